@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every build, run and test dependency from Debian's packages, and the bundled fonts.
+# Idempotent: quiet when everything is already present.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+packages=(
+  build-essential cmake pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-qpa-plugins
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
+  qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-shapes
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-platform qml6-module-qttest
+  qml6-module-qt5compat-graphicaleffects
+  qt6-charts-dev qml6-module-qtcharts qt6-svg-dev libqt6svg6 qt6-l10n-tools
+  qcoro-qt6-dev libsqlite3-dev nlohmann-json3-dev libxlsxwriter-dev libphonenumber-dev
+  libsodium-dev qtkeychain-qt6-dev libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+"$here/fetch-fonts.sh"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "completer.h"
+#include "stream.h"
+#include "../exception.h"
+
+#include <QCoro/QCoroTask>
+#include <QTimer>
+
+// Completed when the stream delivers its first value or error, or fails with a TimeoutException
+// after `timeoutMs` (no time-out when negative). The subscription ends with the wait.
+template <class T>
+QCoro::Task<T> firstValue(Stream<T> stream, int timeoutMs = -1)
+{
+    Completer<T> result;
+    Subscription sub = stream.listen([result](const T &v) mutable { result.complete(v); },
+                                     [result](std::exception_ptr e) mutable { result.fail(e); },
+                                     [result]() mutable {
+                                         result.fail(std::make_exception_ptr(
+                                             Exception(QStringLiteral("Bad state: No element"))));
+                                     });
+    QTimer timer;
+    if (timeoutMs >= 0) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [result, timeoutMs]() mutable {
+            result.fail(std::make_exception_ptr(TimeoutException(
+                QStringLiteral("No value within %1 ms").arg(timeoutMs))));
+        });
+        timer.start(timeoutMs);
+    }
+    T value = co_await result;
+    co_return value;
+}

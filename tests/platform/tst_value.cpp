@@ -1,0 +1,78 @@
+#include "platform/value.h"
+
+#include <QTest>
+
+class TestValue : public QObject {
+    Q_OBJECT
+private slots:
+    void integersAndDoublesStayApartThroughARoundTrip()
+    {
+        Value doc = Value::parse(R"({"rooms":3,"area":3.0,"rent":850.5})");
+        QVERIFY(doc["rooms"].is_number_integer());
+        QVERIFY(doc["area"].is_number_float());
+        const Value back = Value::parse(doc.dump());
+        QVERIFY(back["rooms"].is_number_integer());
+        QVERIFY(back["area"].is_number_float());
+        QCOMPARE(QString::fromStdString(back.dump()), QStringLiteral(R"({"rooms":3,"area":3.0,"rent":850.5})"));
+
+        // Through the views' QVariant form and back.
+        const Value viaVariant = value::fromVariant(value::toVariant(doc));
+        QVERIFY(viaVariant["rooms"].is_number_integer());
+        QVERIFY(viaVariant["area"].is_number_float());
+        QCOMPARE(viaVariant["area"].get<double>(), 3.0);
+    }
+
+    void mapKeysKeepInsertionOrder()
+    {
+        Value m = Value::object();
+        m["zeta"] = 1;
+        m["alpha"] = 2;
+        m["mid"] = Value::object({{"b", 1}, {"a", 2}});
+        QCOMPARE(QString::fromStdString(m.dump()), QStringLiteral(R"({"zeta":1,"alpha":2,"mid":{"b":1,"a":2}})"));
+        QCOMPARE(QString::fromStdString(Value::parse(m.dump()).dump()), QString::fromStdString(m.dump()));
+    }
+
+    void variantConversionOfEveryKind()
+    {
+        QVariantMap in{{"flag", true}, {"n", 5}, {"d", 2.5}, {"s", QStringLiteral("é")},
+                       {"list", QVariantList{1, QStringLiteral("x")}}, {"none", QVariant()}};
+        const Value v = value::fromVariant(in);
+        QVERIFY(v["flag"].is_boolean());
+        QVERIFY(v["n"].is_number_integer());
+        QVERIFY(v["d"].is_number_float());
+        QCOMPARE(value::toQString(v["s"]), QStringLiteral("é"));
+        QVERIFY(v["list"].is_array());
+        QVERIFY(v["none"].is_null());
+        QCOMPARE(value::toVariant(v).toMap(), in);
+    }
+
+    void doubleText_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 85.0 << "85.0";
+        QTest::newRow("hundreds") << 850.0 << "850.0";
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.30000000000000004";
+        QTest::newRow("negative") << -12.5 << "-12.5";
+        QTest::newRow("zero") << 0.0 << "0.0";
+        QTest::newRow("large") << 1e20 << "100000000000000000000.0";
+        QTest::newRow("exponent") << 1e21 << "1e+21";
+        QTest::newRow("tiny") << 1.5e-7 << "1.5e-7";
+    }
+    void doubleText()
+    {
+        QFETCH(double, number);
+        QFETCH(QString, text);
+        QCOMPARE(value::doubleText(number), text);
+    }
+
+    void numberTextKeepsTheKind()
+    {
+        QCOMPARE(value::numberText(Value(45)), QStringLiteral("45"));
+        QCOMPARE(value::numberText(Value(45.0)), QStringLiteral("45.0"));
+    }
+};
+
+QTEST_MAIN(TestValue)
+#include "tst_value.moc"

@@ -1,0 +1,97 @@
+#include "view_harness.h"
+
+#include <QQmlComponent>
+#include <QQuickStyle>
+#include <QTest>
+#include <QMetaMethod>
+
+ViewHarness::ViewHarness(std::unique_ptr<ProviderContainer> container, QSize size)
+    : m_container(container ? std::move(container) : std::make_unique<ProviderContainer>())
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->setOutputWarningsToStandardError(true);
+    m_container->attachTo(m_engine.get());
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(), [this](const QList<QQmlError> &errors) {
+        for (const QQmlError &e : errors) {
+            m_warnings.append(e.toString());
+            QTest::qFail(qPrintable(QStringLiteral("QML warning: ") + e.toString()), __FILE__, __LINE__);
+        }
+    });
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(size);
+    m_window->show();
+}
+
+ViewHarness::~ViewHarness()
+{
+    delete m_root.data();
+    m_window.reset();
+    m_engine.reset();
+}
+
+QQuickItem *ViewHarness::load(const QString &typeName, const QVariantMap &properties)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(QStringLiteral("import Zelvo512\n%1 {}\n").arg(typeName).toUtf8(), QUrl());
+    if (component.isError()) {
+        QTest::qFail(qPrintable(component.errorString()), __FILE__, __LINE__);
+        return nullptr;
+    }
+    QObject *object = component.createWithInitialProperties(properties);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        QTest::qFail(qPrintable(QStringLiteral("%1 is not an item: %2").arg(typeName, component.errorString())),
+                     __FILE__, __LINE__);
+        delete object;
+        return nullptr;
+    }
+    item->setParentItem(m_window->contentItem());
+    item->setSize(m_window->size());
+    m_root = item;
+    return item;
+}
+
+void collectItems(QQuickItem *item, const QString &objectName, QList<QQuickItem *> &out)
+{
+    if (!item)
+        return;
+    if (item->objectName() == objectName)
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectItems(child, objectName, out);
+}
+
+QList<QQuickItem *> ViewHarness::findAll(const QString &objectName) const
+{
+    QList<QQuickItem *> out;
+    collectItems(m_window->contentItem(), objectName, out);
+    return out;
+}
+
+QQuickItem *ViewHarness::find(const QString &objectName) const
+{
+    const auto all = findAll(objectName);
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+void ViewHarness::click(QQuickItem *item)
+{
+    QVERIFY2(item, "no item to click");
+    QQuickWindow *window = item->window();
+    QVERIFY2(window, "the item is not in a window");
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void ViewHarness::setText(QQuickItem *item, const QString &text)
+{
+    QVERIFY2(item, "no text field");
+    item->forceActiveFocus();
+    item->setProperty("text", text);
+    // TextField emits textEdited only for user edits; views that listen to it get it here.
+    const int index = item->metaObject()->indexOfSignal("textEdited()");
+    if (index >= 0)
+        item->metaObject()->method(index).invoke(item);
+}
