@@ -1,4 +1,7 @@
 #include "providers/provider_container.h"
+#include "support/view_harness.h"
+
+#include <QQmlComponent>
 
 #include <QTest>
 
@@ -75,6 +78,16 @@ private slots:
         QCOMPARE(byName, static_cast<QObject *>(&container.read(namedProvider)));
         QCOMPARE(container.get(QStringLiteral("testCounterProvider")), nullptr); // not a QObject
         QCOMPARE(container.get(QStringLiteral("noSuchProvider")), nullptr);
+    }
+
+    void viewsReachTheirEnginesContainer()
+    {
+        ViewHarness harness;
+        QQmlComponent component(&harness.engine());
+        component.setData("import QtQml\nimport Zelvo512\nQtObject { property QtObject p: Providers.get(\"testNamedProvider\") }", QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("p").value<QObject *>(), static_cast<QObject *>(&harness.container().read(namedProvider)));
     }
 };
 
