@@ -48,17 +48,17 @@ Value documentDoc()
 
 struct Kind {
     std::function<Value()> doc;
-    std::function<void(const Value &)> read;
+    std::function<QString(const Value &)> read;   // the id of the record built
 };
 
 const QHash<QString, Kind> &kinds()
 {
     static const QHash<QString, Kind> all{
-        {"payment", {paymentDoc, [](const Value &v) { PaymentModel::fromFirestore(v, "d1"); }}},
-        {"contract", {contractDoc, [](const Value &v) { ContractModel::fromFirestore(v, "d1"); }}},
-        {"tenant", {tenantDoc, [](const Value &v) { TenantModel::fromFirestore(v, "d1"); }}},
-        {"property", {propertyDoc, [](const Value &v) { PropertyModel::fromFirestore(v, "d1"); }}},
-        {"document", {documentDoc, [](const Value &v) { DocumentModel::fromFirestore(v, "d1"); }}},
+        {"payment", {paymentDoc, [](const Value &v) { return PaymentModel::fromFirestore(v, "d1").id(); }}},
+        {"contract", {contractDoc, [](const Value &v) { return ContractModel::fromFirestore(v, "d1").id(); }}},
+        {"tenant", {tenantDoc, [](const Value &v) { return TenantModel::fromFirestore(v, "d1").id(); }}},
+        {"property", {propertyDoc, [](const Value &v) { return PropertyModel::fromFirestore(v, "d1").id(); }}},
+        {"document", {documentDoc, [](const Value &v) { return DocumentModel::fromFirestore(v, "d1").id(); }}},
     };
     return all;
 }
@@ -166,7 +166,7 @@ private slots:
     void fullDocumentsRead()
     {
         for (auto it = kinds().begin(); it != kinds().end(); ++it)
-            it->read(it->doc());
+            QCOMPARE(it->read(it->doc()), QStringLiteral("d1"));
     }
 
     void mistypedFieldIsRefused_data()
@@ -211,13 +211,12 @@ private slots:
         QFETCH(QString, key);
         QFETCH(Value, stored);
         const Kind &k = kinds()[kind];
-        k.read(with(k.doc(), key.toUtf8().constData(), stored));
+        QCOMPARE(k.read(with(k.doc(), key.toUtf8().constData(), stored)), QStringLiteral("d1"));
     }
 
     void defaults()
     {
-        const Value nulls = Value::parse(R"({"isLate":null,"status":null,"autoReminders":null,"images":null})");
-        for (const Value &v : {absent, nulls["isLate"]}) {
+        for (const Value &v : {absent, Value(nullptr)}) {
             Value payment = with(paymentDoc(), "isLate", v);
             payment.erase("lateDays");
             payment.erase("receiptUrl");
