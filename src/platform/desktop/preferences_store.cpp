@@ -175,7 +175,7 @@ QCoro::Task<> PreferencesStore::writeLoop(std::shared_ptr<PreferencesStore> self
             doc[kKeyPrefix + key] = value;
         for (const auto &[key, value] : self->m_foreign.items())
             doc[key] = value;
-        const QByteArray bytes = QByteArray::fromStdString(doc.dump());
+        const QByteArray bytes = QByteArray::fromStdString(doc.dump(-1, ' ', false, Value::error_handler_t::replace));
         const QString error = co_await QtConcurrent::run(writeFile, self->m_filePath, bytes);
 
         std::vector<Waiter> covered;

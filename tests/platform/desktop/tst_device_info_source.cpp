@@ -1,6 +1,7 @@
 #include "platform/async/wait.h"
 #include "platform/desktop/device_info_source.h"
 #include "platform/exception.h"
+#include "support/temp_files.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -18,14 +19,7 @@ class TestDeviceInfoSource : public QObject {
 
     QTemporaryDir m_dir;
 
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return path;
-    }
+    QString write(const QString &name, const QByteArray &bytes) { return writeTempFile(m_dir, name, bytes); }
     DeviceInfoSource::Paths paths(QStringList machineIdFiles, QStringList osReleaseFiles = {}, QString dataFolder = {})
     {
         DeviceInfoSource::Paths p;

@@ -2,6 +2,7 @@
 #include "platform/async/wait.h"
 #include "platform/desktop/file_picker.h"
 #include "platform/desktop/image_picker.h"
+#include "support/temp_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,14 +35,7 @@ class TestPickers : public QObject {
 
     QTemporaryDir m_dir;
 
-    QString makeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return path;
-    }
+    QString makeFile(const QString &name, const QByteArray &bytes) { return writeTempFile(m_dir, name, bytes); }
 
 private slots:
     void imagesGroupOffersTheImageTypes()
