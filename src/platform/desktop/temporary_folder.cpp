@@ -1,0 +1,5 @@
+#include "temporary_folder.h"
+
+#include <QDir>
+
+QString temporaryFolder() { return QDir::tempPath(); }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The user's temporary folder.
+QString temporaryFolder();

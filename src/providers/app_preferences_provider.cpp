@@ -1,0 +1,4 @@
+#include "app_preferences_provider.h"
+
+Provider<AppPreferences> appPreferencesProvider("appPreferencesProvider",
+                                                [](ProviderContainer &) { return std::make_shared<AppPreferences>(); });
