@@ -240,7 +240,7 @@ private slots:
         QVERIFY(!c.user->displayName);
         QCOMPARE(auth()->currentUser(), c.user);
         QCOMPARE(m_app->currentUserId(), c.user->uid);
-        QVERIFY(!c.user->uid.isEmpty());
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{28}$")).match(c.user->uid).hasMatch());
     }
 
     void stateStreamGivesTheCurrentUserThenEveryChange()
@@ -303,6 +303,21 @@ private slots:
         QCOMPARE(m_app->currentUserId(), QString());
         if (auto memory = std::dynamic_pointer_cast<MemoryKeychain>(keychain))
             QCOMPARE(memory->size(), size_t(0));
+    }
+
+    void credentialStoreThatStopsAnsweringDoesNotHangTheStart()
+    {
+        SessionVault::setDefaultKeychainForTesting(std::make_shared<MemoryKeychain>());
+        createAccount();
+        SessionVault::setDefaultKeychainForTesting(std::make_shared<SilentKeychain>(), 200);
+        LogCapture log;
+        restart();
+        QVERIFY(!auth()->currentUser());
+        QCOMPARE(log.linesStartingWith(QStringLiteral("⚠️ ")).size(), 1);
+        // Signing in again works and keeps the sign-in where it can.
+        waitForTask(auth()->signInWithEmailAndPassword(kEmail, kPassword));
+        restart();
+        QVERIFY(auth()->currentUser());
     }
 
     void staleSignInsAreNotRestored_data()

@@ -33,6 +33,17 @@ QByteArray randomText(int bytes)
     return raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
+// 28 letters and digits, like the platform's user ids; safe in object paths and URLs.
+QString randomUid()
+{
+    ensureSodium();
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString uid;
+    for (int i = 0; i < 28; ++i)
+        uid += QLatin1Char(alphabet[randombytes_uniform(sizeof alphabet - 1)]);
+    return uid;
+}
+
 // Tokens and codes are long random values, so a plain fast hash is enough to keep them unusable at rest.
 QByteArray secretHash(const QByteArray &secret)
 {
@@ -252,7 +263,7 @@ QCoro::Task<AccountRecord> LocalAccounts::createAccount(QString email, QString p
     if (hash.isEmpty())
         throw authError("internal-error", "The password could not be hashed.");
     AccountRecord a;
-    a.uid = QString::fromLatin1(randomText(21).left(28));
+    a.uid = randomUid();
     a.email = email;
     // The address may have been taken while the hash was computed: the unique key refuses it then.
     try {

@@ -3,6 +3,7 @@
 #include "../../log.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
@@ -99,6 +100,8 @@ KeychainBackend::Result runOp(std::shared_ptr<KeychainBackend> keychain, Keychai
         loop.exec();
     }
     shared->loop = nullptr;
+    // Finished jobs delete themselves later; let them go before the worker is reused.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!shared->done) {
         shared->done = true; // a late answer is dropped
         return {};
@@ -221,7 +224,9 @@ QCoro::Task<void> SessionVault::save(QByteArray token) const
         self.writeState(QJsonDocument(QJsonObject{{QStringLiteral("store"), QStringLiteral("keychain")}}).toJson());
         co_return;
     }
-    logLine(QStringLiteral("ℹ️ No credential store answered; the sign-in is kept in a file only this user can read"));
+    static bool told = false;
+    if (!std::exchange(told, true))
+        logLine(QStringLiteral("ℹ️ No credential store answered; the sign-in is kept in a file only this user can read"));
     self.writeState(QJsonDocument(QJsonObject{{QStringLiteral("store"), QStringLiteral("file")},
                                               {QStringLiteral("token"), QString::fromLatin1(token)}})
                         .toJson());
