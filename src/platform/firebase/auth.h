@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app.h"
+#include "platform/async/stream.h"
+#include "platform/exception.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace fb {
+
+namespace local {
+class LocalAccounts;
+class SessionVault;
+} // namespace local
+
+// An authentication failure: a code such as "wrong-password" and a message.
+// Its text is "[firebase_auth/<code>] <message>".
+class FirebaseAuthException : public Exception {
+public:
+    FirebaseAuthException(QString code, QString message);
+    const QString &code() const { return m_code; }
+    QString toString() const override;
+
+private:
+    QString m_code;
+};
+
+// The signed-in account as clients see it.
+struct User {
+    QString uid;
+    std::optional<QString> email;
+    std::optional<QString> displayName;
+    bool emailVerified = false;
+
+    bool operator==(const User &) const = default;
+};
+
+struct UserCredential {
+    std::optional<User> user;
+};
+
+// Proof of identity for re-authentication.
+struct AuthCredential {
+    QString providerId;
+    QString email;
+    QString password;
+};
+
+struct EmailAuthProvider {
+    static AuthCredential credential(const QString &email, const QString &password)
+    {
+        return AuthCredential{QStringLiteral("password"), email, password};
+    }
+};
+
+// Accounts of one App: e-mail and password sign-in kept by the embedded backend, the current user
+// (restored from the last run), the authentication-state stream and the account operations.
+// Every change of the signed-in account is also set on the App (`App::setCurrentUserId`).
+class Auth : public QObject {
+    Q_OBJECT
+public:
+    // How long a password check counts as recent for a password change or a deletion.
+    static constexpr qint64 kRecentLoginMs = 5 * 60 * 1000;
+
+    // The Auth of `app`, created on first use (the default app when null).
+    static Auth *instanceFor(App *app = nullptr);
+    ~Auth() override;
+
+    App *app() const { return m_app; }
+    std::optional<User> currentUser() const { return m_currentUser; }
+
+    // The current user (or none) at subscription, then one event at every sign-in and sign-out.
+    Stream<std::optional<User>> authStateChanges() const;
+
+    QCoro::Task<UserCredential> signInWithEmailAndPassword(QString email, QString password);
+    // Creates the account and signs it in.
+    QCoro::Task<UserCredential> createUserWithEmailAndPassword(QString email, QString password);
+    // Writes the reset mail to the outbox.
+    QCoro::Task<void> sendPasswordResetEmail(QString email);
+    QCoro::Task<void> signOut();
+
+    // Operations on the current user (no-current-user when signed out).
+    QCoro::Task<void> sendEmailVerification();
+    QCoro::Task<void> reload();
+    QCoro::Task<UserCredential> reauthenticateWithCredential(AuthCredential credential);
+    QCoro::Task<void> updatePassword(QString newPassword);
+    QCoro::Task<void> deleteUser();
+
+    // The codes the mails carry.
+    QCoro::Task<void> applyActionCode(QString code);
+    QCoro::Task<void> confirmPasswordReset(QString code, QString newPassword);
+
+    // The embedded backend (account moderation, sign-in provider switch).
+    local::LocalAccounts *backend() const { return m_accounts.get(); }
+    // Where the mails are written.
+    QString outboxDir() const;
+
+private:
+    explicit Auth(App *app);
+    void setCurrentUser(std::optional<User> user, bool notify);
+    QCoro::Task<void> startSession(User user, qint64 authTimeMs);
+    QCoro::Task<void> endSession();
+    const User &requireCurrentUser() const;
+
+    App *m_app;
+    std::shared_ptr<local::LocalAccounts> m_accounts;
+    std::unique_ptr<local::SessionVault> m_vault;
+    std::optional<User> m_currentUser;
+    QByteArray m_token;
+    qint64 m_authTimeMs = 0;
+    StreamController<std::optional<User>> m_state{true};
+};
+
+} // namespace fb

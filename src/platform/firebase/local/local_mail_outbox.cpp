@@ -1,0 +1,39 @@
+#include "local_mail_outbox.h"
+
+#include "../auth.h"
+#include "platform/async/clock.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace fb::local {
+
+QString writeOutboxMail(const QString &outboxDir, const QString &from, const QString &to, const QString &subject,
+                        const QString &body)
+{
+    QDir().mkpath(outboxDir);
+    const QDateTime now = Clock::now().toUTC();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString path = QDir(outboxDir).absoluteFilePath(
+        now.toString(QStringLiteral("yyyyMMdd-HHmmsszzz")) + QLatin1Char('-') + id.left(8) + QStringLiteral(".eml"));
+    // The addresses were checked as e-mail addresses (no line breaks), so they cannot add headers.
+    QString text;
+    text += QStringLiteral("From: ") + from + QStringLiteral("\r\n");
+    text += QStringLiteral("To: ") + to + QStringLiteral("\r\n");
+    text += QStringLiteral("Subject: ") + subject + QStringLiteral("\r\n");
+    text += QStringLiteral("Date: ") +
+            QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) + QStringLiteral(" +0000\r\n");
+    text += QStringLiteral("Message-ID: <") + id + QStringLiteral("@zelvo512.local>\r\n");
+    text += QStringLiteral("MIME-Version: 1.0\r\n");
+    text += QStringLiteral("Content-Type: text/plain; charset=UTF-8\r\n");
+    text += QStringLiteral("Content-Transfer-Encoding: 8bit\r\n\r\n");
+    text += QString(body).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
+        throw FirebaseAuthException(QStringLiteral("internal-error"), QStringLiteral("The mail could not be written."));
+    return path;
+}
+
+} // namespace fb::local

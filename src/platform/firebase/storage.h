@@ -1,0 +1,145 @@
+#pragma once
+
+#include "app.h"
+#include "platform/exception.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace fb {
+
+namespace local {
+class LocalFileStore;
+} // namespace local
+
+// A file-store failure: a code such as "object-not-found" and a message.
+// Its text is "[firebase_storage/<code>] <message>".
+class FirebaseStorageException : public Exception {
+public:
+    FirebaseStorageException(QString code, QString message);
+    const QString &code() const { return m_code; }
+    QString toString() const override;
+
+private:
+    QString m_code;
+};
+
+// Metadata given with an upload.
+struct SettableMetadata {
+    QString contentType;
+    QString cacheControl;
+    QMap<QString, QString> customMetadata;
+};
+
+// Metadata of a stored object.
+struct FullMetadata {
+    QString bucket;
+    QString fullPath;
+    QString name;
+    qint64 size = 0;
+    QString contentType;
+    QString cacheControl;
+    QMap<QString, QString> customMetadata;
+    qint64 timeCreatedMs = 0;
+    qint64 updatedMs = 0;
+};
+
+enum class TaskState { running, paused, success, canceled, error };
+QString taskStateName(TaskState state);
+
+class Storage;
+struct TaskSnapshot;
+
+// A place in the store ("documents/u1/d1/bail.pdf"); cheap to copy. Paths are kept as the platform
+// keeps them: "/"-separated, empty segments dropped.
+class Reference {
+public:
+    Reference() = default;
+    Reference(Storage *storage, QString path);
+
+    QString fullPath() const { return m_path; }
+    QString name() const { return m_path.section(QLatin1Char('/'), -1); }
+    QString bucket() const;
+    Reference child(const QString &path) const;
+    Reference parent() const;
+
+    // Writes and deletes need a signed-in user whom the store's access policy lets write the path.
+    QCoro::Task<TaskSnapshot> putFile(QString localFile, SettableMetadata metadata = {}) const;
+    QCoro::Task<TaskSnapshot> putData(QByteArray bytes, SettableMetadata metadata = {}) const;
+    // The text is stored as UTF-8.
+    QCoro::Task<TaskSnapshot> putString(QString text, SettableMetadata metadata = {}) const;
+    // Reads need a signed-in user.
+    QCoro::Task<QString> getDownloadURL() const;
+    QCoro::Task<FullMetadata> getMetadata() const;
+    QCoro::Task<void> deleteObject() const;
+
+private:
+    QPointer<Storage> m_storage;
+    QString m_path;
+};
+
+// The final state of an upload.
+struct TaskSnapshot {
+    TaskState state = TaskState::success;
+    qint64 bytesTransferred = 0;
+    qint64 totalBytes = 0;
+    FullMetadata metadata;
+    Reference ref;
+};
+
+// The file store of one App: objects as files under <dataDir>/storage. Download URLs have the
+// platform's shape on our own scheme,
+//   zelvo-storage://storage/v0/b/<bucket>/o/<percent-encoded object path>?alt=media&token=<token>
+// and `localFileForDownloadUrl` turns one back into the object's file for the image view and the
+// URL launcher.
+class Storage : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *kUrlScheme = "zelvo-storage";
+
+    // Who may write or delete an object path; the signed-in user's id is never empty here.
+    using AccessPolicy = std::function<QCoro::Task<bool>(QString uid, QString objectPath)>;
+    // The policy until another is set: a user writes only paths whose second segment is their id
+    // ("documents/<uid>/…", "backups/<uid>/…", "profile_photos/<uid>.jpg").
+    static QCoro::Task<bool> ownPathsOnly(QString uid, QString objectPath);
+
+    // The Storage of `app`, created on first use (the default app when null).
+    static Storage *instanceFor(App *app = nullptr);
+    ~Storage() override;
+
+    App *app() const { return m_app; }
+    QString bucket() const;
+    Reference ref(const QString &path = {}) { return Reference(this, path); }
+    void setAccessPolicy(AccessPolicy policy) { m_policy = std::move(policy); }
+
+    // Whether the text is a download URL of our scheme (of any store).
+    static bool isDownloadUrl(const QString &url);
+    // The file behind a download URL of this store; empty when the URL is not ours, names no
+    // object or carries a token that is not (or no longer) the object's.
+    QString localFileForDownloadUrl(const QString &url) const;
+
+private:
+    friend class Reference;
+    explicit Storage(App *app);
+    QString downloadUrl(const QString &path, const QString &token) const;
+    // Coroutines take the storage as a guarded pointer and everything else by value.
+    static QCoro::Task<void> authorizeWrite(QPointer<Storage> storage, QString path);
+    // Stores `localFile` when given, else `bytes`.
+    static QCoro::Task<TaskSnapshot> upload(QPointer<Storage> storage, QString path,
+                                            std::optional<QString> localFile, QByteArray bytes,
+                                            SettableMetadata metadata);
+    static QCoro::Task<void> remove(QPointer<Storage> storage, QString path);
+
+    App *m_app;
+    std::shared_ptr<local::LocalFileStore> m_files;
+    AccessPolicy m_policy;
+};
+
+} // namespace fb
