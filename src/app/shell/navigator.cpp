@@ -7,7 +7,7 @@
 #include <QQmlEngine>
 
 Provider<Navigator> navigatorProvider("navigatorProvider",
-                                      [](ProviderContainer &) { return std::make_shared<Navigator>(); });
+                                      [](ProviderContainer &) { return std::make_shared<Navigator>(nullptr); });
 
 Navigator::Navigator(QObject *parent) : QObject(parent) {}
 
@@ -19,7 +19,7 @@ Navigator *Navigator::create(QQmlEngine *qmlEngine, QJSEngine *)
     Q_UNUSED(qmlTasksRegistered);
     if (ProviderContainer *container = ProviderContainer::forEngine(qmlEngine))
         return &container->read(navigatorProvider);
-    return new Navigator;
+    return new Navigator(nullptr);
 }
 
 void Navigator::attach(QQuickItem *stackView)

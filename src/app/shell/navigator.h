@@ -29,7 +29,8 @@ class Navigator : public QObject {
     Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
     Q_PROPERTY(QQuickItem *currentScreen READ currentScreen NOTIFY stackChanged)
 public:
-    explicit Navigator(QObject *parent = nullptr);
+    // Not default-constructible, so that QML asks create() for the container's instance.
+    explicit Navigator(QObject *parent);
     ~Navigator() override;
 
     // The container's navigator for the views of an engine.

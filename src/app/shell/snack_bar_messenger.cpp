@@ -3,7 +3,7 @@
 #include <QQmlEngine>
 
 Provider<SnackBarMessenger> snackBarMessengerProvider(
-    "snackBarMessengerProvider", [](ProviderContainer &) { return std::make_shared<SnackBarMessenger>(); });
+    "snackBarMessengerProvider", [](ProviderContainer &) { return std::make_shared<SnackBarMessenger>(nullptr); });
 
 SnackBarMessenger::SnackBarMessenger(QObject *parent) : QObject(parent)
 {
@@ -15,7 +15,7 @@ SnackBarMessenger *SnackBarMessenger::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
     if (ProviderContainer *container = ProviderContainer::forEngine(qmlEngine))
         return &container->read(snackBarMessengerProvider);
-    return new SnackBarMessenger;
+    return new SnackBarMessenger(nullptr);
 }
 
 void SnackBarMessenger::show(const SnackBarRequest &request)

@@ -58,7 +58,8 @@ public:
     static constexpr QRgb kErrorRed = 0xFFF44336;
     static constexpr QRgb kPlainGrey = 0xFF323232;
 
-    explicit SnackBarMessenger(QObject *parent = nullptr);
+    // Not default-constructible, so that QML asks create() for the container's instance.
+    explicit SnackBarMessenger(QObject *parent);
 
     // The container's messenger for the views of an engine.
     static SnackBarMessenger *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
