@@ -44,6 +44,20 @@ Item {
     }
     Component.onCompleted: sizePages()
 
+    onCurrentStepChanged: {
+        slide.stop()
+        slide.to = -currentStep * viewport.width
+        slide.start()
+    }
+    NumberAnimation {
+        id: slide
+        target: pager
+        property: "x"
+        duration: 300
+        easing.type: Easing.InOutQuad
+        onFinished: frame.moveFinished(frame.currentStep)
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -74,20 +88,13 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
+            onWidthChanged: if (!slide.running) pager.x = -frame.currentStep * viewport.width
 
             Row {
                 id: pager
                 objectName: "stepPager"
-                x: -frame.currentStep * viewport.width
                 height: viewport.height
                 onChildrenChanged: frame.sizePages()
-                Behavior on x {
-                    NumberAnimation {
-                        duration: 300
-                        easing.type: Easing.InOutQuad
-                        onFinished: frame.moveFinished(frame.currentStep)
-                    }
-                }
             }
         }
 
