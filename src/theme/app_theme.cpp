@@ -11,67 +11,81 @@ TextStyle style(int size, int weight, double height, double spacing, const QColo
     return s;
 }
 
-// What both brightnesses share; the caller fills in what differs.
-ThemeData baseTheme(bool dark)
+ButtonTheme button(const QColor &foreground, double horizontalPadding, double verticalPadding, const QFont &label)
+{
+    ButtonTheme b;
+    b.foreground = foreground;
+    b.horizontalPadding = horizontalPadding;
+    b.verticalPadding = verticalPadding;
+    b.labelFont = label;
+    return b;
+}
+
+// The colours in which the two brightnesses differ.
+struct Brightness {
+    bool dark;
+    QColor onColour, surface, onSurface, background, onBackground, scaffold, border, text, secondaryText,
+        appBarBackground, appBarForeground;
+};
+
+ThemeData buildTheme(const Brightness &b)
 {
     const QColor primary = AppTheme::primaryBlueColor();
-    const QColor amber = AppTheme::accentAmberColor();
-    const QColor onColour = dark ? QColor(Qt::white) : QColor::fromRgba(AppTheme::lightBackground);
 
     ThemeData t;
-    t.dark = dark;
+    t.dark = b.dark;
     t.colorScheme.primary = primary;
-    t.colorScheme.onPrimary = onColour;
+    t.colorScheme.onPrimary = b.onColour;
     t.colorScheme.secondary = QColor(primary.red(), primary.green(), primary.blue(), qRound(255 * 0.8));
-    t.colorScheme.onSecondary = onColour;
+    t.colorScheme.onSecondary = b.onColour;
     t.colorScheme.error = AppTheme::errorRedColor();
-    t.colorScheme.onError = onColour;
+    t.colorScheme.onError = b.onColour;
+    t.colorScheme.surface = b.surface;
+    t.colorScheme.onSurface = b.onSurface;
+    t.colorScheme.background = b.background;
+    t.colorScheme.onBackground = b.onBackground;
+    t.scaffoldBackground = b.scaffold;
+    t.border = b.border;
+    t.text = b.text;
+    t.secondaryText = b.secondaryText;
+    t.textTheme = AppTheme::buildTextTheme(b.text, b.secondaryText);
 
+    t.appBar.background = b.appBarBackground;
+    t.appBar.foreground = b.appBarForeground;
     t.appBar.elevation = 0;
     t.appBar.centerTitle = true;
+    t.appBar.titleStyle.font = AppTheme::font(AppTheme::defaultFamilyName(), 18, 600);
+    t.appBar.titleStyle.color = b.appBarForeground;
 
     const QFont buttonLabel = AppTheme::font(AppTheme::defaultFamilyName(), 16, 600, 0.5);
-    t.elevatedButton.background = amber;
-    t.elevatedButton.foreground = primary;
-    t.elevatedButton.horizontalPadding = 32;
-    t.elevatedButton.verticalPadding = 16;
+    t.elevatedButton = button(primary, 32, 16, buttonLabel);
+    t.elevatedButton.background = AppTheme::accentAmberColor();
     t.elevatedButton.radius = 16;
     t.elevatedButton.elevation = 2;
-    t.elevatedButton.labelFont = buttonLabel;
-
-    t.outlinedButton.foreground = primary;
+    t.outlinedButton = button(primary, 32, 16, buttonLabel);
     t.outlinedButton.borderColor = primary;
     t.outlinedButton.borderWidth = 2;
-    t.outlinedButton.horizontalPadding = 32;
-    t.outlinedButton.verticalPadding = 16;
     t.outlinedButton.radius = 16;
-    t.outlinedButton.labelFont = buttonLabel;
+    t.textButton = button(primary, 16, 12, AppTheme::font(AppTheme::defaultFamilyName(), 14, 500));
 
-    t.textButton.foreground = primary;
-    t.textButton.horizontalPadding = 16;
-    t.textButton.verticalPadding = 12;
-    t.textButton.labelFont = AppTheme::font(AppTheme::defaultFamilyName(), 14, 500);
-
+    t.card.color = b.surface;
     t.card.elevation = 2;
     t.card.horizontalMargin = 16;
     t.card.verticalMargin = 8;
     t.card.radius = 20;
 
     t.checkbox.checkedFill = primary;
-    t.checkbox.checkColor = onColour;
+    t.checkbox.checkColor = b.onColour;
     t.checkbox.radius = 4;
 
+    t.input.fill = b.surface;
+    t.input.borderColor = b.border;
+    t.input.enabledBorderColor = b.border;
+    t.input.borderWidth = 1;
     t.input.focusedBorderColor = primary;
     t.input.focusedBorderWidth = 2;
-    t.input.borderWidth = 1;
     t.input.radius = 12;
     return t;
-}
-
-void setAppBarTitle(ThemeData &t)
-{
-    t.appBar.titleStyle.font = AppTheme::font(AppTheme::defaultFamilyName(), 18, 600);
-    t.appBar.titleStyle.color = t.appBar.foreground;
 }
 
 } // namespace
@@ -109,46 +123,16 @@ TextTheme AppTheme::buildTextTheme(const QColor &text, const QColor &secondaryTe
 
 ThemeData AppTheme::lightTheme()
 {
-    ThemeData t = baseTheme(false);
-    const QColor surface = QColor::fromRgba(lightSurface);
-    t.colorScheme.surface = surface;
-    t.colorScheme.onSurface = QColor::fromRgba(lightText);
-    t.colorScheme.background = Qt::white;
-    t.colorScheme.onBackground = Qt::black;
-    t.scaffoldBackground = QColor::fromRgba(lightBackground);
-    t.border = QColor::fromRgba(lightBorder);
-    t.text = QColor::fromRgba(lightText);
-    t.secondaryText = QColor::fromRgba(lightSecondaryText);
-    t.textTheme = buildTextTheme(t.text, t.secondaryText);
-    t.appBar.background = primaryBlueColor();
-    t.appBar.foreground = QColor::fromRgba(lightBackground);
-    setAppBarTitle(t);
-    t.card.color = surface;
-    t.input.fill = surface;
-    t.input.borderColor = t.border;
-    t.input.enabledBorderColor = t.border;
-    return t;
+    const QColor background = QColor::fromRgba(lightBackground);
+    return buildTheme({false, background, QColor::fromRgba(lightSurface), QColor::fromRgba(lightText), Qt::white,
+                       Qt::black, background, QColor::fromRgba(lightBorder), QColor::fromRgba(lightText),
+                       QColor::fromRgba(lightSecondaryText), primaryBlueColor(), background});
 }
 
 ThemeData AppTheme::darkTheme()
 {
-    ThemeData t = baseTheme(true);
     const QColor surface = QColor::fromRgba(darkSurface);
-    t.colorScheme.surface = surface;
-    t.colorScheme.onSurface = Qt::white;
-    t.colorScheme.background = QColor::fromRgba(darkBackground);
-    t.colorScheme.onBackground = Qt::white;
-    t.scaffoldBackground = QColor::fromRgba(darkBackground);
-    t.border = QColor::fromRgba(darkBorder);
-    t.text = QColor::fromRgba(darkText);
-    t.secondaryText = QColor::fromRgba(darkSecondaryText);
-    t.textTheme = buildTextTheme(Qt::white, t.secondaryText);
-    t.appBar.background = surface;
-    t.appBar.foreground = Qt::white;
-    setAppBarTitle(t);
-    t.card.color = surface;
-    t.input.fill = surface;
-    t.input.borderColor = t.border;
-    t.input.enabledBorderColor = t.border;
-    return t;
+    return buildTheme({true, Qt::white, surface, Qt::white, QColor::fromRgba(darkBackground), Qt::white,
+                       QColor::fromRgba(darkBackground), QColor::fromRgba(darkBorder), QColor::fromRgba(darkText),
+                       QColor::fromRgba(darkSecondaryText), surface, Qt::white});
 }
