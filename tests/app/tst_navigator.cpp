@@ -1,4 +1,5 @@
 #include "app/shell/navigator.h"
+#include "app/shell/snack_bar_messenger.h"
 #include "platform/async/wait.h"
 #include "platform/exception.h"
 #include "support/view_harness.h"
@@ -116,6 +117,28 @@ private slots:
         }
         QVERIFY(failed);
         QCOMPARE(nav->depth(), 1);
+    }
+
+    void aSnackBarOutlivesTheScreenThatShowedIt()
+    {
+        ViewHarness shell;
+        QQmlComponent component(&shell.engine());
+        component.setData(QStringLiteral("import QtQuick\nimport Zelvo512\nThemedRoot { themeMode: \"dark\"\n"
+                                         "  NavigatorStack { anchors.fill: parent; initialScreen: \"%1\"; initialArgs: ({label: \"login\"}) }\n"
+                                         "  SnackBarHost { anchors.fill: parent } }\n").arg(kScreen).toUtf8(), QUrl());
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        root->setParentItem(shell.window().contentItem());
+        root->setSize(shell.window().size());
+        Navigator &navigator = shell.container().read(navigatorProvider);
+        QCOMPARE(labelOf(navigator.currentScreen()), QStringLiteral("login"));
+
+        shell.container().read(snackBarMessengerProvider).showSuccess("ok", true, SnackBarMessenger::kShortMs);
+        auto home = navigator.replace(kScreen, {{"label", "home"}});
+        QTRY_VERIFY(!shell.find("testScreen_login"));
+        QVERIFY(shell.find("testScreen_home"));
+        QVERIFY(shell.find("snackBar")->isVisible());
+        QCOMPARE(shell.find("snackBarText")->property("text").toString(), QStringLiteral("ok"));
     }
 };
 

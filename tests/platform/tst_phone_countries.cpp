@@ -200,6 +200,13 @@ private slots:
         ViewHarness::setText(input, "5321234567");
         QCOMPARE(edited.last(), (QVariantList{"TR", "+90", "5321234567"}));
         QVERIFY(!error->isVisible());
+
+        // Starting again from a loaded number shows no message until the next edit.
+        QVERIFY(QMetaObject::invokeMethod(field, "reset", Q_ARG(QVariant, "FR"), Q_ARG(QVariant, "6123")));
+        QCOMPARE(input->property("text").toString(), QStringLiteral("6123"));
+        QCOMPARE(field->property("dialCode").toString(), QStringLiteral("+33"));
+        QVERIFY(!error->isVisible());
+        QCOMPARE(edited.count(), 3);
     }
 };
 

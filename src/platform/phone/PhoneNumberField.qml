@@ -31,6 +31,12 @@ ColumnLayout {
     function focusInput() {
         input.forceActiveFocus()
     }
+    // Starts again from a country and a number (e.g. once a stored number is read).
+    function reset(code, number) {
+        field.countryCode = code
+        input.text = number
+        field.edited = false
+    }
     function pickCountry(code) {
         field.countryCode = code
         picker.close()
@@ -85,7 +91,7 @@ ColumnLayout {
         wrapMode: Text.Wrap
     }
 
-    Dialog {
+    AppDialog {
         id: picker
         objectName: "phoneCountryPicker"
         parent: Overlay.overlay
