@@ -95,6 +95,8 @@ QFont AppTheme::font(const QString &family, int pixelSize, int weight, double le
     QFont f(family);
     f.setPixelSize(pixelSize);
     f.setWeight(QFont::Weight(weight));
+    // Set explicitly, so that the style's upper-case button font does not show through.
+    f.setCapitalization(QFont::MixedCase);
     if (letterSpacing != 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return f;

@@ -65,6 +65,8 @@ private slots:
         QCOMPARE(barColours(), (QList<QColor>{amber, amber, faded}));
         frame->setProperty("currentStep", 2);
         QCOMPARE(barColours(), (QList<QColor>{amber, amber, amber}));
+        for (QQuickItem *bar : harness->findAll("stepBar"))
+            QTRY_VERIFY(bar->width() > 0 && bar->height() == 4);
     }
 
     void buttonsFollowTheStep()

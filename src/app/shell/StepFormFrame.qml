@@ -71,14 +71,16 @@ Item {
             Layout.bottomMargin: 8
             spacing: 8
             Repeater {
-                model: frame.barColors
+                // A count, not the colour list: replacing a Repeater's model mid-creation leaves
+                // the layout's new bars unsized.
+                model: frame.stepCount
                 Rectangle {
-                    required property color modelData
+                    required property int index
                     objectName: "stepBar"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 4
                     radius: 2
-                    color: modelData
+                    color: frame.barColors[index] // qmllint disable unqualified
                 }
             }
         }
@@ -88,7 +90,10 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            onWidthChanged: if (!slide.running) pager.x = -frame.currentStep * viewport.width
+            onWidthChanged: {
+                slide.stop()
+                pager.x = -frame.currentStep * viewport.width
+            }
 
             Row {
                 id: pager
@@ -115,6 +120,9 @@ Item {
                 enabled: frame.previousEnabled
                 anchors.left: parent.left
                 width: (buttonRow.width - buttonRow.gap) / 3
+                // The row is narrow; the label needs the room more than the theme's side padding.
+                leftPadding: 8
+                rightPadding: 8
                 text: frame.previousText
                 onClicked: frame.previousClicked()
             }
@@ -124,6 +132,8 @@ Item {
                 anchors.right: parent.right
                 // Twice as wide as the previous button.
                 width: previousButton.visible ? buttonRow.width - buttonRow.gap - previousButton.width : buttonRow.width
+                leftPadding: 8
+                rightPadding: 8
                 busy: frame.saving
                 text: frame.onLastStep ? frame.finishText : frame.nextText
                 onClicked: frame.nextClicked()

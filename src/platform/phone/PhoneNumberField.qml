@@ -44,6 +44,8 @@ ColumnLayout {
     }
 
     spacing: 4
+    // Inside another column it keeps its own height.
+    Layout.fillHeight: false
 
     RowLayout {
         Layout.fillWidth: true
