@@ -22,7 +22,7 @@ Button {
         font: control.font
         // Kept transparent while busy so that the button keeps its size under the progress circle.
         color: control.busy ? "transparent"
-                            : (control.enabled ? control.look.foreground : Qt.rgba(Theme.current.colorScheme.onSurface.r, Theme.current.colorScheme.onSurface.g, Theme.current.colorScheme.onSurface.b, 0.38))
+                            : (control.enabled ? control.look.foreground : AppTheme.withOpacity(Theme.current.colorScheme.onSurface, 0.38))
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -51,7 +51,7 @@ Button {
         Rectangle {
             anchors.fill: parent
             radius: control.look.radius
-            color: control.enabled ? control.look.background : Qt.rgba(Theme.current.colorScheme.onSurface.r, Theme.current.colorScheme.onSurface.g, Theme.current.colorScheme.onSurface.b, 0.12)
+            color: control.enabled ? control.look.background : AppTheme.withOpacity(Theme.current.colorScheme.onSurface, 0.12)
         }
     }
 }

@@ -26,7 +26,7 @@ Button {
     background: Rectangle {
         implicitHeight: 48
         radius: control.look.radius
-        color: control.down ? Qt.rgba(control.look.foreground.r, control.look.foreground.g, control.look.foreground.b, 0.12) : "transparent"
+        color: control.down ? AppTheme.withOpacity(control.look.foreground, 0.12) : "transparent"
         border.color: control.look.borderColor
         border.width: control.look.borderWidth
         opacity: control.enabled ? 1 : 0.38

@@ -231,6 +231,14 @@ public:
     // A font of the given family, pixel size, CSS weight (100..900) and letter spacing in pixels.
     static QFont font(const QString &family, int pixelSize, int weight, double letterSpacing = 0);
 
+    // The colour at an opacity from 0 to 1 ("the primary blue at 20 %").
+    Q_INVOKABLE static QColor withOpacity(const QColor &color, double opacity)
+    {
+        QColor c = color;
+        c.setAlphaF(float(opacity));
+        return c;
+    }
+
     static QColor primaryBlueColor() { return QColor::fromRgba(primaryBlue); }
     static QColor accentAmberColor() { return QColor::fromRgba(accentAmber); }
     static QColor errorRedColor() { return QColor::fromRgba(errorRed); }

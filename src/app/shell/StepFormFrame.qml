@@ -23,8 +23,8 @@ Item {
     // Amber up to and including the current step, the primary blue at 20 % (white in the dark
     // theme) after it.
     readonly property var barColors: {
-        const faded = Theme.current.dark ? Qt.rgba(1, 1, 1, 0.2)
-                                         : Qt.rgba(AppTheme.primaryBlue.r, AppTheme.primaryBlue.g, AppTheme.primaryBlue.b, 0.2)
+        const faded = Theme.current.dark ? AppTheme.withOpacity("white", 0.2)
+                                         : AppTheme.withOpacity(AppTheme.primaryBlue, 0.2)
         let colors = []
         for (let i = 0; i < stepCount; ++i)
             colors.push(i <= currentStep ? AppTheme.accentAmber : faded)
