@@ -1,0 +1,195 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// The document form: a new document with its file, or the details of an existing one.
+Page {
+    id: page
+    objectName: "addEditDocumentPage"
+
+    // Empty to add a document.
+    property string documentId: ""
+    readonly property color amber: AppTheme.accentAmber
+
+    function tr(key) {
+        return Texts.t("ZelvoVaultTranslations", form.language, key)
+    }
+
+    AddEditDocumentPageState {
+        id: form
+        documentId: page.documentId
+    }
+
+    background: Rectangle {
+        color: Theme.current.scaffoldBackground
+    }
+
+    header: AppBar {
+        title: form.loading ? "" : (form.editing ? page.tr("editDocument") : page.tr("addDocumentTitle"))
+        showBack: true
+        onBackClicked: Navigator.pop()
+    }
+
+    BusyIndicator {
+        objectName: "documentLoading"
+        anchors.centerIn: parent
+        running: form.loading
+        visible: form.loading
+    }
+
+    Flickable {
+        anchors.fill: parent
+        visible: !form.loading
+        contentHeight: fields.implicitHeight + 48
+        clip: true
+
+        ColumnLayout {
+            id: fields
+            x: 24
+            y: 24
+            width: parent.width - 48
+            spacing: 8
+
+            Rectangle {
+                objectName: "documentFileTile"
+                visible: form.showFileTile
+                Layout.fillWidth: true
+                Layout.preferredHeight: 88
+                Layout.bottomMargin: 12
+                radius: 12
+                color: Theme.current.colorScheme.surface
+                border.color: form.hasPickedFile ? page.amber : Theme.current.border
+                border.width: form.hasPickedFile ? 2 : 1
+
+                TapHandler {
+                    onTapped: form.pickFile()
+                }
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 12
+
+                    Text {
+                        text: form.hasPickedFile ? "📄" : "➕"
+                        font.pixelSize: 28
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        AppText {
+                            objectName: "documentFileName"
+                            Layout.fillWidth: true
+                            textStyle: "titleSmall"
+                            family: AppTheme.bodyFamily
+                            elide: Text.ElideMiddle
+                            wrapMode: Text.NoWrap
+                            text: form.hasPickedFile ? form.pickedName : page.tr("selectFile")
+                        }
+                        AppText {
+                            visible: !form.hasPickedFile
+                            Layout.fillWidth: true
+                            textStyle: "bodySmall"
+                            family: AppTheme.bodyFamily
+                            color: Theme.current.secondaryText
+                            text: page.tr("selectFileHint")
+                        }
+                    }
+                    ToolButton {
+                        objectName: "documentClearFile"
+                        visible: form.hasPickedFile
+                        text: "✕"
+                        onClicked: form.clearPickedFile()
+                    }
+                }
+            }
+
+            AppText {
+                textStyle: "labelLarge"
+                family: AppTheme.bodyFamily
+                text: page.tr("documentName")
+            }
+            AppTextField {
+                objectName: "documentNameField"
+                Layout.fillWidth: true
+                placeholderText: page.tr("documentNameHint")
+                text: form.name
+                onTextChanged: form.name = text
+            }
+            AppText {
+                objectName: "documentNameError"
+                visible: form.nameError !== ""
+                color: AppTheme.errorRed
+                textStyle: "bodySmall"
+                text: form.nameError
+            }
+
+            AppText {
+                Layout.topMargin: 8
+                textStyle: "labelLarge"
+                family: AppTheme.bodyFamily
+                text: page.tr("documentType")
+            }
+            ComboBox {
+                objectName: "documentTypeField"
+                Layout.fillWidth: true
+                model: form.typeChoices
+                textRole: "label"
+                currentIndex: form.typeIndex
+                displayText: currentIndex < 0 ? page.tr("documentTypeHint") : currentText
+                onActivated: index => form.selectType(index)
+            }
+            AppText {
+                objectName: "documentTypeError"
+                visible: form.typeError !== ""
+                color: AppTheme.errorRed
+                textStyle: "bodySmall"
+                text: form.typeError
+            }
+
+            AppText {
+                Layout.topMargin: 8
+                textStyle: "labelLarge"
+                family: AppTheme.bodyFamily
+                text: page.tr("linkToProperty")
+            }
+            ComboBox {
+                objectName: "documentPropertyField"
+                Layout.fillWidth: true
+                model: form.propertyChoices
+                textRole: "label"
+                currentIndex: form.propertyIndex
+                displayText: currentIndex < 0 ? page.tr("linkToPropertyHint") : currentText
+                onActivated: index => form.selectProperty(index)
+            }
+
+            AppText {
+                Layout.topMargin: 8
+                textStyle: "labelLarge"
+                family: AppTheme.bodyFamily
+                text: page.tr("notes")
+            }
+            TextArea {
+                objectName: "documentNotesField"
+                Layout.fillWidth: true
+                // Three lines.
+                Layout.preferredHeight: font.pixelSize * 3 * 1.4 + topPadding + bottomPadding
+                wrapMode: TextEdit.Wrap
+                placeholderText: page.tr("notesHint")
+                text: form.notes
+                onTextChanged: form.notes = text
+            }
+
+            AppButton {
+                objectName: "documentSaveButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                text: page.tr("save")
+                busy: form.saving
+                onClicked: form.save()
+            }
+        }
+    }
+}

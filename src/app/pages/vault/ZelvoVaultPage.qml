@@ -1,0 +1,301 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// The document vault: filters by type, the live list of documents, open and delete.
+Page {
+    id: page
+    objectName: "zelvoVaultPage"
+
+    readonly property color amber: AppTheme.accentAmber
+    // Index of the card whose deletion awaits confirmation.
+    property int pendingDelete: -1
+
+    function tr(key) {
+        return Texts.t("ZelvoVaultTranslations", vault.language, key)
+    }
+    function kindIcon(kind) {
+        return kind === "contract" ? "📄" : kind === "id" ? "🪪" : kind === "receipt" ? "🧾" : "📁"
+    }
+    function kindColor(kind) {
+        return kind === "contract" ? AppTheme.primaryBlue : kind === "id" ? "#2196F3"
+             : kind === "receipt" ? "#4CAF50" : "#FF9800"
+    }
+    function filterIcon(key) {
+        return key === "all" ? "📁" : key === "contract" ? "📄" : key === "id" ? "🪪" : key === "receipt" ? "🧾" : "🗀"
+    }
+
+    ZelvoVaultPageState {
+        id: vault
+    }
+
+    background: Rectangle {
+        color: Theme.current.scaffoldBackground
+    }
+
+    header: AppBar {
+        visible: vault.signedIn
+        title: "🔒 " + page.tr("title")
+        showBack: true
+        onBackClicked: vault.close()
+
+        ToolButton {
+            objectName: "vaultAddButton"
+            text: "+"
+            font.pixelSize: 24
+            onClicked: vault.openForm("")
+        }
+    }
+
+    AppText {
+        objectName: "vaultSignedOutText"
+        visible: !vault.signedIn
+        anchors.centerIn: parent
+        text: page.tr("noDocuments")
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: vault.signedIn
+        spacing: 0
+
+        Flickable {
+            Layout.fillWidth: true
+            Layout.preferredHeight: chips.implicitHeight + 16
+            contentWidth: chips.implicitWidth + 32
+            flickableDirection: Flickable.HorizontalFlick
+            clip: true
+
+            Row {
+                id: chips
+                x: 16
+                y: 8
+                spacing: 8
+
+                Repeater {
+                    model: vault.filters
+
+                    delegate: Button {
+                        id: chip
+                        required property var modelData
+                        readonly property bool selected: modelData.key === vault.selectedFilter
+                        objectName: "vaultFilter_" + modelData.key
+                        flat: true
+                        text: page.filterIcon(modelData.key) + " " + modelData.label
+                        font.weight: selected ? Font.DemiBold : Font.Normal
+                        font.family: AppTheme.bodyFamily
+                        onClicked: vault.selectFilter(modelData.key)
+                        background: Rectangle {
+                            radius: 16
+                            implicitHeight: 36
+                            color: chip.selected ? AppTheme.withOpacity(page.amber, 0.25) : Theme.current.colorScheme.surface
+                            border.color: chip.selected ? page.amber : Theme.current.border
+                            border.width: 1
+                        }
+                    }
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "vaultLoading"
+                anchors.centerIn: parent
+                running: vault.loading
+                visible: vault.loading
+            }
+
+            ColumnLayout {
+                objectName: "vaultEmptyState"
+                visible: !vault.loading && vault.documents.length === 0
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 480)
+                spacing: 12
+
+                AppText {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "🔒"
+                    font.pixelSize: 64
+                }
+                AppText {
+                    objectName: "vaultEmptyTitle"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    textStyle: "titleMedium"
+                    text: vault.emptyTitle
+                }
+                AppText {
+                    objectName: "vaultEmptyDescription"
+                    Layout.fillWidth: true
+                    visible: vault.showEmptyDescription
+                    horizontalAlignment: Text.AlignHCenter
+                    color: Theme.current.secondaryText
+                    text: page.tr("noDocumentsDesc")
+                }
+            }
+
+            ListView {
+                id: list
+                objectName: "vaultList"
+                anchors.fill: parent
+                visible: !vault.loading && vault.documents.length > 0
+                model: vault.documents
+                clip: true
+                // Pulling the list down past its top reads it anew.
+                onDragEnded: if (contentY < -80) vault.refresh()
+
+                delegate: AppCard {
+                    id: card
+                    required property var modelData
+                    required property int index
+                    objectName: "vaultCard_" + index
+                    width: ListView.view.width
+                    contentPadding: 12
+
+                    TapHandler {
+                        onTapped: vault.openForm(card.modelData.id)
+                    }
+
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 12
+
+                        Rectangle {
+                            objectName: "vaultTypeTile"
+                            property string kind: card.modelData.kind
+                            Layout.preferredWidth: 48
+                            Layout.preferredHeight: 48
+                            radius: 12
+                            color: AppTheme.withOpacity(page.kindColor(kind), 0.1)
+
+                            Text {
+                                anchors.centerIn: parent
+                                text: page.kindIcon(parent.kind)
+                                color: page.kindColor(parent.kind)
+                                font.pixelSize: 24
+                            }
+                        }
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+
+                            AppText {
+                                objectName: "vaultCardName"
+                                Layout.fillWidth: true
+                                textStyle: "titleSmall"
+                                family: AppTheme.bodyFamily
+                                elide: Text.ElideRight
+                                wrapMode: Text.NoWrap
+                                text: card.modelData.name
+                            }
+                            RowLayout {
+                                Layout.fillWidth: true
+                                spacing: 8
+
+                                AppText {
+                                    objectName: "vaultCardSubtitle"
+                                    textStyle: "bodySmall"
+                                    family: AppTheme.bodyFamily
+                                    wrapMode: Text.NoWrap
+                                    text: card.modelData.subtitle
+                                }
+                                AppText {
+                                    objectName: "vaultCardProperty"
+                                    Layout.fillWidth: true
+                                    visible: card.modelData.hasProperty
+                                    textStyle: "bodySmall"
+                                    family: AppTheme.bodyFamily
+                                    color: page.amber
+                                    elide: Text.ElideRight
+                                    wrapMode: Text.NoWrap
+                                    maximumLineCount: 1
+                                    text: "🏠 " + card.modelData.propertyTitle
+                                }
+                            }
+                            AppText {
+                                objectName: "vaultCardNotes"
+                                Layout.fillWidth: true
+                                visible: card.modelData.notes !== ""
+                                textStyle: "bodySmall"
+                                family: AppTheme.bodyFamily
+                                color: Theme.current.secondaryText
+                                elide: Text.ElideRight
+                                wrapMode: Text.NoWrap
+                                maximumLineCount: 1
+                                text: card.modelData.notes
+                            }
+                        }
+
+                        ToolButton {
+                            objectName: "vaultCardMenu"
+                            text: "⋮"
+                            font.pixelSize: 20
+                            onClicked: menu.open()
+
+                            Menu {
+                                id: menu
+                                MenuItem {
+                                    objectName: "vaultDownload"
+                                    text: "⬇ " + page.tr("download")
+                                    onTriggered: vault.downloadDocument(card.index)
+                                }
+                                MenuItem {
+                                    id: deleteItem
+                                    objectName: "vaultDelete"
+                                    text: "🗑 " + page.tr("delete")
+                                    onTriggered: {
+                                        page.pendingDelete = card.index
+                                        deleteDialog.open()
+                                    }
+                                    contentItem: Text {
+                                        text: deleteItem.text
+                                        font: deleteItem.font
+                                        color: AppTheme.errorRed
+                                        verticalAlignment: Text.AlignVCenter
+                                        leftPadding: 16
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    AppDialog {
+        id: deleteDialog
+        objectName: "vaultDeleteDialog"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        title: page.tr("deleteDocument")
+
+        AppText {
+            text: page.tr("deleteConfirmation")
+            width: 320
+        }
+
+        footer: RowLayout {
+            Item {
+                Layout.fillWidth: true
+            }
+            AppTextButton {
+                objectName: "vaultDeleteCancel"
+                text: page.tr("cancel")
+                onClicked: deleteDialog.reject()
+            }
+            AppTextButton {
+                objectName: "vaultDeleteConfirm"
+                text: page.tr("delete")
+                textColor: AppTheme.errorRed
+                onClicked: deleteDialog.accept()
+            }
+        }
+        onAccepted: vault.deleteDocument(page.pendingDelete)
+    }
+}

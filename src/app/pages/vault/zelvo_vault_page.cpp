@@ -1,0 +1,264 @@
+#include "zelvo_vault_page.h"
+
+#include "app/shell/navigator.h"
+#include "app/shell/snack_bar_messenger.h"
+#include "document_files.h"
+#include "platform/exception.h"
+#include "providers/firestore_service_provider.h"
+#include "providers/provider_container.h"
+#include "providers/storage_service_provider.h"
+#include "providers/url_launcher_provider.h"
+#include "translate/zelvo_vault_translations.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+const char *const kFilterKeys[] = {"all", "contract", "id", "receipt", "other"};
+const char *const kFilterLabels[] = {"filterAll", "filterContracts", "filterIds", "filterReceipts", "filterOther"};
+
+// The text under `key`, or none when the key is missing or holds another type.
+std::optional<QString> textField(const Value &record, const char *key)
+{
+    if (!record.is_object() || !record.contains(key) || !record[key].is_string())
+        return std::nullopt;
+    return value::toQString(record[key]);
+}
+
+bool isPermissionError(const QString &text)
+{
+    return text.contains(QStringLiteral("permission")) || text.contains(QStringLiteral("Permission"));
+}
+
+} // namespace
+
+ZelvoVaultPageState::ZelvoVaultPageState(QObject *parent) : QObject(parent)
+{
+    connect(&m_context, &VaultPageContext::languageChanged, this, [this] {
+        rebuildCards();
+        emit languageChanged();
+    });
+    connect(&m_context, &VaultPageContext::userIdChanged, this, [this] {
+        emit userChanged();
+        listen();
+    });
+}
+
+ZelvoVaultPageState::~ZelvoVaultPageState() = default;
+
+void ZelvoVaultPageState::componentComplete()
+{
+    m_container = ProviderContainer::of(this);
+    m_context.attach(m_container);
+}
+
+QString ZelvoVaultPageState::text(const QString &key) const { return ZelvoVaultTranslations::t(language(), key); }
+
+QVariantList ZelvoVaultPageState::filters() const
+{
+    QVariantList out;
+    for (size_t i = 0; i < std::size(kFilterKeys); ++i)
+        out.append(QVariantMap{{"key", QString::fromLatin1(kFilterKeys[i])},
+                               {"label", text(QString::fromLatin1(kFilterLabels[i]))}});
+    return out;
+}
+
+QString ZelvoVaultPageState::emptyTitle() const { return m_errorText.isEmpty() ? text("noDocuments") : m_errorText; }
+
+void ZelvoVaultPageState::selectFilter(const QString &key)
+{
+    if (m_selectedFilter != key) {
+        m_selectedFilter = key;
+        emit selectedFilterChanged();
+    }
+    listen();
+}
+
+void ZelvoVaultPageState::refresh() { listen(); }
+
+void ZelvoVaultPageState::listen()
+{
+    m_subscription.cancel();
+    const int generation = ++m_generation;
+    m_records.clear();
+    m_errorText.clear();
+    m_propertyTitles.clear();
+    const QString uid = m_context.userId();
+    m_loading = !uid.isEmpty() && m_container;
+    if (!m_loading) {
+        rebuildCards();
+        return;
+    }
+    const std::optional<QString> type =
+        m_selectedFilter == QLatin1String("all") ? std::nullopt : std::optional<QString>(m_selectedFilter);
+    QPointer<ZelvoVaultPageState> self(this);
+    try {
+        auto &service = m_container->read(firestoreServiceProvider);
+        m_subscription = service.getDocumentsStream(uid, type).listen(
+            [self, generation](const std::vector<Value> &records) {
+                if (!self || self->m_generation != generation)
+                    return;
+                self->m_loading = false;
+                self->m_errorText.clear();
+                self->m_records = records;
+                self->readPropertyTitles();
+                self->rebuildCards();
+            },
+            [self, generation](std::exception_ptr error) {
+                if (!self || self->m_generation != generation)
+                    return;
+                const QString message = errorText(error);
+                self->m_loading = false;
+                self->m_records.clear();
+                // A refused read looks like an empty vault.
+                self->m_errorText = isPermissionError(message)
+                                        ? QString()
+                                        : self->text("errorLoadingDocuments") + QStringLiteral(": ") + message;
+                self->rebuildCards();
+            });
+    } catch (...) {
+        m_loading = false;
+        const QString message = errorText(std::current_exception());
+        m_errorText = isPermissionError(message) ? QString() : text("errorLoadingDocuments") + QStringLiteral(": ") + message;
+    }
+    rebuildCards();
+}
+
+void ZelvoVaultPageState::readPropertyTitles()
+{
+    QSet<QString> asked;
+    for (const Value &record : m_records)
+        if (const auto propertyId = textField(record, "propertyId"); propertyId && !asked.contains(*propertyId)) {
+            asked.insert(*propertyId);
+            readPropertyTitle(*propertyId, m_generation);
+        }
+}
+
+QCoro::Task<> ZelvoVaultPageState::readPropertyTitle(QString propertyId, int generation)
+{
+    QPointer<ZelvoVaultPageState> self(this);
+    std::optional<Value> property;
+    try {
+        property = co_await m_container->read(firestoreServiceProvider).getProperty(propertyId);
+    } catch (...) {
+        co_return; // nothing is shown for a property that cannot be read
+    }
+    if (!self || m_generation != generation || !property)
+        co_return;
+    m_propertyTitles.insert(propertyId, textField(*property, "title").value_or(QString()));
+    rebuildCards();
+}
+
+void ZelvoVaultPageState::rebuildCards()
+{
+    m_cards.clear();
+    for (const Value &record : m_records) {
+        const qint64 createdAt = record.contains("createdAt") && record["createdAt"].is_number()
+                                     ? qint64(record["createdAt"].get<double>())
+                                     : 0;
+        const QString type = textField(record, "type").value_or(QStringLiteral("other"));
+        const bool knownKind = type == QLatin1String("contract") || type == QLatin1String("id") ||
+                               type == QLatin1String("receipt");
+        const std::optional<QString> propertyId = textField(record, "propertyId");
+        const bool hasProperty = propertyId && m_propertyTitles.contains(*propertyId);
+        m_cards.append(QVariantMap{
+            {"id", textField(record, "id").value_or(QString())},
+            {"name", textField(record, "name").value_or(text("unnamedDocument"))},
+            {"subtitle", QDateTime::fromSecsSinceEpoch(createdAt).toString(QStringLiteral("dd/MM/yyyy")) +
+                             QStringLiteral(" • ") + text(type)},
+            {"kind", knownKind ? type : QStringLiteral("other")},
+            {"notes", textField(record, "notes").value_or(QString())},
+            {"hasProperty", hasProperty},
+            {"propertyTitle", hasProperty ? m_propertyTitles.value(*propertyId) : QString()},
+        });
+    }
+    emit listChanged();
+}
+
+const Value *ZelvoVaultPageState::recordAt(int index) const
+{
+    return index >= 0 && size_t(index) < m_records.size() ? &m_records[size_t(index)] : nullptr;
+}
+
+void ZelvoVaultPageState::openForm(const QString &documentId)
+{
+    if (m_container)
+        runForm(documentId);
+}
+
+QCoro::Task<> ZelvoVaultPageState::runForm(QString documentId)
+{
+    QPointer<ZelvoVaultPageState> self(this);
+    QVariantMap args;
+    if (!documentId.isEmpty())
+        args.insert(QStringLiteral("documentId"), documentId);
+    QVariant result;
+    try {
+        result = co_await m_container->read(navigatorProvider).push(QStringLiteral("AddEditDocumentPage"), args);
+    } catch (...) {
+        co_return;
+    }
+    if (self && result.typeId() == QMetaType::Bool && result.toBool())
+        listen();
+}
+
+void ZelvoVaultPageState::close()
+{
+    if (m_container)
+        m_container->read(navigatorProvider).pop();
+}
+
+void ZelvoVaultPageState::downloadDocument(int index)
+{
+    const Value *record = recordAt(index);
+    if (!record || !m_container)
+        return;
+    auto &messenger = m_container->read(snackBarMessengerProvider);
+    const QString url = textField(*record, "url").value_or(QString());
+    if (url.isEmpty()) {
+        messenger.showError(text("errorDownloadingDocument"));
+        return;
+    }
+    try {
+        m_container->read(urlLauncherProvider).launchOrThrow(url);
+    } catch (...) {
+        messenger.showError(text("errorDownloadingDocument") + QStringLiteral(": ") + errorText(std::current_exception()));
+    }
+}
+
+void ZelvoVaultPageState::deleteDocument(int index)
+{
+    if (const Value *record = recordAt(index); record && m_container)
+        runDelete(*record);
+}
+
+QCoro::Task<> ZelvoVaultPageState::runDelete(Value record)
+{
+    QPointer<ZelvoVaultPageState> self(this);
+    QPointer<ProviderContainer> container(m_container);
+    const QString uid = m_context.userId();
+    const QString documentId = textField(record, "id").value_or(QString());
+    const QString fileName = fileNameFromDownloadUrl(textField(record, "url").value_or(QString()));
+    const QString deletedText = text("documentDeleted");
+    const QString failedText = text("errorDeletingDocument");
+    // The record goes first: while it stays, its file must stay with it.
+    std::exception_ptr failure;
+    try {
+        co_await container->read(firestoreServiceProvider).deleteDocument(documentId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (self && container)
+            container->read(snackBarMessengerProvider).showError(failedText + QStringLiteral(": ") + errorText(failure));
+        co_return;
+    }
+    // The file goes even when the screen has closed meanwhile; the service logs its own failure.
+    if (!container)
+        co_return;
+    co_await container->read(storageServiceProvider).deleteDocument(uid, documentId, fileName);
+    if (self && container)
+        container->read(snackBarMessengerProvider).showSuccess(deletedText);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/async/subscription.h"
+#include "platform/value.h"
+#include "vault_page_context.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+class ProviderContainer;
+
+// State of the document vault: the selected type filter, the live list of the signed-in
+// landlord's documents, opening a document's file and deleting a document with its file.
+class ZelvoVaultPageState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY userChanged)
+    Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
+    Q_PROPERTY(QVariantList filters READ filters NOTIFY languageChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
+    // One map per card: id, name, subtitle, kind ("contract", "id", "receipt" or "other"), notes,
+    // propertyTitle and hasProperty, url.
+    Q_PROPERTY(QVariantList documents READ documents NOTIFY listChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
+    Q_PROPERTY(bool showEmptyDescription READ showEmptyDescription NOTIFY listChanged)
+public:
+    explicit ZelvoVaultPageState(QObject *parent = nullptr);
+    ~ZelvoVaultPageState() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    QString language() const { return m_context.language(); }
+    bool signedIn() const { return !m_context.userId().isEmpty(); }
+    QString selectedFilter() const { return m_selectedFilter; }
+    QVariantList filters() const;
+    bool loading() const { return m_loading; }
+    QVariantList documents() const { return m_cards; }
+    QString emptyTitle() const;
+    bool showEmptyDescription() const { return m_errorText.isEmpty(); }
+
+    // Chooses a filter chip (also the one already selected) and listens anew.
+    Q_INVOKABLE void selectFilter(const QString &key);
+    // Pull to refresh: listens anew.
+    Q_INVOKABLE void refresh();
+    // The document form, to add (empty id) or to edit; the list is read anew after a save.
+    Q_INVOKABLE void openForm(const QString &documentId = {});
+    Q_INVOKABLE void close();
+    // Opens the card's file in the outside application.
+    Q_INVOKABLE void downloadDocument(int index);
+    // Deletes the card's document (after the view's confirmation), then its stored file.
+    Q_INVOKABLE void deleteDocument(int index);
+
+signals:
+    void languageChanged();
+    void userChanged();
+    void selectedFilterChanged();
+    void listChanged();
+
+private:
+    void listen();
+    void rebuildCards();
+    void readPropertyTitles();
+    QCoro::Task<> readPropertyTitle(QString propertyId, int generation);
+    QCoro::Task<> runForm(QString documentId);
+    QCoro::Task<> runDelete(Value record);
+    QString text(const QString &key) const;
+    const Value *recordAt(int index) const;
+
+    ProviderContainer *m_container = nullptr;
+    VaultPageContext m_context;
+    QString m_selectedFilter = QStringLiteral("all");
+    Subscription m_subscription;
+    // Raised at every new listen, so that answers for an earlier list are dropped.
+    int m_generation = 0;
+    bool m_loading = false;
+    std::vector<Value> m_records;
+    QString m_errorText;
+    QHash<QString, QString> m_propertyTitles;
+    QVariantList m_cards;
+};
