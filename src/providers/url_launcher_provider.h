@@ -3,8 +3,5 @@
 #include "platform/desktop/url_launcher.h"
 #include "provider_container.h"
 
-// Opens links in the outside application; storage URLs resolve to the default app's stored files.
+// Opens links in the outside application; storage URLs through the resolver the start-up installs.
 extern Provider<UrlLauncher> urlLauncherProvider;
-
-// Storage URLs to the local files of the default app's file store.
-StorageUrlResolver defaultAppStorageResolver();

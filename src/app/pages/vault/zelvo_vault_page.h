@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/async/subscription.h"
+#include "platform/async/stream.h"
 #include "platform/value.h"
 #include "vault_page_context.h"
 

@@ -1,0 +1,298 @@
+#include "app/pages/vault/add_edit_document_page.h"
+#include "app/pages/vault/zelvo_vault_page.h"
+#include "platform/log.h"
+#include "vault_fixture.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QUuid>
+
+namespace {
+
+QString textOf(QQuickItem *item) { return item ? item->property("text").toString() : QString(); }
+
+Value record(std::initializer_list<std::pair<const char *, Value>> fields)
+{
+    Value v = Value::object();
+    for (const auto &[key, value] : fields)
+        v[key] = value;
+    return v;
+}
+
+} // namespace
+
+class TestZelvoVaultPage : public QObject {
+    Q_OBJECT
+
+    VaultFixture fx;
+
+    ZelvoVaultPageState *vault()
+    {
+        QQuickItem *page = fx.find(QStringLiteral("zelvoVaultPage"));
+        return page ? page->findChild<ZelvoVaultPageState *>() : nullptr;
+    }
+    // Opens the vault and waits for its first list.
+    void openVault()
+    {
+        QVERIFY(fx.open(QStringLiteral("ZelvoVaultPage")));
+        QTRY_VERIFY(vault() && vault()->signedIn() && !vault()->loading() && fx.settled("zelvoVaultPage"));
+    }
+    QQuickItem *visibleItem(const QString &name) const
+    {
+        for (QQuickItem *item : fx.harness->findAll(name))
+            if (item->isVisible())
+                return item;
+        return nullptr;
+    }
+    QStringList cardNames() const
+    {
+        QStringList names;
+        for (const QVariant &card : const_cast<TestZelvoVaultPage *>(this)->vault()->documents())
+            names.append(card.toMap().value("name").toString());
+        return names;
+    }
+    // Opens the menu of the card at `index` and chooses an entry.
+    void chooseFromMenu(int index, const QString &entry)
+    {
+        QQuickItem *card = fx.find(QStringLiteral("vaultCard_%1").arg(index));
+        QVERIFY(card);
+        QList<QQuickItem *> menus;
+        collectItems(card, QStringLiteral("vaultCardMenu"), menus);
+        QVERIFY(!menus.isEmpty());
+        ViewHarness::click(menus.first());
+        QTRY_VERIFY(visibleItem(entry));
+        ViewHarness::click(visibleItem(entry));
+    }
+    void addDocumentThroughTheForm(const QString &fileName, const QString &name, int typeIndex)
+    {
+        fx.pickable(fileName, "%PDF-1.4 signed lease");
+        ViewHarness::click(fx.find(QStringLiteral("vaultAddButton")));
+        QTRY_VERIFY(fx.settled(QStringLiteral("addEditDocumentPage")));
+        auto *form = fx.find(QStringLiteral("addEditDocumentPage"))->findChild<AddEditDocumentPageState *>();
+        ViewHarness::click(fx.find(QStringLiteral("documentFileTile")));
+        QTRY_VERIFY(form->hasPickedFile());
+        ViewHarness::setText(fx.find(QStringLiteral("documentNameField")), name);
+        QMetaObject::invokeMethod(fx.find(QStringLiteral("documentTypeField")), "activated", Q_ARG(int, typeIndex));
+        fx.messenger().clearAll();
+        ViewHarness::click(fx.find(QStringLiteral("documentSaveButton")));
+        QTRY_VERIFY(!fx.find(QStringLiteral("addEditDocumentPage")) && fx.settled(QStringLiteral("zelvoVaultPage")));
+    }
+
+private slots:
+    void init() { fx.start(); }
+    void cleanup() { fx.stop(); }
+
+    void uploadsFiltersOpensEditsAndDeletesADocument()
+    {
+        openVault();
+        QCOMPARE(textOf(fx.find("vaultEmptyTitle")), QStringLiteral("Aucun document"));
+        QVERIFY(fx.find("vaultEmptyDescription")->isVisible());
+
+        // Upload through the form.
+        addDocumentThroughTheForm(QStringLiteral("bail signé.pdf"), QStringLiteral("  Bail Dupont  "), 0);
+        QCOMPARE(fx.messenger().text(), QStringLiteral("Document ajouté avec succès"));
+        QTRY_COMPARE(cardNames(), QStringList{QStringLiteral("Bail Dupont")});
+        const QVariantMap card = vault()->documents().first().toMap();
+        const QString id = card.value("id").toString();
+        QVERIFY(!QUuid::fromString(id).isNull());
+        QCOMPARE(id.size(), 36);
+        const Value stored = fx.documentFields(id);
+        QCOMPARE(value::toQString(stored["type"]), QStringLiteral("contract"));
+        QVERIFY(stored["notes"].is_null());
+        QVERIFY(!stored.contains("propertyId"));
+        const QString url = value::toQString(stored["url"]);
+        QVERIFY(url.contains(QStringLiteral("documents%2F") + fx.uid + QStringLiteral("%2F") + id +
+                             QStringLiteral("%2Fbail%20sign")));
+
+        // Filter by type: a receipt written beside it.
+        fx.putDocument(record({{"name", "Quittance mars"}, {"type", "receipt"}, {"ownerId", value::fromString(fx.uid)},
+                               {"createdAt", Value(qint64(4102444800))}}));
+        QTRY_COMPARE(cardNames(), (QStringList{QStringLiteral("Quittance mars"), QStringLiteral("Bail Dupont")}));
+        ViewHarness::click(fx.find("vaultFilter_receipt"));
+        QTRY_COMPARE(cardNames(), QStringList{QStringLiteral("Quittance mars")});
+        ViewHarness::click(fx.find("vaultFilter_receipt"));
+        QCOMPARE(vault()->selectedFilter(), QStringLiteral("receipt"));
+        QTRY_COMPARE(cardNames(), QStringList{QStringLiteral("Quittance mars")});
+        ViewHarness::click(fx.find("vaultFilter_contract"));
+        QTRY_COMPARE(cardNames(), QStringList{QStringLiteral("Bail Dupont")});
+
+        // Open: the launcher gets the stored object's file.
+        chooseFromMenu(0, QStringLiteral("vaultDownload"));
+        QTRY_COMPARE(fx.opened.size(), 1);
+        const QString storedFile = fb::Storage::instanceFor()->localFileForDownloadUrl(url);
+        QVERIFY(!storedFile.isEmpty());
+        QCOMPARE(fx.opened.first(), QUrl::fromLocalFile(storedFile));
+        QFile file(fx.opened.first().toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("%PDF-1.4 signed lease"));
+
+        // Edit its details: the file stays.
+        ViewHarness::click(fx.find("vaultCard_0"));
+        QTRY_VERIFY(fx.settled("addEditDocumentPage"));
+        auto *form = fx.find("addEditDocumentPage")->findChild<AddEditDocumentPageState *>();
+        QTRY_VERIFY(!form->loading());
+        QVERIFY(!fx.find("documentFileTile")->isVisible());
+        QCOMPARE(textOf(fx.find("documentNameField")), QStringLiteral("Bail Dupont"));
+        ViewHarness::setText(fx.find("documentNameField"), QStringLiteral("Bail Dupont 2026"));
+        ViewHarness::setText(fx.find("documentNotesField"), QStringLiteral("signé le 2 mars"));
+        fx.messenger().clearAll();
+        ViewHarness::click(fx.find("documentSaveButton"));
+        QTRY_VERIFY(!fx.find("addEditDocumentPage") && fx.settled("zelvoVaultPage"));
+        QCOMPARE(fx.messenger().text(), QStringLiteral("Document modifié avec succès"));
+        QTRY_COMPARE(cardNames(), QStringList{QStringLiteral("Bail Dupont 2026")});
+        QCOMPARE(vault()->documents().first().toMap().value("notes").toString(), QStringLiteral("signé le 2 mars"));
+        QCOMPARE(value::toQString(fx.documentFields(id)["url"]), url);
+        QVERIFY(fx.documentFields(id)["propertyId"].is_null());
+
+        // Delete: cancelling changes nothing; confirming removes the record and its file.
+        chooseFromMenu(0, QStringLiteral("vaultDelete"));
+        QTRY_VERIFY(visibleItem("vaultDeleteCancel"));
+        ViewHarness::click(visibleItem("vaultDeleteCancel"));
+        QTRY_VERIFY(!visibleItem("vaultDeleteCancel"));
+        QVERIFY(fx.documentFields(id).contains("name"));
+
+        fx.messenger().clearAll();
+        chooseFromMenu(0, QStringLiteral("vaultDelete"));
+        QTRY_VERIFY(visibleItem("vaultDeleteConfirm"));
+        ViewHarness::click(visibleItem("vaultDeleteConfirm"));
+        QTRY_COMPARE(fx.messenger().text(), QStringLiteral("Document supprimé avec succès"));
+        QTRY_VERIFY(cardNames().isEmpty());
+        QVERIFY(!fx.documentFields(id).contains("name"));
+        QVERIFY(!QFile::exists(storedFile));
+    }
+
+    void onlyWebAndStoredUrlsAreOpened_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("message");
+        const QString refused = QStringLiteral("Erreur lors du téléchargement: Exception: Could not launch URL");
+        QTest::newRow("javascript") << "javascript:alert(document.cookie)" << refused;
+        QTest::newRow("file") << "file:///etc/passwd" << refused;
+        QTest::newRow("stored object that does not exist")
+            << "zelvo-storage://storage/v0/b/local/o/documents%2Fx%2Fy%2Fz.pdf?alt=media&token=t" << refused;
+        QTest::newRow("no url") << "" << QStringLiteral("Erreur lors du téléchargement");
+    }
+    void onlyWebAndStoredUrlsAreOpened()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, message);
+        Value fields = record({{"name", "Papier"}, {"type", "other"}, {"ownerId", value::fromString(fx.uid)}});
+        if (!url.isEmpty())
+            fields["url"] = value::fromString(url);
+        fx.putDocument(fields);
+        openVault();
+        QTRY_COMPARE(cardNames(), QStringList{QStringLiteral("Papier")});
+        fx.messenger().clearAll();
+        chooseFromMenu(0, QStringLiteral("vaultDownload"));
+        QTRY_COMPARE(fx.messenger().text(), message);
+        QCOMPARE(fx.messenger().background(), QColor::fromRgba(SnackBarMessenger::kErrorRed));
+        QVERIFY(fx.opened.isEmpty());
+    }
+
+    void aWebAddressIsHandedOverUnchanged()
+    {
+        fx.putDocument(record({{"name", "Notice"}, {"url", "https://example.org/notice.pdf"},
+                               {"ownerId", value::fromString(fx.uid)}}));
+        openVault();
+        QTRY_COMPARE(cardNames().size(), 1);
+        chooseFromMenu(0, QStringLiteral("vaultDownload"));
+        QTRY_COMPARE(fx.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/notice.pdf"))});
+    }
+
+    void cardsShowTheirFallbacks()
+    {
+        fx.putDocument(record({{"ownerId", value::fromString(fx.uid)}, {"notes", ""}, {"propertyId", "nowhere"},
+                               {"createdAt", Value(qint64(0))}}));
+        openVault();
+        QTRY_COMPARE(cardNames(), QStringList{QStringLiteral("Document sans nom")});
+        const QVariantMap card = vault()->documents().first().toMap();
+        QCOMPARE(card.value("subtitle").toString(), QStringLiteral("01/01/1970 • Autre"));
+        QCOMPARE(card.value("kind").toString(), QStringLiteral("other"));
+        QVERIFY(!fx.find("vaultCardNotes")->isVisible());
+        QVERIFY(!fx.find("vaultCardProperty")->isVisible());
+    }
+
+    void aLinkedPropertyShowsItsTitle()
+    {
+        fx.putDocument(record({{"ownerId", value::fromString(fx.uid)}, {"name", ""}, {"type", "id"},
+                               {"propertyId", "p1"}, {"createdAt", Value(qint64(1767225600))}}));
+        Value property = record({{"ownerId", value::fromString(fx.uid)}, {"title", "Studio Lyon"}});
+        waitForTask(fx.store()->collection(QStringLiteral("properties")).doc(QStringLiteral("p1")).set(property));
+        openVault();
+        QTRY_VERIFY(fx.find("vaultCardProperty") && fx.find("vaultCardProperty")->isVisible());
+        QCOMPARE(textOf(fx.find("vaultCardProperty")), QStringLiteral("🏠 Studio Lyon"));
+        const QVariantMap card = vault()->documents().first().toMap();
+        QCOMPARE(card.value("name").toString(), QString());
+        QCOMPARE(card.value("subtitle").toString(), QStringLiteral("01/01/2026 • Pièce d'identité"));
+        QCOMPARE(card.value("kind").toString(), QStringLiteral("id"));
+    }
+
+    void aRecordThatCannotBeDeletedKeepsItsFile()
+    {
+        // Another landlord's record, and ours that names it as its id.
+        const QString theirs = fx.putDocument(record({{"name", "Leur bail"}, {"ownerId", "otherOwner"}}), "otherOwner");
+        openVault();
+        addDocumentThroughTheForm(QStringLiteral("bail.pdf"), QStringLiteral("Bail"), 0);
+        QTRY_COMPARE(cardNames().size(), 1);
+        const QString ours = vault()->documents().first().toMap().value("id").toString();
+        Value fields = fx.documentFields(ours);
+        const QString storedFile = fb::Storage::instanceFor()->localFileForDownloadUrl(value::toQString(fields["url"]));
+        QVERIFY(QFile::exists(storedFile));
+        fields["id"] = value::fromString(theirs);
+        waitForTask(fx.store()->collection(QStringLiteral("documents")).doc(ours).set(fields));
+        QTRY_COMPARE(vault()->documents().first().toMap().value("id").toString(), theirs);
+
+        fx.messenger().clearAll();
+        chooseFromMenu(0, QStringLiteral("vaultDelete"));
+        QTRY_VERIFY(visibleItem("vaultDeleteConfirm"));
+        ViewHarness::click(visibleItem("vaultDeleteConfirm"));
+        QTRY_VERIFY(fx.messenger().text().startsWith(QStringLiteral("Erreur lors de la suppression du document: ")));
+        QVERIFY(fx.messenger().text().contains(QStringLiteral("permission")));
+        QVERIFY(QFile::exists(storedFile));
+        QCOMPARE(cardNames().size(), 1);
+    }
+
+    void aDeletedRecordWithoutUrlOnlyLogsTheFileRemoval()
+    {
+        const QString id = fx.putDocument(record({{"name", "Sans fichier"}, {"ownerId", value::fromString(fx.uid)}}));
+        openVault();
+        QTRY_COMPARE(cardNames().size(), 1);
+        LogCapture log;
+        fx.messenger().clearAll();
+        chooseFromMenu(0, QStringLiteral("vaultDelete"));
+        QTRY_VERIFY(visibleItem("vaultDeleteConfirm"));
+        ViewHarness::click(visibleItem("vaultDeleteConfirm"));
+        QTRY_COMPARE(fx.messenger().text(), QStringLiteral("Document supprimé avec succès"));
+        QVERIFY(!fx.documentFields(id).contains("name"));
+        QVERIFY(log.anyContains(QStringLiteral("Error deleting document: ")));
+    }
+
+    void aRefusedListLooksEmpty()
+    {
+        // A data service over a store where nobody is signed in: every read is refused.
+        QTemporaryDir other;
+        fb::App signedOut(fb::FirebaseOptions{}, other.path());
+        fx.container().overrideWithValue(firestoreServiceProvider,
+                                         std::make_shared<FirestoreService>(fb::Firestore::instance(&signedOut)));
+        openVault();
+        QCOMPARE(textOf(fx.find("vaultEmptyTitle")), QStringLiteral("Aucun document"));
+        QCOMPARE(textOf(fx.find("vaultEmptyDescription")), QStringLiteral("Ajoutez vos documents pour les stocker en sécurité"));
+        QVERIFY(fx.find("vaultEmptyDescription")->isVisible());
+        QVERIFY(fx.find("vaultFilter_id")->isVisible());
+        fx.stop();
+    }
+
+    void withoutAUserOnlyTheEmptyTextShows()
+    {
+        fb::App::defaultApp()->setCurrentUserId(QString());
+        QVERIFY(fx.open(QStringLiteral("ZelvoVaultPage")));
+        QTRY_VERIFY(vault());
+        QVERIFY(fx.find("vaultSignedOutText")->isVisible());
+        QCOMPARE(textOf(fx.find("vaultSignedOutText")), QStringLiteral("Aucun document"));
+        QVERIFY(!fx.find("appBar")->isVisible());
+        QVERIFY(!fx.find("vaultFilter_all")->isVisible());
+    }
+};
+
+QTEST_MAIN(TestZelvoVaultPage)
+#include "tst_zelvo_vault_page.moc"
