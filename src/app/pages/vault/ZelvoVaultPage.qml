@@ -8,7 +8,6 @@ Page {
     id: page
     objectName: "zelvoVaultPage"
 
-    readonly property color amber: AppTheme.accentAmber
     // Index of the card whose deletion awaits confirmation.
     property int pendingDelete: -1
 
@@ -21,6 +20,21 @@ Page {
     function kindColor(kind) {
         return kind === "contract" ? AppTheme.primaryBlue : kind === "id" ? "#2196F3"
              : kind === "receipt" ? "#4CAF50" : "#FF9800"
+    }
+    // For the delegates.
+    readonly property string selectedFilter: vault.selectedFilter
+    function selectFilter(key) {
+        vault.selectFilter(key)
+    }
+    function openForm(id) {
+        vault.openForm(id)
+    }
+    function download(index) {
+        vault.downloadDocument(index)
+    }
+    function askDelete(index) {
+        page.pendingDelete = index
+        deleteDialog.open()
     }
     function filterIcon(key) {
         return key === "all" ? "📁" : key === "contract" ? "📄" : key === "id" ? "🪪" : key === "receipt" ? "🧾" : "🗀"
@@ -60,40 +74,35 @@ Page {
         visible: vault.signedIn
         spacing: 0
 
-        Flickable {
+        ListView {
+            id: chips
             Layout.fillWidth: true
-            Layout.preferredHeight: chips.implicitHeight + 16
-            contentWidth: chips.implicitWidth + 32
-            flickableDirection: Flickable.HorizontalFlick
+            Layout.preferredHeight: 52
+            orientation: ListView.Horizontal
+            leftMargin: 16
+            rightMargin: 16
+            spacing: 8
             clip: true
+            model: vault.filters
 
-            Row {
-                id: chips
-                x: 16
-                y: 8
-                spacing: 8
-
-                Repeater {
-                    model: vault.filters
-
-                    delegate: Button {
-                        id: chip
-                        required property var modelData
-                        readonly property bool selected: modelData.key === vault.selectedFilter
-                        objectName: "vaultFilter_" + modelData.key
-                        flat: true
-                        text: page.filterIcon(modelData.key) + " " + modelData.label
-                        font.weight: selected ? Font.DemiBold : Font.Normal
-                        font.family: AppTheme.bodyFamily
-                        onClicked: vault.selectFilter(modelData.key)
-                        background: Rectangle {
-                            radius: 16
-                            implicitHeight: 36
-                            color: chip.selected ? AppTheme.withOpacity(page.amber, 0.25) : Theme.current.colorScheme.surface
-                            border.color: chip.selected ? page.amber : Theme.current.border
-                            border.width: 1
-                        }
-                    }
+            delegate: Button {
+                id: chip
+                required property var modelData
+                readonly property var host: page // qmllint disable unqualified
+                readonly property bool selected: modelData.key === host.selectedFilter
+                objectName: "vaultFilter_" + modelData.key
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                flat: true
+                text: host.filterIcon(modelData.key) + " " + modelData.label
+                font.weight: selected ? Font.DemiBold : Font.Normal
+                font.family: AppTheme.bodyFamily
+                onClicked: host.selectFilter(modelData.key)
+                background: Rectangle {
+                    radius: 16
+                    implicitHeight: 36
+                    color: chip.selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.25) : Theme.current.colorScheme.surface
+                    border.color: chip.selected ? AppTheme.accentAmber : Theme.current.border
+                    border.width: 1
                 }
             }
         }
@@ -152,12 +161,13 @@ Page {
                     id: card
                     required property var modelData
                     required property int index
+                    readonly property var host: page // qmllint disable unqualified
                     objectName: "vaultCard_" + index
                     width: ListView.view.width
                     contentPadding: 12
 
                     TapHandler {
-                        onTapped: vault.openForm(card.modelData.id)
+                        onTapped: card.host.openForm(card.modelData.id)
                     }
 
                     RowLayout {
@@ -170,12 +180,12 @@ Page {
                             Layout.preferredWidth: 48
                             Layout.preferredHeight: 48
                             radius: 12
-                            color: AppTheme.withOpacity(page.kindColor(kind), 0.1)
+                            color: AppTheme.withOpacity(card.host.kindColor(kind), 0.1)
 
                             Text {
                                 anchors.centerIn: parent
-                                text: page.kindIcon(parent.kind)
-                                color: page.kindColor(parent.kind)
+                                text: card.host.kindIcon(card.modelData.kind)
+                                color: card.host.kindColor(card.modelData.kind)
                                 font.pixelSize: 24
                             }
                         }
@@ -210,7 +220,7 @@ Page {
                                     visible: card.modelData.hasProperty
                                     textStyle: "bodySmall"
                                     family: AppTheme.bodyFamily
-                                    color: page.amber
+                                    color: AppTheme.accentAmber
                                     elide: Text.ElideRight
                                     wrapMode: Text.NoWrap
                                     maximumLineCount: 1
@@ -241,17 +251,14 @@ Page {
                                 id: menu
                                 MenuItem {
                                     objectName: "vaultDownload"
-                                    text: "⬇ " + page.tr("download")
-                                    onTriggered: vault.downloadDocument(card.index)
+                                    text: "⬇ " + card.host.tr("download")
+                                    onTriggered: card.host.download(card.index)
                                 }
                                 MenuItem {
                                     id: deleteItem
                                     objectName: "vaultDelete"
-                                    text: "🗑 " + page.tr("delete")
-                                    onTriggered: {
-                                        page.pendingDelete = card.index
-                                        deleteDialog.open()
-                                    }
+                                    text: "🗑 " + card.host.tr("delete")
+                                    onTriggered: card.host.askDelete(card.index)
                                     contentItem: Text {
                                         text: deleteItem.text
                                         font: deleteItem.font
