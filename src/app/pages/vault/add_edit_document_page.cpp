@@ -23,13 +23,6 @@ namespace {
 
 const char *const kTypes[] = {"contract", "id", "receipt", "other"};
 
-std::optional<QString> textField(const Value &record, const char *key)
-{
-    if (!record.is_object() || !record.contains(key) || !record[key].is_string())
-        return std::nullopt;
-    return value::toQString(record[key]);
-}
-
 } // namespace
 
 AddEditDocumentPageState::AddEditDocumentPageState(QObject *parent) : QObject(parent)
@@ -163,8 +156,8 @@ QCoro::Task<> AddEditDocumentPageState::_loadProperties()
         co_return;
     m_properties.clear();
     for (const Value &property : properties) {
-        const QString title = textField(property, "title").value_or(QString());
-        m_properties.emplace_back(textField(property, "id").value_or(QString()),
+        const QString title = recordText(property, "title").value_or(QString());
+        m_properties.emplace_back(recordText(property, "id").value_or(QString()),
                                   title.isEmpty() ? QStringLiteral("Propriété sans nom") : title);
     }
     emit propertiesChanged();
@@ -185,10 +178,10 @@ QCoro::Task<> AddEditDocumentPageState::_loadDocument()
     if (!self)
         co_return;
     if (record) {
-        setName(textField(*record, "name").value_or(QString()));
-        m_selectedType = textField(*record, "type").value_or(QString());
-        m_selectedPropertyId = textField(*record, "propertyId").value_or(QString());
-        setNotes(textField(*record, "notes").value_or(QString()));
+        setName(recordText(*record, "name").value_or(QString()));
+        m_selectedType = recordText(*record, "type").value_or(QString());
+        m_selectedPropertyId = recordText(*record, "propertyId").value_or(QString());
+        setNotes(recordText(*record, "notes").value_or(QString()));
         emit selectionChanged();
     }
     setLoading(false);

@@ -26,3 +26,10 @@ QString safeDocumentFileName(const QString &name)
         return {};
     return out;
 }
+
+std::optional<QString> recordText(const Value &record, const char *key)
+{
+    if (!record.is_object() || !record.contains(key) || !record[key].is_string())
+        return std::nullopt;
+    return value::toQString(record[key]);
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/value.h"
+
 #include <QString>
+#include <optional>
 
 // The stored file's name in a document's download URL: the URL's last segment (cut before its
 // "?") is the percent-encoded object path, whose last part is the file name.
@@ -10,3 +13,6 @@ QString fileNameFromDownloadUrl(const QString &url);
 // store and in the temporary folder: the text after the last separator or drive letter, control characters
 // dropped; "." and ".." give the empty text.
 QString safeDocumentFileName(const QString &name);
+
+// The text a record holds under `key`; none when the key is missing or holds another type.
+std::optional<QString> recordText(const Value &record, const char *key);

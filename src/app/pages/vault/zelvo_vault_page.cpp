@@ -19,14 +19,6 @@ namespace {
 const char *const kFilterKeys[] = {"all", "contract", "id", "receipt", "other"};
 const char *const kFilterLabels[] = {"filterAll", "filterContracts", "filterIds", "filterReceipts", "filterOther"};
 
-// The text under `key`, or none when the key is missing or holds another type.
-std::optional<QString> textField(const Value &record, const char *key)
-{
-    if (!record.is_object() || !record.contains(key) || !record[key].is_string())
-        return std::nullopt;
-    return value::toQString(record[key]);
-}
-
 bool isPermissionError(const QString &text)
 {
     return text.contains(QStringLiteral("permission")) || text.contains(QStringLiteral("Permission"));
@@ -107,22 +99,23 @@ void ZelvoVaultPageState::listen()
                 self->rebuildCards();
             },
             [self, generation](std::exception_ptr error) {
-                if (!self || self->m_generation != generation)
-                    return;
-                const QString message = errorText(error);
-                self->m_loading = false;
-                self->m_records.clear();
-                // A refused read looks like an empty vault.
-                self->m_errorText = isPermissionError(message)
-                                        ? QString()
-                                        : self->text("errorLoadingDocuments") + QStringLiteral(": ") + message;
-                self->rebuildCards();
+                if (self && self->m_generation == generation)
+                    self->showListError(error);
             });
     } catch (...) {
-        m_loading = false;
-        const QString message = errorText(std::current_exception());
-        m_errorText = isPermissionError(message) ? QString() : text("errorLoadingDocuments") + QStringLiteral(": ") + message;
+        showListError(std::current_exception());
+        return;
     }
+    rebuildCards();
+}
+
+void ZelvoVaultPageState::showListError(std::exception_ptr error)
+{
+    const QString message = errorText(error);
+    m_loading = false;
+    m_records.clear();
+    // A refused read looks like an empty vault.
+    m_errorText = isPermissionError(message) ? QString() : text("errorLoadingDocuments") + QStringLiteral(": ") + message;
     rebuildCards();
 }
 
@@ -130,7 +123,7 @@ void ZelvoVaultPageState::readPropertyTitles()
 {
     QSet<QString> asked;
     for (const Value &record : m_records)
-        if (const auto propertyId = textField(record, "propertyId"); propertyId && !asked.contains(*propertyId)) {
+        if (const auto propertyId = recordText(record, "propertyId"); propertyId && !asked.contains(*propertyId)) {
             asked.insert(*propertyId);
             readPropertyTitle(*propertyId, m_generation);
         }
@@ -147,7 +140,7 @@ QCoro::Task<> ZelvoVaultPageState::readPropertyTitle(QString propertyId, int gen
     }
     if (!self || m_generation != generation || !property)
         co_return;
-    m_propertyTitles.insert(propertyId, textField(*property, "title").value_or(QString()));
+    m_propertyTitles.insert(propertyId, recordText(*property, "title").value_or(QString()));
     rebuildCards();
 }
 
@@ -158,18 +151,18 @@ void ZelvoVaultPageState::rebuildCards()
         const qint64 createdAt = record.contains("createdAt") && record["createdAt"].is_number()
                                      ? qint64(record["createdAt"].get<double>())
                                      : 0;
-        const QString type = textField(record, "type").value_or(QStringLiteral("other"));
+        const QString type = recordText(record, "type").value_or(QStringLiteral("other"));
         const bool knownKind = type == QLatin1String("contract") || type == QLatin1String("id") ||
                                type == QLatin1String("receipt");
-        const std::optional<QString> propertyId = textField(record, "propertyId");
+        const std::optional<QString> propertyId = recordText(record, "propertyId");
         const bool hasProperty = propertyId && m_propertyTitles.contains(*propertyId);
         m_cards.append(QVariantMap{
-            {"id", textField(record, "id").value_or(QString())},
-            {"name", textField(record, "name").value_or(text("unnamedDocument"))},
+            {"id", recordText(record, "id").value_or(QString())},
+            {"name", recordText(record, "name").value_or(text("unnamedDocument"))},
             {"subtitle", QDateTime::fromSecsSinceEpoch(createdAt).toString(QStringLiteral("dd/MM/yyyy")) +
                              QStringLiteral(" • ") + text(type)},
             {"kind", knownKind ? type : QStringLiteral("other")},
-            {"notes", textField(record, "notes").value_or(QString())},
+            {"notes", recordText(record, "notes").value_or(QString())},
             {"hasProperty", hasProperty},
             {"propertyTitle", hasProperty ? m_propertyTitles.value(*propertyId) : QString()},
         });
@@ -216,7 +209,7 @@ void ZelvoVaultPageState::downloadDocument(int index)
     if (!record || !m_container)
         return;
     auto &messenger = m_container->read(snackBarMessengerProvider);
-    const QString url = textField(*record, "url").value_or(QString());
+    const QString url = recordText(*record, "url").value_or(QString());
     if (url.isEmpty()) {
         messenger.showError(text("errorDownloadingDocument"));
         return;
@@ -239,8 +232,8 @@ QCoro::Task<> ZelvoVaultPageState::runDelete(Value record)
     QPointer<ZelvoVaultPageState> self(this);
     QPointer<ProviderContainer> container(m_container);
     const QString uid = m_context.userId();
-    const QString documentId = textField(record, "id").value_or(QString());
-    const QString fileName = fileNameFromDownloadUrl(textField(record, "url").value_or(QString()));
+    const QString documentId = recordText(record, "id").value_or(QString());
+    const QString fileName = fileNameFromDownloadUrl(recordText(record, "url").value_or(QString()));
     const QString deletedText = text("documentDeleted");
     const QString failedText = text("errorDeletingDocument");
     // The record goes first: while it stays, its file must stay with it.

@@ -67,6 +67,7 @@ signals:
 private:
     void listen();
     void rebuildCards();
+    void showListError(std::exception_ptr error);
     void readPropertyTitles();
     QCoro::Task<> readPropertyTitle(QString propertyId, int generation);
     QCoro::Task<> runForm(QString documentId);

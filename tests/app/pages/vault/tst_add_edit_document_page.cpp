@@ -5,20 +5,13 @@
 #include <QFile>
 #include <QQuickItem>
 
-namespace {
-QString textOf(QQuickItem *item) { return item ? item->property("text").toString() : QString(); }
-} // namespace
-
 class TestAddEditDocumentPage : public QObject {
     Q_OBJECT
 
     VaultFixture fx;
 
-    AddEditDocumentPageState *form()
-    {
-        QQuickItem *page = fx.find(QStringLiteral("addEditDocumentPage"));
-        return page ? page->findChild<AddEditDocumentPageState *>() : nullptr;
-    }
+    AddEditDocumentPageState *form() { return fx.stateOf<AddEditDocumentPageState>(QStringLiteral("addEditDocumentPage")); }
+    static QString textOf(QQuickItem *item) { return VaultFixture::textOf(item); }
     void openForm(const QString &documentId = {})
     {
         QVariantMap args;

@@ -9,8 +9,6 @@
 
 namespace {
 
-QString textOf(QQuickItem *item) { return item ? item->property("text").toString() : QString(); }
-
 Value record(std::initializer_list<std::pair<const char *, Value>> fields)
 {
     Value v = Value::object();
@@ -26,11 +24,8 @@ class TestZelvoVaultPage : public QObject {
 
     VaultFixture fx;
 
-    ZelvoVaultPageState *vault()
-    {
-        QQuickItem *page = fx.find(QStringLiteral("zelvoVaultPage"));
-        return page ? page->findChild<ZelvoVaultPageState *>() : nullptr;
-    }
+    ZelvoVaultPageState *vault() { return fx.stateOf<ZelvoVaultPageState>(QStringLiteral("zelvoVaultPage")); }
+    static QString textOf(QQuickItem *item) { return VaultFixture::textOf(item); }
     // Opens the vault and waits for its first list.
     void openVault()
     {
@@ -68,7 +63,7 @@ class TestZelvoVaultPage : public QObject {
         fx.pickable(fileName, "%PDF-1.4 signed lease");
         ViewHarness::click(fx.find(QStringLiteral("vaultAddButton")));
         QTRY_VERIFY(fx.settled(QStringLiteral("addEditDocumentPage")));
-        auto *form = fx.find(QStringLiteral("addEditDocumentPage"))->findChild<AddEditDocumentPageState *>();
+        auto *form = fx.stateOf<AddEditDocumentPageState>(QStringLiteral("addEditDocumentPage"));
         ViewHarness::click(fx.find(QStringLiteral("documentFileTile")));
         QTRY_VERIFY(form->hasPickedFile());
         ViewHarness::setText(fx.find(QStringLiteral("documentNameField")), name);
@@ -129,7 +124,7 @@ private slots:
         // Edit its details: the file stays.
         ViewHarness::click(fx.find("vaultCard_0"));
         QTRY_VERIFY(fx.settled("addEditDocumentPage"));
-        auto *form = fx.find("addEditDocumentPage")->findChild<AddEditDocumentPageState *>();
+        auto *form = fx.stateOf<AddEditDocumentPageState>(QStringLiteral("addEditDocumentPage"));
         QTRY_VERIFY(!form->loading());
         QVERIFY(!fx.find("documentFileTile")->isVisible());
         QCOMPARE(textOf(fx.find("documentNameField")), QStringLiteral("Bail Dupont"));

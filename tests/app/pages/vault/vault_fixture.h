@@ -103,6 +103,14 @@ public:
         return harness->load(QStringLiteral("NavigatorStack"), {{"initialScreen", screen}, {"initialArgs", args}});
     }
     QQuickItem *find(const QString &name) const { return harness->find(name); }
+    static QString textOf(QQuickItem *item) { return item ? item->property("text").toString() : QString(); }
+    // The state class of the screen with this objectName, while it is shown.
+    template <class State>
+    State *stateOf(const QString &screen) const
+    {
+        QQuickItem *page = find(screen);
+        return page ? page->findChild<State *>() : nullptr;
+    }
     // The screen once its route has slid into place.
     QQuickItem *settled(const QString &screen) const
     {
