@@ -44,24 +44,25 @@ class TestAddEditDocumentPage : public QObject {
         QTRY_VERIFY(!fx.messenger().text().isEmpty());
         QTRY_VERIFY(!form()->saving());
     }
-    // Every stored record of the vault (as the signed-in owner sees them).
-    int storedDocuments()
+    // The ids of the owner's stored vault records.
+    QStringList storedDocumentIds()
     {
         const fb::QuerySnapshot all = waitForTask(fx.store()->collection(QStringLiteral("documents"))
                                                       .where(QStringLiteral("ownerId"), fb::Op::isEqualTo,
                                                              value::fromString(fx.uid))
                                                       .get());
-        return int(all.docs().size());
+        QStringList ids;
+        for (const fb::DocumentSnapshot &doc : all.docs())
+            ids.append(doc.id());
+        return ids;
     }
-    QStringList storedObjects() const { return vault_test::filesUnder(fx.storageRoot() + QStringLiteral("/objects")); }
+    int storedDocuments() { return int(storedDocumentIds().size()); }
     QString onlyDocumentId()
     {
-        const fb::QuerySnapshot all = waitForTask(fx.store()->collection(QStringLiteral("documents"))
-                                                      .where(QStringLiteral("ownerId"), fb::Op::isEqualTo,
-                                                             value::fromString(fx.uid))
-                                                      .get());
-        return all.docs().size() == 1 ? all.docs().front().id() : QString();
+        const QStringList ids = storedDocumentIds();
+        return ids.size() == 1 ? ids.first() : QString();
     }
+    QStringList storedObjects() const { return vault_test::filesUnder(fx.storageRoot() + QStringLiteral("/objects")); }
 
 private slots:
     void init() { fx.start(); }
