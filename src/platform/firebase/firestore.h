@@ -71,6 +71,7 @@ public:
     DocumentReference reference() const;
     bool exists() const;
     // The stored fields (a map, keys in stored order); an empty map when the document is missing.
+    // A document of a query is decoded here, on first use: a damaged stored value raises data-loss.
     const Value &data() const;
     // The value at a dotted field path ("stats.totalProperties"); null when absent.
     Value get(const QString &field) const;
