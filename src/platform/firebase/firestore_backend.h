@@ -1,0 +1,88 @@
+#pragma once
+
+#include "firestore.h"
+
+#include <QPointer>
+
+// What a store backend provides to the public API. The embedded backend lives in local/; a network
+// backend would implement the same interface.
+namespace fb::detail {
+
+struct DocumentData {
+    QString path;         // "collection/id" (or deeper)
+    QString id;
+    bool exists = false;
+    qint64 version = 0;   // the commit that last wrote it; 0 when missing
+    std::string encoded;  // the stored JSON text; decoded on first use
+
+    // The fields; data-loss when the stored text cannot be read.
+    const Value &value() const;
+    mutable std::optional<Value> decoded;
+};
+
+struct Filter {
+    QString field;
+    Op op = Op::isEqualTo;
+    Value value;
+};
+
+struct QuerySpec {
+    QString collection;
+    std::vector<Filter> filters;
+    std::optional<QString> orderField;
+    bool descending = false;
+    std::optional<qint64> limit;
+};
+
+struct PendingWrite {
+    enum Kind { Set, Merge, Update, Delete };
+    Kind kind = Set;
+    QString path;
+    Value data;
+};
+
+// A document read by a transaction and the version it had then.
+struct ReadCheck {
+    QString path;
+    qint64 version = 0;
+};
+
+using DocList = std::vector<std::shared_ptr<const DocumentData>>;
+
+// Raised by `commit` when a document read by a transaction has changed since; the attempt reruns.
+class ConflictError : public FirebaseException {
+public:
+    ConflictError()
+        : FirebaseException(QStringLiteral("aborted"),
+                            QStringLiteral("A document read by the transaction changed before it committed.")) {}
+};
+
+class FirestoreBackend {
+public:
+    virtual ~FirestoreBackend() = default;
+    virtual App *app() const = 0;
+    virtual Firestore *firestore() const = 0;
+    virtual void setFirestore(Firestore *f) = 0;
+
+    virtual QCoro::Task<std::shared_ptr<const DocumentData>> getDocument(QString path) = 0;
+    virtual QCoro::Task<DocList> runQuery(QuerySpec spec) = 0;
+    virtual QCoro::Task<qint64> count(QuerySpec spec) = 0;
+    virtual QCoro::Task<double> sum(QuerySpec spec, QString field) = 0;
+    // Applies the writes atomically after checking the reads; raises ConflictError when one changed.
+    virtual QCoro::Task<> commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads) = 0;
+
+    using DocCallback = std::function<void(std::shared_ptr<const DocumentData>)>;
+    using QueryCallback = std::function<void(const DocList &)>;
+    using ErrorCallback = std::function<void(std::exception_ptr)>;
+    virtual Subscription listenDocument(QString path, DocCallback onValue, ErrorCallback onError) = 0;
+    virtual Subscription listenQuery(QuerySpec spec, QueryCallback onValue, ErrorCallback onError) = 0;
+};
+
+// A random document id: 20 letters and digits.
+QString newDocumentId();
+
+// Path checks shared by the API and the backends.
+bool isDocumentPath(const QString &path);
+bool isCollectionPath(const QString &path);
+
+} // namespace fb::detail

@@ -1,0 +1,158 @@
+#include "access_rules.h"
+
+namespace fb::local {
+
+namespace {
+
+enum class Who { Owner, Self, SignedIn, Admin };
+
+struct CollectionRule {
+    const char *collection;
+    const char *ownerField;
+    Who read, create, update, remove;
+};
+
+const CollectionRule kRules[] = {
+    {"properties", "ownerId", Who::Owner, Who::Owner, Who::Owner, Who::Owner},
+    {"tenants", "ownerId", Who::Owner, Who::Owner, Who::Owner, Who::Owner},
+    {"contracts", "ownerId", Who::Owner, Who::Owner, Who::Owner, Who::Owner},
+    {"payments", "ownerId", Who::Owner, Who::Owner, Who::Owner, Who::Owner},
+    {"documents", "ownerId", Who::Owner, Who::Owner, Who::Owner, Who::Owner},
+    {"notifications", "userId", Who::Owner, Who::Owner, Who::Owner, Who::Owner},
+    {"backups", "uid", Who::Owner, Who::Owner, Who::Owner, Who::Owner},
+    {"bug_reports", "userId", Who::Owner, Who::Owner, Who::Admin, Who::Admin},
+    {"users", "", Who::Self, Who::Self, Who::Self, Who::Self},
+    {"tutorials", "", Who::SignedIn, Who::Admin, Who::Admin, Who::Admin},
+    {"app_config", "", Who::SignedIn, Who::Admin, Who::Admin, Who::Admin},
+    {"notification_templates", "", Who::Admin, Who::Admin, Who::Admin, Who::Admin},
+};
+
+const CollectionRule kOther = {"", "", Who::Admin, Who::Admin, Who::Admin, Who::Admin};
+
+const CollectionRule &ruleOf(const QString &collection)
+{
+    for (const CollectionRule &r : kRules)
+        if (collection == QLatin1String(r.collection))
+            return r;
+    return kOther;
+}
+
+bool ownedBy(const Value *doc, const char *field, const QString &uid)
+{
+    if (!doc || !doc->is_object())
+        return false;
+    auto it = doc->find(field);
+    return it != doc->end() && it->is_string() && QString::fromStdString(it->get<std::string>()) == uid;
+}
+
+// A moderation field's value, with absence read as the value a new account has.
+Value moderationValue(const Value *doc, const QString &field)
+{
+    const std::string key = field.toStdString();
+    if (doc && doc->is_object()) {
+        auto it = doc->find(key);
+        if (it != doc->end())
+            return *it;
+    }
+    return field.startsWith(QLatin1String("is")) ? Value(false) : Value();
+}
+
+bool moderationUnchanged(const Value *stored, const Value *result)
+{
+    for (const QString &f : moderationFields())
+        if (moderationValue(stored, f) != moderationValue(result, f))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool Caller::isAdmin() const
+{
+    if (!m_isAdmin)
+        m_isAdmin = signedIn() && m_isAdminFn && m_isAdminFn();
+    return *m_isAdmin;
+}
+
+bool grantsAdmin(const Value &userDocument)
+{
+    auto flag = [&](const char *key) {
+        auto it = userDocument.find(key);
+        return it != userDocument.end() && it->is_boolean() && it->get<bool>();
+    };
+    return userDocument.is_object() && (flag("isAdmin") || flag("isSuperAdmin"));
+}
+
+QString ownerFieldOf(const QString &collection)
+{
+    return QString::fromLatin1(ruleOf(collection).ownerField);
+}
+
+const QStringList &moderationFields()
+{
+    static const QStringList fields = {
+        QStringLiteral("isAdmin"),   QStringLiteral("isSuperAdmin"), QStringLiteral("isBanned"),
+        QStringLiteral("isSuspended"), QStringLiteral("banReason"),  QStringLiteral("banUntil"),
+        QStringLiteral("restrictionReason"),
+    };
+    return fields;
+}
+
+bool mayAccess(const Caller &caller, Access access, const QString &collection, const QString &id,
+               const Value *stored, const Value *result)
+{
+    if (!caller.signedIn())
+        return false;
+    if ((access == Access::Read || access == Access::Delete) && !stored)
+        return true;
+    const CollectionRule &rule = ruleOf(collection);
+    Who who = access == Access::Read     ? rule.read
+              : access == Access::Create ? rule.create
+              : access == Access::Update ? rule.update
+                                         : rule.remove;
+    bool allowed = false;
+    switch (who) {
+    case Who::SignedIn:
+        allowed = true;
+        break;
+    case Who::Owner:
+        switch (access) {
+        case Access::Read:
+        case Access::Delete:
+            allowed = ownedBy(stored, rule.ownerField, caller.uid());
+            break;
+        case Access::Create:
+            allowed = ownedBy(result, rule.ownerField, caller.uid());
+            break;
+        case Access::Update:
+            allowed = ownedBy(stored, rule.ownerField, caller.uid()) && ownedBy(result, rule.ownerField, caller.uid());
+            break;
+        }
+        break;
+    case Who::Self:
+        allowed = id == caller.uid()
+                  && (access == Access::Read || access == Access::Delete || moderationUnchanged(stored, result));
+        break;
+    case Who::Admin:
+        break;
+    }
+    return allowed || caller.isAdmin();
+}
+
+bool mayQuery(const Caller &caller, const QString &collection, const std::vector<detail::Filter> &filters)
+{
+    if (!caller.signedIn())
+        return false;
+    const CollectionRule &rule = ruleOf(collection);
+    if (rule.read == Who::SignedIn)
+        return true;
+    if (rule.read == Who::Owner) {
+        for (const detail::Filter &f : filters)
+            if (f.op == Op::isEqualTo && f.field == QLatin1String(rule.ownerField) && f.value.is_string()
+                && QString::fromStdString(f.value.get<std::string>()) == caller.uid())
+                return true;
+    }
+    return caller.isAdmin();
+}
+
+} // namespace fb::local

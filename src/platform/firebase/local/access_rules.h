@@ -1,0 +1,61 @@
+#pragma once
+
+#include "../firestore_backend.h"
+
+#include <functional>
+
+// Who may read and write what in the embedded store. The cloud service enforces the same table with
+// its own rules; here the store calls these checks on every read, query, listener and write.
+//
+// | collection              | owner field | read        | create | update              | delete |
+// |-------------------------|-------------|-------------|--------|---------------------|--------|
+// | properties, tenants,    | ownerId     | owner       | owner  | owner, stays owner  | owner  |
+// | contracts, payments,    |             |             |        |                     |        |
+// | documents               |             |             |        |                     |        |
+// | notifications           | userId      | owner       | owner  | owner, stays owner  | owner  |
+// | backups                 | uid         | owner       | owner  | owner, stays owner  | owner  |
+// | bug_reports             | userId      | owner       | owner  | admin               | admin  |
+// | users                   | (doc id)    | self        | self*  | self*               | self   |
+// | tutorials, app_config   | -           | signed in   | admin  | admin               | admin  |
+// | notification_templates  | -           | admin       | admin  | admin               | admin  |
+// | any other               | -           | admin       | admin  | admin               | admin  |
+//
+// Administrators (isAdmin or isSuperAdmin true on their own user document, read at each check) may
+// do everything. * A user may not change their moderation fields. Signed out, nothing is allowed.
+// A missing document may be read (and deleted) by any signed-in caller: it reveals nothing.
+// A query is allowed when its filters guarantee that every result is readable: an equality filter
+// of the owner field on the caller's id, or a collection any signed-in caller reads.
+namespace fb::local {
+
+enum class Access { Read, Create, Update, Delete };
+
+// The caller of one operation. `isAdmin` is asked only when a rule needs it, at most once.
+class Caller {
+public:
+    Caller(QString uid, std::function<bool()> isAdmin) : m_uid(std::move(uid)), m_isAdminFn(std::move(isAdmin)) {}
+    const QString &uid() const { return m_uid; }
+    bool signedIn() const { return !m_uid.isEmpty(); }
+    bool isAdmin() const;
+
+private:
+    QString m_uid;
+    std::function<bool()> m_isAdminFn;
+    mutable std::optional<bool> m_isAdmin;
+};
+
+// True when a user document grants administration.
+bool grantsAdmin(const Value &userDocument);
+
+// The field that names a document's owner in a collection ("" when none; users go by document id).
+QString ownerFieldOf(const QString &collection);
+
+// The user-document fields that only administrators write.
+const QStringList &moderationFields();
+
+// `stored` is the document before the operation (null when missing); `result` after it (writes).
+bool mayAccess(const Caller &caller, Access access, const QString &collection, const QString &id,
+               const Value *stored, const Value *result);
+
+bool mayQuery(const Caller &caller, const QString &collection, const std::vector<detail::Filter> &filters);
+
+} // namespace fb::local

@@ -1,0 +1,649 @@
+#include "local_store.h"
+
+#include "access_rules.h"
+#include "../document_values.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <map>
+#include <sqlite3.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+namespace fb::local {
+
+using namespace fb::detail;
+
+namespace {
+
+FirebaseException storeError(sqlite3 *db, const char *what)
+{
+    return FirebaseException(QStringLiteral("unavailable"),
+                             QStringLiteral("The local store failed to %1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+using Param = std::variant<std::string, qint64, double>;
+
+// A prepared statement from the cache; reset and cleared when the handle goes.
+class Stmt {
+public:
+    Stmt(sqlite3 *db, sqlite3_stmt *s) : m_db(db), m_s(s) {}
+    Stmt(const Stmt &) = delete;
+    ~Stmt()
+    {
+        sqlite3_reset(m_s);
+        sqlite3_clear_bindings(m_s);
+    }
+    void bind(int i, const Param &p)
+    {
+        int rc;
+        if (auto *s = std::get_if<std::string>(&p))
+            rc = sqlite3_bind_text(m_s, i, s->data(), int(s->size()), SQLITE_TRANSIENT);
+        else if (auto *n = std::get_if<qint64>(&p))
+            rc = sqlite3_bind_int64(m_s, i, *n);
+        else
+            rc = sqlite3_bind_double(m_s, i, std::get<double>(p));
+        if (rc != SQLITE_OK)
+            throw storeError(m_db, "bind a value");
+    }
+    void bindAll(const std::vector<Param> &params)
+    {
+        for (size_t i = 0; i < params.size(); ++i)
+            bind(int(i) + 1, params[i]);
+    }
+    bool step()
+    {
+        int rc = sqlite3_step(m_s);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw storeError(m_db, "run a statement");
+    }
+    std::string text(int col) const
+    {
+        auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_s, col));
+        return p ? std::string(p, size_t(sqlite3_column_bytes(m_s, col))) : std::string();
+    }
+    QString qtext(int col) const
+    {
+        auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_s, col));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_s, col)) : QString();
+    }
+    bool isNull(int col) const { return sqlite3_column_type(m_s, col) == SQLITE_NULL; }
+    qint64 int64(int col) const { return sqlite3_column_int64(m_s, col); }
+    double real(int col) const { return sqlite3_column_double(m_s, col); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_s;
+};
+
+std::string jsonPath(const QString &field)
+{
+    std::string path = "$";
+    for (const QString &segment : field.split(QLatin1Char('.'))) {
+        path += ".\"";
+        path += segment.toStdString();
+        path += '"';
+    }
+    return path;
+}
+
+const char *sqlOp(Op op)
+{
+    switch (op) {
+    case Op::isEqualTo: return "=";
+    case Op::isGreaterThan: return ">";
+    case Op::isGreaterThanOrEqualTo: return ">=";
+    case Op::isLessThan: return "<";
+    case Op::isLessThanOrEqualTo: return "<=";
+    }
+    return "=";
+}
+
+QString collectionOf(const QString &path) { return path.section(QLatin1Char('/'), 0, -2); }
+QString idOf(const QString &path) { return path.section(QLatin1Char('/'), -1); }
+
+// The owner column of a document: its owner field when that holds a text.
+std::optional<std::string> ownerValue(const QString &collection, const Value &doc)
+{
+    const QString field = ownerFieldOf(collection);
+    if (field.isEmpty())
+        return std::nullopt;
+    auto it = doc.find(field.toStdString());
+    if (it == doc.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+// The equality filter on the owner field that the owner column answers, if the query has one.
+std::optional<std::string> ownerFilterOf(const QuerySpec &spec)
+{
+    const QString field = ownerFieldOf(spec.collection);
+    if (field.isEmpty())
+        return std::nullopt;
+    for (const Filter &f : spec.filters)
+        if (f.op == Op::isEqualTo && f.field == field && f.value.is_string())
+            return f.value.get<std::string>();
+    return std::nullopt;
+}
+
+struct Change {
+    QString collection;
+    QString id;
+    std::optional<std::string> oldOwner;
+    std::optional<std::string> newOwner;
+};
+
+struct Listener {
+    qint64 id = 0;
+    bool isDocument = false;
+    QString path;
+    QuerySpec spec;
+    std::optional<std::string> ownerFilter;
+    FirestoreBackend::DocCallback onDoc;
+    FirestoreBackend::QueryCallback onQuery;
+    FirestoreBackend::ErrorCallback onError;
+    bool started = false;
+    bool ended = false;
+    DocList last; // what was delivered last, to stay silent when a commit changes nothing here
+};
+
+bool sameDocument(const DocumentData &a, const DocumentData &b)
+{
+    return a.id == b.id && a.exists == b.exists && a.encoded == b.encoded;
+}
+
+bool sameResult(const DocList &a, const DocList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameDocument(*a[i], *b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
+    sqlite3 *db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt *> statements;
+    QPointer<App> app;
+    QPointer<Firestore> firestore;
+    std::unique_ptr<QObject> context = std::make_unique<QObject>();
+    std::map<qint64, std::shared_ptr<Listener>> listeners;
+    qint64 nextListenerId = 1;
+
+    ~Impl()
+    {
+        for (auto &[sql, s] : statements)
+            sqlite3_finalize(s);
+        if (db)
+            sqlite3_close_v2(db);
+    }
+
+    Stmt prepare(const std::string &sql)
+    {
+        auto it = statements.find(sql);
+        if (it == statements.end()) {
+            sqlite3_stmt *s = nullptr;
+            if (sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+                throw storeError(db, "prepare a statement");
+            it = statements.emplace(sql, s).first;
+        }
+        return Stmt(db, it->second);
+    }
+
+    void exec(const char *sql)
+    {
+        char *err = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            QString msg = QString::fromUtf8(err ? err : "unknown error");
+            sqlite3_free(err);
+            throw FirebaseException(QStringLiteral("unavailable"), QStringLiteral("The local store failed: %1").arg(msg));
+        }
+    }
+
+    void openFile(const QString &file)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        const QByteArray name = QFile::encodeName(file);
+        if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+            throw FirebaseException(QStringLiteral("unavailable"), QStringLiteral("Cannot open the local store %1: %2").arg(file, msg));
+        }
+        sqlite3_busy_timeout(db, 5000);
+        exec("PRAGMA journal_mode=WAL");
+        // In WAL mode a commit is durable once written to the log; a killed process loses nothing.
+        exec("PRAGMA synchronous=NORMAL");
+        exec("CREATE TABLE IF NOT EXISTS documents ("
+             " collection TEXT NOT NULL, id TEXT NOT NULL, owner TEXT, data TEXT NOT NULL,"
+             " version INTEGER NOT NULL, PRIMARY KEY (collection, id))");
+        exec("CREATE INDEX IF NOT EXISTS documents_by_owner ON documents (collection, owner, id)");
+        exec("CREATE TABLE IF NOT EXISTS store_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+        exec("INSERT OR IGNORE INTO store_meta (key, value) VALUES ('commit', 0)");
+    }
+
+    // ---- reads
+
+    std::shared_ptr<DocumentData> loadRow(const QString &path)
+    {
+        Stmt s = prepare("SELECT data, version FROM documents WHERE collection = ?1 AND id = ?2");
+        s.bind(1, collectionOf(path).toStdString());
+        s.bind(2, idOf(path).toStdString());
+        auto doc = std::make_shared<DocumentData>();
+        doc->path = path;
+        doc->id = idOf(path);
+        if (s.step()) {
+            doc->exists = true;
+            doc->encoded = s.text(0);
+            doc->version = s.int64(1);
+        }
+        return doc;
+    }
+
+    Caller caller()
+    {
+        QString uid = app ? app->currentUserId() : QString();
+        std::weak_ptr<Impl> weak = weak_from_this();
+        return Caller(uid, [weak, uid] {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            auto doc = self->loadRow(QStringLiteral("users/") + uid);
+            if (!doc->exists)
+                return false;
+            try {
+                return grantsAdmin(doc->value());
+            } catch (const FirebaseException &) {
+                return false;
+            }
+        });
+    }
+
+    std::shared_ptr<const DocumentData> readDocument(const QString &path)
+    {
+        Caller who = caller();
+        auto doc = loadRow(path);
+        const Value *stored = doc->exists ? &doc->value() : nullptr;
+        if (!mayAccess(who, Access::Read, collectionOf(path), doc->id, stored, nullptr))
+            throw FirebaseException::permissionDenied();
+        return doc;
+    }
+
+    // The WHERE clause of a query and its parameters.
+    std::string whereClause(const QuerySpec &spec, std::vector<Param> &params)
+    {
+        std::string sql = " WHERE collection = ?";
+        params.emplace_back(spec.collection.toStdString());
+        const QString ownerField = ownerFieldOf(spec.collection);
+        bool ownerUsed = false;
+        for (const Filter &f : spec.filters) {
+            if (!ownerUsed && !ownerField.isEmpty() && f.field == ownerField && f.op == Op::isEqualTo && f.value.is_string()) {
+                sql += " AND owner = ?";
+                params.emplace_back(f.value.get<std::string>());
+                ownerUsed = true;
+                continue;
+            }
+            const std::string path = jsonPath(f.field);
+            const char *op = sqlOp(f.op);
+            if (f.value.is_null()) {
+                sql += " AND json_type(data, ?) = 'null'";
+                params.emplace_back(path);
+            } else if (f.value.is_boolean()) {
+                sql += std::string(" AND json_type(data, ?) IN ('true', 'false') AND (json_type(data, ?) = 'true') ") + op + " ?";
+                params.emplace_back(path);
+                params.emplace_back(path);
+                params.emplace_back(qint64(f.value.get<bool>() ? 1 : 0));
+            } else if (f.value.is_number()) {
+                sql += std::string(" AND json_type(data, ?) IN ('integer', 'real') AND json_extract(data, ?) ") + op + " ?";
+                params.emplace_back(path);
+                params.emplace_back(path);
+                if (f.value.is_number_float())
+                    params.emplace_back(f.value.get<double>());
+                else
+                    params.emplace_back(f.value.get<qint64>());
+            } else {
+                sql += std::string(" AND json_type(data, ?) = 'text' AND json_extract(data, ?) ") + op + " ?";
+                params.emplace_back(path);
+                params.emplace_back(path);
+                params.emplace_back(f.value.get<std::string>());
+            }
+        }
+        return sql;
+    }
+
+    std::string selectSql(const QuerySpec &spec, std::vector<Param> &params, const char *columns)
+    {
+        std::string sql = std::string("SELECT ") + columns + " FROM documents" + whereClause(spec, params);
+        if (spec.orderField) {
+            const std::string path = jsonPath(*spec.orderField);
+            const char *dir = spec.descending ? " DESC" : " ASC";
+            sql += " AND json_type(data, ?) IS NOT NULL ORDER BY CASE json_type(data, ?)"
+                   " WHEN 'null' THEN 0 WHEN 'false' THEN 1 WHEN 'true' THEN 1 WHEN 'integer' THEN 2"
+                   " WHEN 'real' THEN 2 WHEN 'text' THEN 3 WHEN 'array' THEN 4 ELSE 5 END";
+            sql += dir;
+            sql += ", json_extract(data, ?)";
+            sql += dir;
+            sql += ", id";
+            sql += dir;
+            params.emplace_back(path);
+            params.emplace_back(path);
+            params.emplace_back(path);
+        } else {
+            sql += " ORDER BY id";
+        }
+        if (spec.limit) {
+            sql += " LIMIT ?";
+            params.emplace_back(*spec.limit);
+        }
+        return sql;
+    }
+
+    void requireQuery(const QuerySpec &spec)
+    {
+        if (!mayQuery(caller(), spec.collection, spec.filters))
+            throw FirebaseException::permissionDenied();
+    }
+
+    DocList query(const QuerySpec &spec)
+    {
+        requireQuery(spec);
+        std::vector<Param> params;
+        Stmt s = prepare(selectSql(spec, params, "id, data, version"));
+        s.bindAll(params);
+        DocList out;
+        const QString prefix = spec.collection + QLatin1Char('/');
+        while (s.step()) {
+            auto doc = std::make_shared<DocumentData>();
+            doc->id = s.qtext(0);
+            doc->path = prefix + doc->id;
+            doc->exists = true;
+            doc->encoded = s.text(1);
+            doc->version = s.int64(2);
+            out.push_back(std::move(doc));
+        }
+        return out;
+    }
+
+    qint64 countOf(const QuerySpec &spec)
+    {
+        requireQuery(spec);
+        std::vector<Param> params;
+        Stmt s = prepare("SELECT COUNT(*) FROM (" + selectSql(spec, params, "1") + ")");
+        s.bindAll(params);
+        return s.step() ? s.int64(0) : 0;
+    }
+
+    double sumOf(const QuerySpec &spec, const QString &field)
+    {
+        requireQuery(spec);
+        std::vector<Param> params;
+        const std::string path = jsonPath(field);
+        params.emplace_back(path);
+        params.emplace_back(path);
+        std::string inner = selectSql(spec, params, "data");
+        Stmt s = prepare("SELECT TOTAL(CASE WHEN json_type(data, ?1) IN ('integer', 'real') THEN json_extract(data, ?2) END) FROM ("
+                         + inner + ")");
+        // The two leading parameters are numbered; the inner ones follow them in order.
+        s.bindAll(params);
+        return s.step() ? s.real(0) : 0.0;
+    }
+
+    // ---- writes
+
+    std::vector<Change> commitNow(const std::vector<PendingWrite> &writes, const std::vector<ReadCheck> &reads)
+    {
+        Caller who = caller();
+        if (!writes.empty() && !who.signedIn())
+            throw FirebaseException::permissionDenied();
+        if (!writes.empty())
+            who.isAdmin(); // as the store stood before this commit
+        exec("BEGIN IMMEDIATE");
+        std::vector<Change> changes;
+        try {
+            for (const ReadCheck &r : reads)
+                if (loadRow(r.path)->version != r.version)
+                    throw ConflictError();
+            if (!writes.empty()) {
+                qint64 seq = 0;
+                {
+                    Stmt s = prepare("SELECT value FROM store_meta WHERE key = 'commit'");
+                    seq = (s.step() ? s.int64(0) : 0) + 1;
+                }
+                for (const PendingWrite &w : writes)
+                    applyOne(who, w, seq, changes);
+                Stmt s = prepare("UPDATE store_meta SET value = ?1 WHERE key = 'commit'");
+                s.bind(1, seq);
+                s.step();
+            }
+            exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        return changes;
+    }
+
+    void applyOne(const Caller &who, const PendingWrite &w, qint64 seq, std::vector<Change> &changes)
+    {
+        const QString collection = collectionOf(w.path);
+        const QString id = idOf(w.path);
+        auto row = loadRow(w.path);
+        const Value *stored = row->exists ? &row->value() : nullptr;
+        Change change{collection, id, stored ? ownerValue(collection, *stored) : std::nullopt, std::nullopt};
+        if (w.kind == PendingWrite::Delete) {
+            if (!mayAccess(who, Access::Delete, collection, id, stored, nullptr))
+                throw FirebaseException::permissionDenied();
+            if (!stored)
+                return;
+            Stmt s = prepare("DELETE FROM documents WHERE collection = ?1 AND id = ?2");
+            s.bind(1, collection.toStdString());
+            s.bind(2, id.toStdString());
+            s.step();
+            changes.push_back(std::move(change));
+            return;
+        }
+        Value result = applyWrite(stored, w);
+        if (!mayAccess(who, stored ? Access::Update : Access::Create, collection, id, stored, &result))
+            throw FirebaseException::permissionDenied();
+        const std::string encoded = encodeDocument(result, w.path);
+        change.newOwner = ownerValue(collection, result);
+        Stmt s = prepare("INSERT INTO documents (collection, id, owner, data, version) VALUES (?1, ?2, ?3, ?4, ?5)"
+                         " ON CONFLICT (collection, id) DO UPDATE SET owner = excluded.owner, data = excluded.data,"
+                         " version = excluded.version");
+        s.bind(1, collection.toStdString());
+        s.bind(2, id.toStdString());
+        if (change.newOwner)
+            s.bind(3, *change.newOwner);
+        s.bind(4, encoded);
+        s.bind(5, seq);
+        s.step();
+        changes.push_back(std::move(change));
+    }
+
+    // ---- listeners
+
+    void runListener(const std::shared_ptr<Listener> &l, bool deliverNow)
+    {
+        if (l->ended)
+            return;
+        std::function<void()> deliver;
+        try {
+            if (l->isDocument) {
+                auto doc = readDocument(l->path);
+                DocList now{doc};
+                if (l->started && sameResult(now, l->last))
+                    return;
+                l->last = std::move(now);
+                deliver = [l, doc] {
+                    if (!l->ended)
+                        l->onDoc(doc);
+                };
+            } else {
+                DocList docs = query(l->spec);
+                if (l->started && sameResult(docs, l->last))
+                    return;
+                l->last = docs;
+                deliver = [l, docs = std::move(docs)] {
+                    if (!l->ended)
+                        l->onQuery(docs);
+                };
+            }
+        } catch (...) {
+            std::exception_ptr e = std::current_exception();
+            l->ended = true;
+            listeners.erase(l->id);
+            auto onError = l->onError;
+            if (deliverNow)
+                onError(e);
+            else
+                postToLoop([onError, e] { onError(e); });
+            return;
+        }
+        l->started = true;
+        if (deliverNow)
+            deliver();
+        else
+            postToLoop(deliver);
+    }
+
+    bool affects(const Listener &l, const Change &c) const
+    {
+        if (l.isDocument)
+            return l.path == c.collection + QLatin1Char('/') + c.id;
+        if (l.spec.collection != c.collection)
+            return false;
+        return !l.ownerFilter || c.oldOwner == l.ownerFilter || c.newOwner == l.ownerFilter;
+    }
+
+    void notify(const std::vector<Change> &changes)
+    {
+        if (changes.empty() || listeners.empty())
+            return;
+        // A change of the caller's own user document can change what the caller may see.
+        const QString uid = app ? app->currentUserId() : QString();
+        bool everything = false;
+        for (const Change &c : changes)
+            if (c.collection == QLatin1String("users") && c.id == uid)
+                everything = true;
+        std::vector<std::shared_ptr<Listener>> todo;
+        for (auto &[id, l] : listeners) {
+            if (!l->started)
+                continue;
+            bool hit = everything;
+            for (size_t i = 0; !hit && i < changes.size(); ++i)
+                hit = affects(*l, changes[i]);
+            if (hit)
+                todo.push_back(l);
+        }
+        for (auto &l : todo)
+            runListener(l, false);
+    }
+
+    void refreshAll()
+    {
+        std::vector<std::shared_ptr<Listener>> todo;
+        for (auto &[id, l] : listeners)
+            if (l->started)
+                todo.push_back(l);
+        for (auto &l : todo)
+            runListener(l, false);
+    }
+
+    Subscription addListener(std::shared_ptr<Listener> l)
+    {
+        l->id = nextListenerId++;
+        listeners.emplace(l->id, l);
+        std::weak_ptr<Impl> weak = weak_from_this();
+        std::weak_ptr<Listener> weakListener = l;
+        postToLoop([weak, weakListener] {
+            auto self = weak.lock();
+            auto listener = weakListener.lock();
+            if (self && listener && !listener->ended)
+                self->runListener(listener, true);
+        });
+        return Subscription([weak, l] {
+            l->ended = true;
+            if (auto self = weak.lock())
+                self->listeners.erase(l->id);
+        });
+    }
+};
+
+LocalStore::LocalStore() : d(std::make_shared<Impl>()) {}
+
+LocalStore::~LocalStore() = default;
+
+std::shared_ptr<LocalStore> LocalStore::open(App *app, const QString &file)
+{
+    std::shared_ptr<LocalStore> store(new LocalStore());
+    store->d->app = app;
+    store->d->openFile(file);
+    if (app) {
+        std::weak_ptr<Impl> weak = store->d;
+        QObject::connect(app, &App::currentUserIdChanged, store->d->context.get(), [weak] {
+            if (auto self = weak.lock())
+                self->refreshAll();
+        });
+    }
+    return store;
+}
+
+App *LocalStore::app() const { return d->app; }
+Firestore *LocalStore::firestore() const { return d->firestore; }
+void LocalStore::setFirestore(Firestore *f) { d->firestore = f; }
+
+QCoro::Task<std::shared_ptr<const DocumentData>> LocalStore::getDocument(QString path)
+{
+    co_return d->readDocument(path);
+}
+
+QCoro::Task<DocList> LocalStore::runQuery(QuerySpec spec)
+{
+    co_return d->query(spec);
+}
+
+QCoro::Task<qint64> LocalStore::count(QuerySpec spec)
+{
+    co_return d->countOf(spec);
+}
+
+QCoro::Task<double> LocalStore::sum(QuerySpec spec, QString field)
+{
+    co_return d->sumOf(spec, field);
+}
+
+QCoro::Task<> LocalStore::commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads)
+{
+    auto impl = d;
+    std::vector<Change> changes = impl->commitNow(writes, reads);
+    impl->notify(changes);
+    co_return;
+}
+
+Subscription LocalStore::listenDocument(QString path, DocCallback onValue, ErrorCallback onError)
+{
+    auto l = std::make_shared<Listener>();
+    l->isDocument = true;
+    l->path = std::move(path);
+    l->onDoc = std::move(onValue);
+    l->onError = std::move(onError);
+    return d->addListener(std::move(l));
+}
+
+Subscription LocalStore::listenQuery(QuerySpec spec, QueryCallback onValue, ErrorCallback onError)
+{
+    auto l = std::make_shared<Listener>();
+    l->ownerFilter = ownerFilterOf(spec);
+    l->spec = std::move(spec);
+    l->onQuery = std::move(onValue);
+    l->onError = std::move(onError);
+    return d->addListener(std::move(l));
+}
+
+} // namespace fb::local

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "../firestore_backend.h"
+
+// The embedded backend: documents in one SQLite file (WAL), the access rules enforced on every
+// operation, listeners fed by every commit of this process.
+namespace fb::local {
+
+class LocalStore : public detail::FirestoreBackend {
+public:
+    // Opens (or creates) the file; unavailable when it cannot be opened.
+    static std::shared_ptr<LocalStore> open(App *app, const QString &file);
+    ~LocalStore() override;
+
+    App *app() const override;
+    Firestore *firestore() const override;
+    void setFirestore(Firestore *f) override;
+
+    QCoro::Task<std::shared_ptr<const detail::DocumentData>> getDocument(QString path) override;
+    QCoro::Task<detail::DocList> runQuery(detail::QuerySpec spec) override;
+    QCoro::Task<qint64> count(detail::QuerySpec spec) override;
+    QCoro::Task<double> sum(detail::QuerySpec spec, QString field) override;
+    QCoro::Task<> commit(std::vector<detail::PendingWrite> writes, std::vector<detail::ReadCheck> reads) override;
+
+    Subscription listenDocument(QString path, DocCallback onValue, ErrorCallback onError) override;
+    Subscription listenQuery(detail::QuerySpec spec, QueryCallback onValue, ErrorCallback onError) override;
+
+    struct Impl;
+
+private:
+    LocalStore();
+    std::shared_ptr<Impl> d;
+};
+
+} // namespace fb::local
