@@ -62,7 +62,8 @@ QCoro::Task<QString> uploadPhoto(fb::Reference ref, QString file, fb::SettableMe
 {
     QString failure;
     try {
-        const QString url = co_await putAndLink(ref, file, metadata, QStringLiteral("Image file does not exist"));
+        const QString missing = QStringLiteral("Image file does not exist");
+        const QString url = co_await putAndLink(ref, file, metadata, missing);
         co_return url;
     } catch (...) {
         failure = photoFailure(errorText(std::current_exception()), prefix);
@@ -151,7 +152,8 @@ QCoro::Task<QString> uploadVaultFile(fb::Reference ref, QString file, fb::Settab
 {
     QString failure;
     try {
-        const QString url = co_await putAndLink(ref, file, metadata, QStringLiteral("File does not exist"));
+        const QString missing = QStringLiteral("File does not exist");
+        const QString url = co_await putAndLink(ref, file, metadata, missing);
         co_return url;
     } catch (...) {
         failure = documentFailure(errorText(std::current_exception()));
