@@ -147,7 +147,24 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-std::shared_ptr<KeychainBackend> systemKeychain() { return std::make_shared<QtKeychainBackend>(); }
+// Stands in for the credential store where none can run: every operation fails at once.
+class AbsentKeychainBackend : public KeychainBackend {
+public:
+    void start(Op, const QString &, const QString &, const QByteArray &, std::function<void(Result)> done) override
+    {
+        done(Result{});
+    }
+};
+
+std::shared_ptr<KeychainBackend> systemKeychain()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop credential stores are reached over the session bus; without one there is none.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return std::make_shared<AbsentKeychainBackend>();
+#endif
+    return std::make_shared<QtKeychainBackend>();
+}
 
 void SessionVault::setDefaultKeychainForTesting(std::shared_ptr<KeychainBackend> keychain, int timeoutMs)
 {
