@@ -1,0 +1,360 @@
+// Lease transactions: a lease, its property and its tenant change together or not at all.
+
+#include "firestore_service.h"
+#include "ledger_support.h"
+
+#include "platform/async/clock.h"
+
+using namespace ledger;
+
+namespace {
+
+const QString kContracts = QStringLiteral("contracts");
+const QString kProperties = QStringLiteral("properties");
+const QString kTenants = QStringLiteral("tenants");
+const QString kActiveContracts = QStringLiteral("activeContracts");
+
+bool isActiveStatus(const Value &status) { return status.is_string() && status == "active"; }
+
+Value storedOr(const Value &map, const char *field)
+{
+    auto it = map.find(field);
+    return it == map.end() ? Value() : *it;
+}
+
+// Another active lease that takes over a property's or a tenant's pointers.
+struct Replacement {
+    QString id;
+    QString propertyId;
+    QString tenantId;
+};
+
+Replacement replacementOf(const fb::DocumentSnapshot &lease)
+{
+    return {lease.id(), requiredText(lease.data(), "propertyId", "Contract"),
+            requiredText(lease.data(), "tenantId", "Contract")};
+}
+
+// The owner's active leases with `field` equal to `value`. A property's leases are narrowed by owner
+// too: a property belongs to one owner, and the store lets an owner query only their own leases.
+fb::Query activeLeases(fb::Firestore *store, const QString &ownerId, const char *field, const QString &value)
+{
+    return store->collection(kContracts)
+        .where(QString::fromLatin1(field), fb::Op::isEqualTo, Value(key(value)))
+        .where(QStringLiteral("status"), fb::Op::isEqualTo, Value("active"))
+        .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
+}
+
+// The first lease of the query other than `leaseId`, as the query gave it.
+QCoro::Task<std::optional<Replacement>> firstOtherLease(fb::Query query, QString leaseId)
+{
+    const fb::QuerySnapshot snap = co_await query.get();
+    for (const fb::DocumentSnapshot &doc : snap.docs())
+        if (doc.id() != leaseId)
+            co_return replacementOf(doc);
+    co_return std::nullopt;
+}
+
+// The first lease of the query other than `leaseId` that, read in the transaction, is still active.
+QCoro::Task<std::optional<Replacement>> firstStillActiveLease(fb::Transaction &t, fb::Query query, QString leaseId)
+{
+    const fb::QuerySnapshot snap = co_await query.get();
+    for (const fb::DocumentSnapshot &doc : snap.docs()) {
+        if (doc.id() == leaseId)
+            continue;
+        const fb::DocumentSnapshot fresh = co_await t.get(doc.reference());
+        if (fresh.exists() && isActiveStatus(fresh.get(QStringLiteral("status"))))
+            co_return replacementOf(fresh);
+    }
+    co_return std::nullopt;
+}
+
+// Points the property and the tenant of a lease that stops being active at their replacements, or
+// frees them.
+void repoint(fb::Transaction &t, fb::Firestore *store, const QString &propertyId, const QString &tenantId,
+             const std::optional<Replacement> &forProperty, const std::optional<Replacement> &forTenant, qint64 now)
+{
+    Value property = Value::object();
+    if (forProperty) {
+        property["currentTenantId"] = key(forProperty->tenantId);
+        property["currentLeaseId"] = key(forProperty->id);
+    } else {
+        property["status"] = "vacant";
+        property["currentTenantId"] = nullptr;
+        property["currentLeaseId"] = nullptr;
+    }
+    property["updatedAt"] = now;
+    t.update(store->collection(kProperties).doc(propertyId), property);
+
+    Value tenant = Value::object();
+    tenant["currentLeaseId"] = forTenant ? Value(key(forTenant->id)) : Value();
+    tenant["propertyId"] = forTenant ? Value(key(forTenant->propertyId)) : Value();
+    tenant["updatedAt"] = now;
+    t.update(store->collection(kTenants).doc(tenantId), tenant);
+}
+
+// Reads a lease for a deletion or an ending: it must exist and belong to the owner.
+QCoro::Task<fb::DocumentSnapshot> ownedLease(fb::Transaction &t, fb::DocumentReference ref, QString ownerId)
+{
+    fb::DocumentSnapshot lease = co_await t.get(ref);
+    if (!lease.exists())
+        throw Exception(QStringLiteral("Contract not found"));
+    if (requiredText(lease.data(), "ownerId", "Contract") != ownerId)
+        throw Exception(QStringLiteral("Contract does not belong to this owner"));
+    co_return lease;
+}
+
+QCoro::Task<QString> createContractAttempt(FirestoreService *service, fb::Transaction &t, QString ownerId, Value fields,
+                                           QString propertyId, QString tenantId)
+{
+    fb::Firestore *store = service->firestore();
+    const qint64 now = Clock::nowSeconds();
+
+    const fb::DocumentReference propertyRef = store->collection(kProperties).doc(propertyId);
+    const fb::DocumentSnapshot property = co_await t.get(propertyRef);
+    if (!property.exists())
+        throw Exception(QStringLiteral("Property not found"));
+    if (requiredText(property.data(), "ownerId", "Property") != ownerId)
+        throw Exception(QStringLiteral("Property does not belong to this owner"));
+
+    if (property.get(QStringLiteral("status")) == "occupied") {
+        const fb::QuerySnapshot holders = co_await activeLeases(store, ownerId, "propertyId", propertyId).limit(1).get();
+        if (!holders.empty())
+            throw Exception(QStringLiteral("Property is already occupied by another active contract"));
+        logLine(QStringLiteral("⚠️ FirestoreService: Property ") + propertyId
+                + QStringLiteral(" marked as occupied but no active contract found. Auto-correcting..."));
+    }
+
+    const fb::QuerySnapshot tenantLeases = co_await activeLeases(store, ownerId, "tenantId", tenantId).limit(1).get();
+    if (!tenantLeases.empty()) {
+        const fb::DocumentSnapshot &other = tenantLeases.docs().front();
+        throw Exception(QStringLiteral("Tenant already has an active contract (") + other.id()
+                        + QStringLiteral(") for property ") + requiredText(other.data(), "propertyId", "Contract"));
+    }
+
+    const fb::DocumentReference tenantRef = store->collection(kTenants).doc(tenantId);
+    const fb::DocumentSnapshot tenant = co_await t.get(tenantRef);
+    if (!tenant.exists())
+        throw Exception(QStringLiteral("Tenant not found"));
+    if (requiredText(tenant.data(), "ownerId", "Tenant") != ownerId)
+        throw Exception(QStringLiteral("Tenant does not belong to this owner"));
+
+    Value status = storedOr(fields, "status");
+    if (status.is_null())
+        status = "active";
+    Value autoReminders = storedOr(fields, "autoReminders");
+    if (autoReminders.is_null())
+        autoReminders = true;
+
+    std::optional<CounterStep> counter;
+    if (isActiveStatus(status))
+        counter = co_await service->readCounterStep(t, ownerId, kActiveContracts, true);
+
+    const fb::DocumentReference leaseRef = store->collection(kContracts).doc();
+    Value lease = Value::object();
+    lease["ownerId"] = key(ownerId);
+    for (const char *field : {"propertyId", "tenantId", "monthlyRent", "currency", "dueDay", "startDate", "endDate",
+                              "deposit"})
+        lease[field] = storedOr(fields, field);
+    lease["status"] = status;
+    lease["autoReminders"] = autoReminders;
+    lease["notes"] = storedOr(fields, "notes");
+    lease["createdAt"] = now;
+    lease["updatedAt"] = now;
+    t.set(leaseRef, lease);
+
+    Value propertyUpdate = Value::object();
+    propertyUpdate["status"] = "occupied";
+    propertyUpdate["currentTenantId"] = key(tenantId);
+    propertyUpdate["currentLeaseId"] = key(leaseRef.id());
+    propertyUpdate["updatedAt"] = now;
+    t.update(propertyRef, propertyUpdate);
+
+    Value tenantUpdate = Value::object();
+    tenantUpdate["currentLeaseId"] = key(leaseRef.id());
+    tenantUpdate["propertyId"] = key(propertyId);
+    tenantUpdate["updatedAt"] = now;
+    t.update(tenantRef, tenantUpdate);
+
+    if (counter)
+        FirestoreService::applyCounterStep(t, *counter);
+    co_return leaseRef.id();
+}
+
+// Reads a record that a lease is moved onto: it must exist and belong to the owner.
+QCoro::Task<> requireOwned(fb::Transaction &t, fb::DocumentReference ref, QString ownerId, QString what)
+{
+    const fb::DocumentSnapshot doc = co_await t.get(ref);
+    if (!doc.exists())
+        throw Exception(QStringLiteral("New %1 not found").arg(what));
+    if (requiredText(doc.data(), "ownerId", what == QLatin1String("property") ? "Property" : "Tenant") != ownerId)
+        throw Exception(QStringLiteral("New %1 does not belong to this owner").arg(what));
+}
+
+QCoro::Task<> updateContractAttempt(FirestoreService *service, fb::Transaction &t, QString contractId, Value fields)
+{
+    fb::Firestore *store = service->firestore();
+    const qint64 now = Clock::nowSeconds();
+
+    const fb::DocumentReference leaseRef = store->collection(kContracts).doc(contractId);
+    const fb::DocumentSnapshot lease = co_await t.get(leaseRef);
+    if (!lease.exists())
+        throw Exception(QStringLiteral("Contract not found"));
+    const Value &old = lease.data();
+    const QString ownerId = requiredText(old, "ownerId", "Contract");
+
+    auto changes = [&](const char *field) { return fields.contains(field) && fields[field] != storedOr(old, field); };
+    const bool propertyChanges = changes("propertyId");
+    const bool tenantChanges = changes("tenantId");
+    const bool statusChanges = changes("status");
+    const bool wasActive = isActiveStatus(storedOr(old, "status"));
+
+    if (propertyChanges || tenantChanges) {
+        if (wasActive)
+            throw Exception(QStringLiteral("Cannot change property or tenant for an active contract. Please end the "
+                                           "current contract and create a new one."));
+        if (propertyChanges)
+            co_await requireOwned(t, store->collection(kProperties).doc(requiredText(fields, "propertyId", "Contract")),
+                                  ownerId, QStringLiteral("property"));
+        if (tenantChanges)
+            co_await requireOwned(t, store->collection(kTenants).doc(requiredText(fields, "tenantId", "Contract")),
+                                  ownerId, QStringLiteral("tenant"));
+    }
+
+    const bool activation = statusChanges && isActiveStatus(fields["status"]);
+    const bool deactivation = statusChanges && wasActive && !activation;
+
+    QString propertyId, tenantId;
+    std::optional<Replacement> forProperty, forTenant;
+    if (activation) {
+        auto pick = [&](const char *field) {
+            return storedOr(fields, field).is_null() ? requiredText(old, field, "Contract")
+                                                     : requiredText(fields, field, "Contract");
+        };
+        propertyId = pick("propertyId");
+        tenantId = pick("tenantId");
+        const fb::DocumentSnapshot property = co_await t.get(store->collection(kProperties).doc(propertyId));
+        const Value holder = property.get(QStringLiteral("currentLeaseId"));
+        if (property.exists() && property.get(QStringLiteral("status")) == "occupied" && !holder.is_null()
+            && holder != key(contractId))
+            throw Exception(QStringLiteral("Property is already occupied by another active contract"));
+        if (co_await firstStillActiveLease(t, activeLeases(store, ownerId, "tenantId", tenantId), contractId))
+            throw Exception(QStringLiteral("Tenant already has another active contract"));
+    } else if (deactivation) {
+        propertyId = requiredText(old, "propertyId", "Contract");
+        tenantId = requiredText(old, "tenantId", "Contract");
+        forProperty = co_await firstStillActiveLease(t, activeLeases(store, ownerId, "propertyId", propertyId), contractId);
+        forTenant = co_await firstStillActiveLease(t, activeLeases(store, ownerId, "tenantId", tenantId), contractId);
+    }
+    std::optional<CounterStep> counter;
+    if (activation || deactivation)
+        counter = co_await service->readCounterStep(t, ownerId, kActiveContracts, activation);
+
+    fields["updatedAt"] = now;
+    t.update(leaseRef, fields);
+    if (activation) {
+        Value property = Value::object();
+        property["status"] = "occupied";
+        property["currentTenantId"] = key(tenantId);
+        property["currentLeaseId"] = key(contractId);
+        property["updatedAt"] = now;
+        t.update(store->collection(kProperties).doc(propertyId), property);
+        Value tenant = Value::object();
+        tenant["currentLeaseId"] = key(contractId);
+        tenant["propertyId"] = key(propertyId);
+        tenant["updatedAt"] = now;
+        t.update(store->collection(kTenants).doc(tenantId), tenant);
+    } else if (deactivation) {
+        repoint(t, store, propertyId, tenantId, forProperty, forTenant, now);
+    }
+    if (counter)
+        FirestoreService::applyCounterStep(t, *counter);
+}
+
+QCoro::Task<> deleteContractAttempt(FirestoreService *service, fb::Transaction &t, QString contractId, QString ownerId)
+{
+    fb::Firestore *store = service->firestore();
+    const qint64 now = Clock::nowSeconds();
+    const fb::DocumentReference leaseRef = store->collection(kContracts).doc(contractId);
+    const fb::DocumentSnapshot lease = co_await ownedLease(t, leaseRef, ownerId);
+    const QString propertyId = requiredText(lease.data(), "propertyId", "Contract");
+    const QString tenantId = requiredText(lease.data(), "tenantId", "Contract");
+    const bool wasActive = isActiveStatus(lease.get(QStringLiteral("status")));
+
+    std::optional<Replacement> forProperty, forTenant;
+    std::optional<CounterStep> counter;
+    if (wasActive) {
+        forProperty = co_await firstOtherLease(activeLeases(store, ownerId, "propertyId", propertyId), contractId);
+        forTenant = co_await firstOtherLease(activeLeases(store, ownerId, "tenantId", tenantId), contractId);
+        counter = co_await service->readCounterStep(t, ownerId, kActiveContracts, false);
+    }
+    t.remove(leaseRef);
+    if (wasActive) {
+        repoint(t, store, propertyId, tenantId, forProperty, forTenant, now);
+        FirestoreService::applyCounterStep(t, *counter);
+    }
+}
+
+QCoro::Task<> endContractAttempt(FirestoreService *service, fb::Transaction &t, QString contractId, QString ownerId)
+{
+    fb::Firestore *store = service->firestore();
+    const qint64 now = Clock::nowSeconds();
+    const fb::DocumentReference leaseRef = store->collection(kContracts).doc(contractId);
+    const fb::DocumentSnapshot lease = co_await ownedLease(t, leaseRef, ownerId);
+    const QString propertyId = requiredText(lease.data(), "propertyId", "Contract");
+    const QString tenantId = requiredText(lease.data(), "tenantId", "Contract");
+    const bool wasActive = isActiveStatus(lease.get(QStringLiteral("status")));
+
+    const auto forProperty = co_await firstOtherLease(activeLeases(store, ownerId, "propertyId", propertyId), contractId);
+    const auto forTenant = co_await firstOtherLease(activeLeases(store, ownerId, "tenantId", tenantId), contractId);
+    // Ending a lease that was already ended must not lower the counter a second time.
+    std::optional<CounterStep> counter;
+    if (wasActive)
+        counter = co_await service->readCounterStep(t, ownerId, kActiveContracts, false);
+
+    Value ended = Value::object();
+    ended["status"] = "ended";
+    ended["updatedAt"] = now;
+    t.update(leaseRef, ended);
+    repoint(t, store, propertyId, tenantId, forProperty, forTenant, now);
+    if (forProperty)
+        logLine(QStringLiteral("⚠️ FirestoreService: Property ") + propertyId
+                + QStringLiteral(" has other active contracts. Updated to contract ") + forProperty->id);
+    if (forTenant)
+        logLine(QStringLiteral("⚠️ FirestoreService: Tenant ") + tenantId
+                + QStringLiteral(" has other active contracts. Updated to contract ") + forTenant->id);
+    if (counter)
+        FirestoreService::applyCounterStep(t, *counter);
+}
+
+} // namespace
+
+QCoro::Task<QString> FirestoreService::createContract(QString ownerId, Value fields)
+{
+    const QString propertyId = requiredText(fields, "propertyId", "Contract");
+    const QString tenantId = requiredText(fields, "tenantId", "Contract");
+    QString id = co_await m_firestore->runTransaction([this, ownerId, fields, propertyId, tenantId](fb::Transaction &t) {
+        return createContractAttempt(this, t, ownerId, fields, propertyId, tenantId);
+    });
+    co_return id;
+}
+
+QCoro::Task<> FirestoreService::updateContract(QString contractId, Value fields)
+{
+    co_await m_firestore->runTransaction(
+        [this, contractId, fields](fb::Transaction &t) { return updateContractAttempt(this, t, contractId, fields); });
+}
+
+QCoro::Task<> FirestoreService::deleteContract(QString contractId, QString ownerId)
+{
+    co_await m_firestore->runTransaction([this, contractId, ownerId](fb::Transaction &t) {
+        return deleteContractAttempt(this, t, contractId, ownerId);
+    });
+}
+
+QCoro::Task<> FirestoreService::endContract(QString contractId, QString ownerId)
+{
+    co_await m_firestore->runTransaction([this, contractId, ownerId](fb::Transaction &t) {
+        return endContractAttempt(this, t, contractId, ownerId);
+    });
+}
