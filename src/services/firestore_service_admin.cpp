@@ -75,7 +75,8 @@ QString localized(const Value &templ, const char *field, const QString &language
 
 QCoro::Task<> sendFromTemplate(FirestoreService *service, QString language, QString templateId, QString userId)
 {
-    const fb::DocumentSnapshot templ = co_await service->firestore()->collection(kTemplates).doc(templateId).get();
+    const fb::DocumentReference ref = service->firestore()->collection(kTemplates).doc(templateId);
+    const fb::DocumentSnapshot templ = co_await ref.get();
     if (!templ.exists())
         throw Exception(QStringLiteral("Template not found"));
     const Value &data = templ.data();
@@ -89,15 +90,16 @@ QCoro::Task<> sendFromTemplate(FirestoreService *service, QString language, QStr
         for (auto entry = it->begin(); entry != it->end(); ++entry)
             defaults[entry.key()] = entry.value();
     }
-    co_await service->createNotification(defaults, message, title, type.value_or(QStringLiteral("system")), userId);
+    const QString kind = type.value_or(QStringLiteral("system"));
+    co_await service->createNotification(defaults, message, title, kind, userId);
 }
 
 QCoro::Task<> markAllRead(fb::Firestore *store, QString userId)
 {
-    const fb::QuerySnapshot unread = co_await store->collection(kNotifications)
-                                         .where(QStringLiteral("userId"), fb::Op::isEqualTo, Value(key(userId)))
-                                         .where(QStringLiteral("isRead"), fb::Op::isEqualTo, Value(false))
-                                         .get();
+    const fb::Query query = store->collection(kNotifications)
+                                .where(QStringLiteral("userId"), fb::Op::isEqualTo, Value(key(userId)))
+                                .where(QStringLiteral("isRead"), fb::Op::isEqualTo, Value(false));
+    const fb::QuerySnapshot unread = co_await query.get();
     const qint64 now = Clock::nowSeconds();
     fb::WriteBatch batch = store->batch();
     for (const fb::DocumentSnapshot &doc : unread.docs()) {
@@ -189,8 +191,8 @@ QCoro::Task<> FirestoreService::sendNotificationFromTemplate(QString language, Q
 QCoro::Task<RecordList> FirestoreService::getAllNotificationTemplates()
 {
     try {
-        const fb::QuerySnapshot snap =
-            co_await m_firestore->collection(kTemplates).orderBy(QStringLiteral("createdAt"), true).get();
+        const fb::Query query = m_firestore->collection(kTemplates).orderBy(QStringLiteral("createdAt"), true);
+        const fb::QuerySnapshot snap = co_await query.get();
         co_return withDocumentIds(snap);
     } catch (...) {
         logLine(QStringLiteral("❌ FirestoreService: Error getting notification templates: ")
@@ -353,7 +355,8 @@ Stream<RecordList> FirestoreService::getAllUsersStream()
 QCoro::Task<RecordList> FirestoreService::getAllUsers()
 {
     try {
-        const fb::QuerySnapshot snap = co_await m_firestore->collection(kUsers).orderBy(QStringLiteral("createdAt"), true).get();
+        const fb::Query query = m_firestore->collection(kUsers).orderBy(QStringLiteral("createdAt"), true);
+        const fb::QuerySnapshot snap = co_await query.get();
         co_return withDocumentIds(snap);
     } catch (...) {
         logLine(QStringLiteral("❌ FirestoreService: Error getting all users: ") + errorText(std::current_exception()));

@@ -38,10 +38,10 @@ Value lookup(const RecordIndex &index, const QString &id)
 // The payments of one rent month, read once.
 QCoro::Task<std::vector<fb::DocumentSnapshot>> paymentsOfPeriod(fb::Firestore *store, QString ownerId, QString period)
 {
-    const fb::QuerySnapshot snap = co_await store->collection(kPayments)
-                                       .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
-                                       .where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(period)))
-                                       .get();
+    const fb::Query query = store->collection(kPayments)
+                                .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
+                                .where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(period)));
+    const fb::QuerySnapshot snap = co_await query.get();
     co_return snap.docs();
 }
 
@@ -73,9 +73,9 @@ QSet<QString> paidLeases(const std::vector<fb::DocumentSnapshot> &payments,
 // The owner's tenants or properties read once; a document that cannot be read is logged and left out.
 QCoro::Task<RecordIndex> readableRecords(fb::Firestore *store, QString collection, QString ownerId, QString what)
 {
-    const fb::QuerySnapshot snap = co_await store->collection(collection)
-                                       .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
-                                       .get();
+    const fb::Query query =
+        store->collection(collection).where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
+    const fb::QuerySnapshot snap = co_await query.get();
     RecordList records;
     for (const fb::DocumentSnapshot &doc : snap.docs()) {
         try {
@@ -86,6 +86,28 @@ QCoro::Task<RecordIndex> readableRecords(fb::Firestore *store, QString collectio
         }
     }
     co_return indexById(records);
+}
+
+QCoro::Task<RecordIndex> readableTenants(fb::Firestore *store, QString ownerId)
+{
+    const QString collection = QStringLiteral("tenants");
+    const QString what = QStringLiteral("tenant");
+    RecordIndex index = co_await readableRecords(store, collection, ownerId, what);
+    co_return index;
+}
+
+QCoro::Task<RecordIndex> readableProperties(fb::Firestore *store, QString ownerId)
+{
+    const QString collection = QStringLiteral("properties");
+    const QString what = QStringLiteral("property");
+    RecordIndex index = co_await readableRecords(store, collection, ownerId, what);
+    co_return index;
+}
+
+QCoro::Task<RecordIndex> firstIndex(Stream<RecordList> stream)
+{
+    const RecordList first = co_await firstValue(stream);
+    co_return indexById(first);
 }
 
 // The start of a lease's entry: the keys shared by the late and pending entries, in their order.
@@ -119,14 +141,17 @@ QCoro::Task<std::vector<Value>> FirestoreService::getLatePayments(QString ownerI
     const qint64 nowMs = Clock::nowMs();
     const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
     const QString period = rent::periodOf(today);
-    const std::vector<ContractModel> active = co_await firstValue(getActiveContractsStream(ownerId));
+    const auto activeSource = getActiveContractsStream(ownerId);
+    const std::vector<ContractModel> active = co_await firstValue(activeSource);
     const auto payments = co_await paymentsOfPeriod(m_firestore, ownerId, period);
     const QSet<QString> paid = paidLeases(payments, [](const QString &id, const QString &error) {
         logLine(QStringLiteral("❌ FirestoreService: Error extracting contractId from payment ") + id + QStringLiteral(": ")
                 + error);
     });
-    const RecordIndex tenants = indexById(co_await firstValue(getTenantsStream(ownerId)));
-    const RecordIndex properties = indexById(co_await firstValue(getPropertiesStream(ownerId)));
+    const auto tenantsSource = getTenantsStream(ownerId);
+    const RecordIndex tenants = co_await firstIndex(tenantsSource);
+    const auto propertiesSource = getPropertiesStream(ownerId);
+    const RecordIndex properties = co_await firstIndex(propertiesSource);
 
     std::vector<Value> late;
     for (const ContractModel &c : active) {
@@ -146,7 +171,8 @@ QCoro::Task<std::vector<Value>> FirestoreService::getLatePayments(QString ownerI
 QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString ownerId)
 {
     const QString period = rent::currentPeriod();
-    const std::vector<ContractModel> active = co_await firstValue(getActiveContractsStream(ownerId));
+    const auto activeSource = getActiveContractsStream(ownerId);
+    const std::vector<ContractModel> active = co_await firstValue(activeSource);
     const auto payments = co_await paymentsOfPeriod(m_firestore, ownerId, period);
     const QSet<QString> paid = paidLeases(
         payments,
@@ -157,9 +183,9 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString own
         [](const QString &id) {
             logLine(QStringLiteral("⚠️ FirestoreService: Payment ") + id + QStringLiteral(" has null or empty contractId"));
         });
-    const RecordIndex tenants = co_await readableRecords(m_firestore, QStringLiteral("tenants"), ownerId, QStringLiteral("tenant"));
+    const RecordIndex tenants = co_await readableTenants(m_firestore, ownerId);
     const RecordIndex properties =
-        co_await readableRecords(m_firestore, QStringLiteral("properties"), ownerId, QStringLiteral("property"));
+        co_await readableProperties(m_firestore, ownerId);
 
     std::vector<Value> pending;
     for (const ContractModel &c : active)
@@ -174,13 +200,16 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPaymentAlerts(QString owner
         const qint64 nowMs = Clock::nowMs();
         const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
         const QString period = rent::periodOf(today);
-        const std::vector<ContractModel> active = co_await firstValue(getActiveContractsStream(ownerId));
+        const auto activeSource = getActiveContractsStream(ownerId);
+        const std::vector<ContractModel> active = co_await firstValue(activeSource);
         const auto payments = co_await paymentsOfPeriod(m_firestore, ownerId, period);
         const QSet<QString> paid = paidLeases(payments, [](const QString &, const QString &error) {
             logLine(QStringLiteral("❌ FirestoreService: Error extracting contractId: ") + error);
         });
-        const RecordIndex tenants = indexById(co_await firstValue(getTenantsStream(ownerId)));
-        const RecordIndex properties = indexById(co_await firstValue(getPropertiesStream(ownerId)));
+        const auto tenantsSource = getTenantsStream(ownerId);
+        const RecordIndex tenants = co_await firstIndex(tenantsSource);
+        const auto propertiesSource = getPropertiesStream(ownerId);
+        const RecordIndex properties = co_await firstIndex(propertiesSource);
 
         struct Alert {
             bool overdue;
@@ -240,7 +269,8 @@ QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QStrin
         return result;
     };
     try {
-        const std::vector<ContractModel> active = co_await firstValue(getActiveContractsStream(ownerId));
+        const auto activeSource = getActiveContractsStream(ownerId);
+        const std::vector<ContractModel> active = co_await firstValue(activeSource);
         logLine(QStringLiteral("✅ FirestoreService: Found %1 active contracts").arg(active.size()));
         const auto docs = co_await paymentsOfPeriod(m_firestore, ownerId, period);
         logLine(QStringLiteral("✅ FirestoreService: Found %1 payments for period ").arg(docs.size()) + period);
@@ -263,9 +293,9 @@ QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QStrin
         logLine(QStringLiteral("✅ FirestoreService: Paid contract IDs: {") + paidOrder.join(QStringLiteral(", "))
                 + QStringLiteral("}"));
         const RecordIndex tenants =
-            co_await readableRecords(m_firestore, QStringLiteral("tenants"), ownerId, QStringLiteral("tenant"));
+            co_await readableTenants(m_firestore, ownerId);
         const RecordIndex properties =
-            co_await readableRecords(m_firestore, QStringLiteral("properties"), ownerId, QStringLiteral("property"));
+            co_await readableProperties(m_firestore, ownerId);
         Value paid = Value::array();
         Value unpaid = Value::array();
         for (const ContractModel &c : active) {
@@ -292,7 +322,8 @@ QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QStrin
 QCoro::Task<std::vector<ContractModel>> FirestoreService::getExpiredContracts(QString ownerId)
 {
     const qint64 now = Clock::nowSeconds();
-    const std::vector<ContractModel> all = co_await firstValue(getContractsStream(ownerId));
+    const auto contractsSource = getContractsStream(ownerId);
+    const std::vector<ContractModel> all = co_await firstValue(contractsSource);
     std::vector<ContractModel> expired;
     for (const ContractModel &c : all)
         if (c.endDate() && *c.endDate() < now)

@@ -53,9 +53,9 @@ Value group(std::initializer_list<std::pair<const char *, Value>> figures)
 
 QCoro::Task<std::vector<fb::DocumentSnapshot>> ownedBy(fb::Firestore *store, QString collection, QString ownerId)
 {
-    const fb::QuerySnapshot snap = co_await store->collection(collection)
-                                       .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
-                                       .get();
+    const fb::Query query =
+        store->collection(collection).where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
+    const fb::QuerySnapshot snap = co_await query.get();
     co_return snap.docs();
 }
 
@@ -123,7 +123,8 @@ QCoro::Task<qint64> FirestoreService::getLatePaymentsCount()
 QCoro::Task<double> FirestoreService::getTotalRevenueThisMonth()
 {
     try {
-        const fb::QuerySnapshot snap = co_await paymentsOfMonth(m_firestore).get();
+        const fb::Query query = paymentsOfMonth(m_firestore);
+        const fb::QuerySnapshot snap = co_await query.get();
         double total = 0.0;
         for (const fb::DocumentSnapshot &doc : snap.docs())
             total += amountOf(doc.data());
@@ -205,10 +206,12 @@ QCoro::Task<Value> FirestoreService::getAdminDashboardStats()
 QCoro::Task<Value> FirestoreService::getUserStatistics(QString ownerId)
 {
     try {
-        const auto properties = co_await ownedBy(m_firestore, QStringLiteral("properties"), ownerId);
-        const auto tenants = co_await ownedBy(m_firestore, QStringLiteral("tenants"), ownerId);
-        const auto contracts = co_await ownedBy(m_firestore, QStringLiteral("contracts"), ownerId);
-        const auto payments = co_await ownedBy(m_firestore, QStringLiteral("payments"), ownerId);
+        const QString propertiesName = QStringLiteral("properties"), tenantsName = QStringLiteral("tenants"),
+                      contractsName = QStringLiteral("contracts"), paymentsName = QStringLiteral("payments");
+        const auto properties = co_await ownedBy(m_firestore, propertiesName, ownerId);
+        const auto tenants = co_await ownedBy(m_firestore, tenantsName, ownerId);
+        const auto contracts = co_await ownedBy(m_firestore, contractsName, ownerId);
+        const auto payments = co_await ownedBy(m_firestore, paymentsName, ownerId);
 
         qint64 activeContracts = 0;
         for (const fb::DocumentSnapshot &c : contracts)

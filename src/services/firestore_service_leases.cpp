@@ -62,7 +62,8 @@ QCoro::Task<std::optional<Replacement>> firstStillActiveLease(fb::Transaction &t
     for (const fb::DocumentSnapshot &doc : snap.docs()) {
         if (doc.id() == leaseId)
             continue;
-        const fb::DocumentSnapshot fresh = co_await t.get(doc.reference());
+        const fb::DocumentReference ref = doc.reference();
+        const fb::DocumentSnapshot fresh = co_await t.get(ref);
         if (fresh.exists() && isActiveStatus(fresh.get(QStringLiteral("status"))))
             co_return replacementOf(fresh);
     }
@@ -118,14 +119,16 @@ QCoro::Task<QString> createContractAttempt(FirestoreService *service, fb::Transa
         throw Exception(QStringLiteral("Property does not belong to this owner"));
 
     if (property.get(QStringLiteral("status")) == "occupied") {
-        const fb::QuerySnapshot holders = co_await activeLeases(store, ownerId, "propertyId", propertyId).limit(1).get();
+        const fb::Query holdersQuery = activeLeases(store, ownerId, "propertyId", propertyId).limit(1);
+        const fb::QuerySnapshot holders = co_await holdersQuery.get();
         if (!holders.empty())
             throw Exception(QStringLiteral("Property is already occupied by another active contract"));
         logLine(QStringLiteral("⚠️ FirestoreService: Property ") + propertyId
                 + QStringLiteral(" marked as occupied but no active contract found. Auto-correcting..."));
     }
 
-    const fb::QuerySnapshot tenantLeases = co_await activeLeases(store, ownerId, "tenantId", tenantId).limit(1).get();
+    const fb::Query tenantQuery = activeLeases(store, ownerId, "tenantId", tenantId).limit(1);
+    const fb::QuerySnapshot tenantLeases = co_await tenantQuery.get();
     if (!tenantLeases.empty()) {
         const fb::DocumentSnapshot &other = tenantLeases.docs().front();
         throw Exception(QStringLiteral("Tenant already has an active contract (") + other.id()
@@ -213,12 +216,16 @@ QCoro::Task<> updateContractAttempt(FirestoreService *service, fb::Transaction &
         if (wasActive)
             throw Exception(QStringLiteral("Cannot change property or tenant for an active contract. Please end the "
                                            "current contract and create a new one."));
-        if (propertyChanges)
-            co_await requireOwned(t, store->collection(kProperties).doc(requiredText(fields, "propertyId", "Contract")),
-                                  ownerId, QStringLiteral("property"));
-        if (tenantChanges)
-            co_await requireOwned(t, store->collection(kTenants).doc(requiredText(fields, "tenantId", "Contract")),
-                                  ownerId, QStringLiteral("tenant"));
+        if (propertyChanges) {
+            const fb::DocumentReference ref = store->collection(kProperties).doc(requiredText(fields, "propertyId", "Contract"));
+            const QString what = QStringLiteral("property");
+            co_await requireOwned(t, ref, ownerId, what);
+        }
+        if (tenantChanges) {
+            const fb::DocumentReference ref = store->collection(kTenants).doc(requiredText(fields, "tenantId", "Contract"));
+            const QString what = QStringLiteral("tenant");
+            co_await requireOwned(t, ref, ownerId, what);
+        }
     }
 
     const bool activation = statusChanges && isActiveStatus(fields["status"]);
@@ -233,18 +240,23 @@ QCoro::Task<> updateContractAttempt(FirestoreService *service, fb::Transaction &
         };
         propertyId = pick("propertyId");
         tenantId = pick("tenantId");
-        const fb::DocumentSnapshot property = co_await t.get(store->collection(kProperties).doc(propertyId));
+        const fb::DocumentReference propertyRef = store->collection(kProperties).doc(propertyId);
+        const fb::DocumentSnapshot property = co_await t.get(propertyRef);
         const Value holder = property.get(QStringLiteral("currentLeaseId"));
         if (property.exists() && property.get(QStringLiteral("status")) == "occupied" && !holder.is_null()
             && holder != key(contractId))
             throw Exception(QStringLiteral("Property is already occupied by another active contract"));
-        if (co_await firstStillActiveLease(t, activeLeases(store, ownerId, "tenantId", tenantId), contractId))
+        const fb::Query tenantLeases = activeLeases(store, ownerId, "tenantId", tenantId);
+        const std::optional<Replacement> other = co_await firstStillActiveLease(t, tenantLeases, contractId);
+        if (other)
             throw Exception(QStringLiteral("Tenant already has another active contract"));
     } else if (deactivation) {
         propertyId = requiredText(old, "propertyId", "Contract");
         tenantId = requiredText(old, "tenantId", "Contract");
-        forProperty = co_await firstStillActiveLease(t, activeLeases(store, ownerId, "propertyId", propertyId), contractId);
-        forTenant = co_await firstStillActiveLease(t, activeLeases(store, ownerId, "tenantId", tenantId), contractId);
+        const fb::Query propertyLeases = activeLeases(store, ownerId, "propertyId", propertyId);
+        const fb::Query tenantLeases = activeLeases(store, ownerId, "tenantId", tenantId);
+        forProperty = co_await firstStillActiveLease(t, propertyLeases, contractId);
+        forTenant = co_await firstStillActiveLease(t, tenantLeases, contractId);
     }
     std::optional<CounterStep> counter;
     if (activation || deactivation)
@@ -284,8 +296,10 @@ QCoro::Task<> deleteContractAttempt(FirestoreService *service, fb::Transaction &
     std::optional<Replacement> forProperty, forTenant;
     std::optional<CounterStep> counter;
     if (wasActive) {
-        forProperty = co_await firstOtherLease(activeLeases(store, ownerId, "propertyId", propertyId), contractId);
-        forTenant = co_await firstOtherLease(activeLeases(store, ownerId, "tenantId", tenantId), contractId);
+        const fb::Query propertyLeases = activeLeases(store, ownerId, "propertyId", propertyId);
+        const fb::Query tenantLeases = activeLeases(store, ownerId, "tenantId", tenantId);
+        forProperty = co_await firstOtherLease(propertyLeases, contractId);
+        forTenant = co_await firstOtherLease(tenantLeases, contractId);
         counter = co_await service->readCounterStep(t, ownerId, kActiveContracts, false);
     }
     t.remove(leaseRef);
@@ -305,8 +319,10 @@ QCoro::Task<> endContractAttempt(FirestoreService *service, fb::Transaction &t, 
     const QString tenantId = requiredText(lease.data(), "tenantId", "Contract");
     const bool wasActive = isActiveStatus(lease.get(QStringLiteral("status")));
 
-    const auto forProperty = co_await firstOtherLease(activeLeases(store, ownerId, "propertyId", propertyId), contractId);
-    const auto forTenant = co_await firstOtherLease(activeLeases(store, ownerId, "tenantId", tenantId), contractId);
+    const fb::Query propertyLeases = activeLeases(store, ownerId, "propertyId", propertyId);
+    const fb::Query tenantLeases = activeLeases(store, ownerId, "tenantId", tenantId);
+    const auto forProperty = co_await firstOtherLease(propertyLeases, contractId);
+    const auto forTenant = co_await firstOtherLease(tenantLeases, contractId);
     // Ending a lease that was already ended must not lower the counter a second time.
     std::optional<CounterStep> counter;
     if (wasActive)
@@ -333,28 +349,34 @@ QCoro::Task<QString> FirestoreService::createContract(QString ownerId, Value fie
 {
     const QString propertyId = requiredText(fields, "propertyId", "Contract");
     const QString tenantId = requiredText(fields, "tenantId", "Contract");
-    QString id = co_await m_firestore->runTransaction([this, ownerId, fields, propertyId, tenantId](fb::Transaction &t) {
+    // Named, not a temporary of the awaited expression: g++ 12 mishandles those in coroutines.
+    const auto attempt = [this, ownerId, fields, propertyId, tenantId](fb::Transaction &t) {
         return createContractAttempt(this, t, ownerId, fields, propertyId, tenantId);
-    });
+    };
+    QString id = co_await m_firestore->runTransaction(attempt);
     co_return id;
 }
 
 QCoro::Task<> FirestoreService::updateContract(QString contractId, Value fields)
 {
-    co_await m_firestore->runTransaction(
-        [this, contractId, fields](fb::Transaction &t) { return updateContractAttempt(this, t, contractId, fields); });
+    const auto attempt = [this, contractId, fields](fb::Transaction &t) {
+        return updateContractAttempt(this, t, contractId, fields);
+    };
+    co_await m_firestore->runTransaction(attempt);
 }
 
 QCoro::Task<> FirestoreService::deleteContract(QString contractId, QString ownerId)
 {
-    co_await m_firestore->runTransaction([this, contractId, ownerId](fb::Transaction &t) {
+    const auto attempt = [this, contractId, ownerId](fb::Transaction &t) {
         return deleteContractAttempt(this, t, contractId, ownerId);
-    });
+    };
+    co_await m_firestore->runTransaction(attempt);
 }
 
 QCoro::Task<> FirestoreService::endContract(QString contractId, QString ownerId)
 {
-    co_await m_firestore->runTransaction([this, contractId, ownerId](fb::Transaction &t) {
+    const auto attempt = [this, contractId, ownerId](fb::Transaction &t) {
         return endContractAttempt(this, t, contractId, ownerId);
-    });
+    };
+    co_await m_firestore->runTransaction(attempt);
 }

@@ -38,12 +38,12 @@ Exception duplicateOf(const QString &contractId, const QString &period, const QS
 QCoro::Task<std::optional<QString>> existingPayment(fb::Firestore *store, QString ownerId, QString contractId,
                                                     QString period, QString exceptId)
 {
-    const fb::QuerySnapshot snap = co_await store->collection(kPayments)
-                                       .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
-                                       .where(QStringLiteral("contractId"), fb::Op::isEqualTo, Value(key(contractId)))
-                                       .where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(period)))
-                                       .limit(exceptId.isEmpty() ? 1 : 2)
-                                       .get();
+    const fb::Query query = store->collection(kPayments)
+                                .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
+                                .where(QStringLiteral("contractId"), fb::Op::isEqualTo, Value(key(contractId)))
+                                .where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(period)))
+                                .limit(exceptId.isEmpty() ? 1 : 2);
+    const fb::QuerySnapshot snap = co_await query.get();
     for (const fb::DocumentSnapshot &doc : snap.docs())
         if (doc.id() != exceptId)
             co_return doc.id();
@@ -90,7 +90,8 @@ QCoro::Task<QString> createPaymentAttempt(fb::Firestore *store, fb::Transaction 
                                           QString contractId, QString period)
 {
     const qint64 now = Clock::nowSeconds();
-    const fb::DocumentSnapshot lease = co_await t.get(store->collection(kContracts).doc(contractId));
+    const fb::DocumentReference leaseRef = store->collection(kContracts).doc(contractId);
+    const fb::DocumentSnapshot lease = co_await t.get(leaseRef);
     if (!lease.exists())
         throw Exception(QStringLiteral("Contract not found"));
     if (requiredText(lease.data(), "ownerId", "Contract") != ownerId)
@@ -113,8 +114,10 @@ QCoro::Task<QString> createPaymentAttempt(fb::Firestore *store, fb::Transaction 
     // The owner's user document is read before the duplicate test and written with the payment: a
     // payment for the same lease and month committed after this read makes this attempt rerun, and
     // one committed before it is found by the test.
-    const fb::DocumentSnapshot user = co_await t.get(store->collection(kUsers).doc(ownerId));
-    if (auto existing = co_await existingPayment(store, ownerId, contractId, period, {}))
+    const fb::DocumentReference userRef = store->collection(kUsers).doc(ownerId);
+    const fb::DocumentSnapshot user = co_await t.get(userRef);
+    const QString noneExcepted;
+    if (auto existing = co_await existingPayment(store, ownerId, contractId, period, noneExcepted))
         throw duplicateOf(contractId, period, *existing);
 
     const FieldReader given(fields, QStringLiteral("Payment"));
@@ -154,7 +157,8 @@ QCoro::Task<> deletePaymentAttempt(fb::Firestore *store, fb::Transaction &t, QSt
     if (!payment.exists())
         co_return;
     const bool late = payment.get(QStringLiteral("isLate")) == true;
-    const fb::DocumentSnapshot user = co_await t.get(store->collection(kUsers).doc(ownerId));
+    const fb::DocumentReference userRef = store->collection(kUsers).doc(ownerId);
+    const fb::DocumentSnapshot user = co_await t.get(userRef);
     const PaymentStatsStep stats = paymentStatsOf(user, false, late, Clock::nowSeconds());
     t.remove(ref);
     applyPaymentStats(t, stats);
@@ -162,7 +166,8 @@ QCoro::Task<> deletePaymentAttempt(fb::Firestore *store, fb::Transaction &t, QSt
 
 QCoro::Task<> paymentStatsAttempt(fb::Firestore *store, fb::Transaction &t, QString userId, bool isNew, bool late)
 {
-    const fb::DocumentSnapshot user = co_await t.get(store->collection(kUsers).doc(userId));
+    const fb::DocumentReference userRef = store->collection(kUsers).doc(userId);
+    const fb::DocumentSnapshot user = co_await t.get(userRef);
     applyPaymentStats(t, paymentStatsOf(user, isNew, late, Clock::nowSeconds()));
 }
 
@@ -173,9 +178,11 @@ QCoro::Task<QString> FirestoreService::createPayment(QString ownerId, Value fiel
     const QString contractId = requiredText(fields, "contractId", "Payment");
     const QString period = requiredText(fields, "period", "Payment");
     fb::Firestore *store = m_firestore;
-    QString id = co_await store->runTransaction([store, ownerId, fields, contractId, period](fb::Transaction &t) {
+    // Named, not a temporary of the awaited expression: g++ 12 mishandles those in coroutines.
+    const auto attempt = [store, ownerId, fields, contractId, period](fb::Transaction &t) {
         return createPaymentAttempt(store, t, ownerId, fields, contractId, period);
-    });
+    };
+    QString id = co_await store->runTransaction(attempt);
     co_return id;
 }
 
@@ -208,20 +215,24 @@ QCoro::Task<> FirestoreService::updatePayment(QString paymentId, Value fields)
         }
     }
     fields["updatedAt"] = Clock::nowSeconds();
-    co_await m_firestore->collection(kPayments).doc(paymentId).update(fields);
+    const fb::DocumentReference ref = m_firestore->collection(kPayments).doc(paymentId);
+    co_await ref.update(fields);
 }
 
 QCoro::Task<> FirestoreService::deletePayment(QString paymentId, QString ownerId)
 {
     fb::Firestore *store = m_firestore;
-    co_await store->runTransaction([store, paymentId, ownerId](fb::Transaction &t) {
+    const auto attempt = [store, paymentId, ownerId](fb::Transaction &t) {
         return deletePaymentAttempt(store, t, paymentId, ownerId);
-    });
+    };
+    co_await store->runTransaction(attempt);
 }
 
 QCoro::Task<> FirestoreService::_updateUserPaymentStats(QString userId, bool isNew, bool late)
 {
     fb::Firestore *store = m_firestore;
-    co_await store->runTransaction(
-        [store, userId, isNew, late](fb::Transaction &t) { return paymentStatsAttempt(store, t, userId, isNew, late); });
+    const auto attempt = [store, userId, isNew, late](fb::Transaction &t) {
+        return paymentStatsAttempt(store, t, userId, isNew, late);
+    };
+    co_await store->runTransaction(attempt);
 }
