@@ -63,7 +63,10 @@ QCoro::Task<Value> DeviceInfoService::getDeviceInfo()
     QString token;
     try {
         const PushTokenSource tokens = tokenSlot();
-        token = tokens ? co_await tokens() : co_await sourcePushToken(device);
+        if (tokens)
+            token = co_await tokens();
+        else
+            token = co_await sourcePushToken(device);
     } catch (...) {
         // The desktop has no push messaging: the token stays empty, the rest is still read.
         logFailure(QStringLiteral("❌ Error getting device info: "));

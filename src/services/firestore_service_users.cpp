@@ -93,7 +93,8 @@ Value registrationDocument(const NewUserDocument &user, qint64 now)
 QCoro::Task<> FirestoreService::createUserDocument(NewUserDocument user)
 {
     const fb::DocumentReference ref = m_firestore->collection(QStringLiteral("users")).doc(user.uid);
-    co_await ref.set(registrationDocument(user, Clock::nowSeconds()));
+    const Value document = registrationDocument(user, Clock::nowSeconds());
+    co_await ref.set(document);
 }
 
 QCoro::Task<> FirestoreService::updateUserDocument(QString userId, Value changes)

@@ -95,9 +95,11 @@ void FirestoreService::applyCounterStep(fb::Transaction &transaction, const Coun
 QCoro::Task<> FirestoreService::updateCounter(QString userId, QString counter, bool raise)
 {
     fb::Firestore *store = m_firestore;
-    co_await store->runTransaction([store, userId, counter, raise](fb::Transaction &t) {
+    // Named, not a temporary of the awaited expression: g++ 12 mishandles those in coroutines.
+    const auto attempt = [store, userId, counter, raise](fb::Transaction &t) {
         return counterOnly(store, t, userId, counter, raise);
-    });
+    };
+    co_await store->runTransaction(attempt);
 }
 
 QCoro::Task<> FirestoreService::_updateUserPropertyStats(QString userId, bool raise)
@@ -121,9 +123,10 @@ QCoro::Task<QString> FirestoreService::createCounted(QString collection, QString
 {
     fb::Firestore *store = m_firestore;
     const fb::DocumentReference ref = store->collection(collection).doc();
-    co_await store->runTransaction([store, ref, fields, ownerId, counter](fb::Transaction &t) {
+    const auto attempt = [store, ref, fields, ownerId, counter](fb::Transaction &t) {
         return createWithCounter(store, t, ref, fields, ownerId, counter);
-    });
+    };
+    co_await store->runTransaction(attempt);
     co_return ref.id();
 }
 
@@ -131,9 +134,10 @@ QCoro::Task<> FirestoreService::deleteCounted(QString collection, QString counte
 {
     fb::Firestore *store = m_firestore;
     const fb::DocumentReference ref = store->collection(collection).doc(id);
-    co_await store->runTransaction([store, ref, ownerId, counter](fb::Transaction &t) {
+    const auto attempt = [store, ref, ownerId, counter](fb::Transaction &t) {
         return deleteWithCounter(store, t, ref, ownerId, counter);
-    });
+    };
+    co_await store->runTransaction(attempt);
 }
 
 QCoro::Task<> FirestoreService::updateStamped(QString collection, QString id, Value fields)
@@ -191,7 +195,8 @@ QCoro::Task<QString> storeDocument(fb::CollectionReference documents, Value fiel
         const fb::DocumentReference added = co_await documents.add(std::move(fields));
         co_return added.id();
     }
-    co_await documents.doc(documentId).set(std::move(fields));
+    const fb::DocumentReference ref = documents.doc(documentId);
+    co_await ref.set(std::move(fields));
     co_return documentId;
 }
 } // namespace

@@ -14,7 +14,8 @@ QCoro::Task<bool> isAdministrator(fb::Firestore *store, QString uid)
 {
     bool admin = false;
     try {
-        const fb::DocumentSnapshot user = co_await store->collection(QStringLiteral("users")).doc(uid).get();
+        const fb::DocumentReference ref = store->collection(QStringLiteral("users")).doc(uid);
+        const fb::DocumentSnapshot user = co_await ref.get();
         admin = user.get(QStringLiteral("isAdmin")) == Value(true) || user.get(QStringLiteral("isSuperAdmin")) == Value(true);
     } catch (...) {
         admin = false;
@@ -26,7 +27,8 @@ QCoro::Task<bool> objectNewOrUploadedBy(QPointer<fb::Storage> storage, QString p
 {
     bool allowed = false;
     try {
-        const fb::FullMetadata metadata = co_await storage->ref(path).getMetadata();
+        const fb::Reference ref = storage->ref(path);
+        const fb::FullMetadata metadata = co_await ref.getMetadata();
         allowed = metadata.customMetadata.value(QString::fromLatin1(StorageService::kUploaderKey)) == uid;
     } catch (const fb::FirebaseStorageException &e) {
         allowed = e.code() == QLatin1String("object-not-found");
@@ -43,7 +45,8 @@ QCoro::Task<bool> recordAllows(fb::Firestore *store, QPointer<fb::Storage> stora
     if (!recordId.startsWith(QLatin1String("temp_"))) {
         std::optional<bool> answer;
         try {
-            const fb::DocumentSnapshot record = co_await store->collection(collection).doc(recordId).get();
+            const fb::DocumentReference ref = store->collection(collection).doc(recordId);
+            const fb::DocumentSnapshot record = co_await ref.get();
             if (record.exists())
                 answer = record.get(QStringLiteral("ownerId")) == value::fromString(uid);
         } catch (...) {
@@ -67,15 +70,23 @@ QCoro::Task<bool> mayWriteStoredObject(fb::App *app, QString uid, QString object
     if (co_await isAdministrator(store, uid))
         co_return true;
     const QStringList parts = objectPath.split(QLatin1Char('/'));
-    if (parts.size() >= 3 && parts[0] == QLatin1String("properties"))
-        co_return co_await recordAllows(store, storage, QStringLiteral("properties"), parts[1], uid, objectPath);
-    if (parts.size() == 2 && parts[0] == QLatin1String("tenant_photos")) {
-        QString tenantId = parts[1];
-        if (tenantId.endsWith(QLatin1String(".jpg")))
-            tenantId.chop(4);
-        co_return co_await recordAllows(store, storage, QStringLiteral("tenants"), tenantId, uid, objectPath);
+    QString collection;
+    QString recordId;
+    if (parts.size() >= 3 && parts[0] == QLatin1String("properties")) {
+        collection = QStringLiteral("properties");
+        recordId = parts[1];
+    } else if (parts.size() == 2 && parts[0] == QLatin1String("tenant_photos")) {
+        collection = QStringLiteral("tenants");
+        recordId = parts[1];
+        if (recordId.endsWith(QLatin1String(".jpg")))
+            recordId.chop(4);
     }
-    co_return co_await fb::Storage::ownPathsOnly(uid, objectPath);
+    bool allowed = false;
+    if (collection.isEmpty())
+        allowed = co_await fb::Storage::ownPathsOnly(uid, objectPath);
+    else
+        allowed = co_await recordAllows(store, storage, collection, recordId, uid, objectPath);
+    co_return allowed;
 }
 
 void wirePlatform(fb::App *app)

@@ -4,6 +4,7 @@
 #include "platform/log.h"
 
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 
@@ -58,16 +59,25 @@ QString documentFailure(const QString &text)
     return QStringLiteral("Error uploading document: ") + text;
 }
 
-QCoro::Task<QString> uploadPhoto(fb::Reference ref, QString file, fb::SettableMetadata metadata, QString prefix)
+// Uploads the file; every failure becomes one general error whose message `classify` makes of its text.
+QCoro::Task<QString> uploadClassified(fb::Reference ref, QString file, fb::SettableMetadata metadata,
+                                      QString missingText, std::function<QString(const QString &)> classify)
 {
     QString failure;
     try {
-        const QString url = co_await putAndLink(ref, file, metadata, QStringLiteral("Image file does not exist"));
+        const QString url = co_await putAndLink(ref, file, metadata, missingText);
         co_return url;
     } catch (...) {
-        failure = photoFailure(errorText(std::current_exception()), prefix);
+        failure = classify(errorText(std::current_exception()));
     }
     throw Exception(failure);
+}
+
+QCoro::Task<QString> uploadPhoto(fb::Reference ref, QString file, fb::SettableMetadata metadata, QString prefix)
+{
+    return uploadClassified(std::move(ref), std::move(file), std::move(metadata),
+                            QStringLiteral("Image file does not exist"),
+                            [prefix](const QString &text) { return photoFailure(text, prefix); });
 }
 
 QCoro::Task<> removeLogged(fb::Reference ref, QString logPrefix)
@@ -146,25 +156,12 @@ QCoro::Task<QString> StorageService::uploadPropertyImage(QString file, QString p
                        QStringLiteral("Error uploading property image: "));
 }
 
-namespace {
-QCoro::Task<QString> uploadVaultFile(fb::Reference ref, QString file, fb::SettableMetadata metadata)
-{
-    QString failure;
-    try {
-        const QString url = co_await putAndLink(ref, file, metadata, QStringLiteral("File does not exist"));
-        co_return url;
-    } catch (...) {
-        failure = documentFailure(errorText(std::current_exception()));
-    }
-    throw Exception(failure);
-}
-} // namespace
-
 QCoro::Task<QString> StorageService::uploadDocument(QString file, QString ownerId, QString documentId, QString fileName)
 {
     const QString name = safeFileName(fileName);
     const fb::Reference ref = m_storage->ref(documentPath(ownerId, documentId, name));
-    return uploadVaultFile(ref, std::move(file), uploadMetadata(m_storage, documentContentType(name)));
+    return uploadClassified(ref, std::move(file), uploadMetadata(m_storage, documentContentType(name)),
+                            QStringLiteral("File does not exist"), &documentFailure);
 }
 
 QCoro::Task<> StorageService::deleteDocument(QString ownerId, QString documentId, QString fileName)
