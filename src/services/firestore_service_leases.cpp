@@ -350,11 +350,13 @@ QCoro::Task<QString> FirestoreService::createContract(QString ownerId, Value fie
     const QString propertyId = requiredText(fields, "propertyId", "Contract");
     const QString tenantId = requiredText(fields, "tenantId", "Contract");
     // Named, not a temporary of the awaited expression: g++ 12 mishandles those in coroutines.
-    const auto attempt = [this, ownerId, fields, propertyId, tenantId](fb::Transaction &t) {
-        return createContractAttempt(this, t, ownerId, fields, propertyId, tenantId);
+    auto id = std::make_shared<QString>();
+    const auto attempt = [this, ownerId, fields, propertyId, tenantId, id](fb::Transaction &t) {
+        return keepResult(createContractAttempt(this, t, ownerId, fields, propertyId, tenantId), id);
     };
-    QString id = co_await m_firestore->runTransaction(attempt);
-    co_return id;
+    co_await m_firestore->runTransaction(attempt);
+    const QString newId = *id;
+    co_return newId;
 }
 
 QCoro::Task<> FirestoreService::updateContract(QString contractId, Value fields)

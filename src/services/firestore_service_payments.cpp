@@ -179,11 +179,13 @@ QCoro::Task<QString> FirestoreService::createPayment(QString ownerId, Value fiel
     const QString period = requiredText(fields, "period", "Payment");
     fb::Firestore *store = m_firestore;
     // Named, not a temporary of the awaited expression: g++ 12 mishandles those in coroutines.
-    const auto attempt = [store, ownerId, fields, contractId, period](fb::Transaction &t) {
-        return createPaymentAttempt(store, t, ownerId, fields, contractId, period);
+    auto id = std::make_shared<QString>();
+    const auto attempt = [store, ownerId, fields, contractId, period, id](fb::Transaction &t) {
+        return keepResult(createPaymentAttempt(store, t, ownerId, fields, contractId, period), id);
     };
-    QString id = co_await store->runTransaction(attempt);
-    co_return id;
+    co_await store->runTransaction(attempt);
+    const QString newId = *id;
+    co_return newId;
 }
 
 QCoro::Task<> FirestoreService::updatePayment(QString paymentId, Value fields)

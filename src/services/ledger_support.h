@@ -13,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <memory>
 
 namespace ledger {
 
@@ -60,6 +61,14 @@ inline QCoro::Task<> loggedAction(QString words, QCoro::Task<> task)
                 + errorText(std::current_exception()));
         throw;
     }
+}
+
+// Keeps a transaction attempt's result. Transactions run as void ones with this: g++ 12 destroys the
+// typed form's temporary handler twice.
+template <class T>
+QCoro::Task<> keepResult(QCoro::Task<T> attempt, std::shared_ptr<T> out)
+{
+    *out = co_await std::move(attempt);
 }
 
 } // namespace ledger
