@@ -47,3 +47,23 @@ inline Value userDoc(const Value &stats = Value{{"activeContracts", 1}, {"latePa
 }
 
 } // namespace ledger_test
+
+namespace ledger_test {
+
+inline Value paymentDoc(const char *owner, const char *contractId, const char *period, double amount = 500.0,
+                        qint64 paidAt = 100)
+{
+    return Value{{"ownerId", owner},   {"contractId", contractId}, {"propertyId", "p1"},     {"tenantId", "t1"},
+                 {"period", period},   {"amount", amount},         {"currency", "EUR"},      {"paidAt", paidAt},
+                 {"paymentMethod", "cash"}, {"isLate", false},     {"createdAt", paidAt},    {"updatedAt", paidAt}};
+}
+
+inline QStringList keysOf(const Value &map)
+{
+    QStringList keys;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    return keys;
+}
+
+} // namespace ledger_test
