@@ -110,6 +110,36 @@ QCoro::Task<RecordIndex> firstIndex(Stream<RecordList> stream)
     co_return indexById(first);
 }
 
+// The current month as the late list and the alerts see it: the clock read once, the active leases,
+// the leases paid this month, and the tenants and properties by id.
+using BadIdLog = std::function<void(const QString &, const QString &)>;
+struct MonthView {
+    qint64 nowMs = 0;
+    QDate today;
+    QString period;
+    std::vector<ContractModel> active;
+    QSet<QString> paid;
+    RecordIndex tenants;
+    RecordIndex properties;
+};
+
+QCoro::Task<MonthView> monthView(FirestoreService *service, QString ownerId, BadIdLog onBadId)
+{
+    MonthView view;
+    view.nowMs = Clock::nowMs();
+    view.today = QDateTime::fromMSecsSinceEpoch(view.nowMs).date();
+    view.period = rent::periodOf(view.today);
+    const auto activeSource = service->getActiveContractsStream(ownerId);
+    view.active = co_await firstValue(activeSource);
+    const auto payments = co_await paymentsOfPeriod(service->firestore(), ownerId, view.period);
+    view.paid = paidLeases(payments, onBadId);
+    const auto tenantsSource = service->getTenantsStream(ownerId);
+    view.tenants = co_await firstIndex(tenantsSource);
+    const auto propertiesSource = service->getPropertiesStream(ownerId);
+    view.properties = co_await firstIndex(propertiesSource);
+    co_return view;
+}
+
 // The start of a lease's entry: the keys shared by the late and pending entries, in their order.
 Value owedEntry(const ContractModel &c, const RecordIndex &tenants, const RecordIndex &properties, const QString &period)
 {
@@ -138,20 +168,12 @@ QString textOr(const Value &record, const char *field, const QString &fallback)
 
 QCoro::Task<std::vector<Value>> FirestoreService::getLatePayments(QString ownerId)
 {
-    const qint64 nowMs = Clock::nowMs();
-    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
-    const QString period = rent::periodOf(today);
-    const auto activeSource = getActiveContractsStream(ownerId);
-    const std::vector<ContractModel> active = co_await firstValue(activeSource);
-    const auto payments = co_await paymentsOfPeriod(m_firestore, ownerId, period);
-    const QSet<QString> paid = paidLeases(payments, [](const QString &id, const QString &error) {
+    const BadIdLog badId = [](const QString &id, const QString &error) {
         logLine(QStringLiteral("❌ FirestoreService: Error extracting contractId from payment ") + id + QStringLiteral(": ")
                 + error);
-    });
-    const auto tenantsSource = getTenantsStream(ownerId);
-    const RecordIndex tenants = co_await firstIndex(tenantsSource);
-    const auto propertiesSource = getPropertiesStream(ownerId);
-    const RecordIndex properties = co_await firstIndex(propertiesSource);
+    };
+    const MonthView month = co_await monthView(this, ownerId, badId);
+    const auto &[nowMs, today, period, active, paid, tenants, properties] = month;
 
     std::vector<Value> late;
     for (const ContractModel &c : active) {
@@ -197,19 +219,11 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString own
 QCoro::Task<std::vector<Value>> FirestoreService::getPaymentAlerts(QString ownerId)
 {
     try {
-        const qint64 nowMs = Clock::nowMs();
-        const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
-        const QString period = rent::periodOf(today);
-        const auto activeSource = getActiveContractsStream(ownerId);
-        const std::vector<ContractModel> active = co_await firstValue(activeSource);
-        const auto payments = co_await paymentsOfPeriod(m_firestore, ownerId, period);
-        const QSet<QString> paid = paidLeases(payments, [](const QString &, const QString &error) {
+        const BadIdLog badId = [](const QString &, const QString &error) {
             logLine(QStringLiteral("❌ FirestoreService: Error extracting contractId: ") + error);
-        });
-        const auto tenantsSource = getTenantsStream(ownerId);
-        const RecordIndex tenants = co_await firstIndex(tenantsSource);
-        const auto propertiesSource = getPropertiesStream(ownerId);
-        const RecordIndex properties = co_await firstIndex(propertiesSource);
+        };
+        const MonthView month = co_await monthView(this, ownerId, badId);
+        const auto &[nowMs, today, period, active, paid, tenants, properties] = month;
 
         struct Alert {
             bool overdue;

@@ -283,64 +283,68 @@ QCoro::Task<> updateContractAttempt(FirestoreService *service, fb::Transaction &
         FirestoreService::applyCounterStep(t, *counter);
 }
 
-QCoro::Task<> deleteContractAttempt(FirestoreService *service, fb::Transaction &t, QString contractId, QString ownerId)
+// A lease that is deleted or ended, with the leases that take over its property and its tenant (the
+// first other active lease of each, as the query gives it).
+struct LeaseLeaving {
+    fb::DocumentReference ref;
+    QString propertyId;
+    QString tenantId;
+    bool wasActive = false;
+    std::optional<Replacement> forProperty;
+    std::optional<Replacement> forTenant;
+    std::optional<CounterStep> counter; // only for a lease that was active
+};
+
+QCoro::Task<LeaseLeaving> readLeaseLeaving(FirestoreService *service, fb::Transaction &t, QString contractId,
+                                           QString ownerId, bool replacementsOnlyIfActive)
 {
     fb::Firestore *store = service->firestore();
-    const qint64 now = Clock::nowSeconds();
-    const fb::DocumentReference leaseRef = store->collection(kContracts).doc(contractId);
-    const fb::DocumentSnapshot lease = co_await ownedLease(t, leaseRef, ownerId);
-    const QString propertyId = requiredText(lease.data(), "propertyId", "Contract");
-    const QString tenantId = requiredText(lease.data(), "tenantId", "Contract");
-    const bool wasActive = isActiveStatus(lease.get(QStringLiteral("status")));
+    LeaseLeaving out;
+    out.ref = store->collection(kContracts).doc(contractId);
+    const fb::DocumentSnapshot lease = co_await ownedLease(t, out.ref, ownerId);
+    out.propertyId = requiredText(lease.data(), "propertyId", "Contract");
+    out.tenantId = requiredText(lease.data(), "tenantId", "Contract");
+    out.wasActive = isActiveStatus(lease.get(QStringLiteral("status")));
+    if (out.wasActive || !replacementsOnlyIfActive) {
+        const fb::Query propertyLeases = activeLeases(store, ownerId, "propertyId", out.propertyId);
+        const fb::Query tenantLeases = activeLeases(store, ownerId, "tenantId", out.tenantId);
+        out.forProperty = co_await firstOtherLease(propertyLeases, contractId);
+        out.forTenant = co_await firstOtherLease(tenantLeases, contractId);
+    }
+    // Deleting or ending a lease that was no longer active must not lower the counter again.
+    if (out.wasActive)
+        out.counter = co_await service->readCounterStep(t, ownerId, kActiveContracts, false);
+    co_return out;
+}
 
-    std::optional<Replacement> forProperty, forTenant;
-    std::optional<CounterStep> counter;
-    if (wasActive) {
-        const fb::Query propertyLeases = activeLeases(store, ownerId, "propertyId", propertyId);
-        const fb::Query tenantLeases = activeLeases(store, ownerId, "tenantId", tenantId);
-        forProperty = co_await firstOtherLease(propertyLeases, contractId);
-        forTenant = co_await firstOtherLease(tenantLeases, contractId);
-        counter = co_await service->readCounterStep(t, ownerId, kActiveContracts, false);
-    }
-    t.remove(leaseRef);
-    if (wasActive) {
-        repoint(t, store, propertyId, tenantId, forProperty, forTenant, now);
-        FirestoreService::applyCounterStep(t, *counter);
-    }
+QCoro::Task<> deleteContractAttempt(FirestoreService *service, fb::Transaction &t, QString contractId, QString ownerId)
+{
+    const qint64 now = Clock::nowSeconds();
+    const LeaseLeaving lease = co_await readLeaseLeaving(service, t, contractId, ownerId, true);
+    t.remove(lease.ref);
+    if (lease.wasActive)
+        repoint(t, service->firestore(), lease.propertyId, lease.tenantId, lease.forProperty, lease.forTenant, now);
+    if (lease.counter)
+        FirestoreService::applyCounterStep(t, *lease.counter);
 }
 
 QCoro::Task<> endContractAttempt(FirestoreService *service, fb::Transaction &t, QString contractId, QString ownerId)
 {
-    fb::Firestore *store = service->firestore();
     const qint64 now = Clock::nowSeconds();
-    const fb::DocumentReference leaseRef = store->collection(kContracts).doc(contractId);
-    const fb::DocumentSnapshot lease = co_await ownedLease(t, leaseRef, ownerId);
-    const QString propertyId = requiredText(lease.data(), "propertyId", "Contract");
-    const QString tenantId = requiredText(lease.data(), "tenantId", "Contract");
-    const bool wasActive = isActiveStatus(lease.get(QStringLiteral("status")));
-
-    const fb::Query propertyLeases = activeLeases(store, ownerId, "propertyId", propertyId);
-    const fb::Query tenantLeases = activeLeases(store, ownerId, "tenantId", tenantId);
-    const auto forProperty = co_await firstOtherLease(propertyLeases, contractId);
-    const auto forTenant = co_await firstOtherLease(tenantLeases, contractId);
-    // Ending a lease that was already ended must not lower the counter a second time.
-    std::optional<CounterStep> counter;
-    if (wasActive)
-        counter = co_await service->readCounterStep(t, ownerId, kActiveContracts, false);
-
+    const LeaseLeaving lease = co_await readLeaseLeaving(service, t, contractId, ownerId, false);
     Value ended = Value::object();
     ended["status"] = "ended";
     ended["updatedAt"] = now;
-    t.update(leaseRef, ended);
-    repoint(t, store, propertyId, tenantId, forProperty, forTenant, now);
-    if (forProperty)
-        logLine(QStringLiteral("⚠️ FirestoreService: Property ") + propertyId
-                + QStringLiteral(" has other active contracts. Updated to contract ") + forProperty->id);
-    if (forTenant)
-        logLine(QStringLiteral("⚠️ FirestoreService: Tenant ") + tenantId
-                + QStringLiteral(" has other active contracts. Updated to contract ") + forTenant->id);
-    if (counter)
-        FirestoreService::applyCounterStep(t, *counter);
+    t.update(lease.ref, ended);
+    repoint(t, service->firestore(), lease.propertyId, lease.tenantId, lease.forProperty, lease.forTenant, now);
+    if (lease.forProperty)
+        logLine(QStringLiteral("⚠️ FirestoreService: Property ") + lease.propertyId
+                + QStringLiteral(" has other active contracts. Updated to contract ") + lease.forProperty->id);
+    if (lease.forTenant)
+        logLine(QStringLiteral("⚠️ FirestoreService: Tenant ") + lease.tenantId
+                + QStringLiteral(" has other active contracts. Updated to contract ") + lease.forTenant->id);
+    if (lease.counter)
+        FirestoreService::applyCounterStep(t, *lease.counter);
 }
 
 } // namespace
