@@ -106,6 +106,8 @@ public:
 
     // ===== Further operations (lease and payment transactions, derived lists, statistics,
     // ===== administration, authentication helpers) are declared below this line. =============
+    // (Give runTransaction a named handler, not a lambda written inside the awaited expression:
+    // g++ 12 destroys that temporary's captures twice.)
 
     // --- Lease transactions --------------------------------------------------------------------------
     // Each runs in one transaction; a refusal raises an Exception with its English message. The

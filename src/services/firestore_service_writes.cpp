@@ -59,9 +59,9 @@ QCoro::Task<> deleteWithCounter(fb::Firestore *store, fb::Transaction &transacti
                                 QString ownerId, QString counter)
 {
     const fb::DocumentSnapshot record = co_await transaction.get(ref);
-    const CounterStep step = co_await counterStepIn(store, transaction, ownerId, counter, false);
     if (!record.exists())
         co_return;
+    const CounterStep step = co_await counterStepIn(store, transaction, ownerId, counter, false);
     transaction.remove(ref);
     FirestoreService::applyCounterStep(transaction, step);
 }

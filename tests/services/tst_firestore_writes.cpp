@@ -109,11 +109,18 @@ private slots:
         COMPARE_VALUES(counter("totalProperties"), Value(0));
     }
 
+    void deletingAMissingRecordChangesNoCounter_data()
+    {
+        QTest::addColumn<Value>("stats");
+        QTest::newRow("counter at 2") << Value{{"totalTenants", 2}};
+        QTest::newRow("stats unreadable") << Value("broken");
+    }
     void deletingAMissingRecordChangesNoCounter()
     {
-        m_store->put(QStringLiteral("users/owner1"), userWithStats(Value{{"totalTenants", 2}}));
+        QFETCH(Value, stats);
+        m_store->put(QStringLiteral("users/owner1"), userWithStats(stats));
         QCOMPARE(failureOf(service().deleteTenant(QStringLiteral("gone"), QStringLiteral("owner1"))), QString());
-        COMPARE_VALUES(counter("totalTenants"), Value(2));
+        COMPARE_VALUES(m_store->fields(QStringLiteral("users/owner1"))["stats"], stats);
     }
 
     void aFailedCounterStepStoresNoRecord_data()
