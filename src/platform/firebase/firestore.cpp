@@ -163,7 +163,8 @@ namespace {
 
 QCoro::Task<QuerySnapshot> runGet(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
 {
-    DocList docs = co_await backend->runQuery(std::move(spec));
+    QCoro::Task<DocList> task = backend->runQuery(std::move(spec));
+    DocList docs = co_await std::move(task);
     std::vector<DocumentSnapshot> out;
     out.reserve(docs.size());
     for (auto &d : docs)
@@ -173,12 +174,16 @@ QCoro::Task<QuerySnapshot> runGet(std::shared_ptr<FirestoreBackend> backend, Que
 
 QCoro::Task<qint64> runCount(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
 {
-    co_return co_await backend->count(std::move(spec));
+    QCoro::Task<qint64> task = backend->count(std::move(spec));
+    qint64 n = co_await std::move(task);
+    co_return n;
 }
 
 QCoro::Task<double> runSum(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec, QString field)
 {
-    co_return co_await backend->sum(std::move(spec), std::move(field));
+    QCoro::Task<double> task = backend->sum(std::move(spec), std::move(field));
+    double total = co_await std::move(task);
+    co_return total;
 }
 
 } // namespace
@@ -273,7 +278,8 @@ DocumentReference CollectionReference::doc(const QString &id) const
 namespace {
 QCoro::Task<DocumentReference> runAdd(DocumentReference ref, Value data)
 {
-    co_await ref.set(std::move(data));
+    QCoro::Task<> task = ref.set(std::move(data));
+    co_await std::move(task);
     co_return ref;
 }
 } // namespace
@@ -289,14 +295,16 @@ namespace {
 
 QCoro::Task<DocumentSnapshot> runDocGet(std::shared_ptr<FirestoreBackend> backend, QString path)
 {
-    auto doc = co_await backend->getDocument(path);
+    QCoro::Task<std::shared_ptr<const DocumentData>> task = backend->getDocument(path);
+    std::shared_ptr<const DocumentData> doc = co_await std::move(task);
     doc->value(); // a malformed stored value fails the read itself
     co_return DocumentSnapshot(backend, doc);
 }
 
 QCoro::Task<> runCommit(std::shared_ptr<FirestoreBackend> backend, std::vector<PendingWrite> writes)
 {
-    co_await backend->commit(std::move(writes), {});
+    QCoro::Task<> task = backend->commit(std::move(writes), std::vector<ReadCheck>());
+    co_await std::move(task);
 }
 
 PendingWrite makeWrite(PendingWrite::Kind kind, const DocumentReference &ref, Value data)
@@ -426,7 +434,8 @@ namespace {
 QCoro::Task<DocumentSnapshot> runTransactionGet(std::shared_ptr<FirestoreBackend> backend, QString path,
                                                 std::vector<ReadCheck> *reads)
 {
-    auto doc = co_await backend->getDocument(path);
+    QCoro::Task<std::shared_ptr<const DocumentData>> task = backend->getDocument(path);
+    std::shared_ptr<const DocumentData> doc = co_await std::move(task);
     doc->value();
     reads->push_back(ReadCheck{path, doc->version});
     co_return DocumentSnapshot(backend, doc);
@@ -513,16 +522,21 @@ QCoro::Task<> Firestore::runTransactionCore(std::function<QCoro::Task<>(Transact
     elapsed.start();
     for (int n = 1;; ++n) {
         Transaction txn(backend);
-        co_await attempt(txn);
+        QCoro::Task<> body = attempt(txn);
+        co_await std::move(body);
+        bool conflict = false;
         try {
-            co_await backend->commit(std::move(txn.m_state->writes), std::move(txn.m_state->reads));
-            co_return;
+            QCoro::Task<> commit = backend->commit(std::move(txn.m_state->writes), std::move(txn.m_state->reads));
+            co_await std::move(commit);
         } catch (const ConflictError &) {
+            conflict = true;
             if (n >= maxAttempts)
                 throw FirebaseException(QStringLiteral("aborted"),
                                         QStringLiteral("The transaction failed after %1 attempts because the documents it read kept changing.")
                                             .arg(maxAttempts));
         }
+        if (!conflict)
+            co_return;
         if (elapsed.elapsed() >= timeoutMs)
             throw FirebaseException(QStringLiteral("deadline-exceeded"),
                                     QStringLiteral("The transaction did not commit within %1 seconds.").arg(timeoutMs / 1000));

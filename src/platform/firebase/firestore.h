@@ -71,6 +71,7 @@ public:
     DocumentReference reference() const;
     bool exists() const;
     // The stored fields (a map, keys in stored order); an empty map when the document is missing.
+    // A document of a query is decoded here, on first use: a damaged stored value raises data-loss.
     const Value &data() const;
     // The value at a dotted field path ("stats.totalProperties"); null when absent.
     Value get(const QString &field) const;
@@ -246,14 +247,26 @@ private:
 
 namespace detail {
 template <class T>
-QCoro::Task<T> runTypedTransaction(Firestore *store, std::function<QCoro::Task<T>(Transaction &)> handler,
-                                   QCoro::Task<> (*core)(Firestore *, std::function<QCoro::Task<>(Transaction &)>))
+QCoro::Task<> keepResult(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> result)
+{
+    T value = co_await std::move(task);
+    result->emplace(std::move(value));
+}
+template <class T>
+QCoro::Task<T> takeResult(QCoro::Task<> run, std::shared_ptr<std::optional<T>> result)
+{
+    co_await std::move(run);
+    co_return std::move(**result);
+}
+// (No temporaries inside co_await expressions: this compiler destroys some of them twice.)
+template <class T>
+QCoro::Task<T> runTypedTransaction(Firestore *store, std::function<QCoro::Task<T>(Transaction &)> handler)
 {
     auto result = std::make_shared<std::optional<T>>();
-    co_await core(store, [handler, result](Transaction &t) -> QCoro::Task<> {
-        result->emplace(co_await handler(t));
-    });
-    co_return std::move(**result);
+    std::function<QCoro::Task<>(Transaction &)> attempt = [handler = std::move(handler), result](Transaction &t) {
+        return keepResult<T>(handler(t), result);
+    };
+    return takeResult<T>(runTransactionEntry(store, std::move(attempt)), result);
 }
 } // namespace detail
 
@@ -265,8 +278,7 @@ auto Firestore::runTransaction(F handler)
     if constexpr (std::is_void_v<T>)
         return detail::runTransactionEntry(this, std::function<QCoro::Task<>(Transaction &)>(std::move(handler)));
     else
-        return detail::runTypedTransaction<T>(this, std::function<QCoro::Task<T>(Transaction &)>(std::move(handler)),
-                                              &detail::runTransactionEntry);
+        return detail::runTypedTransaction<T>(this, std::function<QCoro::Task<T>(Transaction &)>(std::move(handler)));
 }
 
 } // namespace fb

@@ -148,8 +148,23 @@ struct Listener {
     FirestoreBackend::ErrorCallback onError;
     bool started = false;
     bool ended = false;
-    std::vector<std::pair<QString, qint64>> signature;
+    DocList last; // what was delivered last, to stay silent when a commit changes nothing here
 };
+
+bool sameDocument(const DocumentData &a, const DocumentData &b)
+{
+    return a.id == b.id && a.exists == b.exists && a.encoded == b.encoded;
+}
+
+bool sameResult(const DocList &a, const DocList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameDocument(*a[i], *b[i]))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -461,23 +476,19 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         try {
             if (l->isDocument) {
                 auto doc = readDocument(l->path);
-                std::vector<std::pair<QString, qint64>> sig{{doc->id, doc->exists ? doc->version : 0}};
-                if (l->started && sig == l->signature)
+                DocList now{doc};
+                if (l->started && sameResult(now, l->last))
                     return;
-                l->signature = std::move(sig);
+                l->last = std::move(now);
                 deliver = [l, doc] {
                     if (!l->ended)
                         l->onDoc(doc);
                 };
             } else {
                 DocList docs = query(l->spec);
-                std::vector<std::pair<QString, qint64>> sig;
-                sig.reserve(docs.size());
-                for (auto &d : docs)
-                    sig.emplace_back(d->id, d->version);
-                if (l->started && sig == l->signature)
+                if (l->started && sameResult(docs, l->last))
                     return;
-                l->signature = std::move(sig);
+                l->last = docs;
                 deliver = [l, docs = std::move(docs)] {
                     if (!l->ended)
                         l->onQuery(docs);
