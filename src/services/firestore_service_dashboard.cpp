@@ -39,7 +39,9 @@ bool sameFigures(const Value &a, const Value &b)
 
 // One listener's live figures: runs at once, then on source changes at least a second apart.
 struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
-    FirestoreService *service = nullptr;
+    explicit DashboardFeed(FirestoreService s) : service(s) {}
+    // A copy: the service holds only the store, and the stream may outlive the instance that made it.
+    FirestoreService service;
     QString ownerId;
     std::shared_ptr<Sink<Value>> sink;
     std::vector<Subscription> sources;
@@ -66,10 +68,10 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
     {
         lastRunMs = Clock::nowMs();
         updateStats();
-        listenTo(service->getPropertiesStream(ownerId));
-        listenTo(service->getTenantsStream(ownerId));
-        listenTo(service->getActiveContractsStream(ownerId));
-        listenTo(service->getPaymentsStream(ownerId));
+        listenTo(service.getPropertiesStream(ownerId));
+        listenTo(service.getTenantsStream(ownerId));
+        listenTo(service.getActiveContractsStream(ownerId));
+        listenTo(service.getPaymentsStream(ownerId));
     }
 
     void stop()
@@ -105,7 +107,7 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
     {
         Value stats;
         try {
-            stats = co_await feed->service->_calculateDashboardStats(feed->ownerId);
+            stats = co_await feed->service._calculateDashboardStats(feed->ownerId);
         } catch (...) {
             stats = FirestoreService::_getDefaultDashboardStats();
         }
@@ -232,11 +234,10 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
 
 Stream<Value> FirestoreService::getDashboardStatsStream(const QString &ownerId)
 {
-    FirestoreService *service = this;
+    const FirestoreService service = *this;
     const QString owner = ownerId;
     return Stream<Value>([service, owner](std::shared_ptr<Sink<Value>> sink) {
-        auto feed = std::make_shared<DashboardFeed>();
-        feed->service = service;
+        auto feed = std::make_shared<DashboardFeed>(service);
         feed->ownerId = owner;
         feed->sink = sink;
         feed->start();

@@ -128,8 +128,8 @@ private slots:
     void theStreamFollowsChangesAtMostOnceASecond()
     {
         put(QStringLiteral("properties/p1"), propertyDoc("owner1"));
-        FirestoreService svc = service();
-        StreamRecorder<Value> recorder(svc.getDashboardStatsStream(QStringLiteral("owner1")));
+        // The stream outlives the service instance that made it.
+        StreamRecorder<Value> recorder(service().getDashboardStatsStream(QStringLiteral("owner1")));
         QTRY_COMPARE(recorder.count(), 1);
         COMPARE_VALUES(recorder.last().value->at("totalProperties"), Value(1));
 
