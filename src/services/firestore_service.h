@@ -109,6 +109,93 @@ public:
     // (Give runTransaction a named handler, not a lambda written inside the awaited expression:
     // g++ 12 destroys that temporary's captures twice.)
 
+    // --- Lease transactions --------------------------------------------------------------------------
+    // Each runs in one transaction; a refusal raises an Exception with its English message. The
+    // owner's "activeContracts" commits with the lease and moves only when a lease's active state does.
+    QCoro::Task<QString> createContract(QString ownerId, Value fields);
+    QCoro::Task<> updateContract(QString contractId, Value fields);
+    QCoro::Task<> deleteContract(QString contractId, QString ownerId);
+    QCoro::Task<> endContract(QString contractId, QString ownerId);
+
+    // --- Payment writes and counters ------------------------------------------------------------------
+    // One payment per lease and period; "isLate" and "lateDays" are always the service's own. The
+    // payment counters commit in the payment's transaction.
+    QCoro::Task<QString> createPayment(QString ownerId, Value fields);
+    // Refuses a move onto a lease and period that already has a payment; not-found when missing.
+    QCoro::Task<> updatePayment(QString paymentId, Value fields);
+    QCoro::Task<> deletePayment(QString paymentId, QString ownerId);
+    QCoro::Task<> _updateUserPaymentStats(QString userId, bool isNew, bool late);
+
+    // --- Late, pending and alerting payments ----------------------------------------------------------
+    // Entries are maps with their keys in order; a lease in an entry is its record map ("id" first).
+    QCoro::Task<std::vector<Value>> getLatePayments(QString ownerId);
+    QCoro::Task<std::vector<Value>> getPendingPayments(QString ownerId);
+    // Overdue first, then by days until due; empty on any failure.
+    QCoro::Task<std::vector<Value>> getPaymentAlerts(QString ownerId);
+    // {"paid", "unpaid", "payments"}; the three lists empty on any failure.
+    QCoro::Task<Value> getPaymentsByPeriod(QString ownerId, QString period);
+    QCoro::Task<std::vector<ContractModel>> getExpiredContracts(QString ownerId);
+
+    // --- Dashboard statistics -----------------------------------------------------------------------
+    // Computed at once, then again on record changes at most once a second; never fails.
+    Stream<Value> getDashboardStatsStream(const QString &ownerId);
+    QCoro::Task<Value> _calculateDashboardStats(QString ownerId);
+    static Value _getDefaultDashboardStats();
+
+    // --- Administrator figures and user statistics ---------------------------------------------------
+    // Empty maps on failure; a figure that cannot be read is 0.
+    QCoro::Task<Value> getAdminDashboardStats();
+    QCoro::Task<Value> getUserStatistics(QString ownerId);
+    QCoro::Task<qint64> getAllUsersCount();
+    QCoro::Task<qint64> getActiveUsersCount();
+    QCoro::Task<qint64> getBannedUsersCount();
+    QCoro::Task<qint64> getAllPropertiesCount();
+    QCoro::Task<qint64> getAllTenantsCount();
+    QCoro::Task<qint64> getAllContractsCount();
+    QCoro::Task<qint64> getActiveContractsCount();
+    QCoro::Task<qint64> getAllPaymentsCount();
+    QCoro::Task<qint64> getPaymentsThisMonthCount();
+    QCoro::Task<qint64> getLatePaymentsCount();
+    QCoro::Task<double> getTotalRevenueThisMonth();
+    QCoro::Task<qint64> getAllDocumentsCount();
+    QCoro::Task<qint64> getBugReportsCount();
+    QCoro::Task<qint64> getTutorialsCount();
+
+    // --- Notifications, templates, tutorials, bug reports, moderation ---------------------------------
+    // List maps hold the stored fields with "id" set to the document id (tutorials: "id" first).
+    Stream<RecordList> getUserNotificationsStream(const QString &userId);
+    QCoro::Task<> markNotificationAsRead(QString notificationId);
+    // One batch over the user's unread notifications (an empty batch commits too).
+    QCoro::Task<> markAllNotificationsAsRead(QString userId);
+    QCoro::Task<QString> createNotification(Value data, QString message, QString title, QString type,
+                                            QString userId);
+    QCoro::Task<> sendNotificationFromTemplate(QString language, QString templateId, QString userId);
+    QCoro::Task<RecordList> getAllNotificationTemplates();
+    Stream<RecordList> getNotificationTemplatesStream();
+    QCoro::Task<QString> createNotificationTemplate(Value messages, QString name, Value titles, QString type);
+    QCoro::Task<> updateNotificationTemplate(QString templateId, Value fields);
+    QCoro::Task<> deleteNotificationTemplate(QString templateId);
+    Stream<RecordList> getTutorialsStream(const std::optional<QString> &language = std::nullopt);
+    QCoro::Task<QString> createTutorial(Value fields);
+    QCoro::Task<> updateTutorial(QString tutorialId, Value fields);
+    QCoro::Task<> deleteTutorial(QString tutorialId);
+    QCoro::Task<QString> reportBug(QString userId, QString userEmail, QString userName, QString category,
+                                   QString subject, QString description);
+    Stream<RecordList> getAllBugReportsStream();
+    QCoro::Task<> updateBugReport(QString reportId, Value fields);
+    QCoro::Task<> setAdminRole(QString userId, bool isAdmin);
+    QCoro::Task<> banUser(QString userId, QString reason);
+    QCoro::Task<> unbanUser(QString userId);
+    QCoro::Task<> suspendUser(QString userId, QString reason);
+    QCoro::Task<> unsuspendUser(QString userId);
+    Stream<RecordList> getAllUsersStream();
+    QCoro::Task<RecordList> getAllUsers();
+    Stream<RecordList> getAllPropertiesStream();
+    Stream<RecordList> getAllTenantsStream();
+    Stream<RecordList> getAllDocumentsStream();
+    Stream<std::vector<ContractModel>> getAllContractsStream();
+    Stream<std::vector<PaymentModel>> getAllPaymentsStream();
+
     // ===== end of further operations ========================================================
 
 private:

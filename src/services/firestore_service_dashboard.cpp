@@ -1,0 +1,246 @@
+// The landlord's dashboard figures, computed from the owner's records, once or as a stream.
+
+#include "firestore_service.h"
+#include "ledger_support.h"
+#include "rent_calendar.h"
+
+#include "platform/async/clock.h"
+#include "platform/async/first_value.h"
+
+#include <QSet>
+#include <unordered_map>
+
+using namespace ledger;
+
+namespace {
+
+constexpr int kSourceWaitMs = 3000;
+constexpr qint64 kMinRunSpacingMs = 1000;
+
+// A source's first list, or an empty list when it has not answered in time; its errors pass.
+template <class T>
+QCoro::Task<T> firstOrEmpty(Stream<T> source)
+{
+    try {
+        T first = co_await firstValue(std::move(source), kSourceWaitMs);
+        co_return first;
+    } catch (const TimeoutException &) {
+    }
+    co_return T{};
+}
+
+bool sameFigures(const Value &a, const Value &b)
+{
+    for (const char *field : {"totalProperties", "totalTenants", "totalCollected", "lateCount"})
+        if (a[field] != b[field])
+            return false;
+    return true;
+}
+
+// One listener's live figures: runs at once, then on source changes at least a second apart.
+struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
+    explicit DashboardFeed(FirestoreService s) : service(s) {}
+    // A copy: the service holds only the store, and the stream may outlive the instance that made it.
+    FirestoreService service;
+    QString ownerId;
+    std::shared_ptr<Sink<Value>> sink;
+    std::vector<Subscription> sources;
+    qint64 lastRunMs = 0;
+    bool firstRun = true;
+    bool emitted = false;
+    bool stopped = false;
+    qint64 started = 0;
+    qint64 delivered = 0;
+    std::optional<Value> lastPassed;
+
+    void listenTo(auto stream)
+    {
+        std::weak_ptr<DashboardFeed> weak = weak_from_this();
+        sources.push_back(stream.listen(
+            [weak](const auto &) {
+                if (auto feed = weak.lock())
+                    feed->updateStats();
+            },
+            [](std::exception_ptr) {}));
+    }
+
+    void start()
+    {
+        lastRunMs = Clock::nowMs();
+        updateStats();
+        listenTo(service.getPropertiesStream(ownerId));
+        listenTo(service.getTenantsStream(ownerId));
+        listenTo(service.getActiveContractsStream(ownerId));
+        listenTo(service.getPaymentsStream(ownerId));
+    }
+
+    void stop()
+    {
+        stopped = true;
+        sources.clear();
+    }
+
+    void updateStats()
+    {
+        const qint64 now = Clock::nowMs();
+        if (!firstRun && now - lastRunMs < kMinRunSpacingMs)
+            return;
+        lastRunMs = now;
+        firstRun = false;
+        run(shared_from_this(), ++started);
+    }
+
+    void deliver(qint64 run, const Value &stats)
+    {
+        // A computation that finishes after a newer one has been shown is out of date.
+        if (stopped || run < delivered)
+            return;
+        delivered = run;
+        emitted = true;
+        if (lastPassed && sameFigures(*lastPassed, stats))
+            return;
+        lastPassed = stats;
+        sink->value(stats);
+    }
+
+    static QCoro::Task<> run(std::shared_ptr<DashboardFeed> feed, qint64 number)
+    {
+        Value stats;
+        try {
+            stats = co_await feed->service._calculateDashboardStats(feed->ownerId);
+        } catch (...) {
+            stats = FirestoreService::_getDefaultDashboardStats();
+        }
+        feed->deliver(number, stats);
+    }
+};
+
+double amountSum(const std::vector<PaymentModel> &payments, const QString &period)
+{
+    double sum = 0.0;
+    for (const PaymentModel &p : payments)
+        if (p.period() == period)
+            sum += p.amount();
+    return sum;
+}
+
+} // namespace
+
+Value FirestoreService::_getDefaultDashboardStats()
+{
+    Value stats = Value::object();
+    stats["totalProperties"] = 0;
+    stats["freeProperties"] = 0;
+    stats["totalTenants"] = 0;
+    stats["activeTenants"] = 0;
+    stats["totalCollected"] = 0.0;
+    stats["lateCount"] = 0;
+    stats["latePayments"] = Value::array();
+    stats["expiringContracts"] = Value::array();
+    stats["revenueByMonth"] = Value::object();
+    stats["predictedRevenue"] = 0.0;
+    stats["tenantsAtRisk"] = Value::array();
+    stats["recentPayments"] = Value::array();
+    stats["recentContracts"] = Value::array();
+    return stats;
+}
+
+QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
+{
+    try {
+        // All four asked at once, each bounded on its own.
+        auto propertiesTask = firstOrEmpty(getPropertiesStream(ownerId));
+        auto tenantsTask = firstOrEmpty(getTenantsStream(ownerId));
+        auto activeTask = firstOrEmpty(getActiveContractsStream(ownerId));
+        auto paymentsTask = firstOrEmpty(getPaymentsStream(ownerId));
+        const RecordList properties = co_await std::move(propertiesTask);
+        const RecordList tenants = co_await std::move(tenantsTask);
+        const std::vector<ContractModel> active = co_await std::move(activeTask);
+        const std::vector<PaymentModel> payments = co_await std::move(paymentsTask);
+
+        const qint64 nowMs = Clock::nowMs();
+        const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
+        const QString period = rent::periodOf(today);
+
+        Value stats = Value::object();
+        stats["totalProperties"] = qint64(properties.size());
+        stats["freeProperties"] = qint64(std::count_if(properties.begin(), properties.end(), [](const Value &p) {
+            return !(p.contains("status") && p["status"] == "occupied");
+        }));
+        stats["totalTenants"] = qint64(tenants.size());
+        QSet<QString> leaseTenants;
+        for (const ContractModel &c : active)
+            leaseTenants.insert(c.tenantId());
+        stats["activeTenants"] = qint64(std::count_if(tenants.begin(), tenants.end(), [&](const Value &t) {
+            return t.contains("id") && leaseTenants.contains(text(t["id"]));
+        }));
+        stats["totalCollected"] = amountSum(payments, period);
+
+        const std::vector<Value> late = co_await getLatePayments(ownerId);
+        stats["lateCount"] = qint64(late.size());
+        stats["latePayments"] = Value(late);
+
+        Value expiring = Value::array();
+        for (const ContractModel &c : active) {
+            if (!c.endDate())
+                continue;
+            const qint64 days = rent::wholeDays(nowMs, *c.endDate() * 1000);
+            if (days >= 0 && days <= 30)
+                expiring.push_back(contractValue(c));
+        }
+        stats["expiringContracts"] = std::move(expiring);
+
+        Value revenue = Value::object();
+        const QDate firstOfMonth(today.year(), today.month(), 1);
+        for (int back = 5; back >= 0; --back) {
+            const QString month = rent::periodOf(firstOfMonth.addMonths(-back));
+            revenue[key(month)] = amountSum(payments, month);
+        }
+        stats["revenueByMonth"] = std::move(revenue);
+
+        double predicted = 0.0;
+        for (const ContractModel &c : active)
+            predicted += c.monthlyRent();
+        stats["predictedRevenue"] = predicted;
+
+        std::unordered_map<std::string, int> lateByTenant;
+        for (const Value &entry : late)
+            ++lateByTenant[entry["contract"]["tenantId"].get<std::string>()];
+        Value atRisk = Value::array();
+        for (const Value &t : tenants) {
+            if (!t.contains("id") || !t["id"].is_string())
+                continue;
+            auto it = lateByTenant.find(t["id"].get<std::string>());
+            if (it != lateByTenant.end() && it->second >= 2)
+                atRisk.push_back(t);
+        }
+        stats["tenantsAtRisk"] = std::move(atRisk);
+
+        Value recentPayments = Value::array();
+        for (size_t i = 0; i < payments.size() && i < 5; ++i)
+            recentPayments.push_back(paymentValue(payments[i]));
+        stats["recentPayments"] = std::move(recentPayments);
+        Value recentContracts = Value::array();
+        for (size_t i = 0; i < active.size() && i < 5; ++i)
+            recentContracts.push_back(contractValue(active[i]));
+        stats["recentContracts"] = std::move(recentContracts);
+        co_return stats;
+    } catch (...) {
+        logLine(QStringLiteral("❌ FirestoreService: Error calculating dashboard stats: ")
+                + errorText(std::current_exception()));
+    }
+    co_return _getDefaultDashboardStats();
+}
+
+Stream<Value> FirestoreService::getDashboardStatsStream(const QString &ownerId)
+{
+    const FirestoreService service = *this;
+    const QString owner = ownerId;
+    return Stream<Value>([service, owner](std::shared_ptr<Sink<Value>> sink) {
+        auto feed = std::make_shared<DashboardFeed>(service);
+        feed->ownerId = owner;
+        feed->sink = sink;
+        feed->start();
+        return Subscription([feed] { feed->stop(); });
+    });
+}

@@ -1,0 +1,346 @@
+// What is owed, derived on request from the active leases and the payments of a rent month.
+
+#include "firestore_service.h"
+#include "ledger_support.h"
+#include "rent_calendar.h"
+
+#include "platform/async/clock.h"
+#include "platform/async/first_value.h"
+
+#include <QSet>
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+
+using namespace ledger;
+
+namespace {
+
+const QString kPayments = QStringLiteral("payments");
+
+using RecordIndex = std::unordered_map<std::string, Value>;
+
+RecordIndex indexById(const RecordList &records)
+{
+    RecordIndex index;
+    for (const Value &r : records)
+        if (r.contains("id") && r["id"].is_string())
+            index.emplace(r["id"].get<std::string>(), r);
+    return index;
+}
+
+Value lookup(const RecordIndex &index, const QString &id)
+{
+    auto it = index.find(key(id));
+    return it == index.end() ? Value() : it->second;
+}
+
+// The payments of one rent month, read once.
+QCoro::Task<std::vector<fb::DocumentSnapshot>> paymentsOfPeriod(fb::Firestore *store, QString ownerId, QString period)
+{
+    const fb::Query query = store->collection(kPayments)
+                                .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
+                                .where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(period)));
+    const fb::QuerySnapshot snap = co_await query.get();
+    co_return snap.docs();
+}
+
+// The leases named by the payments; `onBadId(payment id, error)` reports a "contractId" that is not a
+// text, `onEmptyId(payment id)` one that is null or empty.
+QSet<QString> paidLeases(const std::vector<fb::DocumentSnapshot> &payments,
+                         const std::function<void(const QString &, const QString &)> &onBadId,
+                         const std::function<void(const QString &)> &onEmptyId = {})
+{
+    QSet<QString> paid;
+    for (const fb::DocumentSnapshot &payment : payments) {
+        std::optional<QString> contractId;
+        try {
+            contractId = FieldReader(payment.data(), QStringLiteral("Payment")).optionalText("contractId");
+        } catch (const std::exception &e) {
+            onBadId(payment.id(), errorText(e));
+            continue;
+        }
+        if (!contractId || contractId->isEmpty()) {
+            if (onEmptyId)
+                onEmptyId(payment.id());
+            continue;
+        }
+        paid.insert(*contractId);
+    }
+    return paid;
+}
+
+// The owner's tenants or properties read once; a document that cannot be read is logged and left out.
+QCoro::Task<RecordIndex> readableRecords(fb::Firestore *store, QString collection, QString ownerId, QString what)
+{
+    const fb::Query query =
+        store->collection(collection).where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
+    const fb::QuerySnapshot snap = co_await query.get();
+    RecordList records;
+    for (const fb::DocumentSnapshot &doc : snap.docs()) {
+        try {
+            records.push_back(recordMap(doc.id(), doc.data()));
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("❌ FirestoreService: Error parsing ") + what + QLatin1Char(' ') + doc.id()
+                    + QStringLiteral(": ") + errorText(e));
+        }
+    }
+    co_return indexById(records);
+}
+
+QCoro::Task<RecordIndex> readableTenants(fb::Firestore *store, QString ownerId)
+{
+    const QString collection = QStringLiteral("tenants");
+    const QString what = QStringLiteral("tenant");
+    RecordIndex index = co_await readableRecords(store, collection, ownerId, what);
+    co_return index;
+}
+
+QCoro::Task<RecordIndex> readableProperties(fb::Firestore *store, QString ownerId)
+{
+    const QString collection = QStringLiteral("properties");
+    const QString what = QStringLiteral("property");
+    RecordIndex index = co_await readableRecords(store, collection, ownerId, what);
+    co_return index;
+}
+
+QCoro::Task<RecordIndex> firstIndex(Stream<RecordList> stream)
+{
+    const RecordList first = co_await firstValue(stream);
+    co_return indexById(first);
+}
+
+// The current month as the late list and the alerts see it: the clock read once, the active leases,
+// the leases paid this month, and the tenants and properties by id.
+using BadIdLog = std::function<void(const QString &, const QString &)>;
+struct MonthView {
+    qint64 nowMs = 0;
+    QDate today;
+    QString period;
+    std::vector<ContractModel> active;
+    QSet<QString> paid;
+    RecordIndex tenants;
+    RecordIndex properties;
+};
+
+QCoro::Task<MonthView> monthView(FirestoreService *service, QString ownerId, BadIdLog onBadId)
+{
+    MonthView view;
+    view.nowMs = Clock::nowMs();
+    view.today = QDateTime::fromMSecsSinceEpoch(view.nowMs).date();
+    view.period = rent::periodOf(view.today);
+    const auto activeSource = service->getActiveContractsStream(ownerId);
+    view.active = co_await firstValue(activeSource);
+    const auto payments = co_await paymentsOfPeriod(service->firestore(), ownerId, view.period);
+    view.paid = paidLeases(payments, onBadId);
+    const auto tenantsSource = service->getTenantsStream(ownerId);
+    view.tenants = co_await firstIndex(tenantsSource);
+    const auto propertiesSource = service->getPropertiesStream(ownerId);
+    view.properties = co_await firstIndex(propertiesSource);
+    co_return view;
+}
+
+// The start of a lease's entry: the keys shared by the late and pending entries, in their order.
+Value owedEntry(const ContractModel &c, const RecordIndex &tenants, const RecordIndex &properties, const QString &period)
+{
+    Value entry = Value::object();
+    entry["contractId"] = key(c.id());
+    entry["contract"] = contractValue(c);
+    entry["tenant"] = lookup(tenants, c.tenantId());
+    entry["property"] = lookup(properties, c.propertyId());
+    entry["amount"] = c.monthlyRent();
+    entry["currency"] = key(c.currency());
+    entry["period"] = key(period);
+    entry["dueDay"] = c.dueDay();
+    return entry;
+}
+
+// A text field of a looked-up record, or `fallback` when the record or the field is missing.
+QString textOr(const Value &record, const char *field, const QString &fallback)
+{
+    if (!record.is_object())
+        return fallback;
+    const auto value = FieldReader(record, QStringLiteral("Record")).optionalText(field);
+    return value ? *value : fallback;
+}
+
+} // namespace
+
+QCoro::Task<std::vector<Value>> FirestoreService::getLatePayments(QString ownerId)
+{
+    const BadIdLog badId = [](const QString &id, const QString &error) {
+        logLine(QStringLiteral("❌ FirestoreService: Error extracting contractId from payment ") + id + QStringLiteral(": ")
+                + error);
+    };
+    const MonthView month = co_await monthView(this, ownerId, badId);
+    const auto &[nowMs, today, period, active, paid, tenants, properties] = month;
+
+    std::vector<Value> late;
+    for (const ContractModel &c : active) {
+        if (paid.contains(c.id()))
+            continue;
+        const qint64 dueMs = rent::dueInstantMs(today.year(), today.month(), c.dueDay());
+        if (dueMs >= nowMs)
+            continue;
+        Value entry = owedEntry(c, tenants, properties, period);
+        entry["dueDate"] = dueMs / 1000;
+        entry["daysLate"] = rent::wholeDays(dueMs, nowMs);
+        late.push_back(std::move(entry));
+    }
+    co_return late;
+}
+
+QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString ownerId)
+{
+    const QString period = rent::currentPeriod();
+    const auto activeSource = getActiveContractsStream(ownerId);
+    const std::vector<ContractModel> active = co_await firstValue(activeSource);
+    const auto payments = co_await paymentsOfPeriod(m_firestore, ownerId, period);
+    const QSet<QString> paid = paidLeases(
+        payments,
+        [](const QString &id, const QString &error) {
+            logLine(QStringLiteral("❌ FirestoreService: Error extracting contractId from payment ") + id
+                    + QStringLiteral(": ") + error);
+        },
+        [](const QString &id) {
+            logLine(QStringLiteral("⚠️ FirestoreService: Payment ") + id + QStringLiteral(" has null or empty contractId"));
+        });
+    const RecordIndex tenants = co_await readableTenants(m_firestore, ownerId);
+    const RecordIndex properties =
+        co_await readableProperties(m_firestore, ownerId);
+
+    std::vector<Value> pending;
+    for (const ContractModel &c : active)
+        if (!paid.contains(c.id()))
+            pending.push_back(owedEntry(c, tenants, properties, period));
+    co_return pending;
+}
+
+QCoro::Task<std::vector<Value>> FirestoreService::getPaymentAlerts(QString ownerId)
+{
+    try {
+        const BadIdLog badId = [](const QString &, const QString &error) {
+            logLine(QStringLiteral("❌ FirestoreService: Error extracting contractId: ") + error);
+        };
+        const MonthView month = co_await monthView(this, ownerId, badId);
+        const auto &[nowMs, today, period, active, paid, tenants, properties] = month;
+
+        struct Alert {
+            bool overdue;
+            qint64 daysUntilDue;
+            Value entry;
+        };
+        std::vector<Alert> alerts;
+        for (const ContractModel &c : active) {
+            if (paid.contains(c.id()))
+                continue;
+            const qint64 dueMs = rent::dueInstantMs(today.year(), today.month(), c.dueDay());
+            const bool overdue = dueMs < nowMs;
+            const qint64 days = rent::wholeDays(nowMs, dueMs);
+            if (!overdue && (days < 0 || days > 10))
+                continue;
+            const Value tenant = lookup(tenants, c.tenantId());
+            const Value property = lookup(properties, c.propertyId());
+            Value entry = Value::object();
+            entry["contractId"] = key(c.id());
+            entry["tenantId"] = key(c.tenantId());
+            entry["propertyId"] = key(c.propertyId());
+            entry["tenantName"] = key(textOr(tenant, "fullName", QStringLiteral("Locataire inconnu")));
+            entry["propertyTitle"] = key(textOr(property, "title", QStringLiteral("Bien inconnu")));
+            entry["propertyAddress"] = key(textOr(property, "address", QString()));
+            entry["monthlyRent"] = c.monthlyRent();
+            entry["currency"] = key(c.currency());
+            entry["dueDate"] = dueMs / 1000;
+            entry["daysUntilDue"] = days;
+            entry["isOverdue"] = overdue;
+            entry["type"] = overdue ? "late" : "upcoming";
+            alerts.push_back({overdue, days, std::move(entry)});
+        }
+        std::stable_sort(alerts.begin(), alerts.end(), [](const Alert &a, const Alert &b) {
+            if (a.overdue != b.overdue)
+                return a.overdue;
+            return a.daysUntilDue < b.daysUntilDue;
+        });
+        std::vector<Value> sorted;
+        for (Alert &a : alerts)
+            sorted.push_back(std::move(a.entry));
+        co_return sorted;
+    } catch (...) {
+        logLine(QStringLiteral("❌ FirestoreService: Error getting payment alerts: ") + errorText(std::current_exception()));
+    }
+    co_return std::vector<Value>{};
+}
+
+QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QString period)
+{
+    logLine(QStringLiteral("📊 FirestoreService: getPaymentsByPeriod - ownerId: ") + ownerId + QStringLiteral(", period: ")
+            + period);
+    auto periodPayments = [](Value paid, Value unpaid, Value payments) {
+        Value result = Value::object();
+        result["paid"] = std::move(paid);
+        result["unpaid"] = std::move(unpaid);
+        result["payments"] = std::move(payments);
+        return result;
+    };
+    try {
+        const auto activeSource = getActiveContractsStream(ownerId);
+        const std::vector<ContractModel> active = co_await firstValue(activeSource);
+        logLine(QStringLiteral("✅ FirestoreService: Found %1 active contracts").arg(active.size()));
+        const auto docs = co_await paymentsOfPeriod(m_firestore, ownerId, period);
+        logLine(QStringLiteral("✅ FirestoreService: Found %1 payments for period ").arg(docs.size()) + period);
+        Value payments = Value::array();
+        QSet<QString> paidSet;
+        QStringList paidOrder;
+        for (const fb::DocumentSnapshot &doc : docs) {
+            try {
+                const PaymentModel p = PaymentModel::fromFirestore(doc.data(), doc.id());
+                payments.push_back(paymentValue(p));
+                if (!paidSet.contains(p.contractId())) {
+                    paidSet.insert(p.contractId());
+                    paidOrder.append(p.contractId());
+                }
+            } catch (const std::exception &e) {
+                logLine(QStringLiteral("❌ FirestoreService: Error parsing payment ") + doc.id() + QStringLiteral(": ")
+                        + errorText(e));
+            }
+        }
+        logLine(QStringLiteral("✅ FirestoreService: Paid contract IDs: {") + paidOrder.join(QStringLiteral(", "))
+                + QStringLiteral("}"));
+        const RecordIndex tenants =
+            co_await readableTenants(m_firestore, ownerId);
+        const RecordIndex properties =
+            co_await readableProperties(m_firestore, ownerId);
+        Value paid = Value::array();
+        Value unpaid = Value::array();
+        for (const ContractModel &c : active) {
+            if (paidSet.contains(c.id())) {
+                paid.push_back(contractValue(c));
+                continue;
+            }
+            Value entry = Value::object();
+            entry["contract"] = contractValue(c);
+            entry["tenant"] = lookup(tenants, c.tenantId());
+            entry["property"] = lookup(properties, c.propertyId());
+            unpaid.push_back(std::move(entry));
+        }
+        logLine(QStringLiteral("✅ FirestoreService: Paid contracts: %1, Unpaid contracts: %2").arg(paid.size()).arg(unpaid.size()));
+        co_return periodPayments(std::move(paid), std::move(unpaid), std::move(payments));
+    } catch (...) {
+        logLine(QStringLiteral("❌ FirestoreService: Error in getPaymentsByPeriod: ") + errorText(std::current_exception()));
+        // No stack trace is kept for a failure here; the line stays so that the log reads the same.
+        logLine(QStringLiteral("Stack trace: unavailable"));
+    }
+    co_return periodPayments(Value::array(), Value::array(), Value::array());
+}
+
+QCoro::Task<std::vector<ContractModel>> FirestoreService::getExpiredContracts(QString ownerId)
+{
+    const qint64 now = Clock::nowSeconds();
+    const auto contractsSource = getContractsStream(ownerId);
+    const std::vector<ContractModel> all = co_await firstValue(contractsSource);
+    std::vector<ContractModel> expired;
+    for (const ContractModel &c : all)
+        if (c.endDate() && *c.endDate() < now)
+            expired.push_back(c);
+    co_return expired;
+}

@@ -1,0 +1,156 @@
+#include "ledger_fixture.h"
+
+#include "platform/log.h"
+
+using namespace ledger_test;
+
+namespace {
+
+const QStringList kKeys{"totalProperties", "freeProperties", "totalTenants",     "activeTenants", "totalCollected",
+                        "lateCount",       "latePayments",   "expiringContracts", "revenueByMonth", "predictedRevenue",
+                        "tenantsAtRisk",   "recentPayments", "recentContracts"};
+
+QStringList idsOf(const Value &list)
+{
+    QStringList ids;
+    for (const Value &v : list)
+        ids << QString::fromStdString(v["id"].get<std::string>());
+    return ids;
+}
+
+} // namespace
+
+class TestDashboardStats : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempStore> m_store;
+    FirestoreService service() { return FirestoreService(m_store->store()); }
+    void put(const QString &path, const Value &v) { m_store->put(path, v); }
+
+private slots:
+    void init() { m_store = std::make_unique<TempStore>(QStringLiteral("owner1")); }
+    void cleanup() { m_store.reset(); }
+
+    void figuresOfTheOwnersRecords_data()
+    {
+        QTest::addColumn<qint64>("now");
+        QTest::addColumn<QStringList>("months");
+        QTest::newRow("January") << localMs(2026, 1, 15, 12)
+                                 << QStringList{"2025-08", "2025-09", "2025-10", "2025-11", "2025-12", "2026-01"};
+        QTest::newRow("June") << localMs(2025, 6, 15, 12)
+                              << QStringList{"2025-01", "2025-02", "2025-03", "2025-04", "2025-05", "2025-06"};
+        QTest::newRow("31 March") << localMs(2025, 3, 31, 12)
+                                  << QStringList{"2024-10", "2024-11", "2024-12", "2025-01", "2025-02", "2025-03"};
+    }
+    void figuresOfTheOwnersRecords()
+    {
+        QFETCH(qint64, now);
+        QFETCH(QStringList, months);
+        Clock::setNowMs(now);
+        const qint64 nowS = now / 1000;
+        put(QStringLiteral("properties/p1"), propertyDoc("owner1", "occupied"));
+        Value noStatus = propertyDoc("owner1");
+        noStatus.erase("status");
+        put(QStringLiteral("properties/p2"), noStatus);
+        put(QStringLiteral("properties/p3"), propertyDoc("owner1", "vacant"));
+        put(QStringLiteral("tenants/t1"), tenantDoc("owner1"));
+        put(QStringLiteral("tenants/t2"), tenantDoc("owner1", "B"));
+        put(QStringLiteral("tenants/t3"), tenantDoc("owner1", "C"));
+        Value c1 = leaseDoc("owner1", "p1", "t1", "active", 5, 10);
+        c1["endDate"] = nowS + 10 * 86400;
+        put(QStringLiteral("contracts/c1"), c1);
+        Value c2 = leaseDoc("owner1", "p2", "t1", "active", 6, 11);
+        c2["monthlyRent"] = 700;
+        c2["endDate"] = nowS + 31 * 86400;
+        put(QStringLiteral("contracts/c2"), c2);
+        put(QStringLiteral("contracts/c3"), leaseDoc("owner1", "p3", "t2", "ended", 5, 12));
+        const std::string before = QDate::fromString(months[0] + QStringLiteral("-01"), Qt::ISODate)
+                                       .addMonths(-1).toString(QStringLiteral("yyyy-MM")).toStdString();
+        put(QStringLiteral("payments/m1"), paymentDoc("owner1", "c3", months[5].toUtf8().constData(), 200.0, 400));
+        put(QStringLiteral("payments/m2"), paymentDoc("owner1", "c1", months[4].toUtf8().constData(), 500.0, 300));
+        put(QStringLiteral("payments/m3"), paymentDoc("owner1", "c1", months[0].toUtf8().constData(), 300.0, 200));
+        put(QStringLiteral("payments/m4"), paymentDoc("owner1", "c1", before.c_str(), 999.0, 100));
+
+        const Value stats = waitForTask(service()._calculateDashboardStats(QStringLiteral("owner1")));
+        QCOMPARE(keysOf(stats), kKeys);
+        COMPARE_VALUES(stats["totalProperties"], Value(3));
+        COMPARE_VALUES(stats["freeProperties"], Value(2));
+        COMPARE_VALUES(stats["totalTenants"], Value(3));
+        COMPARE_VALUES(stats["activeTenants"], Value(1));
+        COMPARE_VALUES(stats["totalCollected"], Value(200.0));
+        COMPARE_VALUES(stats["lateCount"], Value(2));
+        QCOMPARE(keysOf(stats["latePayments"][0]).size(), 10);
+        QCOMPARE(idsOf(stats["expiringContracts"]), QStringList{"c1"});
+        QCOMPARE(keysOf(stats["revenueByMonth"]), months);
+        Value revenue = Value::object();
+        const double amounts[] = {300.0, 0.0, 0.0, 0.0, 500.0, 200.0};
+        for (int i = 0; i < 6; ++i)
+            revenue[months[i].toStdString()] = amounts[i];
+        COMPARE_VALUES(stats["revenueByMonth"], revenue);
+        COMPARE_VALUES(stats["predictedRevenue"], Value(1200.0));
+        // Both of t1's leases are late.
+        QCOMPARE(idsOf(stats["tenantsAtRisk"]), QStringList{"t1"});
+        QCOMPARE(idsOf(stats["recentPayments"]), (QStringList{"m1", "m2", "m3", "m4"}));
+        QCOMPARE(idsOf(stats["recentContracts"]), (QStringList{"c2", "c1"}));
+    }
+
+    void anOwnerWithoutRecords()
+    {
+        Clock::setNowMs(localMs(2025, 6, 15, 12));
+        const Value stats = waitForTask(service()._calculateDashboardStats(QStringLiteral("owner1")));
+        Value expected = FirestoreService::_getDefaultDashboardStats();
+        expected["revenueByMonth"] = Value{{"2025-01", 0.0}, {"2025-02", 0.0}, {"2025-03", 0.0},
+                                           {"2025-04", 0.0}, {"2025-05", 0.0}, {"2025-06", 0.0}};
+        COMPARE_VALUES(stats, expected);
+        QCOMPARE(stats.dump(), expected.dump());
+    }
+
+    void theDefaultMap()
+    {
+        const Value d = FirestoreService::_getDefaultDashboardStats();
+        QCOMPARE(keysOf(d), kKeys);
+        QCOMPARE(QString::fromStdString(d.dump()),
+                 QStringLiteral("{\"totalProperties\":0,\"freeProperties\":0,\"totalTenants\":0,\"activeTenants\":0,"
+                                "\"totalCollected\":0.0,\"lateCount\":0,\"latePayments\":[],\"expiringContracts\":[],"
+                                "\"revenueByMonth\":{},\"predictedRevenue\":0.0,\"tenantsAtRisk\":[],"
+                                "\"recentPayments\":[],\"recentContracts\":[]}"));
+    }
+
+    void aFailureGivesTheDefaultMap()
+    {
+        m_store->signIn(QString());
+        LogCapture log;
+        const Value stats = waitForTask(service()._calculateDashboardStats(QStringLiteral("owner1")));
+        COMPARE_VALUES(stats, FirestoreService::_getDefaultDashboardStats());
+        QVERIFY(log.anyContains(QStringLiteral("❌ FirestoreService: Error calculating dashboard stats: ")));
+    }
+
+    void theStreamFollowsChangesAtMostOnceASecond()
+    {
+        put(QStringLiteral("properties/p1"), propertyDoc("owner1"));
+        // The stream outlives the service instance that made it.
+        StreamRecorder<Value> recorder(service().getDashboardStatsStream(QStringLiteral("owner1")));
+        QTRY_COMPARE(recorder.count(), 1);
+        COMPARE_VALUES(recorder.last().value->at("totalProperties"), Value(1));
+
+        // Within the second after a run: dropped, and nothing runs later for it.
+        put(QStringLiteral("properties/p2"), propertyDoc("owner1"));
+        QTest::qWait(200);
+        QCOMPARE(recorder.count(), 1);
+
+        Clock::advanceMs(1000);
+        put(QStringLiteral("tenants/t1"), tenantDoc("owner1"));
+        QTRY_COMPARE(recorder.count(), 2);
+        COMPARE_VALUES(recorder.last().value->at("totalProperties"), Value(2));
+        COMPARE_VALUES(recorder.last().value->at("totalTenants"), Value(1));
+
+        // A change that leaves the compared figures as they were is not delivered.
+        Clock::advanceMs(1000);
+        put(QStringLiteral("contracts/c1"), leaseDoc("owner1", "p1", "t1", "active", 28));
+        QTest::qWait(300);
+        QCOMPARE(recorder.count(), 2);
+    }
+};
+
+QTEST_MAIN(TestDashboardStats)
+#include "tst_dashboard_stats.moc"
