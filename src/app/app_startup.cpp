@@ -6,10 +6,7 @@
 #include "platform/firebase/firestore.h"
 #include "platform/log.h"
 #include "services/notification_service.h"
-#if __has_include("services/platform_wiring.h")
 #include "services/platform_wiring.h"
-#define ZELVO_HAS_PLATFORM_WIRING 1
-#endif
 
 namespace {
 
@@ -25,9 +22,7 @@ Subscription &authLogSubscription()
 void initializeFirebase(const fb::FirebaseOptions &options, const QString &dataDir)
 {
     fb::App *app = fb::App::initializeApp(options, dataDir);
-#ifdef ZELVO_HAS_PLATFORM_WIRING
     wirePlatform(app);
-#endif
     // The embedded store is always persistent and keeps every document: nothing to switch on.
     fb::Firestore::instance(app);
     logLine(QStringLiteral("✅ Firestore persistence enabled"));

@@ -4,10 +4,7 @@
 #include "firestore_service_provider.h"
 #include "platform/exception.h"
 #include "platform/log.h"
-#if __has_include("services/device_info_service.h")
 #include "services/device_info_service.h"
-#define ZELVO_HAS_DEVICE_INFO 1
-#endif
 
 #include <QQmlEngine>
 
@@ -188,9 +185,7 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
     } catch (const std::exception &e) {
         logLine(QStringLiteral("❌ AuthNotifier: Error updating the last sign-in: ") + errorText(e));
     }
-#ifdef ZELVO_HAS_DEVICE_INFO
     co_await DeviceInfoService::updateDeviceInfoInFirestore(uid, *firestoreService);
-#endif
     if (!*alive)
         co_return;
     co_await loadUserData(uid);
@@ -216,9 +211,7 @@ QCoro::Task<> AuthNotifier::registerUser(QString country, QString currency, QStr
     doc.uid = uid;
     doc.legalAccepted = legalAccepted;
     co_await firestoreService->createUserDocument(doc);
-#ifdef ZELVO_HAS_DEVICE_INFO
     co_await DeviceInfoService::updateDeviceInfoInFirestore(uid, *firestoreService);
-#endif
     if (!*alive)
         co_return;
     co_await loadUserData(uid);
