@@ -9,13 +9,12 @@ ThemedRoot {
     id: root
     objectName: "zelvo512App"
 
-    readonly property string title: "Zelvo512"
+    title: "Zelvo512"
     readonly property var supportedLocales: ["fr", "en", "tr"]
 
     themeMode: ThemeModeNotifier.themeMode
-    locale: Qt.locale(LanguageNotifier.language)
-
     LocaleSwitcher {
+        target: root
         language: LanguageNotifier.language
     }
 

@@ -38,9 +38,25 @@ void LocaleSwitcher::setLanguage(const QString &requested)
     else
         m_toolkitTexts.reset();
 
+    applyToTarget();
     if (QQmlEngine *engine = qmlEngine(this)) {
         engine->setUiLanguage(language);
         engine->retranslate();
     }
     emit languageChanged();
+}
+
+void LocaleSwitcher::setTarget(QObject *target)
+{
+    if (target == m_target)
+        return;
+    m_target = target;
+    applyToTarget();
+    emit targetChanged();
+}
+
+void LocaleSwitcher::applyToTarget()
+{
+    if (m_target && !m_language.isEmpty())
+        m_target->setProperty("locale", QLocale(m_language));
 }
