@@ -145,11 +145,13 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
     const auto firestoreService = m_firestoreService;
     m_holdingEvents = true;
     m_heldEvent.reset();
-    auto hold = std::make_unique<EventHold>(EventHold{alive, [this] {
-                                                          m_holdingEvents = false;
-                                                          if (auto held = std::exchange(m_heldEvent, std::nullopt))
-                                                              onAuthEvent(*held);
-                                                      }});
+    auto hold = std::make_unique<EventHold>();
+    hold->alive = alive;
+    hold->release = [this] {
+        m_holdingEvents = false;
+        if (auto held = std::exchange(m_heldEvent, std::nullopt))
+            onAuthEvent(*held);
+    };
 
     const fb::UserCredential credential = co_await authService->signInWithEmailAndPassword(email, password);
     if (!*alive || !credential.user)
