@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -11,42 +10,23 @@ Page {
 
     readonly property string language: LanguageNotifier.language
     readonly property bool dark: Theme.current.dark
-    readonly property var icons: ["dashboard", "home", "people", "description", "person"]
+    function tr(key) { return Texts.t("HomeTranslations", page.language, key) }
 
     HomePageState { id: homeState }
 
     background: Rectangle { color: Theme.current.scaffoldBackground }
 
+    // Every tab is built with the home screen and stays alive while hidden.
     StackLayout {
         id: tabs
         objectName: "homeTabs"
         anchors.fill: parent
         currentIndex: homeState.selectedIndex
-
-        Repeater {
-            model: homeState.tabScreens
-            // Every tab is built with the home screen and stays alive while hidden.
-            Loader {
-                id: tab
-                required property string modelData
-                required property int index
-                objectName: "homeTab_" + modelData
-                readonly property var screen: Screens.component(modelData)
-                sourceComponent: screen ? screen : placeholder
-                Component {
-                    id: placeholder
-                    Item {
-                        objectName: tab.modelData + "Placeholder"
-                        AppText {
-                            anchors.centerIn: parent
-                            textStyle: "headlineMedium"
-                            family: AppTheme.headingFamily
-                            text: Texts.t("HomeTranslations", page.language, homeState.tabKeys[tab.index])
-                        }
-                    }
-                }
-            }
-        }
+        HomeTab { screenName: "DashboardPage"; label: page.tr("dashboard") }
+        HomeTab { screenName: "PropertiesPage"; label: page.tr("properties") }
+        HomeTab { screenName: "TenantsPage"; label: page.tr("tenants") }
+        HomeTab { screenName: "ContractsPage"; label: page.tr("contracts") }
+        HomeTab { screenName: "ProfilePage"; label: page.tr("profile") }
     }
 
     footer: Rectangle {
@@ -71,55 +51,30 @@ Page {
         RowLayout {
             anchors.fill: parent
             spacing: 0
-            Repeater {
-                model: homeState.tabKeys
-                delegate: Item {
-                    id: item
-                    required property string modelData
-                    required property int index
-                    readonly property bool selected: homeState.selectedIndex === index
-                    readonly property color idleColor: AppTheme.withOpacity(page.dark ? "white" : AppTheme.primaryBlue, 0.5)
-                    objectName: "homeBarItem_" + modelData
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-
-                    Column {
-                        anchors.centerIn: parent
-                        spacing: 4
-                        Rectangle {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: 44
-                            height: 32
-                            radius: 12
-                            gradient: Gradient {
-                                orientation: Gradient.Horizontal
-                                GradientStop { position: 0.0; color: item.selected ? AppTheme.accentAmber : "transparent" }
-                                GradientStop { position: 1.0; color: item.selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.8) : "transparent" }
-                            }
-                            AppIcon {
-                                anchors.centerIn: parent
-                                name: page.icons[item.index]
-                                filled: item.selected
-                                color: item.selected ? AppTheme.primaryBlue : item.idleColor
-                                Behavior on color { ColorAnimation { duration: 200 } }
-                            }
-                        }
-                        Text {
-                            objectName: "homeBarLabel_" + item.modelData
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            text: Texts.t("HomeTranslations", page.language, item.modelData)
-                            font.family: AppTheme.bodyFamily
-                            font.pixelSize: 11
-                            font.weight: item.selected ? Font.DemiBold : Font.Medium
-                            color: item.selected ? AppTheme.accentAmber : item.idleColor
-                            Behavior on color { ColorAnimation { duration: 200 } }
-                        }
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: homeState.select(item.index)
-                    }
-                }
+            HomeBarItem {
+                key: "dashboard"; icon: "dashboard"; label: page.tr("dashboard"); dark: page.dark
+                selected: homeState.selectedIndex === 0
+                onTapped: homeState.select(0)
+            }
+            HomeBarItem {
+                key: "properties"; icon: "home"; label: page.tr("properties"); dark: page.dark
+                selected: homeState.selectedIndex === 1
+                onTapped: homeState.select(1)
+            }
+            HomeBarItem {
+                key: "tenants"; icon: "people"; label: page.tr("tenants"); dark: page.dark
+                selected: homeState.selectedIndex === 2
+                onTapped: homeState.select(2)
+            }
+            HomeBarItem {
+                key: "contracts"; icon: "description"; label: page.tr("contracts"); dark: page.dark
+                selected: homeState.selectedIndex === 3
+                onTapped: homeState.select(3)
+            }
+            HomeBarItem {
+                key: "profile"; icon: "person"; label: page.tr("profile"); dark: page.dark
+                selected: homeState.selectedIndex === 4
+                onTapped: homeState.select(4)
             }
         }
     }

@@ -41,10 +41,15 @@ Page {
     AppDialog {
         id: confirmDialog
         objectName: "profileLogoutDialog"
-        anchors.centerIn: Overlay.overlay
+        parent: Overlay.overlay
+        anchors.centerIn: parent
         modal: true
+        width: Math.min(page.width - 48, 400)
         title: Texts.pick(page.language, "Se déconnecter", "Sign out", "Çıkış yap")
-        contentItem: AppText {
+        height: 200
+        Label {
+            anchors.fill: parent
+            wrapMode: Text.Wrap
             text: Texts.pick(page.language, "Voulez-vous vraiment vous déconnecter ?",
                              "Do you really want to sign out?", "Çıkış yapmak istediğinizden emin misiniz?")
         }
