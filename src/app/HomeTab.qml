@@ -9,18 +9,17 @@ Loader {
     property string label: ""
     objectName: "homeTab_" + screenName
     readonly property var screen: Screens.component(screenName)
-    sourceComponent: screen ? screen : placeholder
+    sourceComponent: screen
 
-    Component {
-        id: placeholder
-        Item {
-            objectName: tab.screenName + "Placeholder"
-            AppText {
-                anchors.centerIn: parent
-                textStyle: "headlineMedium"
-                family: AppTheme.headingFamily
-                text: tab.label
-            }
+    Item {
+        anchors.fill: parent
+        visible: !tab.screen
+        objectName: tab.screenName + "Placeholder"
+        AppText {
+            anchors.centerIn: parent
+            textStyle: "headlineMedium"
+            family: AppTheme.headingFamily
+            text: tab.label
         }
     }
 }
