@@ -1,6 +1,7 @@
 #include "engine.h"
 #include "platform/fonts.h"
 #include "platform/log.h"
+#include "support/session_fixture.h"
 #include "support/view_harness.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ private slots:
 
     void rootPageLoadsInTheThemeColours()
     {
+        SessionFixture session;
         ViewHarness harness;
         QQuickItem *root = harness.load(QStringLiteral("Zelvo512App"));
         QVERIFY(root);

@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Layouts
+import Zelvo512
+
+// One item of the home screen's bottom bar: the icon above its label; filled on an amber
+// rounded square when selected.
+Item {
+    id: item
+    property string key: ""
+    property string icon: ""
+    property string label: ""
+    property bool selected: false
+    property bool dark: false
+    signal tapped()
+
+    readonly property color idleColor: AppTheme.withOpacity(dark ? "white" : AppTheme.primaryBlue, 0.5)
+    objectName: "homeBarItem_" + key
+    Layout.fillWidth: true
+    Layout.fillHeight: true
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 4
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 44
+            height: 32
+            radius: 12
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0.0; color: item.selected ? AppTheme.accentAmber : "transparent" }
+                GradientStop { position: 1.0; color: item.selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.8) : "transparent" }
+            }
+            AppIcon {
+                anchors.centerIn: parent
+                name: item.icon
+                filled: item.selected
+                color: item.selected ? AppTheme.primaryBlue : item.idleColor
+                Behavior on color { ColorAnimation { duration: 200 } }
+            }
+        }
+        Text {
+            objectName: "homeBarLabel_" + item.key
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: item.label
+            font.family: AppTheme.bodyFamily
+            font.pixelSize: 11
+            font.weight: item.selected ? Font.DemiBold : Font.Medium
+            color: item.selected ? AppTheme.accentAmber : item.idleColor
+            Behavior on color { ColorAnimation { duration: 200 } }
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: item.tapped()
+    }
+}

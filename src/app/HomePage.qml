@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// The signed-in landlord's main screen: five tabs kept alive in one place and the bottom bar.
+Page {
+    id: page
+    objectName: "homePage"
+
+    readonly property string language: LanguageNotifier.language
+    readonly property bool dark: Theme.current.dark
+    function tr(key) { return Texts.t("HomeTranslations", page.language, key) }
+
+    HomePageState { id: homeState }
+
+    background: Rectangle { color: Theme.current.scaffoldBackground }
+
+    // Every tab is built with the home screen and stays alive while hidden.
+    StackLayout {
+        id: tabs
+        objectName: "homeTabs"
+        anchors.fill: parent
+        currentIndex: homeState.selectedIndex
+        HomeTab { screenName: "DashboardPage"; label: page.tr("dashboard") }
+        HomeTab { screenName: "PropertiesPage"; label: page.tr("properties") }
+        HomeTab { screenName: "TenantsPage"; label: page.tr("tenants") }
+        HomeTab { screenName: "ContractsPage"; label: page.tr("contracts") }
+        HomeTab { screenName: "ProfilePage"; label: page.tr("profile") }
+    }
+
+    footer: Rectangle {
+        id: bar
+        objectName: "homeBottomBar"
+        implicitHeight: 72
+        color: page.dark ? AppTheme.darkTheme.colorScheme.surface : AppTheme.lightTheme.scaffoldBackground
+        Behavior on color { ColorAnimation { duration: 200 } }
+
+        // The soft shadow cast upwards.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.top
+            height: 10
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "transparent" }
+                GradientStop { position: 1.0; color: AppTheme.withOpacity("black", page.dark ? 0.3 : 0.08) }
+            }
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+            HomeBarItem {
+                key: "dashboard"; icon: "dashboard"; label: page.tr("dashboard"); dark: page.dark
+                selected: homeState.selectedIndex === 0
+                onTapped: homeState.select(0)
+            }
+            HomeBarItem {
+                key: "properties"; icon: "home"; label: page.tr("properties"); dark: page.dark
+                selected: homeState.selectedIndex === 1
+                onTapped: homeState.select(1)
+            }
+            HomeBarItem {
+                key: "tenants"; icon: "people"; label: page.tr("tenants"); dark: page.dark
+                selected: homeState.selectedIndex === 2
+                onTapped: homeState.select(2)
+            }
+            HomeBarItem {
+                key: "contracts"; icon: "description"; label: page.tr("contracts"); dark: page.dark
+                selected: homeState.selectedIndex === 3
+                onTapped: homeState.select(3)
+            }
+            HomeBarItem {
+                key: "profile"; icon: "person"; label: page.tr("profile"); dark: page.dark
+                selected: homeState.selectedIndex === 4
+                onTapped: homeState.select(4)
+            }
+        }
+    }
+}

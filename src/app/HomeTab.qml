@@ -1,0 +1,25 @@
+import QtQuick
+import Zelvo512
+
+// One tab of the home screen: the screen of that name once the module has it, else a stand-in
+// named after it.
+Loader {
+    id: tab
+    property string screenName: ""
+    property string label: ""
+    objectName: "homeTab_" + screenName
+    readonly property var screen: Screens.component(screenName)
+    sourceComponent: screen
+
+    Item {
+        anchors.fill: parent
+        visible: !tab.screen
+        objectName: tab.screenName + "Placeholder"
+        AppText {
+            anchors.centerIn: parent
+            textStyle: "headlineMedium"
+            family: AppTheme.headingFamily
+            text: tab.label
+        }
+    }
+}

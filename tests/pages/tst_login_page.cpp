@@ -1,0 +1,165 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/shell/navigator.h"
+#include "app/shell/snack_bar_messenger.h"
+#include "providers/auth_notifier.h"
+#include "providers/settings_providers.h"
+#include "support/session_fixture.h"
+#include "support/view_harness.h"
+
+#include <QQmlProperty>
+
+// The whole application, as the program shows it, over a temporary data folder.
+class TestLoginPage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SessionFixture> m_session;
+    std::unique_ptr<ViewHarness> m_harness;
+
+    QQuickItem *find(const char *name) { return m_harness->find(QString::fromLatin1(name)); }
+    QString textOf(const char *name) { return find(name)->property("text").toString(); }
+    void load()
+    {
+        m_harness = std::make_unique<ViewHarness>();
+        QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
+        QTRY_VERIFY(find("loginPage"));
+    }
+    void fill(const QString &email, const QString &password)
+    {
+        ViewHarness::setText(find("loginEmailField"), email);
+        ViewHarness::setText(find("loginPasswordField"), password);
+    }
+
+private slots:
+    void init() { m_session = std::make_unique<SessionFixture>(); }
+    void cleanup()
+    {
+        m_harness.reset();
+        m_session.reset();
+    }
+
+    void validationRunsOnlyOnTheButton_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("emailError");
+        QTest::addColumn<QString>("passwordError");
+        QTest::newRow("both empty") << "" << "" << "Veuillez entrer votre email" << "Veuillez entrer votre mot de passe";
+        QTest::newRow("blanks only") << "   " << "secret12" << "Veuillez entrer votre email" << "";
+        QTest::newRow("one-letter label") << "a@b.c" << "secret12" << "Email invalide" << "";
+        QTest::newRow("five-letter label") << "a@b.abcde" << "secret12" << "Email invalide" << "";
+        QTest::newRow("accented") << "é@b.fr" << "secret12" << "Email invalide" << "";
+        QTest::newRow("plus sign") << "a+b@b.fr" << "secret12" << "Email invalide" << "";
+        QTest::newRow("five characters") << "a@b.fr" << "12345" << ""
+                                         << "Le mot de passe doit contenir au moins 6 caractères";
+        QTest::newRow("space") << "a@b.fr" << "123 456" << "" << "Le mot de passe ne doit pas contenir d'espaces";
+        QTest::newRow("tab passes, blanks around the address") << "  nobody@b.fr " << "123\t456" << "" << "";
+    }
+    void validationRunsOnlyOnTheButton()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, emailError);
+        QFETCH(QString, passwordError);
+        load();
+        fill(email, password);
+        QVERIFY(!find("loginEmailError")->isVisible());
+        QVERIFY(!find("loginPasswordError")->isVisible());
+        ViewHarness::click(find("loginButton"));
+        QCOMPARE(find("loginEmailError")->isVisible(), !emailError.isEmpty());
+        QCOMPARE(find("loginPasswordError")->isVisible(), !passwordError.isEmpty());
+        if (!emailError.isEmpty())
+            QCOMPARE(textOf("loginEmailError"), emailError);
+        if (!passwordError.isEmpty())
+            QCOMPARE(textOf("loginPasswordError"), passwordError);
+        // A valid form is sent, and fails for an unknown account.
+        if (emailError.isEmpty() && passwordError.isEmpty())
+            QTRY_VERIFY(SnackBarMessenger::create(&m_harness->engine(), nullptr)->isVisible());
+    }
+
+    void failedSignInShowsTheRedSnackBarWithDismiss()
+    {
+        m_session->createAccount(QStringLiteral("ana@example.com"));
+        load();
+        fill(QStringLiteral("ana@example.com"), QStringLiteral("wrong123"));
+        ViewHarness::click(find("loginButton"));
+        SnackBarMessenger &messenger = m_harness->container().read(snackBarMessengerProvider);
+        QTRY_VERIFY(messenger.isVisible());
+        QCOMPARE(messenger.text(),
+                 QStringLiteral("Le mot de passe est incorrect. Vérifiez votre mot de passe ou utilisez \"Mot de passe oublié\"."));
+        QCOMPARE(messenger.background(), QColor(SnackBarMessenger::kErrorRed));
+        QCOMPARE(messenger.durationMs(), SnackBarMessenger::kLongMs);
+        QVERIFY(messenger.floating());
+        QCOMPARE(messenger.actionLabel(), QStringLiteral("Fermer"));
+        QTRY_VERIFY(find("loginButton")->isEnabled());
+        QCOMPARE(find("loginEmailField")->property("text").toString(), QStringLiteral("ana@example.com"));
+        ViewHarness::click(find("snackBarAction"));
+        QVERIFY(!messenger.isVisible());
+    }
+
+    void signInReachesTheHomeScreenOnTheDashboard()
+    {
+        m_session->createAccountWithDocument(QStringLiteral("ana@example.com"), QStringLiteral("Ana"));
+        load();
+        fill(QStringLiteral(" ana@example.com "), QString::fromLatin1(SessionFixture::kPassword));
+        ViewHarness::click(find("loginButton"));
+        QTRY_VERIFY(find("homePage"));
+        QTRY_VERIFY(!find("loginPage"));
+        QCOMPARE(find("homeTabs")->property("currentIndex").toInt(), 0);
+    }
+
+    void passwordEyeShowsAndHidesTheText()
+    {
+        load();
+        QQuickItem *field = find("loginPasswordField");
+        QCOMPARE(field->property("echoMode").toInt(), 2); // Password
+        ViewHarness::click(find("loginPasswordToggle"));
+        QCOMPARE(field->property("echoMode").toInt(), 0); // Normal
+    }
+
+    void homeTabsStayAliveAndTheBarFollowsTheLanguage()
+    {
+        m_session->createAccountWithDocument(QStringLiteral("ana@example.com"), QStringLiteral("Ana"));
+        waitForTask(m_session->auth()->signInWithEmailAndPassword(QStringLiteral("ana@example.com"),
+                                                                  QString::fromLatin1(SessionFixture::kPassword)));
+        m_harness = std::make_unique<ViewHarness>();
+        QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
+        QTRY_VERIFY(find("homePage"));
+        // The properties screen, or its stand-in until the module has it.
+        QQuickItem *tab = find("homeTab_PropertiesPage");
+        QQuickItem *properties = tab->property("item").value<QQuickItem *>();
+        if (!properties)
+            properties = find("PropertiesPagePlaceholder");
+        QVERIFY(properties);
+        ViewHarness::click(find("homeBarItem_tenants"));
+        QCOMPARE(find("homeTabs")->property("currentIndex").toInt(), 2);
+        ViewHarness::click(find("homeBarItem_properties"));
+        QVERIFY(find("homeTab_PropertiesPage") == tab);
+        QVERIFY(properties->isVisible());
+        QCOMPARE(textOf("homeBarLabel_dashboard"), QStringLiteral("Accueil"));
+        m_harness->container().read(languageProvider).apply(QStringLiteral("tr"));
+        QCOMPARE(textOf("homeBarLabel_dashboard"), QStringLiteral("Ana Sayfa"));
+        QCOMPARE(find("homeTabs")->property("currentIndex").toInt(), 1);
+    }
+
+    void signOutFromTheProfileLeavesTheSignInScreenAlone()
+    {
+        m_session->createAccountWithDocument(QStringLiteral("ana@example.com"), QStringLiteral("Ana"));
+        waitForTask(m_session->auth()->signInWithEmailAndPassword(QStringLiteral("ana@example.com"),
+                                                                  QString::fromLatin1(SessionFixture::kPassword)));
+        m_harness = std::make_unique<ViewHarness>();
+        QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
+        QTRY_VERIFY(find("homePage"));
+        ViewHarness::click(find("homeBarItem_profile"));
+        ViewHarness::click(find("profileLogout"));
+        QTRY_VERIFY(find("profileLogoutConfirm") && find("profileLogoutConfirm")->isVisible());
+        ViewHarness::click(find("profileLogoutConfirm"));
+        QTRY_VERIFY(find("loginPage"));
+        QTRY_VERIFY(!find("homePage"));
+        QVERIFY(!m_session->auth()->currentUser());
+    }
+};
+
+QTEST_MAIN(TestLoginPage)
+#include "tst_login_page.moc"
