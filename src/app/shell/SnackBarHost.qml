@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// Shows the messenger's snack bar over everything beneath it; place it last, filling the window.
+Item {
+    id: host
+    objectName: "snackBarHost"
+    // Room kept free at the bottom for floating snack bars (e.g. a bottom navigation bar).
+    property real bottomInset: 0
+
+    Rectangle {
+        id: bar
+        objectName: "snackBar"
+        visible: SnackBarMessenger.visible
+        readonly property bool floating: SnackBarMessenger.floating
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: floating ? 15 : 0
+        anchors.rightMargin: floating ? 15 : 0
+        anchors.bottomMargin: floating ? host.bottomInset + 10 : 0
+        height: Math.max(48, row.implicitHeight + 28)
+        radius: floating ? 4 : 0
+        color: SnackBarMessenger.background
+
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 8
+            spacing: 12
+
+            BusyIndicator {
+                objectName: "snackBarProgress"
+                visible: SnackBarMessenger.showProgress
+                running: visible
+                Layout.preferredWidth: 20
+                Layout.preferredHeight: 20
+            }
+            Text {
+                objectName: "snackBarText"
+                Layout.fillWidth: true
+                text: SnackBarMessenger.text
+                color: SnackBarMessenger.textColor
+                font.family: AppTheme.defaultFamily
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+            }
+            AppTextButton {
+                objectName: "snackBarAction"
+                visible: SnackBarMessenger.actionLabel !== ""
+                text: SnackBarMessenger.actionLabel
+                textColor: SnackBarMessenger.actionColor
+                onClicked: SnackBarMessenger.triggerAction()
+            }
+        }
+    }
+}

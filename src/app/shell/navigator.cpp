@@ -1,0 +1,165 @@
+#include "navigator.h"
+
+#include "platform/exception.h"
+
+#include <QCoro/QCoroQml>
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+Provider<Navigator> navigatorProvider("navigatorProvider",
+                                      [](ProviderContainer &) { return std::make_shared<Navigator>(nullptr); });
+
+Navigator::Navigator(QObject *parent) : QObject(parent) {}
+
+Navigator::~Navigator() = default;
+
+Navigator *Navigator::create(QQmlEngine *qmlEngine, QJSEngine *)
+{
+    static const bool qmlTasksRegistered = (QCoro::Qml::registerTypes(), true);
+    Q_UNUSED(qmlTasksRegistered);
+    if (ProviderContainer *container = ProviderContainer::forEngine(qmlEngine))
+        return &container->read(navigatorProvider);
+    return new Navigator(nullptr);
+}
+
+void Navigator::attach(QQuickItem *stackView)
+{
+    if (m_stack == stackView)
+        return;
+    if (m_stack)
+        dropRoutesOf(m_stack);
+    m_components.clear();
+    m_stack = stackView;
+    if (stackView)
+        connect(stackView, &QObject::destroyed, this, [this, stackView] { dropRoutesOf(stackView); });
+    emit stackChanged();
+}
+
+void Navigator::dropRoutesOf(QQuickItem *)
+{
+    // Routes of a stack that went away end with no result.
+    std::vector<Route> routes = std::move(m_routes);
+    m_routes.clear();
+    for (Route &route : routes)
+        route.done.complete(QVariant());
+    emit stackChanged();
+}
+
+QQuickItem *Navigator::currentScreen() const
+{
+    return m_routes.empty() ? nullptr : m_routes.back().item.data();
+}
+
+QQmlComponent *Navigator::componentFor(const QString &screen)
+{
+    if (QQmlComponent *cached = m_components.value(screen))
+        return cached;
+    QQmlEngine *engine = qmlEngine(m_stack);
+    if (!engine)
+        throw Exception(QStringLiteral("Navigator: the screen stack has no QML engine"));
+    // Components live with the stack, which goes before its engine.
+    auto *component = new QQmlComponent(engine, m_stack);
+    if (screen.contains(QLatin1Char(':')) || screen.endsWith(QLatin1String(".qml")))
+        component->loadUrl(QUrl(screen));
+    else
+        component->setData(QStringLiteral("import Zelvo512\n%1 {}\n").arg(screen).toUtf8(),
+                           QUrl(QStringLiteral("qrc:/qt/qml/Zelvo512/navigator/%1.qml").arg(screen)));
+    if (component->isError()) {
+        const QString error = component->errorString();
+        delete component;
+        throw Exception(QStringLiteral("Navigator: cannot open ") + screen + QStringLiteral(": ") + error);
+    }
+    m_components.insert(screen, component);
+    return component;
+}
+
+QQuickItem *Navigator::callStack(const char *function, QQmlComponent *component, const QVariantMap &args)
+{
+    QVariant returned;
+    const bool called = QMetaObject::invokeMethod(m_stack, function, Q_RETURN_ARG(QVariant, returned),
+                                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(component)),
+                                                  Q_ARG(QVariant, QVariant(args)));
+    return called ? qobject_cast<QQuickItem *>(returned.value<QObject *>()) : nullptr;
+}
+
+QCoro::Task<QVariant> Navigator::navigate(Operation operation, const QString &screen, const QVariantMap &args,
+                                          const QVariant &result)
+{
+    if (!m_stack)
+        throw Exception(QStringLiteral("Navigator: no screen stack is shown"));
+    QQmlComponent *component = componentFor(screen);
+
+    std::vector<Route> leaving;
+    QQuickItem *item = nullptr;
+    switch (operation) {
+    case Operation::Push:
+        item = callStack("pushScreen", component, args);
+        break;
+    case Operation::Replace:
+        item = callStack(m_routes.empty() ? "pushScreen" : "replaceScreen", component, args);
+        if (item && !m_routes.empty()) {
+            leaving.push_back(std::move(m_routes.back()));
+            m_routes.pop_back();
+        }
+        break;
+    case Operation::ReplaceAll:
+        item = callStack("replaceAllScreens", component, args);
+        if (item) {
+            leaving = std::move(m_routes);
+            m_routes.clear();
+        }
+        break;
+    }
+    if (!item)
+        throw Exception(QStringLiteral("Navigator: cannot open ") + screen);
+
+    Completer<QVariant> done;
+    m_routes.push_back(Route{item, done});
+    for (Route &route : leaving)
+        route.done.complete(operation == Operation::Replace ? result : QVariant());
+    emit stackChanged();
+    co_return co_await done;
+}
+
+QCoro::Task<QVariant> Navigator::push(const QString &screen, const QVariantMap &args)
+{
+    return navigate(Operation::Push, screen, args, {});
+}
+
+QCoro::Task<QVariant> Navigator::replace(const QString &screen, const QVariantMap &args, const QVariant &result)
+{
+    return navigate(Operation::Replace, screen, args, result);
+}
+
+QCoro::Task<QVariant> Navigator::removeAllAndPush(const QString &screen, const QVariantMap &args)
+{
+    return navigate(Operation::ReplaceAll, screen, args, {});
+}
+
+bool Navigator::pop(const QVariant &result)
+{
+    if (m_routes.size() <= 1 || !m_stack)
+        return false;
+    Route route = std::move(m_routes.back());
+    m_routes.pop_back();
+    QMetaObject::invokeMethod(m_stack, "popScreen");
+    // A JavaScript `undefined` arrives as an invalid variant, which is the "no result" value too.
+    route.done.complete(result);
+    emit stackChanged();
+    return true;
+}
+
+QCoro::QmlTask Navigator::open(const QString &screen, const QVariantMap &args)
+{
+    return push(screen, args);
+}
+
+QCoro::QmlTask Navigator::openReplacing(const QString &screen, const QVariantMap &args)
+{
+    return replace(screen, args);
+}
+
+QCoro::QmlTask Navigator::openAlone(const QString &screen, const QVariantMap &args)
+{
+    return removeAllAndPush(screen, args);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/async/completer.h"
+#include "providers/provider_container.h"
+
+#include <QCoro/QCoroQmlTask>
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+class QQmlComponent;
+class QQmlEngine;
+class QJSEngine;
+
+// The screens' route stack over the QML StackView of NavigatorStack. A screen is named by its QML
+// type in the Zelvo512 module ("AddEditPropertyPage") or by a qrc URL; its arguments become the
+// screen's initial properties. Each push gives a task that completes with the screen's result
+// when its route leaves the stack (the value given to pop, or null).
+class Navigator : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
+    Q_PROPERTY(QQuickItem *currentScreen READ currentScreen NOTIFY stackChanged)
+public:
+    // Not default-constructible, so that QML asks create() for the container's instance.
+    explicit Navigator(QObject *parent);
+    ~Navigator() override;
+
+    // The container's navigator for the views of an engine.
+    static Navigator *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+    // Called by NavigatorStack when it is created.
+    Q_INVOKABLE void attach(QQuickItem *stackView);
+    bool isAttached() const { return !m_stack.isNull(); }
+
+    QCoro::Task<QVariant> push(const QString &screen, const QVariantMap &args = {});
+    // The new screen takes the top route's place; the replaced route completes with `result`.
+    QCoro::Task<QVariant> replace(const QString &screen, const QVariantMap &args = {}, const QVariant &result = {});
+    // Every route leaves (each completes with null) and the new screen is alone on the stack.
+    QCoro::Task<QVariant> removeAllAndPush(const QString &screen, const QVariantMap &args = {});
+    // Closes the top route with `result`; the first route is never popped (returns false then).
+    Q_INVOKABLE bool pop(const QVariant &result = {});
+
+    // For the views: the same operations, whose tasks QML can follow with .then(result => …).
+    Q_INVOKABLE QCoro::QmlTask open(const QString &screen, const QVariantMap &args = {});
+    Q_INVOKABLE QCoro::QmlTask openReplacing(const QString &screen, const QVariantMap &args = {});
+    Q_INVOKABLE QCoro::QmlTask openAlone(const QString &screen, const QVariantMap &args = {});
+
+    int depth() const { return int(m_routes.size()); }
+    QQuickItem *currentScreen() const;
+    Q_INVOKABLE bool canPop() const { return m_routes.size() > 1; }
+
+signals:
+    void stackChanged();
+
+private:
+    struct Route {
+        QPointer<QQuickItem> item;
+        Completer<QVariant> done;
+    };
+    enum class Operation { Push, Replace, ReplaceAll };
+
+    QCoro::Task<QVariant> navigate(Operation operation, const QString &screen, const QVariantMap &args,
+                                   const QVariant &result);
+    QQmlComponent *componentFor(const QString &screen);
+    QQuickItem *callStack(const char *function, QQmlComponent *component, const QVariantMap &args);
+    void dropRoutesOf(QQuickItem *stackView);
+
+    QPointer<QQuickItem> m_stack;
+    std::vector<Route> m_routes;
+    QHash<QString, QQmlComponent *> m_components;
+};
+
+extern Provider<Navigator> navigatorProvider;

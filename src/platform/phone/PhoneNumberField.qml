@@ -1,0 +1,161 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// The phone-number input: a country button (flag, calling code, drop-down sign) opening a
+// searchable picker, the national-number field, and the per-country length message under it.
+// Each edit of the number reports the country's code, "+" and its calling code, and the national
+// number as typed; choosing a country reports only the new country.
+ColumnLayout {
+    id: field
+    objectName: "phoneNumberField"
+
+    property string countryCode: "FR"
+    property alias text: input.text
+    property string hint: ""
+    property string invalidText: ""
+    property bool lengthCheck: true
+    property string searchHint: "Search country"
+    // Set by the first edit; the length message shows from then on.
+    property bool edited: false
+
+    readonly property var country: PhoneNumbers.country(countryCode)
+    readonly property string dialCode: "+" + (country.dialCode !== undefined ? country.dialCode : "")
+    readonly property bool lengthValid: !lengthCheck || PhoneNumbers.fitsLength(countryCode, input.text)
+    readonly property bool showsError: lengthCheck && edited && !lengthValid
+
+    signal numberEdited(string countryCode, string dialCode, string nationalNumber)
+    signal countryPicked(string countryCode)
+
+    function focusInput() {
+        input.forceActiveFocus()
+    }
+    // Starts again from a country and a number (e.g. once a stored number is read).
+    function reset(code, number) {
+        field.countryCode = code
+        input.text = number
+        field.edited = false
+    }
+    function pickCountry(code) {
+        field.countryCode = code
+        picker.close()
+        field.countryPicked(code)
+    }
+
+    spacing: 4
+    // Inside another column it keeps its own height.
+    Layout.fillHeight: false
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        AbstractButton {
+            objectName: "phoneCountryButton"
+            Layout.fillHeight: true
+            padding: 8
+            contentItem: Text {
+                text: (field.country.flag !== undefined ? field.country.flag : "") + " " + field.dialCode + " ▾"
+                color: Theme.current.text
+                font.family: AppTheme.bodyFamily
+                font.pixelSize: 16
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: {
+                search.text = ""
+                picker.open()
+                search.forceActiveFocus()
+            }
+        }
+        AppTextField {
+            id: input
+            objectName: "phoneNumberInput"
+            Layout.fillWidth: true
+            placeholderText: field.hint
+            inputMethodHints: Qt.ImhDialableCharactersOnly
+            onTextEdited: {
+                field.edited = true
+                field.numberEdited(field.countryCode, field.dialCode, input.text)
+            }
+        }
+    }
+
+    Text {
+        objectName: "phoneNumberError"
+        Layout.fillWidth: true
+        Layout.leftMargin: 12
+        visible: field.showsError
+        text: field.invalidText
+        color: Theme.current.colorScheme.error
+        font.family: AppTheme.bodyFamily
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+    }
+
+    AppDialog {
+        id: picker
+        objectName: "phoneCountryPicker"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 48 : 400, 420)
+        height: Math.min(parent ? parent.height - 48 : 560, 560)
+        modal: true
+        padding: 12
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 8
+            AppTextField {
+                id: search
+                objectName: "phoneCountrySearch"
+                Layout.fillWidth: true
+                placeholderText: field.searchHint
+                onTextChanged: countries.filter = search.text
+            }
+            ListView {
+                id: list
+                objectName: "phoneCountryList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                model: PhoneCountryModel {
+                    id: countries
+                    onChosen: code => field.pickCountry(code)
+                }
+                delegate: ItemDelegate {
+                    id: entry
+                    required property string code
+                    required property string flag
+                    required property string name
+                    required property string dialCode
+                    objectName: "phoneCountry_" + code
+                    width: ListView.view.width
+                    contentItem: RowLayout {
+                        spacing: 12
+                        Text {
+                            text: entry.flag
+                            font.pixelSize: 20
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: entry.name
+                            elide: Text.ElideRight
+                            color: Theme.current.text
+                            font.family: AppTheme.bodyFamily
+                            font.pixelSize: 15
+                        }
+                        Text {
+                            text: "+" + entry.dialCode
+                            color: Theme.current.secondaryText
+                            font.family: AppTheme.bodyFamily
+                            font.pixelSize: 15
+                        }
+                    }
+                    // The model hands the choice back to the field.
+                    onClicked: ListView.view.model.choose(entry.code)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import Zelvo512
+
+// The outlined button: primary-blue label inside a primary-blue border 2 wide.
+Button {
+    id: control
+    readonly property buttonTheme look: Theme.current.outlinedButton
+
+    flat: true
+    leftPadding: look.horizontalPadding
+    rightPadding: look.horizontalPadding
+    topPadding: look.verticalPadding
+    bottomPadding: look.verticalPadding
+    font: look.labelFont
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: control.look.foreground
+        opacity: control.enabled ? 1 : 0.38
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    background: Rectangle {
+        implicitHeight: 48
+        radius: control.look.radius
+        color: control.down ? AppTheme.withOpacity(control.look.foreground, 0.12) : "transparent"
+        border.color: control.look.borderColor
+        border.width: control.look.borderWidth
+        opacity: control.enabled ? 1 : 0.38
+    }
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls
+import Zelvo512
+
+// The text button: a primary-blue label with no frame (`textColor` overrides it, e.g. amber links).
+Button {
+    id: control
+    readonly property buttonTheme look: Theme.current.textButton
+    property color textColor: look.foreground
+
+    flat: true
+    leftPadding: look.horizontalPadding
+    rightPadding: look.horizontalPadding
+    topPadding: look.verticalPadding
+    bottomPadding: look.verticalPadding
+    font: look.labelFont
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: control.textColor
+        opacity: control.enabled ? 1 : 0.38
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+}

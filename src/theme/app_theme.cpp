@@ -1,0 +1,140 @@
+#include "app_theme.h"
+
+namespace {
+
+TextStyle style(int size, int weight, double height, double spacing, const QColor &color)
+{
+    TextStyle s;
+    s.font = AppTheme::font(AppTheme::defaultFamilyName(), size, weight, spacing);
+    s.color = color;
+    s.height = height;
+    return s;
+}
+
+ButtonTheme button(const QColor &foreground, double horizontalPadding, double verticalPadding, const QFont &label)
+{
+    ButtonTheme b;
+    b.foreground = foreground;
+    b.horizontalPadding = horizontalPadding;
+    b.verticalPadding = verticalPadding;
+    b.labelFont = label;
+    return b;
+}
+
+// The colours in which the two brightnesses differ.
+struct Brightness {
+    bool dark;
+    QColor onColour, surface, onSurface, background, onBackground, scaffold, border, text, secondaryText,
+        appBarBackground, appBarForeground;
+};
+
+ThemeData buildTheme(const Brightness &b)
+{
+    const QColor primary = AppTheme::primaryBlueColor();
+
+    ThemeData t;
+    t.dark = b.dark;
+    t.colorScheme.primary = primary;
+    t.colorScheme.onPrimary = b.onColour;
+    t.colorScheme.secondary = QColor(primary.red(), primary.green(), primary.blue(), qRound(255 * 0.8));
+    t.colorScheme.onSecondary = b.onColour;
+    t.colorScheme.error = AppTheme::errorRedColor();
+    t.colorScheme.onError = b.onColour;
+    t.colorScheme.surface = b.surface;
+    t.colorScheme.onSurface = b.onSurface;
+    t.colorScheme.background = b.background;
+    t.colorScheme.onBackground = b.onBackground;
+    t.scaffoldBackground = b.scaffold;
+    t.border = b.border;
+    t.text = b.text;
+    t.secondaryText = b.secondaryText;
+    t.textTheme = AppTheme::buildTextTheme(b.text, b.secondaryText);
+
+    t.appBar.background = b.appBarBackground;
+    t.appBar.foreground = b.appBarForeground;
+    t.appBar.elevation = 0;
+    t.appBar.centerTitle = true;
+    t.appBar.titleStyle.font = AppTheme::font(AppTheme::defaultFamilyName(), 18, 600);
+    t.appBar.titleStyle.color = b.appBarForeground;
+
+    const QFont buttonLabel = AppTheme::font(AppTheme::defaultFamilyName(), 16, 600, 0.5);
+    t.elevatedButton = button(primary, 32, 16, buttonLabel);
+    t.elevatedButton.background = AppTheme::accentAmberColor();
+    t.elevatedButton.radius = 16;
+    t.elevatedButton.elevation = 2;
+    t.outlinedButton = button(primary, 32, 16, buttonLabel);
+    t.outlinedButton.borderColor = primary;
+    t.outlinedButton.borderWidth = 2;
+    t.outlinedButton.radius = 16;
+    t.textButton = button(primary, 16, 12, AppTheme::font(AppTheme::defaultFamilyName(), 14, 500));
+
+    t.card.color = b.surface;
+    t.card.elevation = 2;
+    t.card.horizontalMargin = 16;
+    t.card.verticalMargin = 8;
+    t.card.radius = 20;
+
+    t.checkbox.checkedFill = primary;
+    t.checkbox.checkColor = b.onColour;
+    t.checkbox.radius = 4;
+
+    t.input.fill = b.surface;
+    t.input.borderColor = b.border;
+    t.input.enabledBorderColor = b.border;
+    t.input.borderWidth = 1;
+    t.input.focusedBorderColor = primary;
+    t.input.focusedBorderWidth = 2;
+    t.input.radius = 12;
+    return t;
+}
+
+} // namespace
+
+QFont AppTheme::font(const QString &family, int pixelSize, int weight, double letterSpacing)
+{
+    QFont f(family);
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    // Set explicitly, so that the style's upper-case button font does not show through.
+    f.setCapitalization(QFont::MixedCase);
+    if (letterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return f;
+}
+
+TextTheme AppTheme::buildTextTheme(const QColor &text, const QColor &secondaryText)
+{
+    TextTheme t;
+    t.displayLarge = style(36, 700, 1.2, -0.5, text);
+    t.displayMedium = style(32, 700, 1.2, -0.5, text);
+    t.displaySmall = style(28, 600, 1.3, -0.25, text);
+    t.headlineLarge = style(24, 600, 1.3, 0, text);
+    t.headlineMedium = style(20, 600, 1.4, 0, text);
+    t.headlineSmall = style(18, 600, 1.4, 0, text);
+    t.titleLarge = style(16, 600, 1.5, 0.15, text);
+    t.titleMedium = style(14, 500, 1.5, 0.1, text);
+    t.titleSmall = style(12, 500, 1.5, 0.1, text);
+    t.bodyLarge = style(16, 400, 1.6, 0.5, text);
+    t.bodyMedium = style(14, 400, 1.6, 0.25, text);
+    t.bodySmall = style(12, 400, 1.6, 0.4, text);
+    t.labelLarge = style(14, 500, 1.5, 0.1, text);
+    t.labelMedium = style(12, 500, 1.5, 0.5, secondaryText);
+    t.labelSmall = style(10, 500, 1.5, 0.5, secondaryText);
+    return t;
+}
+
+ThemeData AppTheme::lightTheme()
+{
+    const QColor background = QColor::fromRgba(lightBackground);
+    return buildTheme({false, background, QColor::fromRgba(lightSurface), QColor::fromRgba(lightText), Qt::white,
+                       Qt::black, background, QColor::fromRgba(lightBorder), QColor::fromRgba(lightText),
+                       QColor::fromRgba(lightSecondaryText), primaryBlueColor(), background});
+}
+
+ThemeData AppTheme::darkTheme()
+{
+    const QColor surface = QColor::fromRgba(darkSurface);
+    return buildTheme({true, Qt::white, surface, Qt::white, QColor::fromRgba(darkBackground), Qt::white,
+                       QColor::fromRgba(darkBackground), QColor::fromRgba(darkBorder), QColor::fromRgba(darkText),
+                       QColor::fromRgba(darkSecondaryText), surface, Qt::white});
+}

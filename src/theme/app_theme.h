@@ -1,0 +1,245 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// One text style: the font (family, pixel size, weight, letter spacing), its colour and its line
+// height as a multiple of the size.
+struct TextStyle {
+    Q_GADGET
+    QML_VALUE_TYPE(textStyle)
+    Q_PROPERTY(QFont font MEMBER font)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(double height MEMBER height)
+    // Line height in pixels, for Text.FixedHeight.
+    Q_PROPERTY(double lineHeight READ lineHeight)
+public:
+    bool operator==(const TextStyle &) const = default;
+    QFont font;
+    QColor color;
+    double height = 1.0;
+    double lineHeight() const { return font.pixelSize() * height; }
+};
+
+struct TextTheme {
+    Q_GADGET
+    QML_VALUE_TYPE(textTheme)
+    Q_PROPERTY(TextStyle displayLarge MEMBER displayLarge)
+    Q_PROPERTY(TextStyle displayMedium MEMBER displayMedium)
+    Q_PROPERTY(TextStyle displaySmall MEMBER displaySmall)
+    Q_PROPERTY(TextStyle headlineLarge MEMBER headlineLarge)
+    Q_PROPERTY(TextStyle headlineMedium MEMBER headlineMedium)
+    Q_PROPERTY(TextStyle headlineSmall MEMBER headlineSmall)
+    Q_PROPERTY(TextStyle titleLarge MEMBER titleLarge)
+    Q_PROPERTY(TextStyle titleMedium MEMBER titleMedium)
+    Q_PROPERTY(TextStyle titleSmall MEMBER titleSmall)
+    Q_PROPERTY(TextStyle bodyLarge MEMBER bodyLarge)
+    Q_PROPERTY(TextStyle bodyMedium MEMBER bodyMedium)
+    Q_PROPERTY(TextStyle bodySmall MEMBER bodySmall)
+    Q_PROPERTY(TextStyle labelLarge MEMBER labelLarge)
+    Q_PROPERTY(TextStyle labelMedium MEMBER labelMedium)
+    Q_PROPERTY(TextStyle labelSmall MEMBER labelSmall)
+public:
+    bool operator==(const TextTheme &) const = default;
+    TextStyle displayLarge, displayMedium, displaySmall;
+    TextStyle headlineLarge, headlineMedium, headlineSmall;
+    TextStyle titleLarge, titleMedium, titleSmall;
+    TextStyle bodyLarge, bodyMedium, bodySmall;
+    TextStyle labelLarge, labelMedium, labelSmall;
+};
+
+struct ColorScheme {
+    Q_GADGET
+    QML_VALUE_TYPE(colorScheme)
+    Q_PROPERTY(QColor primary MEMBER primary)
+    Q_PROPERTY(QColor onPrimary MEMBER onPrimary)
+    Q_PROPERTY(QColor secondary MEMBER secondary)
+    Q_PROPERTY(QColor onSecondary MEMBER onSecondary)
+    Q_PROPERTY(QColor error MEMBER error)
+    Q_PROPERTY(QColor onError MEMBER onError)
+    Q_PROPERTY(QColor surface MEMBER surface)
+    Q_PROPERTY(QColor onSurface MEMBER onSurface)
+    Q_PROPERTY(QColor background MEMBER background)
+    Q_PROPERTY(QColor onBackground MEMBER onBackground)
+public:
+    bool operator==(const ColorScheme &) const = default;
+    QColor primary, onPrimary, secondary, onSecondary, error, onError, surface, onSurface, background,
+        onBackground;
+};
+
+struct AppBarTheme {
+    Q_GADGET
+    QML_VALUE_TYPE(appBarTheme)
+    Q_PROPERTY(QColor background MEMBER background)
+    Q_PROPERTY(QColor foreground MEMBER foreground)
+    Q_PROPERTY(double elevation MEMBER elevation)
+    Q_PROPERTY(bool centerTitle MEMBER centerTitle)
+    Q_PROPERTY(TextStyle titleStyle MEMBER titleStyle)
+public:
+    bool operator==(const AppBarTheme &) const = default;
+    QColor background, foreground;
+    double elevation = 0;
+    bool centerTitle = true;
+    TextStyle titleStyle;
+};
+
+// Filled, outlined and text buttons share one shape description.
+struct ButtonTheme {
+    Q_GADGET
+    QML_VALUE_TYPE(buttonTheme)
+    Q_PROPERTY(QColor background MEMBER background)
+    Q_PROPERTY(QColor foreground MEMBER foreground)
+    Q_PROPERTY(QColor borderColor MEMBER borderColor)
+    Q_PROPERTY(double borderWidth MEMBER borderWidth)
+    Q_PROPERTY(double horizontalPadding MEMBER horizontalPadding)
+    Q_PROPERTY(double verticalPadding MEMBER verticalPadding)
+    Q_PROPERTY(double radius MEMBER radius)
+    Q_PROPERTY(double elevation MEMBER elevation)
+    Q_PROPERTY(QFont labelFont MEMBER labelFont)
+public:
+    bool operator==(const ButtonTheme &) const = default;
+    QColor background = Qt::transparent;
+    QColor foreground;
+    QColor borderColor = Qt::transparent;
+    double borderWidth = 0;
+    double horizontalPadding = 0, verticalPadding = 0;
+    double radius = 0;
+    double elevation = 0;
+    QFont labelFont;
+};
+
+struct CardTheme {
+    Q_GADGET
+    QML_VALUE_TYPE(cardTheme)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(double elevation MEMBER elevation)
+    Q_PROPERTY(double horizontalMargin MEMBER horizontalMargin)
+    Q_PROPERTY(double verticalMargin MEMBER verticalMargin)
+    Q_PROPERTY(double radius MEMBER radius)
+public:
+    bool operator==(const CardTheme &) const = default;
+    QColor color;
+    double elevation = 0, horizontalMargin = 0, verticalMargin = 0, radius = 0;
+};
+
+struct CheckboxTheme {
+    Q_GADGET
+    QML_VALUE_TYPE(checkboxTheme)
+    Q_PROPERTY(QColor checkedFill MEMBER checkedFill)
+    Q_PROPERTY(QColor checkColor MEMBER checkColor)
+    Q_PROPERTY(double radius MEMBER radius)
+public:
+    bool operator==(const CheckboxTheme &) const = default;
+    QColor checkedFill, checkColor;
+    double radius = 0;
+};
+
+struct InputTheme {
+    Q_GADGET
+    QML_VALUE_TYPE(inputTheme)
+    Q_PROPERTY(QColor fill MEMBER fill)
+    Q_PROPERTY(QColor borderColor MEMBER borderColor)
+    Q_PROPERTY(QColor enabledBorderColor MEMBER enabledBorderColor)
+    Q_PROPERTY(double borderWidth MEMBER borderWidth)
+    Q_PROPERTY(QColor focusedBorderColor MEMBER focusedBorderColor)
+    Q_PROPERTY(double focusedBorderWidth MEMBER focusedBorderWidth)
+    Q_PROPERTY(double radius MEMBER radius)
+public:
+    bool operator==(const InputTheme &) const = default;
+    QColor fill, borderColor, enabledBorderColor;
+    double borderWidth = 1;
+    QColor focusedBorderColor;
+    double focusedBorderWidth = 2;
+    double radius = 0;
+};
+
+// A complete theme: what every screen's controls look like in one brightness.
+struct ThemeData {
+    Q_GADGET
+    QML_VALUE_TYPE(themeData)
+    Q_PROPERTY(bool dark MEMBER dark)
+    Q_PROPERTY(ColorScheme colorScheme MEMBER colorScheme)
+    Q_PROPERTY(QColor scaffoldBackground MEMBER scaffoldBackground)
+    // The palette's border and text colours of this brightness, for the screens' own decorations.
+    Q_PROPERTY(QColor border MEMBER border)
+    Q_PROPERTY(QColor text MEMBER text)
+    Q_PROPERTY(QColor secondaryText MEMBER secondaryText)
+    Q_PROPERTY(TextTheme textTheme MEMBER textTheme)
+    Q_PROPERTY(AppBarTheme appBar MEMBER appBar)
+    Q_PROPERTY(ButtonTheme elevatedButton MEMBER elevatedButton)
+    Q_PROPERTY(ButtonTheme outlinedButton MEMBER outlinedButton)
+    Q_PROPERTY(ButtonTheme textButton MEMBER textButton)
+    Q_PROPERTY(CardTheme card MEMBER card)
+    Q_PROPERTY(CheckboxTheme checkbox MEMBER checkbox)
+    Q_PROPERTY(InputTheme input MEMBER input)
+public:
+    bool operator==(const ThemeData &) const = default;
+    bool dark = false;
+    ColorScheme colorScheme;
+    QColor scaffoldBackground, border, text, secondaryText;
+    TextTheme textTheme;
+    AppBarTheme appBar;
+    ButtonTheme elevatedButton, outlinedButton, textButton;
+    CardTheme card;
+    CheckboxTheme checkbox;
+    InputTheme input;
+};
+
+// The palette and the two themes. Stateless: every read builds a fresh theme.
+class AppTheme : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(ThemeData lightTheme READ lightTheme CONSTANT)
+    Q_PROPERTY(ThemeData darkTheme READ darkTheme CONSTANT)
+    Q_PROPERTY(QColor primaryBlue READ primaryBlueColor CONSTANT)
+    Q_PROPERTY(QColor accentAmber READ accentAmberColor CONSTANT)
+    Q_PROPERTY(QColor errorRed READ errorRedColor CONSTANT)
+    Q_PROPERTY(QString defaultFamily READ defaultFamilyName CONSTANT)
+    Q_PROPERTY(QString bodyFamily READ bodyFamilyName CONSTANT)
+    Q_PROPERTY(QString headingFamily READ headingFamilyName CONSTANT)
+public:
+    using QObject::QObject;
+
+    static constexpr QRgb primaryBlue = 0xFF004AAD;
+    static constexpr QRgb accentAmber = 0xFFFBB040;
+    static constexpr QRgb errorRed = 0xFFDC3545;
+    static constexpr QRgb lightBackground = 0xFFF0F5FF;
+    static constexpr QRgb lightSurface = 0xFFE8F0FE;
+    static constexpr QRgb lightBorder = 0xFFB8D4F0;
+    static constexpr QRgb lightText = 0xFF1A1A1A;
+    static constexpr QRgb lightSecondaryText = 0xFF495057;
+    static constexpr QRgb darkBackground = 0xFF121212;
+    static constexpr QRgb darkSurface = 0xFF1E1E1E;
+    static constexpr QRgb darkBorder = 0xFF2D2D2D;
+    static constexpr QRgb darkText = 0xFFFFFFFF;
+    static constexpr QRgb darkSecondaryText = 0xFFB0B0B0;
+
+    // Every text style of the themes is Inter; screens set body texts, labels and buttons in Outfit
+    // and titles, headings and large figures in Space Grotesk.
+    static QString defaultFamilyName() { return QStringLiteral("Inter"); }
+    static QString bodyFamilyName() { return QStringLiteral("Outfit"); }
+    static QString headingFamilyName() { return QStringLiteral("Space Grotesk"); }
+
+    static ThemeData lightTheme();
+    static ThemeData darkTheme();
+    static TextTheme buildTextTheme(const QColor &text, const QColor &secondaryText);
+
+    // A font of the given family, pixel size, CSS weight (100..900) and letter spacing in pixels.
+    static QFont font(const QString &family, int pixelSize, int weight, double letterSpacing = 0);
+
+    // The colour at an opacity from 0 to 1 ("the primary blue at 20 %").
+    Q_INVOKABLE static QColor withOpacity(const QColor &color, double opacity)
+    {
+        QColor c = color;
+        c.setAlphaF(float(opacity));
+        return c;
+    }
+
+    static QColor primaryBlueColor() { return QColor::fromRgba(primaryBlue); }
+    static QColor accentAmberColor() { return QColor::fromRgba(accentAmber); }
+    static QColor errorRedColor() { return QColor::fromRgba(errorRed); }
+};

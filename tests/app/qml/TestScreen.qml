@@ -1,0 +1,19 @@
+import QtQuick
+import Zelvo512
+
+// A screen for the navigator tests: it can open a child and close itself with a result.
+Item {
+    id: screen
+    objectName: "testScreen_" + label
+    property string label: ""
+    property var lastResult: "none"
+
+    function closeWith(value) {
+        Navigator.pop(value)
+    }
+    function openChild(name) {
+        Navigator.open(Qt.resolvedUrl("TestScreen.qml"), {"label": name}).then(function(result) {
+            screen.lastResult = result
+        })
+    }
+}

@@ -1,0 +1,265 @@
+#include "support/view_harness.h"
+#include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQmlProperty>
+#include <QTest>
+
+namespace {
+QColor argb(QRgb v) { return QColor::fromRgba(v); }
+
+const TextStyle &styleOf(const TextTheme &t, const QString &name)
+{
+    static const QHash<QString, const TextStyle TextTheme::*> members = {
+        {"displayLarge", &TextTheme::displayLarge},   {"displayMedium", &TextTheme::displayMedium},
+        {"displaySmall", &TextTheme::displaySmall},   {"headlineLarge", &TextTheme::headlineLarge},
+        {"headlineMedium", &TextTheme::headlineMedium}, {"headlineSmall", &TextTheme::headlineSmall},
+        {"titleLarge", &TextTheme::titleLarge},       {"titleMedium", &TextTheme::titleMedium},
+        {"titleSmall", &TextTheme::titleSmall},       {"bodyLarge", &TextTheme::bodyLarge},
+        {"bodyMedium", &TextTheme::bodyMedium},       {"bodySmall", &TextTheme::bodySmall},
+        {"labelLarge", &TextTheme::labelLarge},       {"labelMedium", &TextTheme::labelMedium},
+        {"labelSmall", &TextTheme::labelSmall}};
+    return t.*members.value(name);
+}
+} // namespace
+
+class TestAppTheme : public QObject {
+    Q_OBJECT
+private slots:
+    void colourSchemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("onPrimary");
+        QTest::addColumn<QColor>("surface");
+        QTest::addColumn<QColor>("onSurface");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("onBackground");
+        QTest::addColumn<QColor>("scaffold");
+        QTest::addColumn<QColor>("appBarBackground");
+        QTest::addColumn<QColor>("appBarForeground");
+        QTest::addColumn<QColor>("inputBorder");
+        QTest::newRow("light") << false << argb(0xFFF0F5FF) << argb(0xFFE8F0FE) << argb(0xFF1A1A1A)
+                               << QColor(Qt::white) << QColor(Qt::black) << argb(0xFFF0F5FF)
+                               << argb(0xFF004AAD) << argb(0xFFF0F5FF) << argb(0xFFB8D4F0);
+        QTest::newRow("dark") << true << QColor(Qt::white) << argb(0xFF1E1E1E) << QColor(Qt::white)
+                              << argb(0xFF121212) << QColor(Qt::white) << argb(0xFF121212)
+                              << argb(0xFF1E1E1E) << QColor(Qt::white) << argb(0xFF2D2D2D);
+    }
+    void colourSchemes()
+    {
+        QFETCH(bool, dark);
+        const ThemeData t = dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
+        QCOMPARE(t.dark, dark);
+        QCOMPARE(t.colorScheme.primary, argb(0xFF004AAD));
+        QCOMPARE(t.colorScheme.secondary, QColor(0x00, 0x4A, 0xAD, 204));
+        QCOMPARE(t.colorScheme.error, argb(0xFFDC3545));
+        QTEST(t.colorScheme.onPrimary, "onPrimary");
+        QTEST(t.colorScheme.onSecondary, "onPrimary");
+        QTEST(t.colorScheme.onError, "onPrimary");
+        QTEST(t.colorScheme.surface, "surface");
+        QTEST(t.colorScheme.onSurface, "onSurface");
+        QTEST(t.colorScheme.background, "background");
+        QTEST(t.colorScheme.onBackground, "onBackground");
+        QTEST(t.scaffoldBackground, "scaffold");
+        QTEST(t.appBar.background, "appBarBackground");
+        QTEST(t.appBar.foreground, "appBarForeground");
+        QTEST(t.appBar.titleStyle.color, "appBarForeground");
+        QTEST(t.card.color, "surface");
+        QTEST(t.input.fill, "surface");
+        QTEST(t.input.borderColor, "inputBorder");
+        QTEST(t.input.enabledBorderColor, "inputBorder");
+        QTEST(t.checkbox.checkColor, "onPrimary");
+        QCOMPARE(t.checkbox.checkedFill, argb(0xFF004AAD));
+    }
+
+    void componentShapesAreTheSameInBothThemes()
+    {
+        for (const ThemeData &t : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+            QCOMPARE(t.appBar.elevation, 0.0);
+            QVERIFY(t.appBar.centerTitle);
+            QCOMPARE(t.appBar.titleStyle.font.family(), QStringLiteral("Inter"));
+            QCOMPARE(t.appBar.titleStyle.font.pixelSize(), 18);
+            QCOMPARE(t.appBar.titleStyle.font.weight(), QFont::DemiBold);
+
+            QCOMPARE(t.elevatedButton.background, argb(0xFFFBB040));
+            QCOMPARE(t.elevatedButton.foreground, argb(0xFF004AAD));
+            QCOMPARE(t.elevatedButton.horizontalPadding, 32.0);
+            QCOMPARE(t.elevatedButton.verticalPadding, 16.0);
+            QCOMPARE(t.elevatedButton.radius, 16.0);
+            QCOMPARE(t.elevatedButton.elevation, 2.0);
+            QCOMPARE(t.elevatedButton.labelFont.pixelSize(), 16);
+            QCOMPARE(t.elevatedButton.labelFont.weight(), QFont::DemiBold);
+            QCOMPARE(t.elevatedButton.labelFont.letterSpacing(), 0.5); // exact in 1/64 pixel steps
+
+            QCOMPARE(t.outlinedButton.foreground, argb(0xFF004AAD));
+            QCOMPARE(t.outlinedButton.borderColor, argb(0xFF004AAD));
+            QCOMPARE(t.outlinedButton.borderWidth, 2.0);
+            QCOMPARE(t.outlinedButton.radius, 16.0);
+            QCOMPARE(t.outlinedButton.labelFont, t.elevatedButton.labelFont);
+
+            QCOMPARE(t.textButton.foreground, argb(0xFF004AAD));
+            QCOMPARE(t.textButton.horizontalPadding, 16.0);
+            QCOMPARE(t.textButton.verticalPadding, 12.0);
+            QCOMPARE(t.textButton.labelFont.pixelSize(), 14);
+            QCOMPARE(t.textButton.labelFont.weight(), QFont::Medium);
+
+            QCOMPARE(t.card.elevation, 2.0);
+            QCOMPARE(t.card.horizontalMargin, 16.0);
+            QCOMPARE(t.card.verticalMargin, 8.0);
+            QCOMPARE(t.card.radius, 20.0);
+            QCOMPARE(t.checkbox.radius, 4.0);
+            QCOMPARE(t.input.borderWidth, 1.0);
+            QCOMPARE(t.input.focusedBorderColor, argb(0xFF004AAD));
+            QCOMPARE(t.input.focusedBorderWidth, 2.0);
+            QCOMPARE(t.input.radius, 12.0);
+        }
+    }
+
+    void textStyles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("spacing");
+        QTest::addColumn<bool>("secondary");
+        QTest::newRow("displayLarge") << "displayLarge" << 36 << 700 << 1.2 << -0.5 << false;
+        QTest::newRow("displayMedium") << "displayMedium" << 32 << 700 << 1.2 << -0.5 << false;
+        QTest::newRow("displaySmall") << "displaySmall" << 28 << 600 << 1.3 << -0.25 << false;
+        QTest::newRow("headlineLarge") << "headlineLarge" << 24 << 600 << 1.3 << 0.0 << false;
+        QTest::newRow("headlineMedium") << "headlineMedium" << 20 << 600 << 1.4 << 0.0 << false;
+        QTest::newRow("headlineSmall") << "headlineSmall" << 18 << 600 << 1.4 << 0.0 << false;
+        QTest::newRow("titleLarge") << "titleLarge" << 16 << 600 << 1.5 << 0.15 << false;
+        QTest::newRow("titleMedium") << "titleMedium" << 14 << 500 << 1.5 << 0.1 << false;
+        QTest::newRow("titleSmall") << "titleSmall" << 12 << 500 << 1.5 << 0.1 << false;
+        QTest::newRow("bodyLarge") << "bodyLarge" << 16 << 400 << 1.6 << 0.5 << false;
+        QTest::newRow("bodyMedium") << "bodyMedium" << 14 << 400 << 1.6 << 0.25 << false;
+        QTest::newRow("bodySmall") << "bodySmall" << 12 << 400 << 1.6 << 0.4 << false;
+        QTest::newRow("labelLarge") << "labelLarge" << 14 << 500 << 1.5 << 0.1 << false;
+        QTest::newRow("labelMedium") << "labelMedium" << 12 << 500 << 1.5 << 0.5 << true;
+        QTest::newRow("labelSmall") << "labelSmall" << 10 << 500 << 1.5 << 0.5 << true;
+    }
+    void textStyles()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(int, weight);
+        QFETCH(double, height);
+        QFETCH(double, spacing);
+        QFETCH(bool, secondary);
+        const QColor text(0x11, 0x22, 0x33), second(0x44, 0x55, 0x66);
+        const TextStyle s = styleOf(AppTheme::buildTextTheme(text, second), name);
+        QCOMPARE(s.font.family(), QStringLiteral("Inter"));
+        QCOMPARE(s.font.pixelSize(), size);
+        QCOMPARE(int(s.font.weight()), weight);
+        QCOMPARE(s.height, height);
+        // QFont keeps letter spacing in 1/64 pixel steps.
+        QVERIFY2(qAbs(s.font.letterSpacing() - spacing) < 1.0 / 64, qPrintable(QString::number(s.font.letterSpacing())));
+        QCOMPARE(s.color, secondary ? second : text);
+        QCOMPARE(s.lineHeight(), size * height);
+
+        QCOMPARE(styleOf(AppTheme::lightTheme().textTheme, name).color, secondary ? argb(0xFF495057) : argb(0xFF1A1A1A));
+        QCOMPARE(styleOf(AppTheme::darkTheme().textTheme, name).color, secondary ? argb(0xFFB0B0B0) : QColor(Qt::white));
+    }
+
+    void rootAppliesTheChosenTheme_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << "light" << false;
+        QTest::newRow("dark") << "dark" << true;
+    }
+    void rootAppliesTheChosenTheme()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, dark);
+        ViewHarness harness;
+        QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"), {{"themeMode", mode}});
+        QVERIFY(root);
+        auto *theme = harness.engine().singletonInstance<ThemeController *>(
+            qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        QVERIFY(theme);
+        QCOMPARE(theme->dark(), dark);
+        QCOMPARE(harness.find("themedRootBackground")->property("color").value<QColor>(),
+                 dark ? argb(0xFF121212) : argb(0xFFF0F5FF));
+        QCOMPARE(root->property("font").value<QFont>().family(), QStringLiteral("Inter"));
+
+        // Switching applies at once.
+        root->setProperty("themeMode", dark ? "light" : "dark");
+        QCOMPARE(theme->dark(), !dark);
+        QCOMPARE(harness.find("themedRootBackground")->property("color").value<QColor>(),
+                 dark ? argb(0xFFF0F5FF) : argb(0xFF121212));
+    }
+
+    void systemModeFollowsTheOperatingSystemWhileRunning()
+    {
+        const QPalette original = QGuiApplication::palette();
+        ViewHarness harness;
+        QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"), {{"themeMode", "system"}});
+        QVERIFY(root);
+        auto *theme = harness.engine().singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+
+        QPalette darkPalette;
+        darkPalette.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        darkPalette.setColor(QPalette::WindowText, Qt::white);
+        QGuiApplication::setPalette(darkPalette);
+        QTRY_VERIFY(theme->dark());
+        QCOMPARE(root->property("dark").toBool(), true);
+
+        QPalette lightPalette;
+        lightPalette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+        lightPalette.setColor(QPalette::WindowText, Qt::black);
+        QGuiApplication::setPalette(lightPalette);
+        QTRY_VERIFY(!theme->dark());
+        QGuiApplication::setPalette(original);
+    }
+
+    void checkedCheckboxIsFilledWithThePrimaryBlue_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void checkedCheckboxIsFilledWithThePrimaryBlue()
+    {
+        QFETCH(QString, mode);
+        ViewHarness harness;
+        QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"), {{"themeMode", mode}});
+        QQmlComponent component(&harness.engine());
+        component.setData("import Zelvo512\nAppCheckBox { text: \"x\" }\n", QUrl());
+        auto *box = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(box, qPrintable(component.errorString()));
+        box->setParentItem(root);
+        QList<QQuickItem *> fills;
+        collectItems(box, "checkBoxFill", fills);
+        QCOMPARE(fills.size(), 1);
+        QVERIFY(!fills.first()->isVisible());
+        box->setProperty("checked", true);
+        QVERIFY(fills.first()->isVisible());
+        QCOMPARE(fills.first()->property("color").value<QColor>(), argb(0xFF004AAD));
+        QCOMPARE(fills.first()->property("radius").toDouble(), 4.0);
+        delete box;
+    }
+
+    void textPicksItsStyleFromTheTheme()
+    {
+        ViewHarness harness;
+        QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"), {{"themeMode", "dark"}});
+        QQmlComponent component(&harness.engine());
+        component.setData("import Zelvo512\nAppText { textStyle: \"labelSmall\"; family: AppTheme.headingFamily; text: \"x\" }\n", QUrl());
+        auto *text = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(text, qPrintable(component.errorString()));
+        text->setParentItem(root);
+        const QFont font = text->property("font").value<QFont>();
+        QCOMPARE(font.family(), QStringLiteral("Space Grotesk"));
+        QCOMPARE(font.pixelSize(), 10);
+        QCOMPARE(text->property("color").value<QColor>(), argb(0xFFB0B0B0));
+        QCOMPARE(text->property("lineHeight").toDouble(), 15.0);
+        delete text;
+    }
+};
+
+QTEST_MAIN(TestAppTheme)
+#include "tst_app_theme.moc"
