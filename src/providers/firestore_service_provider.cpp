@@ -1,0 +1,4 @@
+#include "firestore_service_provider.h"
+
+Provider<FirestoreService> firestoreServiceProvider("firestoreServiceProvider",
+                                                    [](ProviderContainer &) { return std::make_shared<FirestoreService>(); });
