@@ -1,45 +1,218 @@
 #include "firestore_service.h"
 
+#include "models/record_map.h"
 #include "platform/exception.h"
+#include "platform/log.h"
 
 namespace {
-[[noreturn]] void notYet() { throw Exception(QStringLiteral("not implemented yet")); }
+
+std::optional<RecordMap> recordOf(const fb::DocumentSnapshot &snapshot)
+{
+    if (!snapshot.exists())
+        return std::nullopt;
+    return recordMap(snapshot.id(), snapshot.data());
+}
+
+RecordList recordsOf(const fb::QuerySnapshot &snapshot)
+{
+    RecordList out;
+    out.reserve(snapshot.docs().size());
+    for (const fb::DocumentSnapshot &doc : snapshot.docs())
+        out.push_back(recordMap(doc.id(), doc.data()));
+    return out;
+}
+
+std::vector<ContractModel> contractsOf(const fb::QuerySnapshot &snapshot)
+{
+    std::vector<ContractModel> out;
+    out.reserve(snapshot.docs().size());
+    for (const fb::DocumentSnapshot &doc : snapshot.docs())
+        out.push_back(ContractModel::fromFirestore(doc.data(), doc.id()));
+    return out;
+}
+
 } // namespace
 
 FirestoreService::FirestoreService() : FirestoreService(fb::Firestore::instance()) {}
 FirestoreService::FirestoreService(fb::Firestore *firestore) : m_firestore(firestore) {}
 
-QCoro::Task<RecordList> FirestoreService::getProperties(QString) { notYet(); co_return {}; }
-Stream<RecordList> FirestoreService::getPropertiesStream(const QString &) { notYet(); }
-QCoro::Task<std::optional<RecordMap>> FirestoreService::getProperty(QString) { notYet(); co_return {}; }
-Stream<std::optional<RecordMap>> FirestoreService::getPropertyStream(const QString &) { notYet(); }
-QCoro::Task<RecordList> FirestoreService::getTenants(QString) { notYet(); co_return {}; }
-Stream<RecordList> FirestoreService::getTenantsStream(const QString &) { notYet(); }
-QCoro::Task<std::optional<RecordMap>> FirestoreService::getTenant(QString) { notYet(); co_return {}; }
-QCoro::Task<std::optional<Value>> FirestoreService::getTenantAssignedToProperty(QString, QString, std::optional<QString>) { notYet(); co_return {}; }
-Stream<std::vector<ContractModel>> FirestoreService::getContractsStream(const QString &) { notYet(); }
-Stream<std::vector<ContractModel>> FirestoreService::getActiveContractsStream(const QString &) { notYet(); }
-QCoro::Task<std::optional<RecordMap>> FirestoreService::getContract(QString) { notYet(); co_return {}; }
-Stream<std::vector<PaymentModel>> FirestoreService::getPaymentsStream(const QString &, const std::optional<QString> &) { notYet(); }
-QCoro::Task<std::optional<RecordMap>> FirestoreService::getPayment(QString) { notYet(); co_return {}; }
-Stream<RecordList> FirestoreService::getDocumentsStream(const QString &, const std::optional<QString> &) { notYet(); }
-QCoro::Task<std::optional<RecordMap>> FirestoreService::getDocument(QString) { notYet(); co_return {}; }
-QCoro::Task<std::optional<Value>> FirestoreService::getUserDocument(QString) { notYet(); co_return {}; }
-QCoro::Task<QString> FirestoreService::createProperty(const QString &, Value &) { notYet(); co_return {}; }
-QCoro::Task<> FirestoreService::updateProperty(const QString &, Value &) { notYet(); co_return; }
-QCoro::Task<> FirestoreService::deleteProperty(QString, QString) { notYet(); co_return; }
-QCoro::Task<QString> FirestoreService::createTenant(const QString &, Value &) { notYet(); co_return {}; }
-QCoro::Task<> FirestoreService::updateTenant(const QString &, Value &) { notYet(); co_return; }
-QCoro::Task<> FirestoreService::deleteTenant(QString, QString) { notYet(); co_return; }
-QCoro::Task<QString> FirestoreService::createDocument(const QString &, Value &, const QString &) { notYet(); co_return {}; }
-QCoro::Task<> FirestoreService::updateDocument(const QString &, Value &) { notYet(); co_return; }
-QCoro::Task<> FirestoreService::deleteDocument(QString) { notYet(); co_return; }
-QCoro::Task<> FirestoreService::_updateUserPropertyStats(QString, bool) { notYet(); co_return; }
-QCoro::Task<> FirestoreService::_updateUserTenantStats(QString, bool) { notYet(); co_return; }
-QCoro::Task<> FirestoreService::_updateUserContractStats(QString, bool) { notYet(); co_return; }
-QCoro::Task<CounterStep> FirestoreService::readCounterStep(fb::Transaction &, QString, QString, bool) { notYet(); co_return {}; }
-void FirestoreService::applyCounterStep(fb::Transaction &, const CounterStep &) { notYet(); }
-QCoro::Task<> FirestoreService::createUserDocument(NewUserDocument) { notYet(); co_return; }
-QCoro::Task<> FirestoreService::updateUserDocument(QString, Value) { notYet(); co_return; }
-QCoro::Task<> FirestoreService::updateLastSuccessfulLogin(QString) { notYet(); co_return; }
-QCoro::Task<> FirestoreService::deleteAllUserData(QString) { notYet(); co_return; }
+// --- single reads --------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<RecordMap>> FirestoreService::readRecord(QString collection, QString id)
+{
+    const fb::DocumentReference ref = m_firestore->collection(collection).doc(id);
+    const fb::DocumentSnapshot snapshot = co_await ref.get();
+    co_return recordOf(snapshot);
+}
+
+QCoro::Task<std::optional<RecordMap>> FirestoreService::getProperty(QString propertyId)
+{
+    return readRecord(QStringLiteral("properties"), std::move(propertyId));
+}
+
+QCoro::Task<std::optional<RecordMap>> FirestoreService::getTenant(QString tenantId)
+{
+    return readRecord(QStringLiteral("tenants"), std::move(tenantId));
+}
+
+QCoro::Task<std::optional<RecordMap>> FirestoreService::getContract(QString contractId)
+{
+    return readRecord(QStringLiteral("contracts"), std::move(contractId));
+}
+
+QCoro::Task<std::optional<RecordMap>> FirestoreService::getPayment(QString paymentId)
+{
+    return readRecord(QStringLiteral("payments"), std::move(paymentId));
+}
+
+QCoro::Task<std::optional<RecordMap>> FirestoreService::getDocument(QString documentId)
+{
+    return readRecord(QStringLiteral("documents"), std::move(documentId));
+}
+
+QCoro::Task<std::optional<Value>> FirestoreService::getUserDocument(QString userId)
+{
+    const fb::DocumentReference ref = m_firestore->collection(QStringLiteral("users")).doc(userId);
+    const fb::DocumentSnapshot snapshot = co_await ref.get();
+    if (!snapshot.exists())
+        co_return std::nullopt;
+    Value fields = snapshot.data();
+    co_return fields;
+}
+
+Stream<std::optional<RecordMap>> FirestoreService::getPropertyStream(const QString &propertyId)
+{
+    return m_firestore->collection(QStringLiteral("properties")).doc(propertyId).snapshots().map(&recordOf);
+}
+
+// --- lists -----------------------------------------------------------------------------------------
+
+QCoro::Task<RecordList> FirestoreService::readList(fb::Query query)
+{
+    const fb::QuerySnapshot snapshot = co_await query.get();
+    co_return recordsOf(snapshot);
+}
+
+Stream<RecordList> FirestoreService::listStream(const fb::Query &query) { return query.snapshots().map(&recordsOf); }
+
+namespace {
+fb::Query ownedNewestFirst(fb::Firestore *store, const QString &collection, const QString &ownerId,
+                           const QString &orderField = QStringLiteral("createdAt"))
+{
+    return store->collection(collection)
+        .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, value::fromString(ownerId))
+        .orderBy(orderField, true);
+}
+} // namespace
+
+QCoro::Task<RecordList> FirestoreService::getProperties(QString ownerId)
+{
+    return readList(ownedNewestFirst(m_firestore, QStringLiteral("properties"), ownerId));
+}
+
+Stream<RecordList> FirestoreService::getPropertiesStream(const QString &ownerId)
+{
+    return listStream(ownedNewestFirst(m_firestore, QStringLiteral("properties"), ownerId));
+}
+
+QCoro::Task<RecordList> FirestoreService::getTenants(QString ownerId)
+{
+    return readList(ownedNewestFirst(m_firestore, QStringLiteral("tenants"), ownerId));
+}
+
+Stream<RecordList> FirestoreService::getTenantsStream(const QString &ownerId)
+{
+    return listStream(ownedNewestFirst(m_firestore, QStringLiteral("tenants"), ownerId));
+}
+
+Stream<std::vector<ContractModel>> FirestoreService::getContractsStream(const QString &ownerId)
+{
+    return ownedNewestFirst(m_firestore, QStringLiteral("contracts"), ownerId).snapshots().map(&contractsOf);
+}
+
+Stream<std::vector<ContractModel>> FirestoreService::getActiveContractsStream(const QString &ownerId)
+{
+    return m_firestore->collection(QStringLiteral("contracts"))
+        .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, value::fromString(ownerId))
+        .where(QStringLiteral("status"), fb::Op::isEqualTo, Value("active"))
+        .orderBy(QStringLiteral("createdAt"), true)
+        .snapshots()
+        .map(&contractsOf);
+}
+
+Stream<std::vector<PaymentModel>> FirestoreService::getPaymentsStream(const QString &ownerId,
+                                                                      const std::optional<QString> &filter)
+{
+    // The late and pending views are derived elsewhere; here they stay empty.
+    const bool alwaysEmpty = filter && (*filter == QLatin1String("late") || *filter == QLatin1String("pending"));
+    return ownedNewestFirst(m_firestore, QStringLiteral("payments"), ownerId, QStringLiteral("paidAt"))
+        .snapshots()
+        .map([alwaysEmpty](const fb::QuerySnapshot &snapshot) {
+            std::vector<PaymentModel> payments;
+            payments.reserve(snapshot.docs().size());
+            for (const fb::DocumentSnapshot &doc : snapshot.docs()) {
+                try {
+                    payments.push_back(PaymentModel::fromFirestore(doc.data(), doc.id()));
+                } catch (...) {
+                    logLine(QStringLiteral("❌ FirestoreService: Error parsing payment in stream ") + doc.id() +
+                            QStringLiteral(": ") + errorText(std::current_exception()));
+                    throw;
+                }
+            }
+            if (alwaysEmpty)
+                payments.clear();
+            return payments;
+        });
+}
+
+Stream<RecordList> FirestoreService::getDocumentsStream(const QString &ownerId, const std::optional<QString> &type)
+{
+    fb::Query query = m_firestore->collection(QStringLiteral("documents"))
+                          .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, value::fromString(ownerId));
+    if (type && *type != QLatin1String("all"))
+        query = query.where(QStringLiteral("type"), fb::Op::isEqualTo, value::fromString(*type));
+    return query.orderBy(QStringLiteral("createdAt"), true).snapshots().map([](const fb::QuerySnapshot &snapshot) {
+        RecordList out;
+        out.reserve(snapshot.docs().size());
+        for (const fb::DocumentSnapshot &doc : snapshot.docs()) {
+            // One unreadable document must not take the whole vault down.
+            if (doc.data().is_object()) {
+                out.push_back(recordMap(doc.id(), doc.data()));
+                continue;
+            }
+            logLine(QStringLiteral("❌ FirestoreService: Error parsing document in stream ") + doc.id() +
+                    QStringLiteral(": ") + Exception(QStringLiteral("the document's fields are not a map")).toString());
+            Value idOnly = Value::object();
+            idOnly["id"] = doc.id().toStdString();
+            out.push_back(std::move(idOnly));
+        }
+        return out;
+    });
+}
+
+QCoro::Task<std::optional<Value>> FirestoreService::getTenantAssignedToProperty(QString ownerId, QString propertyId,
+                                                                                std::optional<QString> excludeTenantId)
+{
+    try {
+        const fb::Query query = m_firestore->collection(QStringLiteral("tenants"))
+                                    .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, value::fromString(ownerId))
+                                    .where(QStringLiteral("propertyId"), fb::Op::isEqualTo, value::fromString(propertyId));
+        const fb::QuerySnapshot snapshot = co_await query.get();
+        for (const fb::DocumentSnapshot &doc : snapshot.docs()) {
+            if (excludeTenantId && doc.id() == *excludeTenantId)
+                continue;
+            const Value fullName = doc.get(QStringLiteral("fullName"));
+            if (!fullName.is_null() && !fullName.is_string())
+                throw Exception(QStringLiteral("\"fullName\" of tenant %1 is not a text").arg(doc.id()));
+            Value answer = Value::object();
+            answer["tenantId"] = doc.id().toStdString();
+            answer["tenantName"] = fullName.is_string() ? fullName : Value("Locataire inconnu");
+            answer["isAssigned"] = true;
+            co_return answer;
+        }
+    } catch (...) {
+        logLine(QStringLiteral("❌ FirestoreService: Error checking property assignment: ") +
+                errorText(std::current_exception()));
+    }
+    co_return std::nullopt;
+}
