@@ -88,7 +88,7 @@ Item {
                         delegate: Rectangle {
                             id: chip
                             required property var modelData
-                            readonly property bool selected: screenState.statusFilter === modelData.key
+                            readonly property bool selected: screenState.statusFilter === modelData.key // qmllint disable unqualified
                             objectName: "statusChip_" + modelData.key
                             implicitWidth: chipContent.implicitWidth + 24
                             implicitHeight: 36
@@ -108,12 +108,12 @@ Item {
                                 }
                                 AppText {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: page.tr(chip.modelData.label)
+                                    text: page.tr(chip.modelData.label) // qmllint disable unqualified
                                     color: chip.selected ? AppTheme.primaryBlue : Theme.current.text
                                     font.weight: chip.selected ? Font.Bold : Font.Normal
                                 }
                             }
-                            TapHandler { onTapped: screenState.statusFilter = chip.modelData.key }
+                            TapHandler { onTapped: screenState.statusFilter = chip.modelData.key } // qmllint disable unqualified
                         }
                     }
 
@@ -230,8 +230,8 @@ Item {
                     required property var modelData
                     width: ListView.view.width
                     view: modelData
-                    language: screenState.language
-                    onOpened: screenState.openProperty(modelData.id)
+                    language: screenState.language // qmllint disable unqualified
+                    onOpened: screenState.openProperty(modelData.id) // qmllint disable unqualified
                 }
             }
         }

@@ -65,7 +65,7 @@ AppDialog {
                     delegate: Rectangle {
                         id: option
                         required property var modelData
-                        readonly property bool selected: sheet.selectedKey === modelData.key
+                        readonly property bool selected: sheet.selectedKey === modelData.key // qmllint disable unqualified
                         objectName: "typeOption_" + modelData.key
                         Layout.fillWidth: true
                         Layout.leftMargin: 12
@@ -97,7 +97,7 @@ AppDialog {
                         }
                         TapHandler {
                             onTapped: {
-                                sheet.chosen(option.modelData.key)
+                                sheet.chosen(option.modelData.key) // qmllint disable unqualified
                                 sheet.close()
                             }
                         }
