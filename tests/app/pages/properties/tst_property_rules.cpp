@@ -32,7 +32,12 @@ QStringList ids(const std::vector<Value> &list)
     return out;
 }
 
-const QString kUrl = QStringLiteral("zelvo-storage://storage/v0/b/local/o/properties%2F%1%2F%2.jpg?alt=media&token=x");
+// A download URL of a property photo, as the file store writes it.
+QString photoUrl(const char *propertyId, const char *position)
+{
+    return QStringLiteral("zelvo-storage://storage/v0/b/local/o/properties%2F") + QLatin1String(propertyId) +
+           QStringLiteral("%2F") + QLatin1String(position) + QStringLiteral(".jpg?alt=media&token=x");
+}
 
 } // namespace
 
@@ -197,10 +202,10 @@ private slots:
         QTest::addColumn<QStringList>("kept");
         QTest::addColumn<int>("first");
         QTest::newRow("none") << QStringList{} << 0;
-        QTest::newRow("0 and 1") << QStringList{kUrl.arg("p1", "0"), kUrl.arg("p1", "1")} << 2;
-        QTest::newRow("0 removed, 1 kept") << QStringList{kUrl.arg("p1", "1")} << 2;
-        QTest::newRow("gap before 5") << QStringList{kUrl.arg("p1", "5"), kUrl.arg("p1", "0")} << 6;
-        QTest::newRow("another property's photos") << QStringList{kUrl.arg("p2", "7")} << 1;
+        QTest::newRow("0 and 1") << QStringList{photoUrl("p1", "0"), photoUrl("p1", "1")} << 2;
+        QTest::newRow("0 removed, 1 kept") << QStringList{photoUrl("p1", "1")} << 2;
+        QTest::newRow("gap before 5") << QStringList{photoUrl("p1", "5"), photoUrl("p1", "0")} << 6;
+        QTest::newRow("another property's photos") << QStringList{photoUrl("p2", "7")} << 1;
     }
     void newPhotosTakeAPositionNoKeptPhotoUses()
     {
@@ -211,7 +216,7 @@ private slots:
 
     void onlyThePropertysOwnObjectsAreNamed()
     {
-        const QStringList urls{kUrl.arg("p1", "0"), kUrl.arg("p2", "1"), QStringLiteral("https://example.org/a.jpg"),
+        const QStringList urls{photoUrl("p1", "0"), photoUrl("p2", "1"), QStringLiteral("https://example.org/a.jpg"),
                                QStringLiteral("zelvo-storage://storage/v0/b/local/o/properties%2Fp1%2F..%2Fx?t=1")};
         QCOMPARE(property_photos::objectPathsUnder(urls, QStringLiteral("p1")),
                  QStringList{"properties/p1/0.jpg"});
