@@ -5,7 +5,7 @@ import Zelvo512
 
 // One property of the list: thumbnail, title and type, status, rooms, area and rent, and for an
 // occupied property its tenant and next rent due date.
-AppCard {
+Item {
     id: card
     property var view: ({})
     property string language: "fr"
@@ -14,9 +14,13 @@ AppCard {
     function tr(key) { return Texts.t("PropertiesTranslations", card.language, key) }
 
     objectName: "propertyCard_" + (view.id || "")
-    contentPadding: 12
+    implicitHeight: pane.implicitHeight
 
-    TapHandler { onTapped: card.opened() }
+    AppCard {
+    id: pane
+    anchors.left: parent.left
+    anchors.right: parent.right
+    contentPadding: 12
 
     ColumnLayout {
         anchors.left: parent.left
@@ -158,5 +162,11 @@ AppCard {
             value: card.view.dueText || ""
             tone: PropertyDueColors.tone(card.view.dueKind || "")
         }
+    }
+    }
+    // Above the card's content, so that a tap anywhere on the card opens it.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: card.opened()
     }
 }
