@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// One property of the list: thumbnail, title and type, status, rooms, area and rent, and for an
+// occupied property its tenant and next rent due date.
+Item {
+    id: card
+    property var view: ({})
+    property string language: "fr"
+    signal opened()
+
+    function tr(key) { return Texts.t("PropertiesTranslations", card.language, key) }
+
+    objectName: "propertyCard_" + (view.id || "")
+    implicitHeight: pane.implicitHeight
+
+    AppCard {
+    id: pane
+    anchors.left: parent.left
+    anchors.right: parent.right
+    contentPadding: 12
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            Rectangle {
+                Layout.preferredWidth: 60
+                Layout.preferredHeight: 60
+                radius: 12
+                clip: true
+                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                Image {
+                    id: thumbnail
+                    objectName: "cardThumbnail"
+                    anchors.fill: parent
+                    visible: card.view.firstImage !== "" && status === Image.Ready
+                    source: StoredImages.source(card.view.firstImage || "")
+                    sourceSize.width: 120
+                    sourceSize.height: 120
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    visible: thumbnail.status === Image.Loading
+                    running: visible
+                }
+                PropertyIcon {
+                    objectName: "cardTypeIcon"
+                    anchors.centerIn: parent
+                    visible: !thumbnail.visible && thumbnail.status !== Image.Loading
+                    name: card.view.typeIcon || "apartment"
+                    color: AppTheme.accentAmber
+                    size: 30
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                AppText {
+                    objectName: "cardTitle"
+                    Layout.fillWidth: true
+                    text: card.view.title || ""
+                    textStyle: "titleMedium"
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                RowLayout {
+                    spacing: 4
+                    PropertyIcon { name: card.view.typeIcon || "apartment"; size: 14; color: Theme.current.secondaryText }
+                    AppText {
+                        objectName: "cardType"
+                        text: card.view.typeLabel || ""
+                        color: Theme.current.secondaryText
+                        font.pixelSize: 12
+                    }
+                }
+            }
+
+            PropertyStatusBadge {
+                objectName: "cardStatus"
+                occupied: card.view.occupied === true
+                text: card.view.statusText || ""
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            PropertyIcon { name: "bed"; size: 16; color: Theme.current.secondaryText }
+            AppText {
+                objectName: "cardRooms"
+                text: (card.view.roomsText || "0") + " " + card.tr("rooms")
+            }
+            Item { Layout.preferredWidth: 8 }
+            PropertyIcon { name: "ruler"; size: 16; color: Theme.current.secondaryText }
+            AppText {
+                objectName: "cardArea"
+                text: card.view.areaText || ""
+            }
+            Item { Layout.fillWidth: true }
+            ColumnLayout {
+                spacing: 0
+                AppText {
+                    objectName: "cardRent"
+                    Layout.alignment: Qt.AlignRight
+                    text: card.view.rentText || ""
+                    color: AppTheme.accentAmber
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                }
+                AppText {
+                    Layout.alignment: Qt.AlignRight
+                    text: "/" + card.tr("month")
+                    color: Theme.current.secondaryText
+                    font.pixelSize: 12
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "cardTenantBox"
+            visible: card.view.showTenant === true
+            Layout.fillWidth: true
+            implicitHeight: tenantRow.implicitHeight + 16
+            radius: 10
+            color: AppTheme.withOpacity(Theme.current.colorScheme.primary, 0.08)
+            RowLayout {
+                id: tenantRow
+                anchors.fill: parent
+                anchors.margins: 8
+                spacing: 8
+                PropertyIcon { name: "person"; size: 18; color: Theme.current.colorScheme.primary }
+                AppText {
+                    objectName: "cardTenant"
+                    Layout.fillWidth: true
+                    text: card.tr("currentTenant") + ": " + (card.view.tenantName || "")
+                    elide: Text.ElideRight
+                }
+            }
+        }
+
+        PropertyInfoBox {
+            objectName: "cardDueBox"
+            valueObjectName: "cardDueText"
+            visible: card.view.showDue === true
+            Layout.fillWidth: true
+            icon: "calendar"
+            label: card.tr("nextPayment")
+            value: card.view.dueText || ""
+            tone: PropertyDueColors.tone(card.view.dueKind || "")
+        }
+    }
+    }
+    // Above the card's content, so that a tap anywhere on the card opens it.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: card.opened()
+    }
+}

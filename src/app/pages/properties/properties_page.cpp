@@ -1,0 +1,168 @@
+#include "properties_page.h"
+
+#include "app/shell/navigator.h"
+#include "platform/async/clock.h"
+#include "platform/exception.h"
+#include "property_rules.h"
+#include "services/firestore_service.h"
+
+PropertiesPageState::PropertiesPageState(QObject *parent) : PropertiesScreenState(parent)
+{
+    connect(this, &PropertiesScreenState::languageChanged, this, &PropertiesPageState::rebuildCards);
+    connect(this, &PropertiesScreenState::languageChanged, this, &PropertiesPageState::filtersChanged);
+}
+
+void PropertiesPageState::start()
+{
+    subscribe();
+}
+
+void PropertiesPageState::setStatusFilter(const QString &key)
+{
+    if (m_statusFilter == key)
+        return;
+    m_statusFilter = key;
+    emit filtersChanged();
+    rebuildCards();
+}
+
+void PropertiesPageState::setTypeFilter(const QString &key)
+{
+    if (m_typeFilter == key)
+        return;
+    m_typeFilter = key;
+    emit filtersChanged();
+    rebuildCards();
+}
+
+void PropertiesPageState::setSearchText(const QString &text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    emit filtersChanged();
+    rebuildCards();
+}
+
+void PropertiesPageState::refresh()
+{
+    subscribe();
+}
+
+void PropertiesPageState::subscribe()
+{
+    m_propertiesSub.cancel();
+    m_leasesSub.cancel();
+    m_tenantsSub.cancel();
+    m_properties.reset();
+    m_propertiesFailed = false;
+    m_leases.clear();
+    m_tenants.clear();
+    m_sideListDenied = false;
+    m_cards.clear();
+    ++m_buildCount;
+    const QString owner = uid();
+    m_loading = !owner.isEmpty() && container();
+    if (m_loading) {
+        FirestoreService &service = firestore();
+        m_propertiesSub = service.getPropertiesStream(owner).listen(
+            [this](const std::vector<Value> &list) {
+                m_properties = list;
+                m_propertiesFailed = false;
+                m_loading = false;
+                rebuildCards();
+            },
+            [this](std::exception_ptr) {
+                m_propertiesFailed = true;
+                m_loading = false;
+                rebuildCards();
+            });
+        m_leasesSub = service.getActiveContractsStream(owner).listen(
+            [this](const std::vector<ContractModel> &list) {
+                m_leases = list;
+                rebuildCards();
+            },
+            [this](std::exception_ptr e) {
+                m_leases.clear();
+                onSideListError(e, m_sideListDenied);
+            });
+        m_tenantsSub = service.getTenantsStream(owner).listen(
+            [this](const std::vector<Value> &list) {
+                m_tenants = list;
+                rebuildCards();
+            },
+            [this](std::exception_ptr e) {
+                m_tenants.clear();
+                onSideListError(e, m_sideListDenied);
+            });
+    }
+    emit listChanged();
+}
+
+void PropertiesPageState::onSideListError(std::exception_ptr error, bool &denied)
+{
+    // A refused access hides the list; any other failure only leaves the cards without boxes.
+    if (property_rules::isPermissionError(errorText(error)))
+        denied = true;
+    rebuildCards();
+}
+
+void PropertiesPageState::rebuildCards()
+{
+    m_cards.clear();
+    if (m_properties && !m_propertiesFailed && !m_sideListDenied) {
+        const auto kept = property_rules::filterProperties(*m_properties, m_statusFilter, m_typeFilter, m_searchText);
+        const QDateTime now = Clock::now();
+        for (const Value &p : kept)
+            m_cards.append(property_rules::propertyView(p, m_leases, m_tenants, language(), currency(), now));
+    }
+    emit listChanged();
+}
+
+bool PropertiesPageState::showFilters() const
+{
+    return !m_loading && m_properties && !m_propertiesFailed && !m_properties->empty();
+}
+
+bool PropertiesPageState::showEmpty() const
+{
+    return !m_loading && (!showFilters() || m_cards.isEmpty());
+}
+
+QVariantList PropertiesPageState::typeOptions() const
+{
+    QVariantList out;
+    out.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("all")},
+                           {QStringLiteral("label"), t(QStringLiteral("typeAll"))},
+                           {QStringLiteral("icon"), QStringLiteral("all")}});
+    for (const QString &key : property_rules::typeKeys())
+        out.append(QVariantMap{{QStringLiteral("key"), key},
+                               {QStringLiteral("label"), t(key)},
+                               {QStringLiteral("icon"), key}});
+    return out;
+}
+
+QString PropertiesPageState::typeFilterLabel() const
+{
+    return t(m_typeFilter == QLatin1String("all") ? QStringLiteral("typeAll") : m_typeFilter);
+}
+
+void PropertiesPageState::openAddProperty()
+{
+    openRoute(QStringLiteral("AddEditPropertyPage"), {});
+}
+
+void PropertiesPageState::openProperty(const QString &propertyId)
+{
+    openRoute(QStringLiteral("PropertyDetailPage"), {{QStringLiteral("propertyId"), propertyId}});
+}
+
+QCoro::Task<> PropertiesPageState::openRoute(QString screen, QVariantMap args)
+{
+    if (!container())
+        co_return;
+    auto alive = aliveFlag();
+    const QVariant result = co_await navigator().push(screen, args);
+    if (*alive && result.toBool() == true && result.typeId() == QMetaType::Bool)
+        subscribe();
+}

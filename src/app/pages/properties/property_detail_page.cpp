@@ -1,0 +1,206 @@
+#include "property_detail_page.h"
+
+#include "app/shell/navigator.h"
+#include "app/shell/snack_bar_messenger.h"
+#include "platform/async/clock.h"
+#include "platform/async/first_value.h"
+#include "platform/exception.h"
+#include "property_photos.h"
+#include "property_rules.h"
+#include "providers/firestore_service_provider.h"
+#include "services/firestore_service.h"
+#include "translate/translations.h"
+
+namespace {
+constexpr int kActiveLeaseReadMs = 10000;
+} // namespace
+
+PropertyDetailPageState::PropertyDetailPageState(QObject *parent) : PropertiesScreenState(parent)
+{
+    connect(this, &PropertiesScreenState::languageChanged, this, &PropertyDetailPageState::rebuild);
+}
+
+void PropertyDetailPageState::setPropertyId(const QString &id)
+{
+    if (m_propertyId == id)
+        return;
+    m_propertyId = id;
+    emit propertyIdChanged();
+}
+
+void PropertyDetailPageState::start()
+{
+    subscribe();
+}
+
+bool PropertyDetailPageState::notFound() const
+{
+    return !m_loading && (m_failed || !m_property);
+}
+
+void PropertyDetailPageState::subscribe()
+{
+    m_propertySub.cancel();
+    m_leasesSub.cancel();
+    m_tenantsSub.cancel();
+    m_property.reset();
+    m_failed = false;
+    m_leases.clear();
+    m_tenants.clear();
+    m_loading = signedIn() && container();
+    if (m_loading) {
+        m_propertySub = firestore().getPropertyStream(m_propertyId).listen(
+            [this](const std::optional<Value> &property) {
+                const bool first = m_loading;
+                m_property = property;
+                m_failed = false;
+                m_loading = false;
+                if (first && property)
+                    subscribeSideLists();
+                rebuild();
+            },
+            [this](std::exception_ptr) {
+                m_failed = true;
+                m_loading = false;
+                rebuild();
+            });
+    }
+    rebuild();
+}
+
+void PropertyDetailPageState::subscribeSideLists()
+{
+    const QString owner = uid();
+    // A failed list is taken as empty: the page stays usable without the tenant and due boxes.
+    m_leasesSub = firestore().getActiveContractsStream(owner).listen(
+        [this](const std::vector<ContractModel> &list) {
+            m_leases = list;
+            rebuild();
+        },
+        [this](std::exception_ptr) {
+            m_leases.clear();
+            rebuild();
+        });
+    m_tenantsSub = firestore().getTenantsStream(owner).listen(
+        [this](const std::vector<Value> &list) {
+            m_tenants = list;
+            rebuild();
+        },
+        [this](std::exception_ptr) {
+            m_tenants.clear();
+            rebuild();
+        });
+}
+
+void PropertyDetailPageState::rebuild()
+{
+    m_view.clear();
+    m_details.clear();
+    m_notes.clear();
+    m_createdText.clear();
+    m_updatedText.clear();
+    if (m_property && !m_failed) {
+        const Value &p = *m_property;
+        m_view = property_rules::propertyView(p, m_leases, m_tenants, language(), currency(), Clock::now());
+        auto card = [this](const QString &key, const QString &value, const QString &icon) {
+            m_details.append(QVariantMap{{QStringLiteral("key"), key},
+                                         {QStringLiteral("label"), t(key)},
+                                         {QStringLiteral("value"), value},
+                                         {QStringLiteral("icon"), icon}});
+        };
+        card(QStringLiteral("propertyType"), m_view.value(QStringLiteral("typeLabel")).toString(),
+             m_view.value(QStringLiteral("typeIcon")).toString());
+        card(QStringLiteral("roomsLabel"), m_view.value(QStringLiteral("roomsText")).toString(), QStringLiteral("bed"));
+        for (const char *key : {"bedrooms", "livingRooms", "kitchens", "bathrooms"}) {
+            const QString text = property_rules::numberText(p, key, QString());
+            if (!text.isEmpty())
+                card(QLatin1String(key), text, QStringLiteral("bed"));
+        }
+        card(QStringLiteral("areaLabel"), m_view.value(QStringLiteral("areaText")).toString(), QStringLiteral("ruler"));
+        card(QStringLiteral("monthlyRent"), m_view.value(QStringLiteral("rentText")).toString(), QStringLiteral("euro"));
+        card(QStringLiteral("propertyStatus"), m_view.value(QStringLiteral("statusText")).toString(),
+             QStringLiteral("info"));
+        if (p.contains("notes") && p.at("notes").is_string())
+            m_notes = value::toQString(p.at("notes"));
+        if (p.contains("createdAt") && p.at("createdAt").is_number_integer())
+            m_createdText = property_rules::formatDate(p.at("createdAt").get<qint64>());
+        if (p.contains("updatedAt") && p.at("updatedAt").is_number_integer())
+            m_updatedText = property_rules::formatDate(p.at("updatedAt").get<qint64>());
+    }
+    emit viewChanged();
+}
+
+void PropertyDetailPageState::editProperty()
+{
+    _editProperty();
+}
+
+QCoro::Task<> PropertyDetailPageState::_editProperty()
+{
+    if (!container())
+        co_return;
+    auto alive = aliveFlag();
+    const QString screen = QStringLiteral("AddEditPropertyPage");
+    const QVariantMap args{{QStringLiteral("propertyId"), m_propertyId}};
+    const QVariant result = co_await navigator().push(screen, args);
+    if (*alive && result.typeId() == QMetaType::Bool && result.toBool())
+        subscribe();
+}
+
+void PropertyDetailPageState::deleteConfirmed()
+{
+    if (!m_deleting)
+        _deleteProperty();
+}
+
+QCoro::Task<> PropertyDetailPageState::_deleteProperty()
+{
+    const QString owner = uid();
+    const QString language = this->language();
+    if (owner.isEmpty() || !container())
+        co_return;
+    auto alive = aliveFlag();
+    auto service = container()->readShared(firestoreServiceProvider);
+    auto *messenger = &this->messenger();
+    auto *navigator = &this->navigator();
+    const QString propertyId = m_propertyId;
+    m_deleting = true;
+    emit deletingChanged();
+
+    std::exception_ptr failure;
+    QStringList photos;
+    try {
+        // A property under an active lease stays: its lease and tenant would point at nothing.
+        const Stream<std::vector<ContractModel>> leases = service->getActiveContractsStream(owner);
+        const std::vector<ContractModel> active = co_await firstValue(leases, kActiveLeaseReadMs);
+        for (const ContractModel &lease : active)
+            if (lease.propertyId() == propertyId && lease.isActive())
+                throw Exception(translate::pick(
+                    language, QStringLiteral("ce bien a un bail actif ; terminez d'abord le bail"),
+                    QStringLiteral("this property has an active lease; end the lease first"),
+                    QStringLiteral("bu mülkün aktif bir kira sözleşmesi var; önce sözleşmeyi sonlandırın")));
+        const std::optional<Value> record = co_await service->getProperty(propertyId);
+        if (record && record->contains("images") && record->at("images").is_array())
+            for (const Value &url : record->at("images"))
+                if (url.is_string())
+                    photos << value::toQString(url);
+        co_await service->deleteProperty(propertyId, owner);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        // The photos go with the property, once its record is gone.
+        const QStringList objects = property_photos::objectPathsUnder(photos, propertyId);
+        co_await property_photos::removeObjects(objects);
+    }
+    if (!*alive)
+        co_return;
+    m_deleting = false;
+    emit deletingChanged();
+    if (failure) {
+        messenger->showError(t(QStringLiteral("errorDeletingProperty")) + QStringLiteral(": ") + errorText(failure));
+        co_return;
+    }
+    messenger->showSuccess(t(QStringLiteral("propertyDeleted")));
+    navigator->pop(true);
+}

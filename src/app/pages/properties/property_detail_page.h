@@ -1,0 +1,80 @@
+#pragma once
+
+#include "properties_screen_state.h"
+#include "models/contract_model.h"
+#include "platform/async/subscription.h"
+#include "platform/value.h"
+
+#include <QCoro/QCoroTask>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+// One property in full, followed live, with its edit and delete actions.
+class PropertyDetailPageState : public PropertiesScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString propertyId READ propertyId WRITE setPropertyId NOTIFY propertyIdChanged)
+    // The property has not delivered since the last (re)build.
+    Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
+    // The property stream failed or the property does not exist.
+    Q_PROPERTY(bool notFound READ notFound NOTIFY viewChanged)
+    // What propertyView gives (title, status, photos, tenant, next due, …).
+    Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
+    // The detail cards in order, each {key, label, value, icon}.
+    Q_PROPERTY(QVariantList details READ details NOTIFY viewChanged)
+    Q_PROPERTY(QString notes READ notes NOTIFY viewChanged)
+    Q_PROPERTY(QString createdText READ createdText NOTIFY viewChanged)
+    Q_PROPERTY(QString updatedText READ updatedText NOTIFY viewChanged)
+    Q_PROPERTY(bool deleting READ deleting NOTIFY deletingChanged)
+public:
+    explicit PropertyDetailPageState(QObject *parent = nullptr);
+
+    QString propertyId() const { return m_propertyId; }
+    void setPropertyId(const QString &id);
+    bool loading() const { return m_loading; }
+    bool notFound() const;
+    QVariantMap view() const { return m_view; }
+    QVariantList details() const { return m_details; }
+    QString notes() const { return m_notes; }
+    QString createdText() const { return m_createdText; }
+    QString updatedText() const { return m_updatedText; }
+    bool deleting() const { return m_deleting; }
+
+    Q_INVOKABLE void editProperty();
+    // The user confirmed the deletion.
+    Q_INVOKABLE void deleteConfirmed();
+
+signals:
+    void propertyIdChanged();
+    void viewChanged();
+    void deletingChanged();
+
+protected:
+    void start() override;
+
+private:
+    void subscribe();
+    void subscribeSideLists();
+    void rebuild();
+    QCoro::Task<> _editProperty();
+    QCoro::Task<> _deleteProperty();
+
+    QString m_propertyId;
+    Subscription m_propertySub;
+    Subscription m_leasesSub;
+    Subscription m_tenantsSub;
+    bool m_loading = true;
+    bool m_failed = false;
+    std::optional<Value> m_property;
+    std::vector<ContractModel> m_leases;
+    std::vector<Value> m_tenants;
+    QVariantMap m_view;
+    QVariantList m_details;
+    QString m_notes;
+    QString m_createdText;
+    QString m_updatedText;
+    bool m_deleting = false;
+};

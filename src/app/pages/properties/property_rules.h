@@ -1,0 +1,58 @@
+#pragma once
+
+#include "models/contract_model.h"
+#include "platform/value.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+// Rules that the properties list, the property detail and the property form share.
+namespace property_rules {
+
+// The sixteen stored type keys, in the order of the type sheet and the form's tiles.
+const QStringList &typeKeys();
+// The text-table key of a stored type: a missing or unknown type reads as "apartment".
+QString typeLabelKey(const Value &type);
+// The icon of a stored type: a missing type shows the apartment's, an unknown one the house's.
+QString typeIconName(const Value &type);
+
+// A property's record map kept by the status and type filters and the search text, in order.
+std::vector<Value> filterProperties(const std::vector<Value> &properties, const QString &status,
+                                    const QString &type, const QString &search);
+
+// The property's active lease: by property id first, else by its "currentLeaseId".
+std::optional<ContractModel> leaseFor(const Value &property, const std::vector<ContractModel> &leases);
+// The tenant named by the property's "currentTenantId".
+std::optional<Value> tenantFor(const Value &property, const std::vector<Value> &tenants);
+
+// The next rent due date of a lease seen at `now` (local time), and the whole calendar days to it.
+struct NextDue {
+    QDate dueDate;
+    qint64 days = 0;
+    // "overdue" (red), "today" (orange) or "soon" (amber).
+    QString kind;
+};
+NextDue nextDue(qint64 dueDay, const QDateTime &now);
+// The badge text of a next-due count in the language.
+QString nextDueText(const NextDue &due, const QString &language);
+
+// What the list's card and the detail screen show of a property, ready for the views.
+// `fallbackCurrency` is the user's currency setting, used when the property has none.
+QVariantMap propertyView(const Value &property, const std::vector<ContractModel> &leases,
+                         const std::vector<Value> &tenants, const QString &language,
+                         const QString &fallbackCurrency, const QDateTime &now);
+
+// Local date of whole Unix seconds as dd/MM/yyyy.
+QString formatDate(qint64 seconds);
+
+// A stored number in its plain text form (3, 45.0); `fallback` when absent or not a number.
+QString numberText(const Value &map, const char *key, const QString &fallback);
+
+// The whole text of an error whose message names a refused access.
+bool isPermissionError(const QString &errorText);
+
+} // namespace property_rules
