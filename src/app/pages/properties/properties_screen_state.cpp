@@ -35,18 +35,14 @@ void PropertiesScreenState::componentComplete()
     m_container = ProviderContainer::of(this);
     if (m_container) {
         m_languageProvider = m_container->get(QStringLiteral("languageProvider"));
-        m_languageProperty = firstProperty(m_languageProvider, {"languageCode", "code"});
+        m_languageProperty = firstProperty(m_languageProvider, {"language"});
         watch(m_languageProvider, m_languageProperty, SLOT(onLanguageProviderChanged()));
         m_currencyProvider = m_container->get(QStringLiteral("currencyProvider"));
-        m_currencyProperty = firstProperty(m_currencyProvider, {"currencyCode", "code"});
-        m_authProvider = m_container->get(QStringLiteral("authProvider"));
-        if (firstProperty(m_authProvider, {"uid"}).isEmpty())
-            m_authProvider.clear();
-        watch(m_authProvider, QStringLiteral("uid"), SLOT(onUserChanged()));
+        m_currencyProperty = firstProperty(m_currencyProvider, {"currency"});
     }
-    if (!m_authProvider)
-        if (fb::App *app = fb::App::defaultApp())
-            connect(app, &fb::App::currentUserIdChanged, this, &PropertiesScreenState::onUserChanged);
+    // The account signed in on the platform, which the store's rules check too.
+    if (fb::App *app = fb::App::defaultApp())
+        connect(app, &fb::App::currentUserIdChanged, this, &PropertiesScreenState::onUserChanged);
     start();
 }
 
@@ -82,8 +78,6 @@ QString PropertiesScreenState::currency() const
 
 QString PropertiesScreenState::uid() const
 {
-    if (m_authProvider)
-        return m_authProvider->property("uid").toString();
     fb::App *app = fb::App::defaultApp();
     return app ? app->currentUserId() : QString();
 }

@@ -15,10 +15,8 @@ class SnackBarMessenger;
 // What the three property screens' states share: the container, the language, the currency
 // setting, the signed-in user and the still-open guard.
 //
-// The settings are read through the container by name, so the screens follow them whether or not
-// the settings providers are QObjects yet: `languageProvider`'s "languageCode" (else "code"),
-// `currencyProvider`'s "currencyCode" (else "code"), `authProvider`'s "uid"; without them the
-// language is "fr", the currency "EUR" and the user the one signed in on the default app.
+// The settings are read through the container (`languageProvider`, `currencyProvider`); without
+// them the language is "fr" and the currency "EUR". The user is the one signed in on the default app.
 class PropertiesScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -70,6 +68,5 @@ private:
     QString m_languageProperty;
     QPointer<QObject> m_currencyProvider;
     QString m_currencyProperty;
-    QPointer<QObject> m_authProvider;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -19,7 +19,7 @@ void VaultPageContext::attach(ProviderContainer *container)
     }
     if (source) {
         const QMetaObject *meta = source->metaObject();
-        for (const char *name : {"languageCode", "code"}) {
+        for (const char *name : {"language"}) {
             const int index = meta->indexOfProperty(name);
             if (index < 0)
                 continue;

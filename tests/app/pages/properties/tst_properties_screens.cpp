@@ -7,6 +7,7 @@
 #include "platform/desktop/preferences_store.h"
 #include "platform/desktop/stored_image_provider.h"
 #include "platform/firebase/app.h"
+#include "platform/firebase/auth.h"
 #include "platform/firebase/firestore.h"
 #include "platform/firebase/storage.h"
 #include "services/platform_wiring.h"
@@ -108,6 +109,8 @@ private slots:
         Clock::setNowMs(kNowMs);
         app = fb::App::initializeApp(fb::FirebaseOptions{}, dir->filePath(QStringLiteral("data")));
         wirePlatform(app);
+        // The accounts client publishes its own (empty) session when it starts: start it first.
+        fb::Auth::instanceFor(app);
         app->setCurrentUserId(kOwner);
         put(QStringLiteral("users/owner1"), {{"email", "o@example.org"}, {"currency", "USD"}, {"stats", Value::object()}});
         photoFiles.clear();
