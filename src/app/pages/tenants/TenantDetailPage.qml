@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// One tenant: photo, name and detail cards, with edit and delete.
+Item {
+    id: page
+    objectName: "tenantDetailPage"
+    property string tenantId: ""
+
+    TenantDetailPageState {
+        id: screenState
+        tenantId: page.tenantId
+    }
+    readonly property alias screenState: screenState
+
+    function tr(key) { return screenState.t(key) }
+    function glyph(kind) {
+        const glyphs = { phone: "📞", email: "✉", identity: "🪪", nationality: "🌐", property: "🏠",
+                         notes: "📝", created: "📅", updated: "🔄" }
+        return glyphs[kind] || ""
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.scaffoldBackground
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        AppBar {
+            Layout.fillWidth: true
+            title: screenState.found && !screenState.loading ? page.tr("tenantDetails") : ""
+            showBack: true
+            onBackClicked: Navigator.pop()
+            ToolButton {
+                objectName: "editTenantButton"
+                visible: screenState.found && !screenState.loading
+                text: "✎"
+                onClicked: screenState.edit()
+            }
+            ToolButton {
+                objectName: "deleteTenantButton"
+                visible: screenState.found && !screenState.loading
+                text: "🗑"
+                onClicked: deleteDialog.open()
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "detailLoading"
+                anchors.centerIn: parent
+                visible: screenState.loading
+                running: visible
+            }
+            AppText {
+                objectName: "tenantNotFound"
+                anchors.centerIn: parent
+                visible: !screenState.loading && !screenState.found
+                text: page.tr("noTenantsFound")
+            }
+            Flickable {
+                anchors.fill: parent
+                visible: !screenState.loading && screenState.found
+                contentHeight: body.implicitHeight + 48
+                clip: true
+                ColumnLayout {
+                    id: body
+                    x: 24
+                    y: 24
+                    width: parent.width - 48
+                    spacing: 12
+                    TenantPhotoCircle {
+                        Layout.alignment: Qt.AlignHCenter
+                        address: screenState.photoUrl
+                    }
+                    AppText {
+                        objectName: "tenantName"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: screenState.fullName
+                        textStyle: "headlineSmall"
+                        font.weight: Font.Bold
+                    }
+                    Repeater {
+                        model: screenState.cards
+                        // qmllint disable unqualified
+                        delegate: AppCard {
+                            id: card
+                            required property var modelData
+                            objectName: "detailCard_" + modelData.kind
+                            Layout.fillWidth: true
+                            contentPadding: 12
+                            Row {
+                                spacing: 12
+                                AppText {
+                                    text: page.glyph(card.modelData.kind)
+                                    color: AppTheme.accentAmber
+                                    font.pixelSize: 20
+                                }
+                                Column {
+                                    AppText {
+                                        text: card.modelData.label
+                                        color: Theme.current.secondaryText
+                                        font.pixelSize: 12
+                                    }
+                                    AppText {
+                                        objectName: "detailValue_" + card.modelData.kind
+                                        text: card.modelData.value
+                                        font.weight: Font.Bold
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    AppDialog {
+        id: deleteDialog
+        objectName: "deleteTenantDialog"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        width: Math.min(page.width - 48, 400)
+        title: page.tr("deleteTenant")
+        contentItem: AppText {
+            width: deleteDialog.availableWidth
+            text: page.tr("deleteConfirmation")
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            AppTextButton {
+                objectName: "deleteNo"
+                text: page.tr("no")
+                onClicked: { deleteDialog.close(); screenState.answerDelete(false) }
+            }
+            AppTextButton {
+                objectName: "deleteYes"
+                text: page.tr("yes")
+                textColor: "red"
+                onClicked: { deleteDialog.close(); screenState.answerDelete(true) }
+            }
+        }
+    }
+}

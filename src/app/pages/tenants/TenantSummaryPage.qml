@@ -1,0 +1,185 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelvo512
+
+// The read-only page about one tenant: header, then the property, lease, payment and document
+// sections, which wait for the leases.
+Item {
+    id: page
+    objectName: "tenantSummaryPage"
+    property string tenantId: ""
+
+    TenantSummaryPageState {
+        id: screenState
+        tenantId: page.tenantId
+    }
+    readonly property alias screenState: screenState
+
+    function label(key) { return screenState.label(key) }
+
+    component InfoRow: RowLayout {
+        id: infoRow
+        property string label: ""
+        property string value: ""
+        property string valueObjectName: ""
+        Layout.fillWidth: true
+        AppText { text: infoRow.label; color: Theme.current.secondaryText }
+        Item { Layout.fillWidth: true }
+        AppText { objectName: infoRow.valueObjectName; text: infoRow.value; font.weight: Font.Bold }
+    }
+    component Section: AppCard {
+        id: section
+        property string heading: ""
+        property string glyph: ""
+        default property alias rows: rowsColumn.data
+        Layout.fillWidth: true
+        contentPadding: 12
+        ColumnLayout {
+            id: rowsColumn
+            width: section.availableWidth
+            spacing: 8
+            AppText { text: (section.glyph !== "" ? section.glyph + " " : "") + section.heading; textStyle: "titleMedium" }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.scaffoldBackground
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ToolBar {
+            Layout.fillWidth: true
+            background: Rectangle { color: Theme.current.scaffoldBackground }
+            ToolButton {
+                objectName: "summaryBack"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: "←"
+                font.pixelSize: 22
+                Material.foreground: AppTheme.accentAmber
+                onClicked: Navigator.pop()
+            }
+            AppText {
+                objectName: "summaryTitle"
+                anchors.centerIn: parent
+                text: screenState.title
+                textStyle: "titleLarge"
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "summaryLoading"
+                anchors.centerIn: parent
+                visible: screenState.status === "loading"
+                running: visible
+            }
+            Column {
+                anchors.centerIn: parent
+                visible: screenState.status === "error" || screenState.status === "missing"
+                spacing: 8
+                AppText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: screenState.status === "error" ? "⚠" : "🚫"
+                    color: screenState.status === "error" ? AppTheme.errorRed : Theme.current.secondaryText
+                    font.pixelSize: 48
+                }
+                AppText {
+                    objectName: "summaryMessage"
+                    text: screenState.status === "error" ? "Erreur lors du chargement du locataire" : "Locataire introuvable"
+                }
+            }
+            Flickable {
+                anchors.fill: parent
+                visible: screenState.status === "shown"
+                contentHeight: sections.implicitHeight + 32
+                clip: true
+                ColumnLayout {
+                    id: sections
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    spacing: 12
+
+                    Rectangle {
+                        objectName: "summaryHeader"
+                        Layout.fillWidth: true
+                        implicitHeight: header.implicitHeight + 40
+                        radius: 20
+                        gradient: Gradient {
+                            GradientStop { position: 0.0; color: AppTheme.primaryBlue }
+                            GradientStop { position: 1.0; color: Qt.darker(AppTheme.primaryBlue, 1.4) }
+                        }
+                        Column {
+                            id: header
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Rectangle {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: 72
+                                height: 72
+                                radius: 36
+                                color: AppTheme.withOpacity("white", 0.2)
+                                AppText { anchors.centerIn: parent; text: "👤"; color: "white"; font.pixelSize: 32 }
+                            }
+                            AppText {
+                                objectName: "summaryName"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: screenState.fullName
+                                color: "white"
+                                font.pixelSize: 24
+                                font.weight: Font.Bold
+                            }
+                            AppText {
+                                objectName: "summaryEmail"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                visible: screenState.email !== ""
+                                text: screenState.email
+                                color: "white"
+                            }
+                            AppText {
+                                objectName: "summaryPhone"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: screenState.phone
+                                color: "white"
+                            }
+                        }
+                    }
+                    Section {
+                        heading: page.label("healthScore")
+                        AppText { text: "Cette fonctionnalité sera disponible avec les contrats" }
+                    }
+                    Section {
+                        heading: page.label("property")
+                        glyph: "🏠"
+                        InfoRow { label: page.label("address"); value: screenState.addressText; valueObjectName: "summaryAddress" }
+                        InfoRow { label: page.label("monthlyRent"); value: "N/A - Géré par les contrats" }
+                    }
+                    Section {
+                        heading: page.label("contract")
+                        glyph: "📄"
+                        InfoRow { label: page.label("start"); value: "N/A - Géré par les contrats" }
+                        InfoRow { label: page.label("end"); value: "N/A - Géré par les contrats" }
+                    }
+                    Section {
+                        heading: page.label("paymentHistory")
+                        AppText { text: "Les paiements seront gérés par les contrats" }
+                    }
+                    Section {
+                        heading: page.label("documents")
+                        AppText { text: "Les documents seront gérés par les contrats" }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,427 @@
+#include "add_edit_tenant_page.h"
+
+#include "tenant_rules.h"
+
+#include "app/shell/navigator.h"
+#include "app/shell/snack_bar_messenger.h"
+#include "models/contract_model.h"
+#include "platform/async/clock.h"
+#include "platform/desktop/image_picker.h"
+#include "platform/exception.h"
+#include "platform/log.h"
+#include "services/firestore_service.h"
+#include "services/storage_service.h"
+
+namespace {
+
+const char *const kIdTypes[] = {"CNI", "passport", "other"};
+
+std::optional<QString> optionalTextOf(const Value &map, const char *key)
+{
+    if (!map.contains(key) || !map[key].is_string())
+        return std::nullopt;
+    return QString::fromStdString(map[key].get<std::string>());
+}
+
+QString textOf(const Value &map, const char *key)
+{
+    return optionalTextOf(map, key).value_or(QString());
+}
+
+// A property's id as text: a non-text id is written as text; none for a missing or empty id.
+QString propertyIdOf(const Value &property)
+{
+    if (!property.contains("id") || property["id"].is_null())
+        return {};
+    const Value &id = property["id"];
+    return id.is_string() ? QString::fromStdString(id.get<std::string>()) : QString::fromStdString(id.dump());
+}
+
+QString takenMessage(const QString &holder)
+{
+    return QStringLiteral("Ce bien est déjà assigné à ") + holder + QStringLiteral(". Veuillez en sélectionner un autre.");
+}
+
+} // namespace
+
+AddEditTenantPageState::AddEditTenantPageState(QObject *parent) : TenantsScreenState(parent)
+{
+    connect(this, &TenantsScreenState::languageChanged, this, &AddEditTenantPageState::propertiesChanged);
+}
+
+void AddEditTenantPageState::setTenantId(const QString &id)
+{
+    if (id == m_tenantId)
+        return;
+    m_tenantId = id;
+    emit tenantIdChanged();
+}
+
+void AddEditTenantPageState::start()
+{
+    if (editing())
+        _loadTenant();
+    else
+        _loadProperties();
+}
+
+void AddEditTenantPageState::setLoading(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
+void AddEditTenantPageState::setSaving(bool saving)
+{
+    if (saving == m_saving)
+        return;
+    m_saving = saving;
+    emit savingChanged();
+}
+
+QCoro::Task<> AddEditTenantPageState::_loadProperties()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    const QString ownerId = uid();
+    if (ownerId.isEmpty()) {
+        setLoading(false);
+        co_return;
+    }
+    try {
+        std::vector<Value> properties = co_await firestore().getProperties(ownerId);
+        if (!*alive)
+            co_return;
+        co_await _loadPropertyAssignments(ownerId);
+        if (!*alive)
+            co_return;
+        if (editing())
+            co_await _loadActiveLease(ownerId);
+        if (!*alive)
+            co_return;
+        m_properties = std::move(properties);
+        emit propertiesChanged();
+        setLoading(false);
+    } catch (...) {
+        if (*alive)
+            setLoading(false);
+    }
+}
+
+QCoro::Task<> AddEditTenantPageState::_loadPropertyAssignments(QString ownerId)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    try {
+        const std::vector<Value> tenants = co_await firestore().getTenants(ownerId);
+        if (!*alive)
+            co_return;
+        QHash<QString, QString> assignments;
+        for (const Value &tenant : tenants) {
+            const QString propertyId = textOf(tenant, "propertyId");
+            if (propertyId.isEmpty() || (editing() && textOf(tenant, "id") == m_tenantId))
+                continue;
+            const std::optional<QString> name = optionalTextOf(tenant, "fullName");
+            assignments.insert(propertyId, name.value_or(QStringLiteral("Locataire inconnu")));
+        }
+        m_assignments = std::move(assignments);
+        emit propertiesChanged();
+    } catch (...) {
+        logLine(QStringLiteral("Erreur lors du chargement des assignations: ") + errorText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> AddEditTenantPageState::_loadActiveLease(QString ownerId)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    const std::vector<ContractModel> leases = co_await tenants::activeLeasesOf(firestore(), ownerId, m_tenantId);
+    if (!*alive || leases.empty())
+        co_return;
+    m_leasePropertyId = leases.front().propertyId();
+    emit propertiesChanged();
+}
+
+QCoro::Task<> AddEditTenantPageState::_loadTenant()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    try {
+        const std::optional<Value> tenant = co_await firestore().getTenant(m_tenantId);
+        if (!*alive)
+            co_return;
+        if (!tenant) {
+            // Nothing to change: the form stays empty.
+            setLoading(false);
+            co_return;
+        }
+        m_fullName = textOf(*tenant, "fullName");
+        m_phone = textOf(*tenant, "phone");
+        m_email = textOf(*tenant, "email");
+        m_idNumber = textOf(*tenant, "idNumber");
+        m_nationality = textOf(*tenant, "nationality");
+        m_notes = textOf(*tenant, "notes");
+        m_idType = optionalTextOf(*tenant, "idType");
+        m_selectedProperty = optionalTextOf(*tenant, "propertyId");
+        m_storedPhoto = optionalTextOf(*tenant, "profilePhotoUrl");
+        emit fieldsChanged();
+        emit propertiesChanged();
+        emit photoChanged();
+        co_await _loadProperties();
+        if (!*alive)
+            co_return;
+        if (m_selectedProperty && !m_selectedProperty->isEmpty())
+            co_await _checkPropertyAssignment(m_selectedProperty);
+        if (*alive)
+            setLoading(false);
+    } catch (...) {
+        if (*alive)
+            setLoading(false);
+    }
+}
+
+QCoro::Task<> AddEditTenantPageState::_checkPropertyAssignment(std::optional<QString> propertyId)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    if (!propertyId || propertyId->isEmpty()) {
+        m_assignmentWarning.reset();
+        emit propertiesChanged();
+        co_return;
+    }
+    const QString ownerId = uid();
+    if (ownerId.isEmpty())
+        co_return;
+    const std::optional<QString> excluded = editing() ? std::optional<QString>(m_tenantId) : std::nullopt;
+    const std::optional<Value> answer =
+        co_await firestore().getTenantAssignedToProperty(ownerId, *propertyId, excluded);
+    if (!*alive)
+        co_return;
+    if (answer) {
+        const std::optional<QString> name = optionalTextOf(*answer, "tenantName");
+        m_assignmentWarning = QStringLiteral("Ce bien est déjà assigné à ") + name.value_or(QStringLiteral("un locataire"));
+    } else {
+        m_assignmentWarning.reset();
+    }
+    emit propertiesChanged();
+}
+
+QVariantList AddEditTenantPageState::idTypeOptions() const
+{
+    QVariantList options;
+    for (const char *type : kIdTypes) {
+        const QString value = QString::fromLatin1(type);
+        options.append(QVariantMap{{"value", value}, {"label", t(tenants::idTypeLabelKey(value))}});
+    }
+    return options;
+}
+
+int AddEditTenantPageState::idTypeIndex() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (m_idType && *m_idType == QLatin1String(kIdTypes[i]))
+            return i;
+    return -1;
+}
+
+void AddEditTenantPageState::selectIdType(int index)
+{
+    if (index < 0 || index >= 3)
+        return;
+    m_idType = QString::fromLatin1(kIdTypes[index]);
+    emit fieldsChanged();
+}
+
+QVariantList AddEditTenantPageState::propertyOptions() const
+{
+    QVariantList options;
+    options.append(QVariantMap{{"value", QString()}, {"label", t(QStringLiteral("noProperty"))},
+                               {"assignedTo", QString()}, {"available", true}});
+    for (const Value &property : m_properties) {
+        const QString id = propertyIdOf(property);
+        if (id.isEmpty())
+            continue;
+        QString label = textOf(property, "title");
+        if (label.isEmpty())
+            label = textOf(property, "address");
+        const QString holder = m_assignments.value(id);
+        options.append(QVariantMap{{"value", id}, {"label", label},
+                                   {"assignedTo", holder.isEmpty() ? QString() : QStringLiteral("Déjà assigné à: ") + holder},
+                                   {"available", !m_assignments.contains(id)}});
+    }
+    return options;
+}
+
+int AddEditTenantPageState::propertyIndex() const
+{
+    if (!m_selectedProperty || m_selectedProperty->isEmpty())
+        return 0;
+    const QVariantList options = propertyOptions();
+    for (int i = 1; i < options.size(); ++i)
+        if (options[i].toMap().value("value").toString() == *m_selectedProperty)
+            return i;
+    return -1;
+}
+
+void AddEditTenantPageState::chooseProperty(int index)
+{
+    const QVariantList options = propertyOptions();
+    if (index < 0 || index >= options.size() || !options[index].toMap().value("available").toBool()) {
+        emit propertyChoiceDone();
+        return;
+    }
+    const QString value = options[index].toMap().value("value").toString();
+    if (!m_leasePropertyId.isEmpty() && value != m_leasePropertyId) {
+        showError(tenants::kLeasePropertyLocked);
+        emit propertiesChanged();
+        emit propertyChoiceDone();
+        return;
+    }
+    _chooseProperty(value.isEmpty() ? std::nullopt : std::optional<QString>(value));
+}
+
+QCoro::Task<> AddEditTenantPageState::_chooseProperty(std::optional<QString> propertyId)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    if (!propertyId) {
+        m_assignmentWarning.reset();
+    } else {
+        co_await _checkPropertyAssignment(propertyId);
+        if (!*alive)
+            co_return;
+    }
+    m_selectedProperty = propertyId;
+    emit propertiesChanged();
+    emit propertyChoiceDone();
+}
+
+QString AddEditTenantPageState::photoAddress() const
+{
+    if (!m_pickedPhoto.isEmpty())
+        return m_pickedPhoto;
+    return m_showStoredPhoto ? m_storedPhoto.value_or(QString()) : QString();
+}
+
+QString AddEditTenantPageState::validateCurrentStep() const
+{
+    QString key;
+    switch (m_currentStep) {
+    case 0:
+        key = tenants::checkName(m_fullName);
+        break;
+    case 1:
+        key = tenants::checkContact(m_phone, m_email);
+        break;
+    case 2:
+        key = tenants::checkIdentity(m_idType, m_idNumber);
+        break;
+    case 3: {
+        const QString selected = m_selectedProperty.value_or(QString());
+        // The tenant keeps the property of an active lease until the lease ends.
+        if (!m_leasePropertyId.isEmpty() && selected != m_leasePropertyId)
+            return tenants::kLeasePropertyLocked;
+        if (!selected.isEmpty() && m_assignments.contains(selected))
+            return takenMessage(m_assignments.value(selected));
+        return {};
+    }
+    default:
+        return {};
+    }
+    return key.isEmpty() ? QString() : t(key);
+}
+
+void AddEditTenantPageState::nextStep()
+{
+    if (m_currentStep == kStepCount - 1) {
+        _saveTenant();
+        return;
+    }
+    const QString failure = validateCurrentStep();
+    if (!failure.isEmpty()) {
+        showError(failure);
+        return;
+    }
+    ++m_currentStep;
+    emit currentStepChanged();
+}
+
+void AddEditTenantPageState::previousStep()
+{
+    if (m_currentStep == 0)
+        return;
+    --m_currentStep;
+    emit currentStepChanged();
+}
+
+void AddEditTenantPageState::pickImage()
+{
+    _pickImage();
+}
+
+QCoro::Task<> AddEditTenantPageState::_pickImage()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    ImagePicker picker(m_fileDialog);
+    try {
+        const double maxSize = ImagePicker::kSingleImageMaxSize;
+        const std::optional<QString> file = co_await picker.pickImage(maxSize, maxSize, ImagePicker::kImageQuality);
+        if (!*alive || !file)
+            co_return;
+        m_pickedPhoto = *file;
+        m_showStoredPhoto = false;
+        emit photoChanged();
+    } catch (...) {
+        if (*alive)
+            showError(t(QStringLiteral("errorPickingImage")) + QStringLiteral(": ") + errorText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> AddEditTenantPageState::_saveTenant()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    const QString failure = validateCurrentStep();
+    if (!failure.isEmpty()) {
+        showError(failure);
+        co_return;
+    }
+    const QString ownerId = uid();
+    if (ownerId.isEmpty())
+        co_return;
+    setSaving(true);
+    const bool creating = !editing();
+    std::optional<QString> photoUrl = m_showStoredPhoto ? m_storedPhoto : std::nullopt;
+    if (!m_pickedPhoto.isEmpty()) {
+        const QString uploadId = creating ? QStringLiteral("temp_") + QString::number(Clock::nowMs()) : m_tenantId;
+        const QString file = m_pickedPhoto;
+        try {
+            photoUrl = co_await storage().uploadTenantProfilePhoto(file, uploadId);
+        } catch (...) {
+            logLine(QStringLiteral("Error uploading tenant profile photo: ") + errorText(std::current_exception()));
+            // The stored photo stays in place of one that could not be uploaded.
+            photoUrl = m_storedPhoto;
+        }
+    }
+    std::exception_ptr error;
+    try {
+        tenants::TenantFields entered{m_fullName, m_phone, m_email, m_idType, m_idNumber, m_nationality,
+                                      m_selectedProperty, m_notes, photoUrl};
+        Value fields = tenants::tenantFieldMap(entered);
+        if (creating) {
+            const QString id = co_await firestore().createTenant(ownerId, fields);
+            Q_UNUSED(id);
+        } else {
+            const QString tenantId = m_tenantId;
+            co_await firestore().updateTenant(tenantId, fields);
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!*alive)
+        co_return;
+    if (error) {
+        const QString key = creating ? QStringLiteral("errorCreatingTenant") : QStringLiteral("errorUpdatingTenant");
+        showError(t(key) + QStringLiteral(": ") + errorText(error));
+        setSaving(false);
+        co_return;
+    }
+    messenger().showSuccess(t(creating ? QStringLiteral("tenantCreated") : QStringLiteral("tenantUpdated")), true);
+    setSaving(false);
+    navigator().pop(true);
+}

@@ -1,0 +1,185 @@
+#include "tenant_detail_page.h"
+
+#include "tenant_rules.h"
+
+#include "app/shell/navigator.h"
+#include "app/shell/snack_bar_messenger.h"
+#include "platform/exception.h"
+#include "platform/log.h"
+#include "services/firestore_service.h"
+
+#include <QDateTime>
+
+namespace {
+QString textOf(const Value &map, const char *key)
+{
+    return map.contains(key) && map[key].is_string() ? QString::fromStdString(map[key].get<std::string>()) : QString();
+}
+bool present(const Value &map, const char *key)
+{
+    return map.contains(key) && !map[key].is_null();
+}
+QString dayOf(const Value &map, const char *key)
+{
+    const Value &v = map[key];
+    const qint64 seconds = v.is_number() ? v.get<qint64>() : 0;
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd/MM/yyyy"));
+}
+} // namespace
+
+TenantDetailPageState::TenantDetailPageState(QObject *parent) : TenantsScreenState(parent)
+{
+    connect(this, &TenantsScreenState::languageChanged, this, &TenantDetailPageState::detailsChanged);
+}
+
+void TenantDetailPageState::setTenantId(const QString &id)
+{
+    if (id == m_tenantId)
+        return;
+    m_tenantId = id;
+    emit tenantIdChanged();
+}
+
+void TenantDetailPageState::start()
+{
+    _loadTenantDetails();
+}
+
+QCoro::Task<> TenantDetailPageState::_loadTenantDetails()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    m_loading = true;
+    emit detailsChanged();
+    try {
+        const QString tenantId = m_tenantId;
+        const std::optional<Value> tenant = co_await firestore().getTenant(tenantId);
+        if (!*alive)
+            co_return;
+        if (tenant) {
+            std::optional<Value> property;
+            const QString propertyId = textOf(*tenant, "propertyId");
+            if (!propertyId.isEmpty()) {
+                property = co_await firestore().getProperty(propertyId);
+                if (!*alive)
+                    co_return;
+            }
+            m_tenant = tenant;
+            m_property = property;
+        }
+        m_loading = false;
+        emit detailsChanged();
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        m_loading = false;
+        emit detailsChanged();
+        showError(t(QStringLiteral("errorLoadingTenants")) + QStringLiteral(": ") + errorText(std::current_exception()));
+    }
+}
+
+QString TenantDetailPageState::fullName() const
+{
+    return m_tenant ? textOf(*m_tenant, "fullName") : QString();
+}
+
+QString TenantDetailPageState::photoUrl() const
+{
+    return m_tenant ? textOf(*m_tenant, "profilePhotoUrl") : QString();
+}
+
+QVariantList TenantDetailPageState::cards() const
+{
+    QVariantList cards;
+    if (!m_tenant)
+        return cards;
+    const Value &tenant = *m_tenant;
+    auto add = [&](const char *kind, const QString &labelKey, const QString &value) {
+        cards.append(QVariantMap{{"kind", QString::fromLatin1(kind)}, {"label", t(labelKey)}, {"value", value}});
+    };
+    add("phone", QStringLiteral("phone"), textOf(tenant, "phone"));
+    if (!textOf(tenant, "email").isEmpty())
+        add("email", QStringLiteral("email"), textOf(tenant, "email"));
+    if (present(tenant, "idType") && present(tenant, "idNumber")) {
+        const QString type = textOf(tenant, "idType");
+        const QString labelKey = tenants::idTypeLabelKey(type);
+        // A type of another kind is shown as stored.
+        const QString label = labelKey.isEmpty() ? type : t(labelKey);
+        add("identity", QStringLiteral("idType"), label + QStringLiteral(": ") + textOf(tenant, "idNumber"));
+    }
+    if (!textOf(tenant, "nationality").isEmpty())
+        add("nationality", QStringLiteral("nationality"), textOf(tenant, "nationality"));
+    if (m_property) {
+        QString value = textOf(*m_property, "title");
+        if (value.isEmpty())
+            value = textOf(*m_property, "address");
+        add("property", QStringLiteral("currentProperty"), value);
+    } else if (textOf(tenant, "propertyId").isEmpty()) {
+        add("property", QStringLiteral("currentProperty"), t(QStringLiteral("noCurrentProperty")));
+    }
+    if (!textOf(tenant, "notes").isEmpty())
+        add("notes", QStringLiteral("notes"), textOf(tenant, "notes"));
+    if (present(tenant, "createdAt"))
+        add("created", QStringLiteral("createdAt"), dayOf(tenant, "createdAt"));
+    if (present(tenant, "updatedAt"))
+        add("updated", QStringLiteral("updatedAt"), dayOf(tenant, "updatedAt"));
+    return cards;
+}
+
+void TenantDetailPageState::edit()
+{
+    _edit();
+}
+
+QCoro::Task<> TenantDetailPageState::_edit()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    QVariant result;
+    try {
+        const QString screen = QStringLiteral("AddEditTenantPage");
+        const QVariantMap args{{QStringLiteral("tenantId"), m_tenantId}};
+        result = co_await navigator().push(screen, args);
+    } catch (...) {
+        logLine(QStringLiteral("Cannot open AddEditTenantPage: ") + errorText(std::current_exception()));
+        co_return;
+    }
+    if (*alive && result.toBool())
+        co_await _loadTenantDetails();
+}
+
+void TenantDetailPageState::answerDelete(bool confirmed)
+{
+    if (!confirmed || uid().isEmpty()) {
+        emit deleteDone();
+        return;
+    }
+    _deleteTenant();
+}
+
+QCoro::Task<> TenantDetailPageState::_deleteTenant()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    const QString ownerId = uid();
+    const QString tenantId = m_tenantId;
+    std::exception_ptr error;
+    try {
+        // Deleting the tenant of a running lease would leave the lease without its tenant.
+        const std::vector<ContractModel> leases = co_await tenants::activeLeasesOf(firestore(), ownerId, tenantId);
+        if (!leases.empty())
+            throw PlainException(tenants::kActiveLeaseBlocksDelete);
+        if (!*alive)
+            co_return;
+        co_await firestore().deleteTenant(tenantId, ownerId);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!*alive)
+        co_return;
+    if (error) {
+        showError(t(QStringLiteral("errorDeletingTenant")) + QStringLiteral(": ") + errorText(error));
+        emit deleteDone();
+        co_return;
+    }
+    messenger().showSuccess(t(QStringLiteral("tenantDeleted")), true);
+    emit deleteDone();
+    navigator().pop(true);
+}

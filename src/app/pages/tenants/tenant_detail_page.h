@@ -1,0 +1,55 @@
+#pragma once
+
+#include "tenants_screen_state.h"
+#include "platform/value.h"
+
+#include <QCoro/QCoroTask>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+// One tenant with the property it is linked to; edit and delete.
+class TenantDetailPageState : public TenantsScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString tenantId READ tenantId WRITE setTenantId NOTIFY tenantIdChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY detailsChanged)
+    Q_PROPERTY(bool found READ found NOTIFY detailsChanged)
+    Q_PROPERTY(QString fullName READ fullName NOTIFY detailsChanged)
+    Q_PROPERTY(QString photoUrl READ photoUrl NOTIFY detailsChanged)
+    // {kind, label, value} of the detail cards shown, in order.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY detailsChanged)
+public:
+    explicit TenantDetailPageState(QObject *parent = nullptr);
+
+    QString tenantId() const { return m_tenantId; }
+    void setTenantId(const QString &id);
+    bool loading() const { return m_loading; }
+    bool found() const { return m_tenant.has_value(); }
+    QString fullName() const;
+    QString photoUrl() const;
+    QVariantList cards() const;
+
+    Q_INVOKABLE void edit();
+    // The answer of the delete dialog: true for "yes".
+    Q_INVOKABLE void answerDelete(bool confirmed);
+
+signals:
+    void tenantIdChanged();
+    void detailsChanged();
+    // A deletion attempt has ended (deleted, refused or failed).
+    void deleteDone();
+
+protected:
+    void start() override;
+
+private:
+    QCoro::Task<> _loadTenantDetails();
+    QCoro::Task<> _edit();
+    QCoro::Task<> _deleteTenant();
+
+    QString m_tenantId;
+    bool m_loading = true;
+    std::optional<Value> m_tenant;
+    std::optional<Value> m_property;
+};

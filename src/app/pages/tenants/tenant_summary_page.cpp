@@ -1,0 +1,77 @@
+#include "tenant_summary_page.h"
+
+#include "models/tenant_model.h"
+#include "services/firestore_service.h"
+#include "translate/tenant_detail_translations.h"
+
+TenantSummaryPageState::TenantSummaryPageState(QObject *parent) : TenantsScreenState(parent)
+{
+    connect(this, &TenantsScreenState::languageChanged, this, &TenantSummaryPageState::summaryChanged);
+}
+
+void TenantSummaryPageState::setTenantId(const QString &id)
+{
+    if (id == m_tenantId)
+        return;
+    m_tenantId = id;
+    emit tenantIdChanged();
+}
+
+void TenantSummaryPageState::start()
+{
+    load();
+}
+
+QCoro::Task<> TenantSummaryPageState::load()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    try {
+        const QString tenantId = m_tenantId;
+        const std::optional<Value> record = co_await firestore().getTenant(tenantId);
+        if (!*alive)
+            co_return;
+        if (!record) {
+            m_status = QStringLiteral("missing");
+            emit summaryChanged();
+            co_return;
+        }
+        const TenantModel tenant = TenantModel::fromFirestore(*record, tenantId);
+        // The address row names the property by its address rather than by its record id.
+        std::optional<Value> property;
+        const QString propertyId = tenant.propertyId().value_or(QString());
+        if (!propertyId.isEmpty()) {
+            property = co_await firestore().getProperty(propertyId);
+            if (!*alive)
+                co_return;
+        }
+        m_fullName = tenant.fullName();
+        m_email = tenant.email().value_or(QString());
+        m_phone = tenant.phone();
+        m_hasProperty = property.has_value();
+        m_address = property && property->contains("address") && (*property)["address"].is_string()
+                        ? QString::fromStdString((*property)["address"].get<std::string>())
+                        : QString();
+        m_status = QStringLiteral("shown");
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        m_status = QStringLiteral("error");
+    }
+    emit summaryChanged();
+}
+
+QString TenantSummaryPageState::title() const
+{
+    return m_status == QLatin1String("shown") && !m_fullName.isEmpty() ? m_fullName : QStringLiteral("Locataire");
+}
+
+QString TenantSummaryPageState::addressText() const
+{
+    // The summary's own table has no "noProperty"; the tenants table holds it.
+    return m_hasProperty ? m_address : t(QStringLiteral("noProperty"));
+}
+
+QString TenantSummaryPageState::label(const QString &key) const
+{
+    return TenantDetailTranslations::t(language(), key);
+}

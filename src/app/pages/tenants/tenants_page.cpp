@@ -1,0 +1,211 @@
+#include "tenants_page.h"
+
+#include "tenant_rules.h"
+
+#include "app/shell/navigator.h"
+#include "platform/async/clock.h"
+#include "platform/async/first_value.h"
+#include "platform/exception.h"
+#include "platform/log.h"
+#include "services/firestore_service.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+namespace {
+QString textOf(const Value &map, const char *key)
+{
+    return map.contains(key) && map[key].is_string() ? QString::fromStdString(map[key].get<std::string>()) : QString();
+}
+} // namespace
+
+TenantsPageState::TenantsPageState(QObject *parent) : TenantsScreenState(parent)
+{
+    connect(this, &TenantsScreenState::languageChanged, this, &TenantsPageState::tenantsChanged);
+    connect(this, &TenantsScreenState::userChanged, this, &TenantsPageState::tenantsChanged);
+}
+
+void TenantsPageState::start()
+{
+    _loadTenants();
+}
+
+void TenantsPageState::setFilter(const QString &filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    emit tenantsChanged();
+}
+
+void TenantsPageState::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit tenantsChanged();
+}
+
+void TenantsPageState::refresh()
+{
+    [](QPointer<TenantsPageState> self) -> QCoro::Task<> {
+        co_await self->_loadTenants();
+        if (self)
+            emit self->refreshed();
+    }(this);
+}
+
+QCoro::Task<> TenantsPageState::_loadTenants()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    const QString ownerId = uid();
+    if (ownerId.isEmpty()) {
+        m_loading = false;
+        emit tenantsChanged();
+        co_return;
+    }
+    std::vector<Value> tenants;
+    try {
+        tenants = co_await firestore().getTenants(ownerId);
+        if (!*alive)
+            co_return;
+        co_await _loadTenantPaymentInfo(ownerId);
+    } catch (...) {
+        if (*alive) {
+            m_loading = false;
+            emit tenantsChanged();
+        }
+        co_return;
+    }
+    if (!*alive)
+        co_return;
+    m_tenants = std::move(tenants);
+    m_loading = false;
+    emit tenantsChanged();
+}
+
+QCoro::Task<> TenantsPageState::_loadTenantPaymentInfo(QString ownerId)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    try {
+        Stream<std::vector<ContractModel>> leasesStream = firestore().getActiveContractsStream(ownerId);
+        const std::vector<ContractModel> leases = co_await firstValue(leasesStream);
+        if (!*alive)
+            co_return;
+        const QSet<QString> unpaid = co_await tenants::unpaidLeaseIds(firestore(), ownerId, leases);
+        if (!*alive)
+            co_return;
+
+        const QDateTime now = Clock::now();
+        const QDate today = now.date();
+        QHash<QString, PaymentState> states;
+        QHash<QString, LeaseSummary> summaries;
+        for (const ContractModel &lease : leases) {
+            const qint64 dueDay = lease.dueDay();
+            const QDate due = tenants::nextDueDate(today, dueDay);
+            // Late only once this month's due instant has passed without a payment.
+            const QDateTime dueThisMonth(tenants::dueDateIn(today.year(), today.month(), dueDay), QTime(0, 0));
+            const bool isLate = unpaid.contains(lease.id()) && dueThisMonth < now;
+            states.insert(lease.tenantId(), PaymentState{tenants::daysUntil(today, due), isLate, dueDay});
+            summaries.insert(lease.tenantId(), LeaseSummary{lease.endDate(), lease.startDate()});
+        }
+        m_paymentStates = std::move(states);
+        m_leaseSummaries = std::move(summaries);
+    } catch (...) {
+        logLine(QStringLiteral("Erreur lors du chargement des informations de paiement: ") +
+                errorText(std::current_exception()));
+    }
+}
+
+std::vector<Value> TenantsPageState::filteredTenants() const
+{
+    std::vector<Value> kept;
+    const QString search = m_searchText.toLower();
+    for (const Value &tenant : m_tenants) {
+        const auto state = m_paymentStates.constFind(textOf(tenant, "id"));
+        const bool late = state != m_paymentStates.cend() && state->isLate;
+        if (m_filter == QLatin1String("late") && !late)
+            continue;
+        if (m_filter == QLatin1String("upToDate") && late)
+            continue;
+        if (!search.isEmpty() && !textOf(tenant, "fullName").toLower().contains(search) &&
+            !textOf(tenant, "phone").toLower().contains(search) && !textOf(tenant, "email").toLower().contains(search))
+            continue;
+        kept.push_back(tenant);
+    }
+    return kept;
+}
+
+QVariantMap TenantsPageState::cardOf(const Value &tenant) const
+{
+    const QString id = textOf(tenant, "id");
+    QVariantMap card{{"id", id},
+                     {"fullName", textOf(tenant, "fullName")},
+                     {"phone", textOf(tenant, "phone")},
+                     {"email", textOf(tenant, "email")},
+                     {"photoUrl", textOf(tenant, "profilePhotoUrl")},
+                     {"isUnlimited", false},
+                     {"endDateText", QString()},
+                     {"daysUntilPayment", 0},
+                     {"badgeText", QString()},
+                     {"dueSoon", false}};
+    const auto state = m_paymentStates.constFind(id);
+    const auto summary = m_leaseSummaries.constFind(id);
+    const bool hasState = state != m_paymentStates.cend();
+    const bool hasSummary = summary != m_leaseSummaries.cend();
+    card["isLate"] = hasState && state->isLate;
+    card["hasPaymentState"] = hasState;
+    card["hasLeaseSummary"] = hasSummary;
+    if (hasSummary) {
+        card["isUnlimited"] = !summary->endDate.has_value();
+        card["endDateText"] = summary->endDate
+                                  ? QDateTime::fromSecsSinceEpoch(*summary->endDate).toString(QStringLiteral("dd/MM/yyyy"))
+                                  : QString();
+    }
+    if (hasState) {
+        card["daysUntilPayment"] = state->daysUntilPayment;
+        card["badgeText"] = state->isLate ? t(QStringLiteral("paymentLate"))
+                                          : t(QStringLiteral("daysUntilPayment"))
+                                                .replace(QStringLiteral("{days}"), QString::number(state->daysUntilPayment));
+        card["dueSoon"] = state->daysUntilPayment <= 7;
+    }
+    card["showCurrentProperty"] = !hasState && !hasSummary && !textOf(tenant, "propertyId").isEmpty();
+    return card;
+}
+
+QVariantList TenantsPageState::cards() const
+{
+    QVariantList list;
+    for (const Value &tenant : filteredTenants())
+        list.append(cardOf(tenant));
+    return list;
+}
+
+QString TenantsPageState::countText() const
+{
+    return QString::number(filteredTenants().size()) + QLatin1Char(' ') + t(QStringLiteral("tenantsFound"));
+}
+
+QCoro::Task<> TenantsPageState::openAndReload(QString screen, QVariantMap args)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    QVariant result;
+    try {
+        result = co_await navigator().push(screen, args);
+    } catch (...) {
+        logLine(QStringLiteral("Cannot open ") + screen + QStringLiteral(": ") + errorText(std::current_exception()));
+        co_return;
+    }
+    if (*alive && result.toBool())
+        co_await _loadTenants();
+}
+
+void TenantsPageState::openTenant(const QString &tenantId)
+{
+    openAndReload(QStringLiteral("TenantDetailPage"), {{QStringLiteral("tenantId"), tenantId}});
+}
+
+void TenantsPageState::addTenant()
+{
+    openAndReload(QStringLiteral("AddEditTenantPage"), {});
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "tenants_screen_state.h"
+#include "platform/value.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+// The landlord's tenants with this month's payment state, a search field and three filter chips.
+class TenantsPageState : public TenantsScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY tenantsChanged)
+    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY tenantsChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY tenantsChanged)
+    // One map per card left after filter and search, with what the card shows.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY tenantsChanged)
+    // "3 tenants found".
+    Q_PROPERTY(QString countText READ countText NOTIFY tenantsChanged)
+public:
+    explicit TenantsPageState(QObject *parent = nullptr);
+
+    bool loading() const { return m_loading; }
+    QString filter() const { return m_filter; }
+    void setFilter(const QString &filter);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    QVariantList cards() const;
+    QString countText() const;
+
+    // The tenants left by the filter and the search, in stored order.
+    std::vector<Value> filteredTenants() const;
+
+    // Pull-to-refresh; `refreshed` follows when the load ends.
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void openTenant(const QString &tenantId);
+    Q_INVOKABLE void addTenant();
+
+signals:
+    void tenantsChanged();
+    void refreshed();
+
+protected:
+    void start() override;
+
+private:
+    struct PaymentState {
+        qint64 daysUntilPayment = 0;
+        bool isLate = false;
+        qint64 dueDay = 0;
+    };
+    struct LeaseSummary {
+        std::optional<qint64> endDate;
+        qint64 startDate = 0;
+    };
+
+    QCoro::Task<> _loadTenants();
+    QCoro::Task<> _loadTenantPaymentInfo(QString ownerId);
+    QCoro::Task<> openAndReload(QString screen, QVariantMap args);
+    QVariantMap cardOf(const Value &tenant) const;
+
+    bool m_loading = true;
+    QString m_filter = QStringLiteral("all");
+    QString m_searchText;
+    std::vector<Value> m_tenants;
+    QHash<QString, PaymentState> m_paymentStates;
+    QHash<QString, LeaseSummary> m_leaseSummaries;
+};

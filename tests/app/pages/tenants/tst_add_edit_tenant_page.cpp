@@ -1,0 +1,232 @@
+#include "tenant_screen_fixture.h"
+
+#include "app/pages/tenants/add_edit_tenant_page.h"
+#include "app/pages/tenants/tenant_rules.h"
+#include "platform/log.h"
+#include "services/firestore_service.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+FileDialog answering(const QString &file)
+{
+    return [file](FileDialogRequest) -> QCoro::Task<QStringList> {
+        const QStringList chosen{file};
+        co_return chosen;
+    };
+}
+
+int optionIndex(AddEditTenantPageState *state, const QString &propertyId)
+{
+    const QVariantList options = state->propertyOptions();
+    for (int i = 0; i < options.size(); ++i)
+        if (options[i].toMap().value("value").toString() == propertyId)
+            return i;
+    return -1;
+}
+} // namespace
+
+class TestAddEditTenantPage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TenantScreenFixture> f;
+    std::optional<QCoro::Task<QVariant>> route;
+
+    // The form pushed over the tenants list, once its loads have ended.
+    AddEditTenantPageState *openForm(const QString &tenantId = {})
+    {
+        f->openAlone(QStringLiteral("TenantsPage"));
+        QVariantMap args;
+        if (!tenantId.isEmpty())
+            args.insert(QStringLiteral("tenantId"), tenantId);
+        route = f->navigator().push(QStringLiteral("AddEditTenantPage"), args);
+        auto *state = TenantScreenFixture::stateOf<AddEditTenantPageState>(f->navigator().currentScreen());
+        if (state)
+            QTest::qWaitFor([state] { return !state->loading(); }, 5000);
+        f->settle();
+        return state;
+    }
+    // Clicks "next" once the frame has laid its buttons out.
+    void clickNext()
+    {
+        QQuickItem *next = f->harness->find(QStringLiteral("stepNext"));
+        QVERIFY(next);
+        QTRY_VERIFY(next->isVisible() && next->width() > 0 &&
+                    next->mapToScene(QPointF(next->width(), 0)).x() <= f->harness->window().width());
+        ViewHarness::click(next);
+    }
+    static void choose(AddEditTenantPageState *state, int index)
+    {
+        QSignalSpy done(state, &AddEditTenantPageState::propertyChoiceDone);
+        state->chooseProperty(index);
+        QVERIFY(done.count() > 0 || done.wait(5000));
+    }
+    static void advanceTo(AddEditTenantPageState *state, int step)
+    {
+        while (state->currentStep() < step) {
+            const int before = state->currentStep();
+            state->nextStep();
+            QCOMPARE(state->currentStep(), before + 1);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<TenantScreenFixture>();
+        f->put(QStringLiteral("properties/p1"), propertyRecord("Studio Lumière", "1 rue Haute", 200));
+        f->put(QStringLiteral("properties/p2"), propertyRecord("", "8 quai Bas", 100));
+        f->put(QStringLiteral("tenants/t2"), tenantRecord("Bruno", "p2"));
+    }
+    void cleanup()
+    {
+        route.reset();
+        f.reset();
+    }
+
+    void addsATenantWithAPhotoAndAProperty()
+    {
+        AddEditTenantPageState *state = openForm();
+        QVERIFY(state);
+        const QString photo = f->path(QStringLiteral("ana.png"));
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(photo));
+        state->setFileDialog(answering(photo));
+
+        ViewHarness::setText(f->harness->find(QStringLiteral("fullNameField")), QStringLiteral(" Ana Lopes "));
+        clickNext();
+        QVERIFY2(state->currentStep() == 1, qPrintable(f->messenger().text() + QLatin1Char('|') + state->property("fullName").toString()));
+        ViewHarness::setText(f->harness->find(QStringLiteral("phoneField")), QStringLiteral("0601020304"));
+        ViewHarness::setText(f->harness->find(QStringLiteral("emailField")), QStringLiteral("ana@mail.fr"));
+        clickNext();
+        QCOMPARE(state->currentStep(), 2);
+        state->selectIdType(1);
+        clickNext();
+        QCOMPARE(state->currentStep(), 2);
+        QCOMPARE(f->messenger().text(), QStringLiteral("Veuillez entrer le numéro de pièce d'identité"));
+        QTRY_VERIFY(f->harness->find(QStringLiteral("idNumberField"))->isVisible());
+        ViewHarness::setText(f->harness->find(QStringLiteral("idNumberField")), QStringLiteral("AB123"));
+        clickNext();
+        QCOMPARE(state->currentStep(), 3);
+        choose(state, optionIndex(state, QStringLiteral("p1")));
+        QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
+        clickNext();
+        QCOMPARE(state->currentStep(), 4);
+        state->pickImage();
+        QTRY_COMPARE(state->photoAddress(), photo);
+
+        f->messenger().clearAll();
+        const qint64 savedAtMs = Clock::nowMs();
+        clickNext();
+        QCOMPARE(waitForTask(std::move(*route)), QVariant(true));
+        QCOMPARE(f->messenger().text(), QStringLiteral("Locataire créé avec succès"));
+
+        FirestoreService service;
+        Value stored;
+        for (const Value &tenant : waitForTask(service.getTenants(QStringLiteral("owner1"))))
+            if (tenant["id"] != Value("t2"))
+                stored = tenant;
+        COMPARE_VALUES(stored["fullName"], Value("Ana Lopes"));
+        COMPARE_VALUES(stored["email"], Value("ana@mail.fr"));
+        COMPARE_VALUES(stored["idType"], Value("passport"));
+        COMPARE_VALUES(stored["idNumber"], Value("AB123"));
+        COMPARE_VALUES(stored["propertyId"], Value("p1"));
+        COMPARE_VALUES(stored["nationality"], Value());
+        const QString url = QString::fromStdString(stored["profilePhotoUrl"].get<std::string>());
+        QVERIFY2(url.contains(QStringLiteral("temp_%1").arg(savedAtMs)), qPrintable(url));
+    }
+
+    void refusesAPropertyThatAnotherTenantHolds()
+    {
+        AddEditTenantPageState *state = openForm();
+        QVERIFY(state);
+        const int taken = optionIndex(state, QStringLiteral("p2"));
+        const QVariantMap option = state->propertyOptions().at(taken).toMap();
+        QCOMPARE(option.value("label").toString(), QStringLiteral("8 quai Bas"));
+        QCOMPARE(option.value("available").toBool(), false);
+        QCOMPARE(option.value("assignedTo").toString(), QStringLiteral("Déjà assigné à: Bruno"));
+        QCOMPARE(state->propertyOptions().at(0).toMap().value("label").toString(), QStringLiteral("Aucun bien associé"));
+
+        choose(state, taken);
+        QCOMPARE(state->propertyIndex(), 0);
+    }
+
+    void changingATenantWhosePropertyIsTakenWarnsAtOnce()
+    {
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", "p2", 1600000000));
+        AddEditTenantPageState *state = openForm(QStringLiteral("t1"));
+        QVERIFY(state);
+        QCOMPARE(state->assignmentWarning(), QStringLiteral("Ce bien est déjà assigné à Bruno"));
+        advanceTo(state, 3);
+        QTRY_VERIFY(f->harness->find(QStringLiteral("assignmentWarningBox"))->isVisible());
+        f->messenger().clearAll();
+        state->nextStep();
+        QCOMPARE(state->currentStep(), 3);
+        QCOMPARE(f->messenger().text(),
+                 QStringLiteral("Ce bien est déjà assigné à Bruno. Veuillez en sélectionner un autre."));
+        choose(state, 0);
+        QCOMPARE(state->assignmentWarning(), QString());
+        state->nextStep();
+        QCOMPARE(state->currentStep(), 4);
+    }
+
+    void anActiveLeaseKeepsItsProperty()
+    {
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", "p1", 1600000000));
+        f->put(QStringLiteral("contracts/c1"), leaseRecord("t1", "p1", 5));
+        AddEditTenantPageState *state = openForm(QStringLiteral("t1"));
+        QVERIFY(state);
+        QCOMPARE(state->leasePropertyId(), QStringLiteral("p1"));
+        advanceTo(state, 3);
+        choose(state, 0);
+        QCOMPARE(f->messenger().text(), tenants::kLeasePropertyLocked);
+        QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
+        state->nextStep();
+        QCOMPARE(state->currentStep(), 4);
+    }
+
+    void aChangeKeepsWhatTheFormDidNotReplace()
+    {
+        Value stored = tenantRecord("Ana", "p1", 1600000000);
+        stored["idNumber"] = "X42";
+        const QString oldPhoto = f->path(QStringLiteral("old.png"));
+        const QString newPhoto = f->path(QStringLiteral("new.png"));
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(oldPhoto) && image.save(newPhoto));
+        stored["profilePhotoUrl"] = oldPhoto.toStdString();
+        stored["currentLeaseId"] = "c7";
+        f->put(QStringLiteral("tenants/t1"), stored);
+        AddEditTenantPageState *state = openForm(QStringLiteral("t1"));
+        QVERIFY(state);
+        state->setFileDialog(answering(newPhoto));
+        advanceTo(state, 4);
+        state->pickImage();
+        QTRY_COMPARE(state->photoAddress(), newPhoto);
+        QList<QQuickItem *> images;
+        collectItems(f->harness->find(QStringLiteral("photoCircle")), QStringLiteral("photoImage"), images);
+        QCOMPARE(images.size(), 1);
+        QTRY_COMPARE(images.first()->property("status").toInt(), 1 /* Image.Ready */);
+        // The picked file vanishes before the save, so its upload fails.
+        QVERIFY(QFile::remove(newPhoto));
+
+        LogCapture log;
+        f->messenger().clearAll();
+        state->nextStep();
+        QCOMPARE(waitForTask(std::move(*route)), QVariant(true));
+        QVERIFY(log.anyContains(QStringLiteral("Error uploading tenant profile photo: ")));
+        const Value after = f->fields(QStringLiteral("tenants/t1"));
+        COMPARE_VALUES(after["profilePhotoUrl"], Value(oldPhoto.toStdString()));
+        COMPARE_VALUES(after["idNumber"], Value("X42"));
+        COMPARE_VALUES(after["idType"], Value());
+        COMPARE_VALUES(after["currentLeaseId"], Value("c7"));
+        QCOMPARE(f->messenger().text(), QStringLiteral("Locataire mis à jour avec succès"));
+    }
+};
+
+QTEST_MAIN(TestAddEditTenantPage)
+#include "tst_add_edit_tenant_page.moc"

@@ -1,0 +1,184 @@
+#include "tenant_screen_fixture.h"
+
+#include "app/pages/tenants/tenant_detail_page.h"
+#include "app/pages/tenants/tenant_rules.h"
+#include "app/pages/tenants/tenant_summary_page.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QString cardValue(TenantDetailPageState *state, const QString &kind)
+{
+    for (const QVariant &card : state->cards())
+        if (card.toMap().value("kind").toString() == kind)
+            return card.toMap().value("value").toString();
+    return QStringLiteral("<none>");
+}
+} // namespace
+
+class TestTenantDetailPage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TenantScreenFixture> f;
+    std::optional<QCoro::Task<QVariant>> route;
+
+    // `screen` pushed over the tenants list with the tenant's id.
+    QQuickItem *push(const QString &screen, const QString &tenantId)
+    {
+        f->openAlone(QStringLiteral("TenantsPage"));
+        route = f->navigator().push(screen, {{QStringLiteral("tenantId"), tenantId}});
+        f->settle();
+        return f->navigator().currentScreen();
+    }
+    TenantDetailPageState *openDetail(const QString &tenantId)
+    {
+        auto *state = TenantScreenFixture::stateOf<TenantDetailPageState>(push(QStringLiteral("TenantDetailPage"), tenantId));
+        if (state)
+            QTest::qWaitFor([state] { return !state->loading(); }, 5000);
+        return state;
+    }
+    void confirmDelete(TenantDetailPageState *state)
+    {
+        ViewHarness::click(f->harness->find(QStringLiteral("deleteTenantButton")));
+        QQuickItem *yes = nullptr;
+        QTRY_VERIFY((yes = f->harness->find(QStringLiteral("deleteYes"))) && yes->isVisible());
+        // The dialog's opening transition.
+        QTest::qWait(300);
+        QSignalSpy done(state, &TenantDetailPageState::deleteDone);
+        ViewHarness::click(yes);
+        QVERIFY(done.count() > 0 || done.wait(5000));
+    }
+
+private slots:
+    void init() { f = std::make_unique<TenantScreenFixture>(); }
+    void cleanup()
+    {
+        route.reset();
+        f.reset();
+    }
+
+    void showsTheTenantsCards_data()
+    {
+        QTest::addColumn<QString>("idType");
+        QTest::addColumn<QString>("idNumber");
+        QTest::addColumn<QString>("propertyTitle");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<QString>("property");
+        QTest::newRow("passport, titled property") << "passport" << "AB123" << "Studio" << "Passeport: AB123" << "Studio";
+        QTest::newRow("type without number, untitled property") << "CNI" << "" << "" << "<none>" << "1 rue Haute";
+    }
+    void showsTheTenantsCards()
+    {
+        QFETCH(QString, idType);
+        QFETCH(QString, idNumber);
+        QFETCH(QString, propertyTitle);
+        QFETCH(QString, identity);
+        QFETCH(QString, property);
+        f->put(QStringLiteral("properties/p1"), propertyRecord(propertyTitle.toUtf8().constData(), "1 rue Haute"));
+        Value tenant = tenantRecord("Ana", "p1", QDateTime(QDate(2025, 1, 2), QTime(9, 0)).toSecsSinceEpoch());
+        tenant["idType"] = idType.toStdString();
+        if (!idNumber.isEmpty())
+            tenant["idNumber"] = idNumber.toStdString();
+        f->put(QStringLiteral("tenants/t1"), tenant);
+        TenantDetailPageState *state = openDetail(QStringLiteral("t1"));
+        QVERIFY(state);
+        QCOMPARE(cardValue(state, QStringLiteral("identity")), identity);
+        QCOMPARE(cardValue(state, QStringLiteral("property")), property);
+        QCOMPARE(cardValue(state, QStringLiteral("created")), QStringLiteral("02/01/2025"));
+        QCOMPARE(cardValue(state, QStringLiteral("email")), QStringLiteral("<none>"));
+        QTRY_COMPARE(f->harness->find(QStringLiteral("tenantName"))->property("text").toString(), QStringLiteral("Ana"));
+    }
+
+    void withoutPropertyShowsNoCurrentProperty()
+    {
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana"));
+        TenantDetailPageState *state = openDetail(QStringLiteral("t1"));
+        QVERIFY(state);
+        QCOMPARE(cardValue(state, QStringLiteral("property")), QStringLiteral("Aucun bien associé"));
+    }
+
+    void aMissingTenantShowsNotFoundWithoutActions()
+    {
+        TenantDetailPageState *state = openDetail(QStringLiteral("nobody"));
+        QVERIFY(state);
+        QTRY_VERIFY(f->harness->find(QStringLiteral("tenantNotFound"))->isVisible());
+        QVERIFY(!f->harness->find(QStringLiteral("deleteTenantButton"))->isVisible());
+    }
+
+    void deletingATenantClosesWithTrue()
+    {
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana"));
+        f->put(QStringLiteral("contracts/c1"), leaseRecord("t1", "p1", 5, "ended"));
+        TenantDetailPageState *state = openDetail(QStringLiteral("t1"));
+        QVERIFY(state);
+        confirmDelete(state);
+        QCOMPARE(waitForTask(std::move(*route)), QVariant(true));
+        QVERIFY(f->fields(QStringLiteral("tenants/t1")).is_null());
+        QCOMPARE(f->messenger().text(), QStringLiteral("Locataire supprimé avec succès"));
+    }
+
+    void deletingATenantWithAnActiveLeaseIsRefused()
+    {
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", "p1"));
+        f->put(QStringLiteral("contracts/c1"), leaseRecord("t1", "p1", 5));
+        TenantDetailPageState *state = openDetail(QStringLiteral("t1"));
+        QVERIFY(state);
+        confirmDelete(state);
+        QCOMPARE(f->messenger().text(),
+                 QStringLiteral("Erreur lors de la suppression du locataire: ") + tenants::kActiveLeaseBlocksDelete);
+        QVERIFY(!f->fields(QStringLiteral("tenants/t1")).is_null());
+        QCOMPARE(f->navigator().depth(), 2);
+    }
+
+    void answeringNoDeletesNothing()
+    {
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana"));
+        TenantDetailPageState *state = openDetail(QStringLiteral("t1"));
+        QVERIFY(state);
+        ViewHarness::click(f->harness->find(QStringLiteral("deleteTenantButton")));
+        QQuickItem *no = nullptr;
+        QTRY_VERIFY((no = f->harness->find(QStringLiteral("deleteNo"))) && no->isVisible());
+        QTest::qWait(300);
+        ViewHarness::click(no);
+        QTRY_VERIFY(!no->isVisible());
+        QVERIFY(!f->fields(QStringLiteral("tenants/t1")).is_null());
+        QCOMPARE(f->navigator().depth(), 2);
+    }
+
+    void summaryShowsThePropertysAddress_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("linked") << true << "1 rue Haute";
+        QTest::newRow("no property") << false << "Aucun bien associé";
+    }
+    void summaryShowsThePropertysAddress()
+    {
+        QFETCH(bool, linked);
+        QFETCH(QString, address);
+        f->put(QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute"));
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", linked ? "p1" : nullptr));
+        QQuickItem *screen = push(QStringLiteral("TenantSummaryPage"), QStringLiteral("t1"));
+        auto *state = TenantScreenFixture::stateOf<TenantSummaryPageState>(screen);
+        QVERIFY(state);
+        QTRY_COMPARE(state->status(), QStringLiteral("shown"));
+        QTRY_COMPARE(f->harness->find(QStringLiteral("summaryAddress"))->property("text").toString(), address);
+        QCOMPARE(f->harness->find(QStringLiteral("summaryTitle"))->property("text").toString(), QStringLiteral("Ana"));
+        QVERIFY(!f->harness->find(QStringLiteral("summaryEmail"))->isVisible());
+    }
+
+    void summaryOfAMissingTenant()
+    {
+        QQuickItem *screen = push(QStringLiteral("TenantSummaryPage"), QStringLiteral("nobody"));
+        auto *state = TenantScreenFixture::stateOf<TenantSummaryPageState>(screen);
+        QVERIFY(state);
+        QTRY_COMPARE(state->status(), QStringLiteral("missing"));
+        QTRY_COMPARE(f->harness->find(QStringLiteral("summaryMessage"))->property("text").toString(),
+                     QStringLiteral("Locataire introuvable"));
+        QCOMPARE(state->title(), QStringLiteral("Locataire"));
+    }
+};
+
+QTEST_MAIN(TestTenantDetailPage)
+#include "tst_tenant_detail_page.moc"
