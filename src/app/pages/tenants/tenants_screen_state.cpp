@@ -23,7 +23,7 @@ void TenantsScreenState::componentComplete()
         m_languageProvider = m_container->get(QStringLiteral("languageProvider"));
         if (m_languageProvider) {
             const QMetaObject *meta = m_languageProvider->metaObject();
-            for (const char *name : {"languageCode", "code"}) {
+            for (const char *name : {"language"}) {
                 const int index = meta->indexOfProperty(name);
                 if (index < 0)
                     continue;

@@ -14,7 +14,7 @@ class SnackBarMessenger;
 class StorageService;
 
 // What the tenant screens' states share: the container, the language, the signed-in user and the
-// still-open guard. The language is `languageProvider`'s "languageCode" (else its "code"), read by
+// still-open guard. The language is `languageProvider`'s "language", read by
 // name so the screens follow it whatever the provider's type; "fr" without it. The user is the one
 // signed in on the default app.
 class TenantsScreenState : public QObject, public QQmlParserStatus {
