@@ -1,13 +1,30 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import Zelvo512
 
-Page {
+// The root of every screen: the light or dark theme of the theme mode, the interface language as
+// the locale of the whole application, the route stack starting on the first-screen decision, and
+// the snack bars above it.
+ThemedRoot {
     id: root
     objectName: "zelvo512App"
-    Material.theme: Material.Light
-    Material.primary: "#004AAD"
-    Material.accent: "#FBB040"
-    Material.background: "#F0F5FF"
-    font.family: "Inter"
+
+    readonly property string title: "Zelvo512"
+    readonly property var supportedLocales: ["fr", "en", "tr"]
+
+    themeMode: ThemeModeNotifier.themeMode
+    locale: Qt.locale(LanguageNotifier.language)
+
+    LocaleSwitcher {
+        language: LanguageNotifier.language
+    }
+
+    NavigatorStack {
+        anchors.fill: parent
+        initialScreen: "AppInitializer"
+    }
+
+    SnackBarHost {
+        anchors.fill: parent
+    }
 }

@@ -1,12 +1,13 @@
 // The application's entry, run by the engine.
 
+#include "app_startup.h"
 #include "engine_api.h"
+#include "platform/async/wait.h"
 #include "platform/desktop/stored_image_provider.h"
-#include "platform/firebase/app.h"
 #include "platform/fonts.h"
 #include "providers/provider_container.h"
-#include "services/platform_wiring.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -14,18 +15,15 @@
 
 extern "C" Q_DECL_EXPORT int zelvo512_app_main(ZelvoEngineContext *context)
 {
+    // The data and preferences folders are named after these.
+    QCoreApplication::setOrganizationName(QStringLiteral("com.zelvo512"));
+    QCoreApplication::setApplicationName(QStringLiteral("zelvo512"));
+
     loadBundledFonts(QDir(context->bundleDir).absoluteFilePath(QStringLiteral("fonts")));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    // The settings of the deployment come with the build; none given, the embedded backend runs.
-    fb::App *firebase = fb::App::defaultApp();
-    if (!firebase)
-        firebase = fb::App::initializeApp(fb::FirebaseOptions{
-            QStringLiteral(ZELVO_FIREBASE_API_KEY), QStringLiteral(ZELVO_FIREBASE_APP_ID),
-            QStringLiteral(ZELVO_FIREBASE_MESSAGING_SENDER_ID), QStringLiteral(ZELVO_FIREBASE_PROJECT_ID),
-            QStringLiteral(ZELVO_FIREBASE_AUTH_DOMAIN), QStringLiteral(ZELVO_FIREBASE_STORAGE_BUCKET),
-            QStringLiteral(ZELVO_FIREBASE_MEASUREMENT_ID)});
-    wirePlatform(firebase);
+    // Each step is awaited before the next; nothing is shown until they are done.
+    waitForTask(prepareStartup(builtInFirebaseOptions()));
 
     // The app-wide state container lives as long as the view.
     auto *container = new ProviderContainer(context->view);

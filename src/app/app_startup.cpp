@@ -1,0 +1,75 @@
+#include "app_startup.h"
+
+#include "platform/async/subscription.h"
+#include "platform/exception.h"
+#include "platform/firebase/auth.h"
+#include "platform/firebase/firestore.h"
+#include "platform/log.h"
+#include "services/notification_service.h"
+#include "services/platform_wiring.h"
+
+namespace {
+
+QString emailText(const fb::User &user) { return user.email.value_or(QStringLiteral("null")); }
+
+// The account-state log: kept for the rest of the run, whatever app is current.
+Subscription &authLogSubscription()
+{
+    static Subscription subscription;
+    return subscription;
+}
+
+void initializeFirebase(const fb::FirebaseOptions &options, const QString &dataDir)
+{
+    fb::App *app = fb::App::initializeApp(options, dataDir);
+    wirePlatform(app);
+    // The embedded store is always persistent and keeps every document: nothing to switch on.
+    fb::Firestore::instance(app);
+    logLine(QStringLiteral("✅ Firestore persistence enabled"));
+
+    fb::Auth *auth = fb::Auth::instanceFor(app);
+    if (const auto user = auth->currentUser()) {
+        logLine(QStringLiteral("✅ Firebase Auth: User session persisted - ") + emailText(*user));
+        logLine(QStringLiteral("✅ Firebase Auth: User ID - ") + user->uid);
+    } else {
+        logLine(QStringLiteral("ℹ️ Firebase Auth: No persisted user session found"));
+    }
+    // The stream starts with the current state, then one event per sign-in and sign-out.
+    authLogSubscription() = auth->authStateChanges().listen([](const std::optional<fb::User> &user) {
+        if (user)
+            logLine(QStringLiteral("✅ Firebase Auth: Auth state changed - User logged in: ") + emailText(*user));
+        else
+            logLine(QStringLiteral("ℹ️ Firebase Auth: Auth state changed - User logged out"));
+    });
+}
+
+} // namespace
+
+fb::FirebaseOptions builtInFirebaseOptions()
+{
+    fb::FirebaseOptions options;
+    options.apiKey = QStringLiteral(ZELVO_FIREBASE_API_KEY);
+    options.appId = QStringLiteral(ZELVO_FIREBASE_APP_ID);
+    options.messagingSenderId = QStringLiteral(ZELVO_FIREBASE_MESSAGING_SENDER_ID);
+    options.projectId = QStringLiteral(ZELVO_FIREBASE_PROJECT_ID);
+    options.authDomain = QStringLiteral(ZELVO_FIREBASE_AUTH_DOMAIN);
+    options.storageBucket = QStringLiteral(ZELVO_FIREBASE_STORAGE_BUCKET);
+    options.measurementId = QStringLiteral(ZELVO_FIREBASE_MEASUREMENT_ID);
+    return options;
+}
+
+QCoro::Task<> prepareStartup(fb::FirebaseOptions options, QString dataDir)
+{
+    try {
+        initializeFirebase(options, dataDir);
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("❌ Firebase initialization error: ") + errorText(e));
+    }
+    // Screen orientation: a desktop window has none to ask for.
+    try {
+        co_await NotificationService::initialize();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("⚠️ NotificationService init: ") + errorText(e));
+    }
+    PaymentNotificationService::initializeTimezones();
+}

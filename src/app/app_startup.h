@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/firebase/app.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+// The deployment's options, compiled in from the ZELVO_FIREBASE_* build settings.
+fb::FirebaseOptions builtInFirebaseOptions();
+
+// Prepares the platform services in their fixed order before the root application starts: the
+// platform app with its store and accounts (failures logged, start-up goes on), the local
+// notifications (failures logged) and the time-zone database. `dataDir` empty: the user's data
+// folder. The account-state log subscription lives for the rest of the run.
+QCoro::Task<> prepareStartup(fb::FirebaseOptions options, QString dataDir = {});

@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// The sign-in screen: e-mail and password, checked when the sign-in button is pressed.
+Page {
+    id: page
+    objectName: "loginPage"
+
+    readonly property string language: LanguageNotifier.language
+    readonly property bool dark: Theme.current.dark
+    function tr(key) { return Texts.t("LoginTranslations", page.language, key) }
+
+    LoginPageState {
+        id: loginState
+        email: emailField.text
+        password: passwordField.text
+    }
+
+    background: Rectangle {
+        gradient: Gradient {
+            orientation: Gradient.Vertical
+            GradientStop { position: 0.0; color: page.dark ? "#121212" : "#F0F5FF" }
+            GradientStop { position: 1.0; color: page.dark ? "#1E1E1E" : "#D6E4FA" }
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: Math.max(height, form.implicitHeight + 48)
+        clip: true
+
+        ColumnLayout {
+            id: form
+            width: Math.min(parent.width - 48, 420)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(24, (parent.height - implicitHeight) / 2)
+            spacing: 16
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                width: 112
+                height: 112
+                radius: 56
+                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                border.color: AppTheme.accentAmber
+                border.width: 2
+                Image {
+                    objectName: "loginLogo"
+                    anchors.centerIn: parent
+                    width: 80
+                    height: 80
+                    source: "qrc:/qt/qml/Zelvo512/assets/logo.png"
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                }
+            }
+            AppText {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Zelvo512"
+                textStyle: "displayMedium"
+                family: AppTheme.headingFamily
+                font.bold: true
+            }
+            AppText {
+                objectName: "loginWelcome"
+                Layout.alignment: Qt.AlignHCenter
+                text: page.tr("welcomeBack")
+                textStyle: "bodyLarge"
+                family: AppTheme.bodyFamily
+                color: Theme.current.secondaryText
+            }
+
+            AppTextField {
+                id: emailField
+                objectName: "loginEmailField"
+                Layout.fillWidth: true
+                leftPadding: 48
+                placeholderText: page.tr("emailHint")
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                AppIcon {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "mail"
+                    filled: false
+                    color: Theme.current.secondaryText
+                }
+            }
+            AppText {
+                objectName: "loginEmailError"
+                visible: loginState.emailError !== ""
+                text: loginState.emailError !== "" ? page.tr(loginState.emailError) : ""
+                textStyle: "bodySmall"
+                color: AppTheme.errorRed
+            }
+
+            AppTextField {
+                id: passwordField
+                objectName: "loginPasswordField"
+                Layout.fillWidth: true
+                leftPadding: 48
+                rightPadding: 48
+                placeholderText: page.tr("passwordHint")
+                echoMode: loginState.passwordHidden ? TextInput.Password : TextInput.Normal
+                AppIcon {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "lock"
+                    filled: false
+                    color: Theme.current.secondaryText
+                }
+                ToolButton {
+                    objectName: "loginPasswordToggle"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    onClicked: loginState.togglePasswordHidden()
+                    contentItem: AppIcon {
+                        name: loginState.passwordHidden ? "visibility" : "visibility_off"
+                        color: Theme.current.secondaryText
+                    }
+                }
+            }
+            AppText {
+                objectName: "loginPasswordError"
+                visible: loginState.passwordError !== ""
+                text: loginState.passwordError !== "" ? page.tr(loginState.passwordError) : ""
+                textStyle: "bodySmall"
+                color: AppTheme.errorRed
+            }
+
+            AppButton {
+                objectName: "loginButton"
+                Layout.fillWidth: true
+                text: page.tr("login")
+                busy: loginState.busy
+                onClicked: loginState.login()
+            }
+            AppTextButton {
+                objectName: "loginForgotPassword"
+                Layout.alignment: Qt.AlignRight
+                text: page.tr("forgotPassword")
+                textColor: AppTheme.accentAmber
+                onClicked: loginState.openForgotPassword()
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 0
+                AppText {
+                    text: page.tr("noAccount")
+                    textStyle: "bodyMedium"
+                    family: AppTheme.bodyFamily
+                    wrapMode: Text.NoWrap
+                }
+                AppTextButton {
+                    objectName: "loginRegister"
+                    text: page.tr("register")
+                    textColor: AppTheme.accentAmber
+                    onClicked: loginState.openRegister()
+                }
+            }
+        }
+    }
+}

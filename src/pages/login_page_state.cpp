@@ -1,0 +1,130 @@
+#include "login_page_state.h"
+
+#include "app/screen_components.h"
+#include "app/shell/navigator.h"
+#include "app/shell/snack_bar_messenger.h"
+#include "platform/exception.h"
+#include "platform/log.h"
+#include "providers/auth_notifier.h"
+#include "providers/settings_providers.h"
+#include "services/email_rule.h"
+#include "translate/login_translations.h"
+
+LoginPageState::LoginPageState(QObject *parent) : QObject(parent) {}
+
+LoginPageState::~LoginPageState() { *m_alive = false; }
+
+void LoginPageState::componentComplete() { m_container = ProviderContainer::of(this); }
+
+void LoginPageState::setEmail(const QString &email)
+{
+    if (email == m_email)
+        return;
+    m_email = email;
+    emit emailChanged();
+}
+
+void LoginPageState::setPassword(const QString &password)
+{
+    if (password == m_password)
+        return;
+    m_password = password;
+    emit passwordChanged();
+}
+
+void LoginPageState::togglePasswordHidden()
+{
+    m_passwordHidden = !m_passwordHidden;
+    emit passwordHiddenChanged();
+}
+
+void LoginPageState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+QString LoginPageState::validateEmail(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("emailRequired");
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("emailRequired");
+    if (!isValidEmail(trimmed))
+        return QStringLiteral("emailInvalid");
+    return {};
+}
+
+QString LoginPageState::validatePassword(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("passwordRequired");
+    if (text.size() < 6)
+        return QStringLiteral("passwordMinLength");
+    if (text.contains(QLatin1Char(' ')))
+        return QStringLiteral("passwordNoSpaces");
+    return {};
+}
+
+QString LoginPageState::language() const
+{
+    return m_container ? m_container->read(languageProvider).language() : QStringLiteral("fr");
+}
+
+void LoginPageState::login()
+{
+    _login();
+}
+
+QCoro::Task<> LoginPageState::_login()
+{
+    if (m_busy || !m_container)
+        co_return;
+    m_emailError = validateEmail(m_email);
+    m_passwordError = validatePassword(m_password);
+    emit validated();
+    if (!m_emailError.isEmpty() || !m_passwordError.isEmpty())
+        co_return;
+
+    const auto alive = m_alive;
+    ProviderContainer *container = m_container;
+    setBusy(true);
+    const QString email = m_email.trimmed();
+    const QString password = m_password;
+    std::exception_ptr failure;
+    try {
+        co_await container->read(authProvider).login(email, password);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!*alive)
+        co_return;
+    const QString lang = language();
+    SnackBarMessenger &messenger = container->read(snackBarMessengerProvider);
+    setBusy(false);
+    if (failure) {
+        QString text = errorText(failure);
+        text.remove(QStringLiteral("Exception: "));
+        messenger.showError(text, true, SnackBarMessenger::kLongMs, LoginTranslations::t(lang, QStringLiteral("dismiss")));
+        co_return;
+    }
+    messenger.showSuccess(LoginTranslations::t(lang, QStringLiteral("loginSuccess")), true, SnackBarMessenger::kShortMs);
+    container->read(navigatorProvider).replace(QStringLiteral("HomePage"));
+}
+
+void LoginPageState::openForgotPassword()
+{
+    if (!m_container || !Screens::exists(this, QStringLiteral("ForgotPasswordPage")))
+        return;
+    m_container->read(navigatorProvider).push(QStringLiteral("ForgotPasswordPage"));
+}
+
+void LoginPageState::openRegister()
+{
+    if (!m_container || !Screens::exists(this, QStringLiteral("RegisterPage")))
+        return;
+    m_container->read(navigatorProvider).replace(QStringLiteral("RegisterPage"));
+}

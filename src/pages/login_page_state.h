@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class ProviderContainer;
+
+// The sign-in screen's form: the two texts, the hidden-password flag, the busy flag, and the
+// validation messages (as keys of LoginTranslations, empty when the field passes), which are
+// set only when the sign-in button is pressed.
+class LoginPageState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
+    Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY passwordHiddenChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString emailError READ emailError NOTIFY validated)
+    Q_PROPERTY(QString passwordError READ passwordError NOTIFY validated)
+public:
+    explicit LoginPageState(QObject *parent = nullptr);
+    ~LoginPageState() override;
+
+    QString email() const { return m_email; }
+    void setEmail(const QString &email);
+    QString password() const { return m_password; }
+    void setPassword(const QString &password);
+    bool passwordHidden() const { return m_passwordHidden; }
+    bool busy() const { return m_busy; }
+    QString emailError() const { return m_emailError; }
+    QString passwordError() const { return m_passwordError; }
+
+    // The first failing rule's key, empty when the text passes.
+    static QString validateEmail(const QString &text);
+    static QString validatePassword(const QString &text);
+
+    Q_INVOKABLE void togglePasswordHidden();
+    // The sign-in button.
+    Q_INVOKABLE void login();
+    Q_INVOKABLE void openForgotPassword();
+    Q_INVOKABLE void openRegister();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    QCoro::Task<> _login();
+
+signals:
+    void emailChanged();
+    void passwordChanged();
+    void passwordHiddenChanged();
+    void busyChanged();
+    void validated();
+
+private:
+    void setBusy(bool busy);
+    QString language() const;
+
+    ProviderContainer *m_container = nullptr;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    QString m_email;
+    QString m_password;
+    bool m_passwordHidden = true;
+    bool m_busy = false;
+    QString m_emailError;
+    QString m_passwordError;
+};

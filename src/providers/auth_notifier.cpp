@@ -1,0 +1,243 @@
+#include "auth_notifier.h"
+
+#include "app_preferences_provider.h"
+#include "firestore_service_provider.h"
+#include "platform/exception.h"
+#include "platform/log.h"
+#include "services/device_info_service.h"
+
+#include <QQmlEngine>
+
+Provider<FirebaseAuthService> firebaseAuthServiceProvider(
+    "firebaseAuthServiceProvider", [](ProviderContainer &) { return std::make_shared<FirebaseAuthService>(); });
+
+Provider<AuthNotifier> authProvider("authProvider", [](ProviderContainer &c) {
+    return std::make_shared<AuthNotifier>(c.readShared(appPreferencesProvider), c.readShared(firebaseAuthServiceProvider),
+                                          c.readShared(firestoreServiceProvider));
+});
+
+namespace {
+
+// A text field of the user document: absent and null read as none; any other type is a failure.
+std::optional<QString> textField(const Value &doc, const char *key)
+{
+    auto it = doc.find(key);
+    if (it == doc.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw Exception(QStringLiteral("the field \"%1\" of the user document is not a text").arg(QLatin1String(key)));
+    return QString::fromStdString(it->get<std::string>());
+}
+
+bool flagSet(const Value &doc, const char *key)
+{
+    auto it = doc.find(key);
+    return it != doc.end() && it->is_boolean() && it->get<bool>();
+}
+
+} // namespace
+
+AuthNotifier::AuthNotifier(std::shared_ptr<AppPreferences> preferences, std::shared_ptr<FirebaseAuthService> authService,
+                           std::shared_ptr<FirestoreService> firestoreService, QObject *parent)
+    : QObject(parent), m_preferences(std::move(preferences)), m_authService(std::move(authService)),
+      m_firestoreService(std::move(firestoreService))
+{
+    if (const auto user = m_authService->currentUser())
+        applyUser(*user);
+    m_subscription = m_authService->authStateChanges().listen(
+        [this](const std::optional<fb::User> &user) { onAuthEvent(user); },
+        [](std::exception_ptr error) { logLine(QStringLiteral("❌ AuthNotifier: ") + errorText(error)); });
+}
+
+AuthNotifier::~AuthNotifier() { *m_alive = false; }
+
+AuthNotifier *AuthNotifier::create(QQmlEngine *qmlEngine, QJSEngine *)
+{
+    ProviderContainer *container = ProviderContainer::forEngine(qmlEngine);
+    return container ? &container->read(authProvider) : nullptr;
+}
+
+void AuthNotifier::setState(AuthState state)
+{
+    m_state = std::move(state);
+    emit stateChanged();
+}
+
+void AuthNotifier::applyUser(const fb::User &user)
+{
+    ++m_generation;
+    setState(AuthState::signedIn(user.email, user.displayName, user.uid));
+    loadUserData(user.uid);
+}
+
+void AuthNotifier::onAuthEvent(const std::optional<fb::User> &user)
+{
+    if (m_holdingEvents) {
+        m_heldEvent = user;
+        return;
+    }
+    if (user) {
+        applyUser(*user);
+    } else {
+        ++m_generation;
+        setState(AuthState::signedOut());
+    }
+}
+
+QCoro::Task<> AuthNotifier::loadUserData(QString uid)
+{
+    const auto alive = m_alive;
+    const quint64 generation = m_generation;
+    const auto service = m_firestoreService;
+    std::optional<AuthState> next;
+    bool failed = false;
+    try {
+        const std::optional<Value> doc = co_await service->getUserDocument(uid);
+        if (!*alive || generation != m_generation)
+            co_return;
+        if (doc) {
+            next = AuthState::signedIn(textField(*doc, "email"), textField(*doc, "fullName"), uid);
+        } else if (const auto user = m_authService->currentUser(); user && user->email) {
+            next = AuthState::signedIn(user->email, user->displayName, uid);
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (!*alive || generation != m_generation)
+        co_return;
+    if (failed) {
+        if (const auto user = m_authService->currentUser())
+            next = AuthState::signedIn(user->email, user->displayName, uid);
+    }
+    if (next)
+        setState(*next);
+}
+
+QCoro::Task<bool> AuthNotifier::isBarred(QString uid)
+{
+    const auto service = m_firestoreService;
+    try {
+        const std::optional<Value> doc = co_await service->getUserDocument(uid);
+        co_return doc && (flagSet(*doc, "isBanned") || flagSet(*doc, "isSuspended"));
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("⚠️ AuthNotifier: moderation check skipped: ") + errorText(e));
+    }
+    co_return false;
+}
+
+namespace {
+// Ends the holding of account events when the sign-in check is over, however it ends.
+struct EventHold {
+    std::shared_ptr<bool> alive;
+    std::function<void()> release;
+    ~EventHold()
+    {
+        if (*alive && release)
+            release();
+    }
+};
+} // namespace
+
+QCoro::Task<> AuthNotifier::login(QString email, QString password)
+{
+    const auto alive = m_alive;
+    const auto authService = m_authService;
+    const auto firestoreService = m_firestoreService;
+    m_holdingEvents = true;
+    m_heldEvent.reset();
+    auto hold = std::make_unique<EventHold>(EventHold{alive, [this] {
+                                                          m_holdingEvents = false;
+                                                          if (auto held = std::exchange(m_heldEvent, std::nullopt))
+                                                              onAuthEvent(*held);
+                                                      }});
+
+    const fb::UserCredential credential = co_await authService->signInWithEmailAndPassword(email, password);
+    if (!*alive || !credential.user)
+        co_return;
+    const QString uid = credential.user->uid;
+
+    if (co_await isBarred(uid)) {
+        if (*alive) {
+            // The refused account's own sign-in event never reaches the state.
+            hold->release = [this] {
+                m_holdingEvents = false;
+                m_heldEvent.reset();
+            };
+        }
+        try {
+            co_await authService->signOut();
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("❌ AuthNotifier: sign-out of a refused account failed: ") + errorText(e));
+        }
+        if (*alive) {
+            ++m_generation;
+            setState(AuthState::signedOut());
+        }
+        throw PlainException(FirebaseAuthService::textForCode(QStringLiteral("user-disabled"), {}));
+    }
+    if (!*alive)
+        co_return;
+    hold.reset();
+
+    // The account is signed in: a failure of the bookkeeping below does not undo that.
+    try {
+        co_await firestoreService->updateLastSuccessfulLogin(uid);
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("❌ AuthNotifier: Error updating the last sign-in: ") + errorText(e));
+    }
+    co_await DeviceInfoService::updateDeviceInfoInFirestore(uid, *firestoreService);
+    if (!*alive)
+        co_return;
+    co_await loadUserData(uid);
+}
+
+QCoro::Task<> AuthNotifier::registerUser(QString country, QString currency, QString email, QString fullName,
+                                         QString language, QString password, QString phone, bool legalAccepted)
+{
+    const auto alive = m_alive;
+    const auto authService = m_authService;
+    const auto firestoreService = m_firestoreService;
+    const fb::UserCredential credential = co_await authService->registerWithEmailAndPassword(email, password);
+    if (!credential.user)
+        co_return;
+    const QString uid = credential.user->uid;
+    NewUserDocument doc;
+    doc.country = country;
+    doc.currency = currency;
+    doc.email = email;
+    doc.fullName = fullName;
+    doc.language = language;
+    doc.phone = phone;
+    doc.uid = uid;
+    doc.legalAccepted = legalAccepted;
+    co_await firestoreService->createUserDocument(doc);
+    co_await DeviceInfoService::updateDeviceInfoInFirestore(uid, *firestoreService);
+    if (!*alive)
+        co_return;
+    co_await loadUserData(uid);
+}
+
+QCoro::Task<> AuthNotifier::logout()
+{
+    const auto alive = m_alive;
+    const auto authService = m_authService;
+    const auto preferences = m_preferences;
+    co_await authService->signOut();
+    co_await preferences->logout();
+    if (!*alive)
+        co_return;
+    ++m_generation;
+    setState(AuthState::signedOut());
+}
+
+QCoro::Task<> AuthNotifier::sendPasswordResetEmail(QString email)
+{
+    const auto authService = m_authService;
+    co_await authService->sendPasswordResetEmail(email);
+}
+
+QCoro::Task<> AuthNotifier::reloadUserData()
+{
+    if (const auto user = m_authService->currentUser())
+        co_await loadUserData(user->uid);
+}

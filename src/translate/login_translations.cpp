@@ -1,0 +1,31 @@
+#include "login_translations.h"
+
+#include "translate/translation_rows.h"
+
+namespace {
+TranslationTable buildLoginTable()
+{
+    return tableFromRows({{
+        {"welcomeBack", "Bon retour !", "Welcome back!", "Tekrar hoş geldiniz!"},
+        {"emailHint", "Email", "Email", "E-posta"},
+        {"emailRequired", "Veuillez entrer votre email", "Please enter your email", "Lütfen e-posta adresinizi girin"},
+        {"emailInvalid", "Email invalide", "Invalid email", "Geçersiz e-posta"},
+        {"passwordHint", "Mot de passe", "Password", "Şifre"},
+        {"passwordRequired", "Veuillez entrer votre mot de passe", "Please enter your password",
+         "Lütfen şifrenizi girin"},
+        {"passwordMinLength", "Le mot de passe doit contenir au moins 6 caractères",
+         "Password must be at least 6 characters", "Şifre en az 6 karakter olmalıdır"},
+        {"passwordNoSpaces", "Le mot de passe ne doit pas contenir d'espaces", "Password must not contain spaces",
+         "Şifre boşluk içermemelidir"},
+        {"login", "Se connecter", "Login", "Giriş yap"},
+        {"forgotPassword", "Mot de passe oublié ?", "Forgot password?", "Şifrenizi mi unuttunuz?"},
+        {"noAccount", "Pas de compte ?", "Don't have an account?", "Hesabınız yok mu?"},
+        {"register", "Créer un compte", "Create account", "Hesap oluştur"},
+        {"loginSuccess", "Connexion réussie !", "Login successful!", "Giriş başarılı!"},
+        {"dismiss", "Fermer", "Dismiss", "Kapat"},
+        {"backToLogin", "Retour à la connexion", "Back to login", "Girişe dön"},
+    }});
+}
+} // namespace
+
+ZELVO_TRANSLATIONS_DEFINE(LoginTranslations, buildLoginTable)
