@@ -42,6 +42,8 @@ Page {
         id: confirmDialog
         objectName: "profileLogoutDialog"
         anchors.centerIn: Overlay.overlay
+        // A set width: the wrapping message would otherwise size the dialog from itself.
+        width: 360
         modal: true
         title: Texts.pick(page.language, "Se déconnecter", "Sign out", "Çıkış yap")
         contentItem: AppText {
