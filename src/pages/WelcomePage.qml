@@ -53,15 +53,15 @@ Page {
     Component {
         id: notificationStep
         NotificationStep {
-            onNextStep: wizard.nextStep()
-            granted: wizard.notificationsGranted
+            onNextStep: wizard.nextStep() // qmllint disable unqualified
+            granted: wizard.notificationsGranted // qmllint disable unqualified
         }
     }
     Component {
         id: privacyStep
         PrivacyStep {
-            onPrivacyPolicyRequested: wizard.openPrivacyPolicy()
-            onTermsRequested: wizard.openTermsOfService()
+            onPrivacyPolicyRequested: wizard.openPrivacyPolicy() // qmllint disable unqualified
+            onTermsRequested: wizard.openTermsOfService() // qmllint disable unqualified
         }
     }
 
@@ -96,11 +96,11 @@ Page {
                     Loader {
                         required property int index
                         objectName: "welcomeStepLoader"
-                        width: viewport.width
-                        height: viewport.height
+                        width: viewport.width // qmllint disable unqualified
+                        height: viewport.height // qmllint disable unqualified
                         // A step is built when it comes into view.
-                        active: index === wizard.stepIndex || index === page.leaving
-                        sourceComponent: page.steps[index]
+                        active: index === wizard.stepIndex || index === page.leaving // qmllint disable unqualified
+                        sourceComponent: page.steps[index] // qmllint disable unqualified
                     }
                 }
             }

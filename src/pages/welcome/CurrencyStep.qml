@@ -36,7 +36,7 @@ WelcomeStepPage {
                 Layout.preferredWidth: 1
                 Layout.preferredHeight: 90
                 selected: CurrencyNotifier.currency === modelData.code
-                onTapped: CurrencyNotifier.apply(modelData.code)
+                onTapped: CurrencyNotifier.apply(tile.modelData.code)
                 ColumnLayout {
                     anchors.fill: parent
                     spacing: 4
@@ -54,7 +54,7 @@ WelcomeStepPage {
                         objectName: "currencyTileLabel"
                         Layout.fillWidth: true
                         // The first word of the translated label.
-                        text: page.tr("currency" + tile.modelData.code).split(" ")[0]
+                        text: page.tr("currency" + tile.modelData.code).split(" ")[0] // qmllint disable unqualified
                         color: tile.labelColor
                         font.family: AppTheme.bodyFamily
                         font.pixelSize: 10

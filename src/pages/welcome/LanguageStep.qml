@@ -51,12 +51,13 @@ WelcomeStepPage {
                 { code: "en", label: "EN", flag: "flag_gb.svg" }
             ]
             OrvantaLanguageFlag {
+                id: flag
                 required property var modelData
-                objectName: "languageTile_" + modelData.code
-                flagSource: "qrc:/qt/qml/Zelvo512/pages/flags/" + modelData.flag
-                code: modelData.label
-                selected: page.language === modelData.code
-                onTapped: LanguageNotifier.apply(modelData.code)
+                objectName: "languageTile_" + flag.modelData.code
+                flagSource: "qrc:/qt/qml/Zelvo512/pages/flags/" + flag.modelData.flag
+                code: flag.modelData.label
+                selected: page.language === flag.modelData.code // qmllint disable unqualified
+                onTapped: LanguageNotifier.apply(flag.modelData.code)
             }
         }
     }

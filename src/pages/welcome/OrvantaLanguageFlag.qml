@@ -24,7 +24,8 @@ WelcomeTile {
             Image {
                 anchors.fill: parent
                 source: flagTile.flagSource
-                sourceSize: Qt.size(90, 68)
+                sourceSize.width: 90
+                sourceSize.height: 68
                 fillMode: Image.Stretch
                 smooth: true
             }

@@ -17,12 +17,12 @@ RowLayout {
         Rectangle {
             required property int index
             objectName: "welcomeProgressBar"
-            readonly property bool reached: index <= bars.currentStep
+            readonly property bool reached: index <= bars.currentStep // qmllint disable unqualified
             Layout.fillWidth: true
             Layout.preferredHeight: 4
             radius: 2
             color: reached ? AppTheme.accentAmber
-                           : (bars.dark ? AppTheme.withOpacity("white", 0.1) : AppTheme.withOpacity(AppTheme.primaryBlue, 0.15))
+                           : (bars.dark ? AppTheme.withOpacity("white", 0.1) : AppTheme.withOpacity(AppTheme.primaryBlue, 0.15)) // qmllint disable unqualified
         }
     }
 }

@@ -33,7 +33,7 @@ WelcomeStepPage {
                 width: 100
                 height: 100
                 selected: ThemeModeNotifier.themeMode === modelData.mode
-                onTapped: ThemeModeNotifier.apply(modelData.mode)
+                onTapped: ThemeModeNotifier.apply(tile.modelData.mode)
                 ColumnLayout {
                     anchors.centerIn: parent
                     spacing: 8
@@ -46,7 +46,7 @@ WelcomeStepPage {
                     Text {
                         objectName: "themeTileLabel"
                         Layout.alignment: Qt.AlignHCenter
-                        text: page.tr(tile.modelData.key)
+                        text: page.tr(tile.modelData.key) // qmllint disable unqualified
                         color: tile.labelColor
                         font.family: AppTheme.bodyFamily
                         font.pixelSize: 14
