@@ -18,13 +18,7 @@ Page {
         password: passwordField.text
     }
 
-    background: Rectangle {
-        gradient: Gradient {
-            orientation: Gradient.Vertical
-            GradientStop { position: 0.0; color: page.dark ? "#121212" : "#F0F5FF" }
-            GradientStop { position: 1.0; color: page.dark ? "#1E1E1E" : "#D6E4FA" }
-        }
-    }
+    background: SignInBackground {}
 
     Flickable {
         anchors.fill: parent

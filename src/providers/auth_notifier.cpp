@@ -212,7 +212,23 @@ QCoro::Task<> AuthNotifier::registerUser(QString country, QString currency, QStr
     doc.phone = phone;
     doc.uid = uid;
     doc.legalAccepted = legalAccepted;
-    co_await firestoreService->createUserDocument(doc);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> creation = firestoreService->createUserDocument(doc);
+        co_await std::move(creation);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // An account without its user document could never sign in cleanly: remove it, so that
+        // the same address can simply be registered again.
+        try {
+            co_await authService->auth()->deleteUser();
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("❌ AuthNotifier: the new account could not be removed: ") + errorText(e));
+        }
+        std::rethrow_exception(failure);
+    }
     co_await DeviceInfoService::updateDeviceInfoInFirestore(uid, *firestoreService);
     if (!*alive)
         co_return;

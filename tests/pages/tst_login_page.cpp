@@ -1,3 +1,5 @@
+#include "services/app_preferences.h"
+#include "platform/async/wait.h"
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,7 +34,13 @@ class TestLoginPage : public QObject {
     }
 
 private slots:
-    void init() { m_session = std::make_unique<SessionFixture>(); }
+    void init()
+    {
+        m_session = std::make_unique<SessionFixture>();
+        // Not a first launch: the decision shows the sign-in screen rather than the wizard.
+        AppPreferences prefs;
+        waitForTask(prefs.setFirstLaunchCompleted(true));
+    }
     void cleanup()
     {
         m_harness.reset();

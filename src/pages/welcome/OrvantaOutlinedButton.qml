@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import Zelvo512
+
+// The wizard's back button: a faint border, white (dark theme) or primary-blue label.
+Button {
+    id: control
+    property bool hasAction: true
+    readonly property bool dark: Theme.current.dark
+
+    enabled: hasAction
+    flat: true
+    implicitHeight: 56
+    font.family: AppTheme.bodyFamily
+    font.pixelSize: 16
+    font.weight: Font.DemiBold
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: control.dark ? "white" : AppTheme.primaryBlue
+        opacity: control.enabled ? 1 : 0.5
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    background: Rectangle {
+        radius: 16
+        color: "transparent"
+        border.width: 1.5
+        border.color: control.dark ? AppTheme.withOpacity("white", 0.2) : AppTheme.withOpacity(AppTheme.primaryBlue, 0.3)
+    }
+}
