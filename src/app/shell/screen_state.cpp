@@ -1,0 +1,87 @@
+#include "screen_state.h"
+
+#include "app/shell/navigator.h"
+#include "app/shell/snack_bar_messenger.h"
+#include "providers/auth_notifier.h"
+#include "providers/firestore_service_provider.h"
+#include "providers/settings_providers.h"
+#include "providers/storage_service_provider.h"
+
+ScreenState::ScreenState(QObject *parent) : QObject(parent) {}
+
+ScreenState::~ScreenState()
+{
+    *m_alive = false;
+}
+
+void ScreenState::componentComplete()
+{
+    m_container = ProviderContainer::of(this);
+    if (m_container) {
+        m_language = &m_container->read(languageProvider);
+        m_currency = &m_container->read(currencyProvider);
+        m_auth = &m_container->read(authProvider);
+        connect(m_language, &LanguageNotifier::languageChanged, this, &ScreenState::languageChanged);
+        connect(m_currency, &CurrencyNotifier::currencyChanged, this, &ScreenState::currencyChanged);
+        connect(m_auth, &AuthNotifier::stateChanged, this, &ScreenState::onAuthStateChanged);
+        m_uid = m_auth->uid();
+    }
+    m_started = true;
+    start();
+}
+
+void ScreenState::onAuthStateChanged()
+{
+    const QString uid = m_auth ? m_auth->uid() : QString();
+    if (uid == m_uid)
+        return;
+    m_uid = uid;
+    emit userChanged();
+    restart();
+}
+
+QString ScreenState::language() const
+{
+    return m_language ? m_language->language() : QStringLiteral("fr");
+}
+
+QString ScreenState::currency() const
+{
+    return m_currency ? m_currency->currency() : QStringLiteral("EUR");
+}
+
+QString ScreenState::uid() const
+{
+    return m_uid;
+}
+
+const AuthState &ScreenState::authState() const
+{
+    static const AuthState signedOut;
+    return m_auth ? m_auth->state() : signedOut;
+}
+
+FirestoreService &ScreenState::firestore() const
+{
+    return m_container->read(firestoreServiceProvider);
+}
+
+StorageService &ScreenState::storage() const
+{
+    return m_container->read(storageServiceProvider);
+}
+
+Navigator &ScreenState::navigator() const
+{
+    return m_container->read(navigatorProvider);
+}
+
+SnackBarMessenger &ScreenState::messenger() const
+{
+    return m_container->read(snackBarMessengerProvider);
+}
+
+AuthNotifier &ScreenState::auth() const
+{
+    return m_container->read(authProvider);
+}
