@@ -3,8 +3,11 @@
 #include "app_startup.h"
 #include "engine_api.h"
 #include "platform/async/wait.h"
+#include "platform/desktop/single_instance.h"
 #include "platform/desktop/stored_image_provider.h"
+#include "platform/firebase/app.h"
 #include "platform/fonts.h"
+#include "platform/log.h"
 #include "providers/provider_container.h"
 
 #include <QCoreApplication>
@@ -18,6 +21,19 @@ extern "C" Q_DECL_EXPORT int zelvo512_app_main(ZelvoEngineContext *context)
     // The data and preferences folders are named after these.
     QCoreApplication::setOrganizationName(QStringLiteral("com.zelvo512"));
     QCoreApplication::setApplicationName(QStringLiteral("zelvo512"));
+
+    // A second instance on the same data folder would write under the first one's feet.
+    auto *instance = new SingleInstance(fb::App::defaultDataDir(), context->view);
+    if (!instance->isFirst()) {
+        logLine(QStringLiteral("⚠️ Zelvo512 is already running: its window is brought to the front."));
+        return 1;
+    }
+    QQuickView *view = context->view;
+    QObject::connect(instance, &SingleInstance::activationRequested, view, [view] {
+        view->show();
+        view->raise();
+        view->requestActivate();
+    });
 
     loadBundledFonts(QDir(context->bundleDir).absoluteFilePath(QStringLiteral("fonts")));
     QQuickStyle::setStyle(QStringLiteral("Material"));

@@ -35,6 +35,17 @@ bool flagSet(const Value &doc, const char *key)
     return it != doc.end() && it->is_boolean() && it->get<bool>();
 }
 
+bool barred(const Value &doc) { return flagSet(doc, "isBanned") || flagSet(doc, "isSuspended"); }
+
+QCoro::Task<> signOutQuietly(std::shared_ptr<FirebaseAuthService> authService)
+{
+    try {
+        co_await authService->signOut();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("❌ AuthNotifier: sign-out of a refused account failed: ") + errorText(e));
+    }
+}
+
 } // namespace
 
 AuthNotifier::AuthNotifier(std::shared_ptr<AppPreferences> preferences, std::shared_ptr<FirebaseAuthService> authService,
@@ -67,7 +78,48 @@ void AuthNotifier::applyUser(const fb::User &user)
 {
     ++m_generation;
     setState(AuthState::signedIn(user.email, user.displayName, user.uid));
+    watchModeration(user.uid);
     loadUserData(user.uid);
+}
+
+void AuthNotifier::watchModeration(const QString &uid)
+{
+    m_userWatch = Subscription();
+    try {
+        const quint64 generation = m_generation;
+        fb::Firestore *store = m_firestoreService->firestore();
+        m_userWatch = store->collection(QStringLiteral("users")).doc(uid).snapshots().listen(
+            [this, generation](const fb::DocumentSnapshot &snap) {
+                if (generation != m_generation || !snap.exists())
+                    return;
+                try {
+                    if (barred(snap.data()))
+                        refuseBarred();
+                } catch (const std::exception &) {
+                    // An unreadable document is refused at the next sign-in.
+                }
+            },
+            [](std::exception_ptr) {});
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("❌ AuthNotifier: ") + errorText(e));
+    }
+}
+
+void AuthNotifier::refuseBarred()
+{
+    const quint64 generation = ++m_generation;
+    // Ended after this event: the refusal may come from the watch's own callback.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == m_generation)
+                m_userWatch = Subscription();
+        },
+        Qt::QueuedConnection);
+    setState(AuthState::signedOut());
+    signOutQuietly(m_authService);
+    m_refusal = FirebaseAuthService::textForCode(QStringLiteral("user-disabled"), {});
+    emit refused(m_refusal);
 }
 
 void AuthNotifier::onAuthEvent(const std::optional<fb::User> &user)
@@ -80,6 +132,7 @@ void AuthNotifier::onAuthEvent(const std::optional<fb::User> &user)
         applyUser(*user);
     } else {
         ++m_generation;
+        m_userWatch = Subscription();
         setState(AuthState::signedOut());
     }
 }
@@ -95,6 +148,11 @@ QCoro::Task<> AuthNotifier::loadUserData(QString uid)
         const std::optional<Value> doc = co_await service->getUserDocument(uid);
         if (!*alive || generation != m_generation)
             co_return;
+        // A sign-in kept from an earlier run is checked here, before anything else is shown.
+        if (doc && barred(*doc)) {
+            refuseBarred();
+            co_return;
+        }
         if (doc) {
             next = AuthState::signedIn(textField(*doc, "email"), textField(*doc, "fullName"), uid);
         } else if (const auto user = m_authService->currentUser(); user && user->email) {
@@ -116,13 +174,15 @@ QCoro::Task<> AuthNotifier::loadUserData(QString uid)
 QCoro::Task<bool> AuthNotifier::isBarred(QString uid)
 {
     const auto service = m_firestoreService;
+    std::optional<Value> doc;
     try {
-        const std::optional<Value> doc = co_await service->getUserDocument(uid);
-        co_return doc && (flagSet(*doc, "isBanned") || flagSet(*doc, "isSuspended"));
+        doc = co_await service->getUserDocument(uid);
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("⚠️ AuthNotifier: moderation check skipped: ") + errorText(e));
+        // Unchecked, the account is not let in.
+        logLine(QStringLiteral("❌ AuthNotifier: moderation check failed: ") + errorText(e));
+        throw PlainException(FirebaseAuthService::textForCode(QStringLiteral("network-request-failed"), {}));
     }
-    co_return false;
+    co_return doc && barred(*doc);
 }
 
 namespace {
@@ -158,7 +218,14 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
         co_return;
     const QString uid = credential.user->uid;
 
-    if (co_await isBarred(uid)) {
+    bool refuse = false;
+    std::exception_ptr checkFailure;
+    try {
+        refuse = co_await isBarred(uid);
+    } catch (...) {
+        checkFailure = std::current_exception();
+    }
+    if (refuse || checkFailure) {
         if (*alive) {
             // The refused account's own sign-in event never reaches the state.
             hold->release = [this] {
@@ -175,6 +242,8 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
             ++m_generation;
             setState(AuthState::signedOut());
         }
+        if (checkFailure)
+            std::rethrow_exception(checkFailure);
         throw PlainException(FirebaseAuthService::textForCode(QStringLiteral("user-disabled"), {}));
     }
     if (!*alive)

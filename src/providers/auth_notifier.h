@@ -46,6 +46,9 @@ public:
     bool hasUser() const { return m_state.hasUser(); }
 
     FirebaseAuthService &authService() const { return *m_authService; }
+    // The text of the last refusal of a banned or suspended account (also at start), for the sign-in
+    // screen; empty when none.
+    const QString &refusal() const { return m_refusal; }
 
     QCoro::Task<> login(QString email, QString password);
     // `legalAccepted`: whether the user accepted the terms and the privacy policy.
@@ -57,6 +60,8 @@ public:
 
 signals:
     void stateChanged();
+    // A signed-in account was found banned or suspended and signed out; `message` says so.
+    void refused(const QString &message);
 
 private:
     void setState(AuthState state);
@@ -64,8 +69,12 @@ private:
     void applyUser(const fb::User &user);
     // Never fails. Assigns the state only while no later account event came in.
     QCoro::Task<> loadUserData(QString uid);
-    // The user's moderation flags: a banned or suspended account may not sign in.
+    // The user's moderation flags: a banned or suspended account may not sign in. Raises the
+    // network-failure text when the user document cannot be read.
     QCoro::Task<bool> isBarred(QString uid);
+    // Follows the signed-in user's document: the account is signed out once it is banned or suspended.
+    void watchModeration(const QString &uid);
+    void refuseBarred();
 
     std::shared_ptr<AppPreferences> m_preferences;
     std::shared_ptr<FirebaseAuthService> m_authService;
@@ -78,6 +87,8 @@ private:
     bool m_holdingEvents = false;
     std::optional<std::optional<fb::User>> m_heldEvent;
     Subscription m_subscription;
+    Subscription m_userWatch;
+    QString m_refusal;
 };
 
 extern Provider<FirebaseAuthService> firebaseAuthServiceProvider;

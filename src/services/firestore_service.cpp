@@ -13,12 +13,41 @@ std::optional<RecordMap> recordOf(const fb::DocumentSnapshot &snapshot)
     return recordMap(snapshot.id(), snapshot.data());
 }
 
+// One record of a list, or none (logged) when its document cannot be read: a damaged document fails
+// only itself.
+template <class F>
+auto readable(const fb::DocumentSnapshot &doc, const char *what, F read) -> std::optional<decltype(read(doc))>
+{
+    try {
+        return read(doc);
+    } catch (...) {
+        logLine(QStringLiteral("❌ FirestoreService: Error parsing ") + QLatin1String(what) + QStringLiteral(" in stream ")
+                + doc.id() + QStringLiteral(": ") + errorText(std::current_exception()));
+        return std::nullopt;
+    }
+}
+
+const char *singularOf(const QString &collection)
+{
+    if (collection == QLatin1String("properties"))
+        return "property";
+    if (collection == QLatin1String("tenants"))
+        return "tenant";
+    if (collection == QLatin1String("documents"))
+        return "document";
+    return "record";
+}
+
 RecordList recordsOf(const fb::QuerySnapshot &snapshot)
 {
     RecordList out;
     out.reserve(snapshot.docs().size());
-    for (const fb::DocumentSnapshot &doc : snapshot.docs())
-        out.push_back(recordMap(doc.id(), doc.data()));
+    for (const fb::DocumentSnapshot &doc : snapshot.docs()) {
+        auto record = readable(doc, singularOf(doc.reference().parent().id()),
+                               [](const fb::DocumentSnapshot &d) { return recordMap(d.id(), d.data()); });
+        if (record)
+            out.push_back(std::move(*record));
+    }
     return out;
 }
 
@@ -26,8 +55,13 @@ std::vector<ContractModel> contractsOf(const fb::QuerySnapshot &snapshot)
 {
     std::vector<ContractModel> out;
     out.reserve(snapshot.docs().size());
-    for (const fb::DocumentSnapshot &doc : snapshot.docs())
-        out.push_back(ContractModel::fromFirestore(doc.data(), doc.id()));
+    for (const fb::DocumentSnapshot &doc : snapshot.docs()) {
+        auto contract = readable(doc, "contract", [](const fb::DocumentSnapshot &d) {
+            return ContractModel::fromFirestore(d.data(), d.id());
+        });
+        if (contract)
+            out.push_back(std::move(*contract));
+    }
     return out;
 }
 
@@ -151,13 +185,11 @@ Stream<std::vector<PaymentModel>> FirestoreService::getPaymentsStream(const QStr
             std::vector<PaymentModel> payments;
             payments.reserve(snapshot.docs().size());
             for (const fb::DocumentSnapshot &doc : snapshot.docs()) {
-                try {
-                    payments.push_back(PaymentModel::fromFirestore(doc.data(), doc.id()));
-                } catch (...) {
-                    logLine(QStringLiteral("❌ FirestoreService: Error parsing payment in stream ") + doc.id() +
-                            QStringLiteral(": ") + errorText(std::current_exception()));
-                    throw;
-                }
+                auto payment = readable(doc, "payment", [](const fb::DocumentSnapshot &d) {
+                    return PaymentModel::fromFirestore(d.data(), d.id());
+                });
+                if (payment)
+                    payments.push_back(std::move(*payment));
             }
             if (alwaysEmpty)
                 payments.clear();
@@ -176,12 +208,11 @@ Stream<RecordList> FirestoreService::getDocumentsStream(const QString &ownerId, 
         out.reserve(snapshot.docs().size());
         for (const fb::DocumentSnapshot &doc : snapshot.docs()) {
             // One unreadable document must not take the whole vault down.
-            if (doc.data().is_object()) {
-                out.push_back(recordMap(doc.id(), doc.data()));
+            auto record = readable(doc, "document", [](const fb::DocumentSnapshot &d) { return recordMap(d.id(), d.data()); });
+            if (record) {
+                out.push_back(std::move(*record));
                 continue;
             }
-            logLine(QStringLiteral("❌ FirestoreService: Error parsing document in stream ") + doc.id() +
-                    QStringLiteral(": ") + Exception(QStringLiteral("the document's fields are not a map")).toString());
             Value idOnly = Value::object();
             idOnly["id"] = doc.id().toStdString();
             out.push_back(std::move(idOnly));

@@ -8,6 +8,7 @@
 #include "platform/async/first_value.h"
 
 #include <QSet>
+#include <map>
 #include <unordered_map>
 
 using namespace ledger;
@@ -68,10 +69,12 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
     {
         lastRunMs = Clock::nowMs();
         updateStats();
-        listenTo(service.getPropertiesStream(ownerId));
-        listenTo(service.getTenantsStream(ownerId));
-        listenTo(service.getActiveContractsStream(ownerId));
-        listenTo(service.getPaymentsStream(ownerId));
+        // Only that something changed matters here: the bare snapshots, nothing read into records.
+        for (const char *collection : {"properties", "tenants", "contracts", "payments"})
+            listenTo(service.firestore()
+                         ->collection(QString::fromLatin1(collection))
+                         .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
+                         .snapshots());
     }
 
     void stop()
@@ -115,13 +118,29 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
     }
 };
 
-double amountSum(const std::vector<PaymentModel> &payments, const QString &period)
+double amountSum(const std::vector<PaymentModel> &payments)
 {
     double sum = 0.0;
     for (const PaymentModel &p : payments)
-        if (p.period() == period)
-            sum += p.amount();
+        sum += p.amount();
     return sum;
+}
+
+// The payments of a query as records; one that cannot be read is logged and left out.
+QCoro::Task<std::vector<PaymentModel>> paymentsOf(fb::Query query)
+{
+    const fb::QuerySnapshot snapshot = co_await query.get();
+    std::vector<PaymentModel> out;
+    out.reserve(snapshot.docs().size());
+    for (const fb::DocumentSnapshot &doc : snapshot.docs()) {
+        try {
+            out.push_back(PaymentModel::fromFirestore(doc.data(), doc.id()));
+        } catch (...) {
+            logLine(QStringLiteral("❌ FirestoreService: Error parsing payment in stream ") + doc.id() + QStringLiteral(": ")
+                    + errorText(std::current_exception()));
+        }
+    }
+    co_return out;
 }
 
 } // namespace
@@ -152,15 +171,26 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
         auto propertiesTask = firstOrEmpty(getPropertiesStream(ownerId));
         auto tenantsTask = firstOrEmpty(getTenantsStream(ownerId));
         auto activeTask = firstOrEmpty(getActiveContractsStream(ownerId));
-        auto paymentsTask = firstOrEmpty(getPaymentsStream(ownerId));
         const RecordList properties = co_await std::move(propertiesTask);
         const RecordList tenants = co_await std::move(tenantsTask);
         const std::vector<ContractModel> active = co_await std::move(activeTask);
-        const std::vector<PaymentModel> payments = co_await std::move(paymentsTask);
 
         const qint64 nowMs = Clock::nowMs();
         const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
         const QString period = rent::periodOf(today);
+        // Only the last six months and the five newest payments are read, not the whole history.
+        const fb::Query owned = m_firestore->collection(QStringLiteral("payments"))
+                                    .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
+        const QDate firstOfMonth(today.year(), today.month(), 1);
+        std::map<QString, double> collected;
+        for (int back = 5; back >= 0; --back) {
+            const QString month = rent::periodOf(firstOfMonth.addMonths(-back));
+            const fb::Query ofMonth = owned.where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(month)));
+            const std::vector<PaymentModel> paid = co_await paymentsOf(ofMonth);
+            collected[month] = amountSum(paid);
+        }
+        const fb::Query newest = owned.orderBy(QStringLiteral("paidAt"), true).limit(5);
+        const std::vector<PaymentModel> payments = co_await paymentsOf(newest);
 
         Value stats = Value::object();
         stats["totalProperties"] = qint64(properties.size());
@@ -174,7 +204,7 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
         stats["activeTenants"] = qint64(std::count_if(tenants.begin(), tenants.end(), [&](const Value &t) {
             return t.contains("id") && leaseTenants.contains(text(t["id"]));
         }));
-        stats["totalCollected"] = amountSum(payments, period);
+        stats["totalCollected"] = collected[period];
 
         const std::vector<Value> late = co_await getLatePayments(ownerId);
         stats["lateCount"] = qint64(late.size());
@@ -191,10 +221,9 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
         stats["expiringContracts"] = std::move(expiring);
 
         Value revenue = Value::object();
-        const QDate firstOfMonth(today.year(), today.month(), 1);
         for (int back = 5; back >= 0; --back) {
             const QString month = rent::periodOf(firstOfMonth.addMonths(-back));
-            revenue[key(month)] = amountSum(payments, month);
+            revenue[key(month)] = collected[month];
         }
         stats["revenueByMonth"] = std::move(revenue);
 

@@ -45,10 +45,10 @@ fb::Query activeLeases(fb::Firestore *store, const QString &ownerId, const char 
         .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
 }
 
-// The first lease of the query other than `leaseId`, as the query gave it.
-QCoro::Task<std::optional<Replacement>> firstOtherLease(fb::Query query, QString leaseId)
+// The first lease of the query other than `leaseId`, as the query gave it in the transaction.
+QCoro::Task<std::optional<Replacement>> firstOtherLease(fb::Transaction &t, fb::Query query, QString leaseId)
 {
-    const fb::QuerySnapshot snap = co_await query.get();
+    const fb::QuerySnapshot snap = co_await t.get(query);
     for (const fb::DocumentSnapshot &doc : snap.docs())
         if (doc.id() != leaseId)
             co_return replacementOf(doc);
@@ -58,7 +58,7 @@ QCoro::Task<std::optional<Replacement>> firstOtherLease(fb::Query query, QString
 // The first lease of the query other than `leaseId` that, read in the transaction, is still active.
 QCoro::Task<std::optional<Replacement>> firstStillActiveLease(fb::Transaction &t, fb::Query query, QString leaseId)
 {
-    const fb::QuerySnapshot snap = co_await query.get();
+    const fb::QuerySnapshot snap = co_await t.get(query);
     for (const fb::DocumentSnapshot &doc : snap.docs()) {
         if (doc.id() == leaseId)
             continue;
@@ -71,9 +71,10 @@ QCoro::Task<std::optional<Replacement>> firstStillActiveLease(fb::Transaction &t
 }
 
 // Points the property and the tenant of a lease that stops being active at their replacements, or
-// frees them.
+// frees them. A property or tenant that no longer exists is left alone.
 void repoint(fb::Transaction &t, fb::Firestore *store, const QString &propertyId, const QString &tenantId,
-             const std::optional<Replacement> &forProperty, const std::optional<Replacement> &forTenant, qint64 now)
+             const std::optional<Replacement> &forProperty, const std::optional<Replacement> &forTenant, qint64 now,
+             bool propertyExists = true, bool tenantExists = true)
 {
     Value property = Value::object();
     if (forProperty) {
@@ -85,13 +86,15 @@ void repoint(fb::Transaction &t, fb::Firestore *store, const QString &propertyId
         property["currentLeaseId"] = nullptr;
     }
     property["updatedAt"] = now;
-    t.update(store->collection(kProperties).doc(propertyId), property);
+    if (propertyExists)
+        t.update(store->collection(kProperties).doc(propertyId), property);
 
     Value tenant = Value::object();
     tenant["currentLeaseId"] = forTenant ? Value(key(forTenant->id)) : Value();
     tenant["propertyId"] = forTenant ? Value(key(forTenant->propertyId)) : Value();
     tenant["updatedAt"] = now;
-    t.update(store->collection(kTenants).doc(tenantId), tenant);
+    if (tenantExists)
+        t.update(store->collection(kTenants).doc(tenantId), tenant);
 }
 
 // Reads a lease for a deletion or an ending: it must exist and belong to the owner.
@@ -120,7 +123,7 @@ QCoro::Task<QString> createContractAttempt(FirestoreService *service, fb::Transa
 
     if (property.get(QStringLiteral("status")) == "occupied") {
         const fb::Query holdersQuery = activeLeases(store, ownerId, "propertyId", propertyId).limit(1);
-        const fb::QuerySnapshot holders = co_await holdersQuery.get();
+        const fb::QuerySnapshot holders = co_await t.get(holdersQuery);
         if (!holders.empty())
             throw Exception(QStringLiteral("Property is already occupied by another active contract"));
         logLine(QStringLiteral("⚠️ FirestoreService: Property ") + propertyId
@@ -128,7 +131,8 @@ QCoro::Task<QString> createContractAttempt(FirestoreService *service, fb::Transa
     }
 
     const fb::Query tenantQuery = activeLeases(store, ownerId, "tenantId", tenantId).limit(1);
-    const fb::QuerySnapshot tenantLeases = co_await tenantQuery.get();
+    // Read in the transaction: a lease of this tenant committed before ours makes this attempt rerun.
+    const fb::QuerySnapshot tenantLeases = co_await t.get(tenantQuery);
     if (!tenantLeases.empty()) {
         const fb::DocumentSnapshot &other = tenantLeases.docs().front();
         throw Exception(QStringLiteral("Tenant already has an active contract (") + other.id()
@@ -293,6 +297,8 @@ struct LeaseLeaving {
     std::optional<Replacement> forProperty;
     std::optional<Replacement> forTenant;
     std::optional<CounterStep> counter; // only for a lease that was active
+    bool propertyExists = true;
+    bool tenantExists = true;
 };
 
 QCoro::Task<LeaseLeaving> readLeaseLeaving(FirestoreService *service, fb::Transaction &t, QString contractId,
@@ -308,8 +314,16 @@ QCoro::Task<LeaseLeaving> readLeaseLeaving(FirestoreService *service, fb::Transa
     if (out.wasActive || !replacementsOnlyIfActive) {
         const fb::Query propertyLeases = activeLeases(store, ownerId, "propertyId", out.propertyId);
         const fb::Query tenantLeases = activeLeases(store, ownerId, "tenantId", out.tenantId);
-        out.forProperty = co_await firstOtherLease(propertyLeases, contractId);
-        out.forTenant = co_await firstOtherLease(tenantLeases, contractId);
+        out.forProperty = co_await firstOtherLease(t, propertyLeases, contractId);
+        out.forTenant = co_await firstOtherLease(t, tenantLeases, contractId);
+    }
+    if (out.wasActive || !replacementsOnlyIfActive) {
+        const fb::DocumentReference propertyRef = store->collection(kProperties).doc(out.propertyId);
+        const fb::DocumentReference tenantRef = store->collection(kTenants).doc(out.tenantId);
+        const fb::DocumentSnapshot property = co_await t.get(propertyRef);
+        const fb::DocumentSnapshot tenant = co_await t.get(tenantRef);
+        out.propertyExists = property.exists();
+        out.tenantExists = tenant.exists();
     }
     // Deleting or ending a lease that was no longer active must not lower the counter again.
     if (out.wasActive)
@@ -323,7 +337,8 @@ QCoro::Task<> deleteContractAttempt(FirestoreService *service, fb::Transaction &
     const LeaseLeaving lease = co_await readLeaseLeaving(service, t, contractId, ownerId, true);
     t.remove(lease.ref);
     if (lease.wasActive)
-        repoint(t, service->firestore(), lease.propertyId, lease.tenantId, lease.forProperty, lease.forTenant, now);
+        repoint(t, service->firestore(), lease.propertyId, lease.tenantId, lease.forProperty, lease.forTenant, now,
+                lease.propertyExists, lease.tenantExists);
     if (lease.counter)
         FirestoreService::applyCounterStep(t, *lease.counter);
 }
@@ -336,7 +351,8 @@ QCoro::Task<> endContractAttempt(FirestoreService *service, fb::Transaction &t, 
     ended["status"] = "ended";
     ended["updatedAt"] = now;
     t.update(lease.ref, ended);
-    repoint(t, service->firestore(), lease.propertyId, lease.tenantId, lease.forProperty, lease.forTenant, now);
+    repoint(t, service->firestore(), lease.propertyId, lease.tenantId, lease.forProperty, lease.forTenant, now,
+            lease.propertyExists, lease.tenantExists);
     if (lease.forProperty)
         logLine(QStringLiteral("⚠️ FirestoreService: Property ") + lease.propertyId
                 + QStringLiteral(" has other active contracts. Updated to contract ") + lease.forProperty->id);

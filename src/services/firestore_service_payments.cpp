@@ -34,16 +34,17 @@ Exception duplicateOf(const QString &contractId, const QString &period, const QS
                      + period + QStringLiteral(" (Payment ID: ") + existingId + QStringLiteral(")"));
 }
 
-// The owner's payment of a lease and period, other than `exceptId`.
-QCoro::Task<std::optional<QString>> existingPayment(fb::Firestore *store, QString ownerId, QString contractId,
-                                                    QString period, QString exceptId)
+// The owner's payment of a lease and period, other than `exceptId`, read in the transaction: a
+// payment for the same lease and period committed meanwhile makes the attempt rerun.
+QCoro::Task<std::optional<QString>> existingPayment(fb::Transaction &t, fb::Firestore *store, QString ownerId,
+                                                    QString contractId, QString period, QString exceptId)
 {
     const fb::Query query = store->collection(kPayments)
                                 .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
                                 .where(QStringLiteral("contractId"), fb::Op::isEqualTo, Value(key(contractId)))
                                 .where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(period)))
                                 .limit(exceptId.isEmpty() ? 1 : 2);
-    const fb::QuerySnapshot snap = co_await query.get();
+    const fb::QuerySnapshot snap = co_await t.get(query);
     for (const fb::DocumentSnapshot &doc : snap.docs())
         if (doc.id() != exceptId)
             co_return doc.id();
@@ -111,13 +112,10 @@ QCoro::Task<QString> createPaymentAttempt(fb::Firestore *store, fb::Transaction 
                         + QStringLiteral(") does not match contract propertyId (") + contract.propertyId()
                         + QStringLiteral(")"));
 
-    // The owner's user document is read before the duplicate test and written with the payment: a
-    // payment for the same lease and month committed after this read makes this attempt rerun, and
-    // one committed before it is found by the test.
     const fb::DocumentReference userRef = store->collection(kUsers).doc(ownerId);
     const fb::DocumentSnapshot user = co_await t.get(userRef);
     const QString noneExcepted;
-    if (auto existing = co_await existingPayment(store, ownerId, contractId, period, noneExcepted))
+    if (auto existing = co_await existingPayment(t, store, ownerId, contractId, period, noneExcepted))
         throw duplicateOf(contractId, period, *existing);
 
     const FieldReader given(fields, QStringLiteral("Payment"));
@@ -171,6 +169,41 @@ QCoro::Task<> paymentStatsAttempt(fb::Firestore *store, fb::Transaction &t, QStr
     applyPaymentStats(t, paymentStatsOf(user, isNew, late, Clock::nowSeconds()));
 }
 
+// The payment, its duplicate check and its lease are read in one transaction with the update.
+QCoro::Task<> updatePaymentAttempt(fb::Firestore *store, fb::Transaction &t, QString paymentId, Value fields)
+{
+    const fb::DocumentReference ref = store->collection(kPayments).doc(paymentId);
+    const fb::DocumentSnapshot snap = co_await t.get(ref);
+    if (!snap.exists())
+        throw fb::FirebaseException::notFound();
+    const Value before = snap.data();
+    auto after = [&](const char *field) {
+        return fields.contains(field) ? requiredText(fields, field, "Payment") : requiredText(before, field, "Payment");
+    };
+    const QString contractId = after("contractId");
+    const QString period = after("period");
+    if (contractId != requiredText(before, "contractId", "Payment") || period != requiredText(before, "period", "Payment")) {
+        const QString ownerId = requiredText(before, "ownerId", "Payment");
+        if (auto existing = co_await existingPayment(t, store, ownerId, contractId, period, paymentId))
+            throw duplicateOf(contractId, period, *existing);
+    }
+    // Lateness follows the payment as it will stand: its time, its lease and its period after the update.
+    if (fields.contains("paidAt") || fields.contains("period") || fields.contains("contractId")) {
+        const fb::DocumentReference leaseRef = store->collection(kContracts).doc(contractId);
+        const fb::DocumentSnapshot lease = co_await t.get(leaseRef);
+        if (lease.exists()) {
+            const ContractModel contract = ContractModel::fromFirestore(lease.data(), contractId);
+            const qint64 paidAt = fields.contains("paidAt") ? FieldReader(fields, QStringLiteral("Payment")).integer("paidAt")
+                                                            : FieldReader(before, QStringLiteral("Payment")).integer("paidAt");
+            const rent::Lateness lateness = rent::latenessOf(paidAt, rent::dueInstantMs(period, contract.dueDay()));
+            fields["isLate"] = lateness.isLate;
+            fields["lateDays"] = lateness.isLate ? Value(lateness.lateDays) : Value();
+        }
+    }
+    fields["updatedAt"] = Clock::nowSeconds();
+    t.update(ref, fields);
+}
+
 } // namespace
 
 QCoro::Task<QString> FirestoreService::createPayment(QString ownerId, Value fields)
@@ -190,35 +223,11 @@ QCoro::Task<QString> FirestoreService::createPayment(QString ownerId, Value fiel
 
 QCoro::Task<> FirestoreService::updatePayment(QString paymentId, Value fields)
 {
-    const std::optional<RecordMap> stored = co_await getPayment(paymentId);
-    if (!stored)
-        throw fb::FirebaseException::notFound();
-    const Value before = *stored;
-    auto after = [&](const char *field) {
-        return fields.contains(field) ? requiredText(fields, field, "Payment") : requiredText(before, field, "Payment");
+    fb::Firestore *store = m_firestore;
+    const auto attempt = [store, paymentId, fields](fb::Transaction &t) {
+        return updatePaymentAttempt(store, t, paymentId, fields);
     };
-    const QString contractId = after("contractId");
-    const QString period = after("period");
-    if (contractId != requiredText(before, "contractId", "Payment") || period != requiredText(before, "period", "Payment")) {
-        const QString ownerId = requiredText(before, "ownerId", "Payment");
-        if (auto existing = co_await existingPayment(m_firestore, ownerId, contractId, period, paymentId))
-            throw duplicateOf(contractId, period, *existing);
-    }
-    // Lateness follows the payment as it will stand: its time, its lease and its period after the update.
-    if (fields.contains("paidAt") || fields.contains("period") || fields.contains("contractId")) {
-        const std::optional<RecordMap> lease = co_await getContract(contractId);
-        if (lease) {
-            const ContractModel contract = ContractModel::fromFirestore(*lease, contractId);
-            const qint64 paidAt = fields.contains("paidAt") ? FieldReader(fields, QStringLiteral("Payment")).integer("paidAt")
-                                                            : FieldReader(before, QStringLiteral("Payment")).integer("paidAt");
-            const rent::Lateness lateness = rent::latenessOf(paidAt, rent::dueInstantMs(period, contract.dueDay()));
-            fields["isLate"] = lateness.isLate;
-            fields["lateDays"] = lateness.isLate ? Value(lateness.lateDays) : Value();
-        }
-    }
-    fields["updatedAt"] = Clock::nowSeconds();
-    const fb::DocumentReference ref = m_firestore->collection(kPayments).doc(paymentId);
-    co_await ref.update(fields);
+    co_await store->runTransaction(attempt);
 }
 
 QCoro::Task<> FirestoreService::deletePayment(QString paymentId, QString ownerId)

@@ -1,6 +1,7 @@
 #include "models/contract_model.h"
 #include "models/payment_model.h"
 #include "platform/async/clock.h"
+#include "support/time_zone.h"
 
 #include <QTest>
 

@@ -407,6 +407,20 @@ private slots:
         QCOMPARE(codeOf(auth()->signInWithEmailAndPassword(kEmail, kPassword)), QString());
     }
 
+    void countStartsAgainWhenALockRunsOut()
+    {
+        createAccount();
+        waitForTask(auth()->signOut());
+        for (int i = 0; i < fb::local::LocalAccounts::kMaxFailedAttempts; ++i)
+            QCOMPARE(codeOf(auth()->signInWithEmailAndPassword(kEmail, QStringLiteral("wrong-one"))),
+                     QStringLiteral("wrong-password"));
+        Clock::advanceMs(fb::local::LocalAccounts::kLockoutMs + 1000);
+        // One wrong password after the lock is one, not the sixth.
+        QCOMPARE(codeOf(auth()->signInWithEmailAndPassword(kEmail, QStringLiteral("wrong-one"))),
+                 QStringLiteral("wrong-password"));
+        QCOMPARE(codeOf(auth()->signInWithEmailAndPassword(kEmail, kPassword)), QString());
+    }
+
     void successResetsTheWrongPasswordCount()
     {
         createAccount();

@@ -307,6 +307,32 @@ private slots:
         QVERIFY(filesUnder(m_dataDir).isEmpty());
     }
 
+    void windowsDeviceNamesAreEscaped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("device");
+        for (const char *n : {"CON", "nul.txt", "com1", "Lpt9.tar.gz", "aux ", "prn.", "CONIN$", "conout$.log"})
+            QTest::newRow(n) << QString::fromLatin1(n) << true;
+        for (const char *n : {"console", "nul-file", "com10", "lpt", "xcon"})
+            QTest::newRow(n) << QString::fromLatin1(n) << false;
+    }
+    void windowsDeviceNamesAreEscaped()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, device);
+        storage()->setAccessPolicy(&allowAll);
+        const fb::Reference ref = storage()->ref(QStringLiteral("documents/u1/") + name);
+        QCOMPARE(codeOf(ref.putString(name)), QString());
+        const QStringList objects = filesUnder(objectsRoot());
+        QCOMPARE(objects.size(), 1);
+        const QString onDisk = QFileInfo(objects[0]).fileName();
+        // On disk the name never starts as a device name would; the object keeps its own name.
+        QCOMPARE(onDisk.startsWith(name.left(3)), !device);
+        QCOMPARE(waitForTask(ref.getMetadata()).fullPath, QStringLiteral("documents/u1/") + name);
+        const QString url = waitForTask(ref.getDownloadURL());
+        QCOMPARE(QString::fromUtf8(readAll(storage()->localFileForDownloadUrl(url))), name);
+    }
+
     void distinctNamesKeepDistinctFiles()
     {
         storage()->setAccessPolicy(&allowAll);

@@ -6,6 +6,9 @@
 #include "providers/auth_notifier.h"
 #include "support/session_fixture.h"
 
+#include <QDir>
+#include <sqlite3.h>
+
 namespace {
 
 struct Seen {
@@ -41,6 +44,24 @@ private:
     QObject m_context;
     std::vector<Seen> m_states;
 };
+
+// Rewrites a stored user document behind the store's back: an operator's change, or damage.
+void rewriteUserDocument(const QString &dataDir, const QString &uid, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray file = QDir(dataDir).absoluteFilePath(fb::Firestore::databaseFileName()).toUtf8();
+    QVERIFY(sqlite3_open(file.constData(), &db) == SQLITE_OK);
+    sqlite3_stmt *s = nullptr;
+    QVERIFY(sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK);
+    const QByteArray id = uid.toUtf8();
+    sqlite3_bind_text(s, 1, id.constData(), -1, SQLITE_TRANSIENT);
+    QCOMPARE(sqlite3_step(s), SQLITE_DONE);
+    QCOMPARE(sqlite3_changes(db), 1);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+const QString kDisabledText = QStringLiteral("Ce compte a été désactivé. Contactez le support pour plus d'informations.");
 
 } // namespace
 
@@ -160,6 +181,60 @@ private slots:
         for (const Seen &s : recorder.states())
             QVERIFY2(!s.isLoggedIn, qPrintable(show(s)));
         QVERIFY(!n.isLoggedIn());
+    }
+
+    void keptSignInOfABarredAccountIsRefusedAtStart_data() { barredAccountIsRefusedAndSignedOut_data(); }
+    void keptSignInOfABarredAccountIsRefusedAtStart()
+    {
+        QFETCH(QString, flag);
+        const QString uid = m_session->createAccountWithDocument(QStringLiteral("ana@example.com"), QStringLiteral("Ana"));
+        signIn(QStringLiteral("ana@example.com"));
+        const QByteArray sql = "UPDATE documents SET data = json_set(data, '$." + flag.toLatin1()
+                               + "', json('true')) WHERE collection = 'users' AND id = ?1";
+        rewriteUserDocument(m_session->dataDir(), uid, sql.constData());
+        m_session->restart();
+        // Refused while the notifier is made, before anything is shown.
+        AuthNotifier &n = notifier();
+        QVERIFY(!n.isLoggedIn());
+        QVERIFY(!n.hasUser());
+        QCOMPARE(n.refusal(), kDisabledText);
+        settle();
+        QVERIFY(!n.isLoggedIn());
+        QVERIFY(!m_session->auth()->currentUser());
+    }
+
+    void banWhileSignedInSignsOut()
+    {
+        m_session->seedBeforeOpen(QStringLiteral("users/boss"), Value{{"isAdmin", true}});
+        const QString uid = m_session->createAccountWithDocument(QStringLiteral("ana@example.com"), QStringLiteral("Ana"));
+        AuthNotifier &n = notifier();
+        QSignalSpy refused(&n, &AuthNotifier::refused);
+        waitForTask(n.login(QStringLiteral("ana@example.com"), QString::fromLatin1(SessionFixture::kPassword)));
+        settle();
+        QVERIFY(n.isLoggedIn());
+        // An administrator's ban, written through this store so that its listeners hear of it.
+        fb::App *app = fb::App::defaultApp();
+        app->setCurrentUserId(QStringLiteral("boss"));
+        waitForTask(fb::Firestore::instance()->doc(QStringLiteral("users/") + uid).update(Value{{"isBanned", true}}));
+        app->setCurrentUserId(uid);
+        QTRY_VERIFY(!n.isLoggedIn());
+        QTRY_VERIFY(!m_session->auth()->currentUser());
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.front().front().toString(), kDisabledText);
+    }
+
+    void unreadableUserDocumentAtSignInIsRefused()
+    {
+        const QString uid = m_session->createAccountWithDocument(QStringLiteral("ana@example.com"), QStringLiteral("Ana"));
+        rewriteUserDocument(m_session->dataDir(), uid,
+                            "UPDATE documents SET data = '{\"isBanned\":tr' WHERE collection = 'users' AND id = ?1");
+        AuthNotifier &n = notifier();
+        settle();
+        QCOMPARE(failureOf(n.login(QStringLiteral("ana@example.com"), QString::fromLatin1(SessionFixture::kPassword))),
+                 QStringLiteral("Problème de connexion internet. Vérifiez votre connexion et réessayez."));
+        settle();
+        QVERIFY(!n.isLoggedIn());
+        QVERIFY(!m_session->auth()->currentUser());
     }
 
     void loadFinishingAfterALaterEventIsDropped()

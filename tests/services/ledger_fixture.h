@@ -4,6 +4,7 @@
 
 #include "services/firestore_service.h"
 #include "support/store_fixture.h"
+#include "support/time_zone.h"
 
 #include <QDateTime>
 #include <QTest>

@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(idsOf(*rec.at(1).value), listed ? (QStringList{"b", "c", "a"}) : QStringList());
     }
 
-    void unreadablePaymentFailsOneSnapshotOnly()
+    void unreadablePaymentFailsOnlyItself()
     {
         m_store->put(QStringLiteral("payments/a"), payment(QStringLiteral("owner1"), 100));
         StreamRecorder<std::vector<PaymentModel>> rec(service().getPaymentsStream(QStringLiteral("owner1")));
@@ -245,11 +245,12 @@ private slots:
         bad["isLate"] = "yes";
         m_store->put(QStringLiteral("payments/bad"), bad);
         QTRY_COMPARE(rec.count(), 2);
-        QVERIFY(!rec.at(1).value);
-        QVERIFY(rec.at(1).error.contains(QLatin1String("isLate")));
+        // The list goes on without it; the log names it.
+        QVERIFY(rec.at(1).value);
+        QCOMPARE(idsOf(*rec.at(1).value), QStringList{"a"});
         const QStringList lines = log.linesStartingWith(QStringLiteral("❌ FirestoreService: Error parsing payment in stream bad: "));
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines[0], QStringLiteral("❌ FirestoreService: Error parsing payment in stream bad: ") + rec.at(1).error);
+        QVERIFY(lines[0].contains(QLatin1String("isLate")));
 
         bad["isLate"] = true;
         m_store->put(QStringLiteral("payments/bad"), bad);
@@ -277,13 +278,15 @@ private slots:
         m_store->put(QStringLiteral("contracts/d"), bad);
         QTRY_COMPARE(all.count(), 2);
         QTRY_COMPARE(active.count(), 2);
-        QVERIFY(!all.at(1).value && all.at(1).error.contains(QLatin1String("dueDay")));
-        QVERIFY(!active.at(1).value);
-        QVERIFY(log.lines().isEmpty());
+        // The damaged lease is left out of both lists, and named in the log.
+        QCOMPARE(idsOf(*all.at(1).value), (QStringList{"b", "c", "a"}));
+        QCOMPARE(idsOf(*active.at(1).value), (QStringList{"a"}));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("❌ FirestoreService: Error parsing contract in stream d: ")).size(), 2);
 
-        waitForTask(m_store->store()->doc(QStringLiteral("contracts/d")).remove());
+        bad["dueDay"] = 5;
+        m_store->put(QStringLiteral("contracts/d"), bad);
         QTRY_COMPARE(all.count(), 3);
-        QCOMPARE(idsOf(*all.at(2).value), (QStringList{"b", "c", "a"}));
+        QCOMPARE(idsOf(*all.at(2).value), (QStringList{"d", "b", "c", "a"}));
     }
 
     void documentsStreamByType_data()

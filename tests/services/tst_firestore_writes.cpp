@@ -1,4 +1,5 @@
 #include "services/firestore_service.h"
+#include "support/commit_hold.h"
 #include "support/store_fixture.h"
 
 #include <QTest>
@@ -157,13 +158,16 @@ private slots:
         m_store->put(QStringLiteral("users/owner1"), userWithStats(Value{{"totalProperties", 0}}));
         FirestoreService s = service();
         Value a{{"title", "A"}}, b{{"title", "B"}}, c{{"title", "C"}};
-        // Started together: each reads the counter before any of them commits.
+        // The first creation has read the counter and waits to commit while the others run through.
+        CommitHold hold(m_store->store());
         QCoro::Task<QString> ta = s.createProperty(QStringLiteral("owner1"), a);
+        QVERIFY(hold.holding());
         QCoro::Task<QString> tb = s.createProperty(QStringLiteral("owner1"), b);
         QCoro::Task<QString> tc = s.createProperty(QStringLiteral("owner1"), c);
-        waitForTask(std::move(ta));
         waitForTask(std::move(tb));
         waitForTask(std::move(tc));
+        hold.release();
+        waitForTask(std::move(ta));
         COMPARE_VALUES(counter("totalProperties"), Value(3));
         QCOMPARE(int(waitForTask(s.getProperties(QStringLiteral("owner1"))).size()), 3);
     }

@@ -1,4 +1,5 @@
 #include "ledger_fixture.h"
+#include "support/commit_hold.h"
 
 #include "platform/log.h"
 
@@ -150,24 +151,71 @@ private slots:
         COMPARE_VALUES(stored(QStringLiteral("properties/p1"))["currentLeaseId"], Value(key(id)));
     }
 
-    void concurrentCreatesForOneTenant()
+    void overlappingCreatesForOneTenantStoreOne()
     {
         FirestoreService svc = service();
+        // The first creation has run its lease query and waits before reading the tenant while the
+        // second one runs through.
+        CommitHold hold(m_store->store(), QStringLiteral("tenants/t1"));
         auto first = svc.createContract(QStringLiteral("owner1"), Value{{"propertyId", "p1"}, {"tenantId", "t1"}});
-        auto second = svc.createContract(QStringLiteral("owner1"), Value{{"propertyId", "p2"}, {"tenantId", "t1"}});
-        QString firstId, secondId, firstError, secondError;
-        try { firstId = waitForTask(std::move(first)); } catch (...) { firstError = errorText(std::current_exception()); }
-        try { secondId = waitForTask(std::move(second)); } catch (...) { secondError = errorText(std::current_exception()); }
-        QCOMPARE(int(firstId.isEmpty()) + int(secondId.isEmpty()), 1);
-        const QString winner = firstId.isEmpty() ? secondId : firstId;
-        const QString winnerProperty = firstId.isEmpty() ? QStringLiteral("p2") : QStringLiteral("p1");
-        const QString loserProperty = firstId.isEmpty() ? QStringLiteral("p1") : QStringLiteral("p2");
-        QCOMPARE(firstError + secondError, QStringLiteral("Exception: Tenant already has an active contract (") + winner
-                                               + QStringLiteral(") for property ") + winnerProperty);
+        QVERIFY(hold.holding());
+        const QString winner =
+            waitForTask(svc.createContract(QStringLiteral("owner1"), Value{{"propertyId", "p2"}, {"tenantId", "t1"}}));
+        hold.release();
+        QCOMPARE(failureOf(std::move(first)),
+                 QStringLiteral("Exception: Tenant already has an active contract (") + winner + QStringLiteral(") for property p2"));
         QCOMPARE(leaseCount(), 1);
         COMPARE_VALUES(stored(QStringLiteral("tenants/t1"))["currentLeaseId"], Value(key(winner)));
-        COMPARE_VALUES(stored(QStringLiteral("properties/") + loserProperty)["status"], Value("vacant"));
+        COMPARE_VALUES(stored(QStringLiteral("properties/p1"))["status"], Value("vacant"));
         COMPARE_VALUES(activeCount(), Value(2));
+    }
+
+    void activationOverlappingACreationForTheTenantIsRefused()
+    {
+        m_store->put(QStringLiteral("contracts/c2"), leaseDoc("owner1", "p2", "t1", "ended"));
+        FirestoreService svc = service();
+        // The activation has checked the tenant's leases and waits before reading the counter.
+        CommitHold hold(m_store->store(), QStringLiteral("users/owner1"));
+        auto activation = svc.updateContract(QStringLiteral("c2"), Value{{"status", "active"}});
+        QVERIFY(hold.holding());
+        const QString created =
+            waitForTask(svc.createContract(QStringLiteral("owner1"), Value{{"propertyId", "p1"}, {"tenantId", "t1"}}));
+        hold.release();
+        QCOMPARE(failureOf(std::move(activation)), QStringLiteral("Exception: Tenant already has another active contract"));
+        COMPARE_VALUES(stored(QStringLiteral("contracts/c2"))["status"], Value("ended"));
+        COMPARE_VALUES(stored(QStringLiteral("tenants/t1"))["currentLeaseId"], Value(key(created)));
+    }
+
+    void endAndDeleteWithPointerRecordGone_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("gone");
+        for (const char *op : {"end", "delete"})
+            for (const char *gone : {"properties/p1", "tenants/t1"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 gone").arg(QLatin1String(op), QLatin1String(gone))))
+                    << QString::fromLatin1(op) << QString::fromLatin1(gone);
+    }
+    void endAndDeleteWithPointerRecordGone()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, gone);
+        FirestoreService svc = service();
+        const QString id =
+            waitForTask(svc.createContract(QStringLiteral("owner1"), Value{{"propertyId", "p1"}, {"tenantId", "t1"}}));
+        waitForTask(m_store->store()->doc(gone).remove());
+        if (operation == QLatin1String("end"))
+            waitForTask(svc.endContract(id, QStringLiteral("owner1")));
+        else
+            waitForTask(svc.deleteContract(id, QStringLiteral("owner1")));
+        const Value lease = stored(QStringLiteral("contracts/") + id);
+        if (operation == QLatin1String("end"))
+            COMPARE_VALUES(lease["status"], Value("ended"));
+        else
+            QVERIFY(lease.is_null());
+        COMPARE_VALUES(activeCount(), Value(1));
+        QVERIFY(stored(gone).is_null()); // not brought back by the pointer update
+        const QString kept = gone.startsWith(QLatin1String("properties")) ? QStringLiteral("tenants/t1") : QStringLiteral("properties/p1");
+        QVERIFY(stored(kept)["currentLeaseId"].is_null());
     }
 
     void updateRefusals_data()

@@ -1,4 +1,5 @@
 #include "ledger_fixture.h"
+#include "support/commit_hold.h"
 
 using namespace ledger_test;
 
@@ -142,25 +143,45 @@ private slots:
         QCOMPARE(int(payments().size()), 1);
     }
 
-    void twoCreationsAtOnceStoreOne()
+    void overlappingCreationsStoreOne_data()
+    {
+        QTest::addColumn<bool>("withUserDocument");
+        QTest::newRow("with the owner's user document") << true;
+        // The guard holds by itself: nothing else of the two transactions is shared.
+        QTest::newRow("without it") << false;
+    }
+    void overlappingCreationsStoreOne()
+    {
+        QFETCH(bool, withUserDocument);
+        if (!withUserDocument)
+            waitForTask(m_store->store()->doc(QStringLiteral("users/owner1")).remove());
+        FirestoreService svc = service();
+        // The first creation has made its checks and waits to commit while the second one runs through.
+        CommitHold hold(m_store->store());
+        auto first = svc.createPayment(QStringLiteral("owner1"), paymentFields(localSeconds(2025, 3, 9)));
+        QVERIFY(hold.holding());
+        const QString secondId = waitForTask(svc.createPayment(QStringLiteral("owner1"), paymentFields(localSeconds(2025, 3, 9))));
+        hold.release();
+        QCOMPARE(failureOf(std::move(first)), QStringLiteral("Exception: Payment already exists for contract c1 and period "
+                                                             "2025-03 (Payment ID: ") + secondId + QStringLiteral(")"));
+        QCOMPARE(int(payments().size()), 1);
+        if (withUserDocument)
+            COMPARE_VALUES(stats()["latePayments"], Value(3)); // counted once
+    }
+
+    void moveOntoAMonthPaidMeanwhileIsRefused()
     {
         FirestoreService svc = service();
-        auto a = svc.createPayment(QStringLiteral("owner1"), paymentFields(localSeconds(2025, 3, 9)));
-        auto b = svc.createPayment(QStringLiteral("owner1"), paymentFields(localSeconds(2025, 3, 9)));
-        QStringList ids, failures;
-        for (auto *task : {&a, &b}) {
-            try {
-                ids << waitForTask(std::move(*task));
-            } catch (...) {
-                failures << errorText(std::current_exception());
-            }
-        }
-        QCOMPARE(ids.size(), 1);
-        QCOMPARE(failures, QStringList{QStringLiteral("Exception: Payment already exists for contract c1 and period "
-                                                      "2025-03 (Payment ID: ") + ids.front() + QStringLiteral(")")});
-        QCOMPARE(int(payments().size()), 1);
-        // The stored payment was counted once.
-        COMPARE_VALUES(stats()["latePayments"], Value(3));
+        const QString moved = waitForTask(svc.createPayment(QStringLiteral("owner1"),
+                                                            paymentFields(localSeconds(2025, 2, 3), "2025-02")));
+        CommitHold hold(m_store->store());
+        auto move = svc.updatePayment(moved, Value{{"period", "2025-03"}});
+        QVERIFY(hold.holding());
+        const QString paid = waitForTask(svc.createPayment(QStringLiteral("owner1"), paymentFields(localSeconds(2025, 3, 3))));
+        hold.release();
+        QCOMPARE(failureOf(std::move(move)), QStringLiteral("Exception: Payment already exists for contract c1 and period "
+                                                            "2025-03 (Payment ID: ") + paid + QStringLiteral(")"));
+        COMPARE_VALUES(stored(QStringLiteral("payments/") + moved)["period"], Value("2025-02"));
     }
 
     void countersFollowCreationsAndDeletions_data()

@@ -30,11 +30,14 @@ App::~App()
 
 App *App::initializeApp(const FirebaseOptions &options, const QString &dataDir)
 {
-    QString dir = dataDir;
-    if (dir.isEmpty())
-        dir = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).absoluteFilePath(QStringLiteral("store"));
+    const QString dir = dataDir.isEmpty() ? defaultDataDir() : dataDir;
     defaultAppSlot() = std::make_unique<App>(options, dir);
     return defaultAppSlot().get();
+}
+
+QString App::defaultDataDir()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).absoluteFilePath(QStringLiteral("store"));
 }
 
 App *App::defaultApp() { return defaultAppSlot().get(); }

@@ -31,6 +31,8 @@ public:
     // The default app. `initializeApp` replaces it; `dataDir` empty means the user's data folder.
     static App *initializeApp(const FirebaseOptions &options, const QString &dataDir = {});
     static App *defaultApp();            // null before initializeApp
+    // The user's data folder: where the store, the accounts and the files live by default.
+    static QString defaultDataDir();
     static void resetDefaultApp();       // tests: drop the default app and everything on it
 
     const FirebaseOptions &options() const { return m_options; }

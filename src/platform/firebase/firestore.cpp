@@ -420,7 +420,9 @@ QCoro::Task<> WriteBatch::commit()
 struct Transaction::State {
     std::shared_ptr<FirestoreBackend> backend;
     std::vector<ReadCheck> reads;
+    std::vector<QueryCheck> queries;
     std::vector<PendingWrite> writes;
+    Firestore::TransactionPause pause;
 };
 
 Transaction::Transaction(std::shared_ptr<FirestoreBackend> backend) : m_state(std::make_unique<State>())
@@ -432,13 +434,34 @@ Transaction::~Transaction() = default;
 
 namespace {
 QCoro::Task<DocumentSnapshot> runTransactionGet(std::shared_ptr<FirestoreBackend> backend, QString path,
-                                                std::vector<ReadCheck> *reads)
+                                                std::vector<ReadCheck> *reads, Firestore::TransactionPause pause)
 {
+    if (pause) {
+        QCoro::Task<> paused = pause(path);
+        co_await std::move(paused);
+    }
     QCoro::Task<std::shared_ptr<const DocumentData>> task = backend->getDocument(path);
     std::shared_ptr<const DocumentData> doc = co_await std::move(task);
     doc->value();
     reads->push_back(ReadCheck{path, doc->version});
     co_return DocumentSnapshot(backend, doc);
+}
+
+QCoro::Task<QuerySnapshot> runTransactionQuery(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec,
+                                              std::vector<QueryCheck> *queries)
+{
+    QCoro::Task<DocList> task = backend->runQuery(spec);
+    DocList docs = co_await std::move(task);
+    QueryCheck check{std::move(spec), {}};
+    check.answer.reserve(docs.size());
+    std::vector<DocumentSnapshot> out;
+    out.reserve(docs.size());
+    for (auto &d : docs) {
+        check.answer.emplace_back(d->id, d->version);
+        out.emplace_back(backend, d);
+    }
+    queries->push_back(std::move(check));
+    co_return QuerySnapshot(std::move(out));
 }
 } // namespace
 
@@ -449,7 +472,15 @@ QCoro::Task<DocumentSnapshot> Transaction::get(const DocumentReference &ref)
             QStringLiteral("Transactions require all reads to be executed before all writes."));
     if (!ref.isValid())
         throw FirebaseException::invalidArgument(QStringLiteral("The document reference is empty."));
-    return runTransactionGet(m_state->backend, ref.path(), &m_state->reads);
+    return runTransactionGet(m_state->backend, ref.path(), &m_state->reads, m_state->pause);
+}
+
+QCoro::Task<QuerySnapshot> Transaction::get(const Query &query)
+{
+    if (!m_state->writes.empty())
+        throw FirebaseException::invalidArgument(
+            QStringLiteral("Transactions require all reads to be executed before all writes."));
+    return runTransactionQuery(m_state->backend, *query.m_spec, &m_state->queries);
 }
 
 Transaction &Transaction::set(const DocumentReference &ref, Value data, bool merge)
@@ -522,11 +553,17 @@ QCoro::Task<> Firestore::runTransactionCore(std::function<QCoro::Task<>(Transact
     elapsed.start();
     for (int n = 1;; ++n) {
         Transaction txn(backend);
+        txn.m_state->pause = m_transactionPause;
         QCoro::Task<> body = attempt(txn);
         co_await std::move(body);
+        if (txn.m_state->pause) {
+            QCoro::Task<> pause = txn.m_state->pause(QString());
+            co_await std::move(pause);
+        }
         bool conflict = false;
         try {
-            QCoro::Task<> commit = backend->commit(std::move(txn.m_state->writes), std::move(txn.m_state->reads));
+            QCoro::Task<> commit = backend->commit(std::move(txn.m_state->writes), std::move(txn.m_state->reads),
+                                                   std::move(txn.m_state->queries));
             co_await std::move(commit);
         } catch (const ConflictError &) {
             conflict = true;

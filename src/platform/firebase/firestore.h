@@ -127,6 +127,7 @@ protected:
     std::shared_ptr<const detail::QuerySpec> m_spec;
     friend class Firestore;
     friend class DocumentReference;
+    friend class Transaction;
 };
 
 class CollectionReference : public Query {
@@ -197,6 +198,9 @@ private:
 class Transaction {
 public:
     QCoro::Task<DocumentSnapshot> get(const DocumentReference &ref);
+    // A query read in the transaction: the commit fails (and the attempt runs again) when its answer
+    // (which documents, at which versions) changed in the meantime.
+    QCoro::Task<QuerySnapshot> get(const Query &query);
     Transaction &set(const DocumentReference &ref, Value data, bool merge = false);
     Transaction &update(const DocumentReference &ref, Value fields);
     Transaction &remove(const DocumentReference &ref);
@@ -230,6 +234,11 @@ public:
         -> QCoro::Task<typename std::invoke_result_t<F &, Transaction &>::value_type>;
 
     static constexpr int maxAttempts = 5;
+
+    // Awaited by every transaction attempt before each document read (with the document's path) and
+    // before its commit (with an empty path). Empty in use; tests set it to make transactions overlap.
+    using TransactionPause = std::function<QCoro::Task<>(QString path)>;
+    void setTransactionPause(TransactionPause pause) { m_transactionPause = std::move(pause); }
     static constexpr int timeoutMs = 30000;
 
     // The embedded backend's file, in the app's data folder.
@@ -243,6 +252,7 @@ private:
     QCoro::Task<> runTransactionCore(std::function<QCoro::Task<>(Transaction &)> attempt);
     friend QCoro::Task<> detail::runTransactionEntry(Firestore *, std::function<QCoro::Task<>(Transaction &)>);
     std::shared_ptr<detail::FirestoreBackend> m_backend;
+    TransactionPause m_transactionPause;
 };
 
 namespace detail {

@@ -47,6 +47,12 @@ struct ReadCheck {
     qint64 version = 0;
 };
 
+// A query read by a transaction and its answer then: ids and versions in order.
+struct QueryCheck {
+    QuerySpec spec;
+    std::vector<std::pair<QString, qint64>> answer;
+};
+
 using DocList = std::vector<std::shared_ptr<const DocumentData>>;
 
 // Raised by `commit` when a document read by a transaction has changed since; the attempt reruns.
@@ -68,8 +74,10 @@ public:
     virtual QCoro::Task<DocList> runQuery(QuerySpec spec) = 0;
     virtual QCoro::Task<qint64> count(QuerySpec spec) = 0;
     virtual QCoro::Task<double> sum(QuerySpec spec, QString field) = 0;
-    // Applies the writes atomically after checking the reads; raises ConflictError when one changed.
-    virtual QCoro::Task<> commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads) = 0;
+    // Applies the writes atomically after checking the reads and the queries' answers, all inside the
+    // one write transaction; raises ConflictError when one changed.
+    virtual QCoro::Task<> commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads,
+                                 std::vector<QueryCheck> queries = {}) = 0;
 
     using DocCallback = std::function<void(std::shared_ptr<const DocumentData>)>;
     using QueryCallback = std::function<void(const DocList &)>;

@@ -173,6 +173,34 @@ private slots:
         QCOMPARE(code, allowed ? QString() : QStringLiteral("permission-denied"));
     }
 
+    void restrictedUserCannotRecreateTheirDocument_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("deletable");
+        QTest::newRow("banned") << "isBanned" << false;
+        QTest::newRow("suspended") << "isSuspended" << false;
+        QTest::newRow("neither") << "" << true;
+    }
+    void restrictedUserCannotRecreateTheirDocument()
+    {
+        QFETCH(QString, flag);
+        QFETCH(bool, deletable);
+        StoreFixture f;
+        seed(f);
+        if (!flag.isEmpty()) {
+            f.signIn("admin");
+            waitForTask(f.db->doc("users/owner").update(one(flag.toLatin1().constData(), true)));
+        }
+        f.signIn("owner");
+        QCOMPARE(failureCode(f.db->doc("users/owner").remove()), deletable ? QString() : QStringLiteral("permission-denied"));
+        // Nor overwrite the flags; whatever the user tried, they are where the administrator put them.
+        const QString rewrite =
+            failureCode(f.db->doc("users/owner").set(json(R"({"uid":"owner","isBanned":false,"isSuspended":false})")));
+        QCOMPARE(rewrite, deletable ? QString() : QStringLiteral("permission-denied"));
+        if (!deletable)
+            QVERIFY(waitForTask(f.db->doc("users/owner").get()).get(flag) == Value(true));
+    }
+
     void refusalTextNamesPermission()
     {
         StoreFixture f;

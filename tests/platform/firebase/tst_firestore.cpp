@@ -533,6 +533,65 @@ private slots:
         }
     }
 
+    void damagedDocumentFailsOnlyItself_data() { malformedStoredValuesFailClearly_data(); }
+    void damagedDocumentFailsOnlyItself()
+    {
+        QFETCH(QByteArray, stored);
+        StoreFixture f;
+        auto c = f.db->collection("documents");
+        waitForTask(c.doc("x").set(json(R"({"ownerId":"u1","type":"receipt","createdAt":3})")));
+        waitForTask(c.doc("y").set(json(R"({"ownerId":"u1","type":"receipt","createdAt":1})")));
+        waitForTask(c.doc("z").set(json(R"({"ownerId":"u1","type":"lease","createdAt":2})")));
+        corruptRow(f.databaseFile(), "documents", "x", stored.toStdString());
+        const Query mine = c.where("ownerId", Op::isEqualTo, "u1");
+        // Ordered by the owner alone, the damaged one comes after the others for its reader to report.
+        QCOMPARE(idsOf(waitForTask(mine.orderBy("createdAt", true).get())), (QStringList{"z", "y", "x"}));
+        QCOMPARE(idsOf(waitForTask(mine.where("type", Op::isEqualTo, "receipt").get())), QStringList{"y"});
+        QCOMPARE(idsOf(waitForTask(mine.where("type", Op::isEqualTo, "receipt").orderBy("createdAt").get())), QStringList{"y"});
+        QCOMPARE(waitForTask(mine.where("createdAt", Op::isGreaterThan, 0).count()), qint64(2));
+        QCOMPARE(waitForTask(mine.sum("createdAt")), 3.0);
+        QCOMPARE(failureCode(c.doc("x").get()), QStringLiteral("data-loss"));
+
+        QList<QStringList> seen;
+        bool failed = false;
+        Subscription sub = mine.where("type", Op::isEqualTo, "receipt").orderBy("createdAt", true).snapshots().listen(
+            [&](const QuerySnapshot &snap) { seen << idsOf(snap); }, [&](std::exception_ptr) { failed = true; });
+        drainEvents();
+        waitForTask(c.doc("w").set(json(R"({"ownerId":"u1","type":"receipt","createdAt":9})")));
+        drainEvents();
+        QVERIFY(!failed);
+        QCOMPARE(seen, (QList<QStringList>{{"y"}, {"w", "y"}}));
+    }
+
+    void equalityMatchesEveryStoredTextAndKey_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("text with a NUL") << "v" << Value(std::string("x\0y", 3)) << QStringList{"a"};
+        QTest::newRow("its prefix") << "v" << Value("x") << QStringList{"b"};
+        QTest::newRow("key with a backslash") << "a\\b" << Value(1) << QStringList{"a"};
+        QTest::newRow("key with a quote mark") << "it's" << Value(true) << QStringList{"b"};
+        QTest::newRow("key with a control character") << "tab\tkey" << Value("t") << QStringList{"a"};
+    }
+    void equalityMatchesEveryStoredTextAndKey()
+    {
+        QFETCH(QString, field);
+        QFETCH(Value, value);
+        QFETCH(QStringList, ids);
+        StoreFixture f;
+        auto c = f.db->collection("payments");
+        Value a = Value::object();
+        a["ownerId"] = "u1";
+        a["v"] = std::string("x\0y", 3);
+        a["a\\b"] = 1;
+        a["tab\tkey"] = "t";
+        waitForTask(c.doc("a").set(a));
+        waitForTask(c.doc("b").set(Value{{"ownerId", "u1"}, {"v", "x"}, {"it's", true}}));
+        QuerySnapshot found = waitForTask(c.where("ownerId", Op::isEqualTo, "u1").where(field, Op::isEqualTo, value).get());
+        QCOMPARE(idsOf(found), ids);
+    }
+
     void invalidQueriesAndPathsAreRefused()
     {
         StoreFixture f;
@@ -546,7 +605,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FirebaseException, f.db->collection("a").where("x", Op::isLessThan, nullptr));
     }
 
-    void fieldNamesReachTheDatabaseOnlyAsParameters()
+    void fieldNamesCannotChangeTheStatement()
     {
         StoreFixture f;
         auto c = f.db->collection("payments");

@@ -141,6 +141,49 @@ private slots:
         QVERIFY(waitForTask(f.db->doc("tenants/t1").get()).get("currentLeaseId") == Value("leaseB"));
     }
 
+    void queryReadInATransactionIsCheckedAtCommit_data()
+    {
+        QTest::addColumn<QString>("otherWrite");
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("a matching document appears") << "contracts/leaseB" << 2;
+        QTest::newRow("an unrelated document is written") << "contracts/elsewhere" << 1;
+    }
+    void queryReadInATransactionIsCheckedAtCommit()
+    {
+        QFETCH(QString, otherWrite);
+        QFETCH(int, attempts);
+        StoreFixture f;
+        auto db = f.db;
+        auto gate = std::make_shared<Gate>();
+        auto tries = std::make_shared<int>(0);
+        auto seen = std::make_shared<QList<int>>();
+        // Reads nothing but the query: its answer alone must hold at commit.
+        QCoro::Task<> a = db->runTransaction([=](Transaction &t) -> QCoro::Task<> {
+            ++*tries;
+            Query activeQuery = db->collection("contracts")
+                                    .where("ownerId", Op::isEqualTo, "u1")
+                                    .where("tenantId", Op::isEqualTo, "t1")
+                                    .where("status", Op::isEqualTo, "active");
+            QuerySnapshot active = co_await t.get(activeQuery);
+            seen->append(active.size());
+            if (*tries == 1) {
+                gate->reached.complete();
+                co_await gate->release;
+            }
+            if (active.empty())
+                t.set(db->doc("contracts/leaseA"), json(R"({"ownerId":"u1","tenantId":"t1","status":"active"})"));
+        });
+        waitForTask([](std::shared_ptr<Gate> g) -> QCoro::Task<> { co_await g->reached; }(gate));
+        const bool matching = otherWrite.endsWith("leaseB");
+        waitForTask(db->doc(otherWrite).set(matching ? json(R"({"ownerId":"u1","tenantId":"t1","status":"active"})")
+                                                     : json(R"({"ownerId":"u1","tenantId":"t2","status":"active"})")));
+        gate->release.complete();
+        QCOMPARE(outcome(std::move(a)), QStringLiteral("ok"));
+        QCOMPARE(*tries, attempts);
+        QCOMPARE(waitForTask(db->doc("contracts/leaseA").get()).exists(), !matching);
+        QCOMPARE(seen->last(), matching ? 1 : 0);
+    }
+
     void onePaymentPerLeaseAndPeriodSurvivesInterleaving_data()
     {
         QTest::addColumn<QString>("secondPeriod");

@@ -113,8 +113,9 @@ void PropertiesPageState::rebuildCards()
     if (m_properties && !m_propertiesFailed && !m_sideListDenied) {
         const auto kept = property_rules::filterProperties(*m_properties, m_statusFilter, m_typeFilter, m_searchText);
         const QDateTime now = Clock::now();
+        const property_rules::CardLookup lookup(m_leases, m_tenants);
         for (const Value &p : kept)
-            m_cards.append(property_rules::propertyView(p, m_leases, m_tenants, language(), currency(), now));
+            m_cards.append(property_rules::propertyView(p, lookup, language(), currency(), now));
     }
     emit listChanged();
 }

@@ -128,8 +128,48 @@ QString numberText(const Value &map, const char *key, const QString &fallback)
     return value::numberText(map.at(key));
 }
 
+CardLookup::CardLookup(const std::vector<ContractModel> &leases, const std::vector<Value> &tenants)
+{
+    for (const ContractModel &c : leases) {
+        if (c.status() == QLatin1String("active") && !m_activeByProperty.contains(c.propertyId()))
+            m_activeByProperty.insert(c.propertyId(), &c);
+        if (!m_byId.contains(c.id()))
+            m_byId.insert(c.id(), &c);
+    }
+    for (const Value &t : tenants) {
+        const QString id = text(t, "id");
+        if (!m_tenants.contains(id))
+            m_tenants.insert(id, &t);
+    }
+}
+
+std::optional<ContractModel> CardLookup::leaseFor(const Value &property) const
+{
+    if (const ContractModel *c = m_activeByProperty.value(text(property, "id")))
+        return *c;
+    if (has(property, "currentLeaseId"))
+        if (const ContractModel *c = m_byId.value(text(property, "currentLeaseId")))
+            return *c;
+    return std::nullopt;
+}
+
+std::optional<Value> CardLookup::tenantFor(const Value &property) const
+{
+    if (!has(property, "currentTenantId"))
+        return std::nullopt;
+    if (const Value *t = m_tenants.value(text(property, "currentTenantId")))
+        return *t;
+    return std::nullopt;
+}
+
 QVariantMap propertyView(const Value &property, const std::vector<ContractModel> &leases,
                          const std::vector<Value> &tenants, const QString &language,
+                         const QString &fallbackCurrency, const QDateTime &now)
+{
+    return propertyView(property, CardLookup(leases, tenants), language, fallbackCurrency, now);
+}
+
+QVariantMap propertyView(const Value &property, const CardLookup &lookup, const QString &language,
                          const QString &fallbackCurrency, const QDateTime &now)
 {
     auto t = [&](const QString &key) { return PropertiesTranslations::t(language, key); };
@@ -170,11 +210,11 @@ QVariantMap propertyView(const Value &property, const std::vector<ContractModel>
 
     bool showTenant = false, showDue = false;
     if (occupied) {
-        if (auto tenant = tenantFor(property, tenants)) {
+        if (auto tenant = lookup.tenantFor(property)) {
             showTenant = true;
             v[QStringLiteral("tenantName")] = text(*tenant, "fullName");
         }
-        if (auto lease = leaseFor(property, leases)) {
+        if (auto lease = lookup.leaseFor(property)) {
             showDue = true;
             const NextDue due = nextDue(lease->dueDay(), now);
             v[QStringLiteral("dueKind")] = due.kind;

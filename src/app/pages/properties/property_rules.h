@@ -4,6 +4,7 @@
 #include "platform/value.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -29,6 +30,20 @@ std::optional<ContractModel> leaseFor(const Value &property, const std::vector<C
 // The tenant named by the property's "currentTenantId".
 std::optional<Value> tenantFor(const Value &property, const std::vector<Value> &tenants);
 
+// The same two lookups over whole lists, by hash: built once for all the cards of a list.
+class CardLookup {
+public:
+    // The lists must outlive the lookup.
+    CardLookup(const std::vector<ContractModel> &leases, const std::vector<Value> &tenants);
+    std::optional<ContractModel> leaseFor(const Value &property) const;
+    std::optional<Value> tenantFor(const Value &property) const;
+
+private:
+    QHash<QString, const ContractModel *> m_activeByProperty; // the first active lease of each property
+    QHash<QString, const ContractModel *> m_byId;
+    QHash<QString, const Value *> m_tenants;
+};
+
 // The next rent due date of a lease seen at `now` (local time), and the whole calendar days to it.
 struct NextDue {
     QDate dueDate;
@@ -44,6 +59,8 @@ QString nextDueText(const NextDue &due, const QString &language);
 // `fallbackCurrency` is the user's currency setting, used when the property has none.
 QVariantMap propertyView(const Value &property, const std::vector<ContractModel> &leases,
                          const std::vector<Value> &tenants, const QString &language,
+                         const QString &fallbackCurrency, const QDateTime &now);
+QVariantMap propertyView(const Value &property, const CardLookup &lookup, const QString &language,
                          const QString &fallbackCurrency, const QDateTime &now);
 
 // Local date of whole Unix seconds as dd/MM/yyyy.

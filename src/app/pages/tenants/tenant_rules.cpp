@@ -122,16 +122,17 @@ QCoro::Task<std::vector<ContractModel>> activeLeasesOf(FirestoreService &service
 QCoro::Task<QSet<QString>> unpaidLeaseIds(FirestoreService &service, QString ownerId,
                                           std::vector<ContractModel> activeLeases)
 {
-    const QString period = periodOf(Clock::now().date());
-    Stream<std::vector<PaymentModel>> stream = service.getPaymentsStream(ownerId);
-    const std::vector<PaymentModel> payments = co_await firstValue(stream);
-    QSet<QString> paid;
-    for (const PaymentModel &payment : payments)
-        if (payment.period() == period && !payment.contractId().isEmpty())
-            paid.insert(payment.contractId());
+    // The service's pending list reads this month's payments only, not the whole history.
+    const std::vector<Value> pending = co_await service.getPendingPayments(ownerId);
+    QSet<QString> owed;
+    for (const Value &entry : pending) {
+        auto it = entry.find("contractId");
+        if (it != entry.end() && it->is_string())
+            owed.insert(QString::fromStdString(it->get<std::string>()));
+    }
     QSet<QString> unpaid;
     for (const ContractModel &lease : activeLeases)
-        if (!paid.contains(lease.id()))
+        if (owed.contains(lease.id()))
             unpaid.insert(lease.id());
     co_return unpaid;
 }

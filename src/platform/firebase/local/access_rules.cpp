@@ -65,6 +65,18 @@ bool moderationUnchanged(const Value *stored, const Value *result)
     return true;
 }
 
+bool restricted(const Value *stored)
+{
+    if (!stored || !stored->is_object())
+        return false;
+    for (const char *flag : {"isBanned", "isSuspended"}) {
+        auto it = stored->find(flag);
+        if (it != stored->end() && it->is_boolean() && it->get<bool>())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool Caller::isAdmin() const
@@ -130,8 +142,11 @@ bool mayAccess(const Caller &caller, Access access, const QString &collection, c
         }
         break;
     case Who::Self:
+        // A banned or suspended user may not delete their document either: recreated, it would come
+        // back without the flags.
         allowed = id == caller.uid()
-                  && (access == Access::Read || access == Access::Delete || moderationUnchanged(stored, result));
+                  && (access == Access::Read || (access == Access::Delete && !restricted(stored))
+                      || (access != Access::Delete && moderationUnchanged(stored, result)));
         break;
     case Who::Admin:
         break;

@@ -21,7 +21,8 @@
 // | any other               | -           | admin       | admin  | admin               | admin  |
 //
 // Administrators (isAdmin or isSuperAdmin true on their own user document, read at each check) may
-// do everything. * A user may not change their moderation fields. Signed out, nothing is allowed.
+// do everything. * A user may not change their moderation fields, nor delete their document while
+// banned or suspended. Signed out, nothing is allowed.
 // A missing document may be read (and deleted) by any signed-in caller: it reveals nothing.
 // A query is allowed when its filters guarantee that every result is readable: an equality filter
 // of the owner field on the caller's id, or a collection any signed-in caller reads.

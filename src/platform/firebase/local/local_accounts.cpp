@@ -284,9 +284,15 @@ QCoro::Task<AccountRecord> LocalAccounts::checkPassword(AccountRecord account, Q
     {
         Statement s(m_db, "SELECT failed_attempts, locked_until FROM accounts WHERE uid = ?");
         s.bind(1, account.uid);
-        if (s.step() && s.integer(1) > Clock::nowMs())
+        const bool found = s.step();
+        if (found && s.integer(1) > Clock::nowMs())
             throw authError("too-many-requests", "Access to this account has been temporarily disabled due to many "
                                                  "failed login attempts. Try again later.");
+        if (found && s.integer(1) != 0) {
+            // The lock has run out: the count of wrong passwords starts again.
+            Statement restart(m_db, "UPDATE accounts SET failed_attempts = 0, locked_until = 0 WHERE uid = ?");
+            restart.bind(1, account.uid).step();
+        }
     }
     const bool ok = co_await QtConcurrent::run(checkPasswordHash, passwordHashOf(account.uid), password.toUtf8());
     if (!ok) {

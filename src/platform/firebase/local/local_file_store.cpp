@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUuid>
 
@@ -40,12 +41,26 @@ QString escapeChar(QChar c)
     return out;
 }
 
+// A name Windows keeps for a device whatever its extension ("CON", "nul.txt", "com1", "CONIN$").
+bool isDeviceName(const QString &segment)
+{
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9\\x{b9}\\x{b2}\\x{b3}]|"
+                                                          "LPT[0-9\\x{b9}\\x{b2}\\x{b3}]|CONIN\\$|CONOUT\\$) *(\\..*)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return device.match(segment).hasMatch();
+}
+
 // One segment of an object path as a file name that names only itself.
 QString diskSegment(const QString &segment)
 {
     QString out;
     for (int i = 0; i < segment.size(); ++i) {
         const QChar c = segment.at(i);
+        // A device name loses its meaning with its first letter escaped.
+        if (i == 0 && isDeviceName(segment)) {
+            out += escapeChar(c);
+            continue;
+        }
         const bool trailing = i == segment.size() - 1;
         // "." and ".." would walk the tree; a trailing dot or blank is dropped by some file systems.
         const bool dotName = c == u'.' && (segment == QStringLiteral(".") || segment == QStringLiteral(".."));

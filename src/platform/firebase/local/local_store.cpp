@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -72,6 +73,7 @@ public:
         return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_s, col)) : QString();
     }
     bool isNull(int col) const { return sqlite3_column_type(m_s, col) == SQLITE_NULL; }
+    int type(int col) const { return sqlite3_column_type(m_s, col); }
     qint64 int64(int col) const { return sqlite3_column_int64(m_s, col); }
     double real(int col) const { return sqlite3_column_double(m_s, col); }
 
@@ -80,15 +82,79 @@ private:
     sqlite3_stmt *m_s;
 };
 
+// An SQL string literal.
+std::string sqlLiteral(const std::string &text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    out += '\'';
+    return out;
+}
+
+// A field path as SQLite's JSON functions name it, each key spelt as the stored text spells it (a
+// backslash stays escaped), written into the SQL as a literal so that the expression indexes apply.
 std::string jsonPath(const QString &field)
 {
     std::string path = "$";
     for (const QString &segment : field.split(QLatin1Char('.'))) {
-        path += ".\"";
-        path += segment.toStdString();
-        path += '"';
+        path += '.';
+        path += Value(segment.toStdString()).dump();
     }
-    return path;
+    return sqlLiteral(path);
+}
+
+// A stored row whose data is a readable map; the other rows are damaged.
+const char *const kReadable = "(CASE WHEN json_valid(data) THEN json_type(data) = 'object' ELSE 0 END)";
+
+// The type rank of a field (Firestore's order of types; null when absent or the row is damaged) and
+// its value. Indexes are built over these very expressions.
+std::string rankOf(const std::string &path)
+{
+    return "(CASE WHEN json_valid(data) THEN CASE json_type(data, " + path
+        + ") WHEN 'null' THEN 0 WHEN 'true' THEN 1 WHEN 'false' THEN 1 WHEN 'integer' THEN 2 WHEN 'real' THEN 2"
+          " WHEN 'text' THEN 3 WHEN 'array' THEN 4 WHEN 'object' THEN 5 END END)";
+}
+
+std::string valueOf(const std::string &path)
+{
+    return "(CASE WHEN json_valid(data) THEN json_extract(data, " + path + ") END)";
+}
+
+// The fields the data service filters and orders on, per collection, each an index after the owner.
+struct IndexSpec {
+    const char *collection;
+    std::vector<const char *> fields;
+};
+
+const std::vector<IndexSpec> &indexedFields()
+{
+    static const std::vector<IndexSpec> specs = {
+        {"payments", {"contractId", "period"}}, {"payments", {"paidAt"}},      {"payments", {"isLate"}},
+        {"payments", {"tenantId"}},             {"payments", {"propertyId"}},  {"payments", {"period"}},
+        {"contracts", {"status"}},              {"contracts", {"tenantId"}},   {"contracts", {"propertyId"}},
+        {"contracts", {"createdAt"}},           {"properties", {"createdAt"}}, {"tenants", {"createdAt"}},
+        {"tenants", {"propertyId"}},            {"documents", {"createdAt"}},  {"documents", {"type"}},
+        {"notifications", {"userId"}},          {"bug_reports", {"createdAt"}},
+    };
+    return specs;
+}
+
+std::string indexSql(const IndexSpec &spec)
+{
+    std::string name = std::string("documents_") + spec.collection;
+    std::string columns = "owner";
+    for (const char *field : spec.fields) {
+        name += '_';
+        name += field;
+        const std::string path = jsonPath(QString::fromLatin1(field));
+        columns += ", " + rankOf(path) + ", " + valueOf(path);
+    }
+    return "CREATE INDEX IF NOT EXISTS " + name + " ON documents (" + columns + ", id) WHERE collection = "
+        + sqlLiteral(spec.collection);
 }
 
 const char *sqlOp(Op op)
@@ -135,7 +201,49 @@ struct Change {
     QString id;
     std::optional<std::string> oldOwner;
     std::optional<std::string> newOwner;
+    bool grantsChanged = false; // a user document whose administrator grant changed
 };
+
+// Where a row stands in its query's order, as SQLite orders it: the order field's type rank and
+// value (none without an order), then the id.
+struct SortKey {
+    using SqlValue = std::variant<std::monostate, qint64, double, std::string>;
+    qint64 rank = -1;
+    SqlValue value;
+    std::string id;
+};
+
+int compareSql(const SortKey::SqlValue &a, const SortKey::SqlValue &b)
+{
+    auto klass = [](const SortKey::SqlValue &v) {
+        return v.index() == 0 ? 0 : v.index() == 3 ? 2 : 1;
+    };
+    if (klass(a) != klass(b))
+        return klass(a) < klass(b) ? -1 : 1;
+    if (klass(a) == 0)
+        return 0;
+    if (klass(a) == 2) {
+        const int c = std::get<std::string>(a).compare(std::get<std::string>(b));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    if (a.index() == 1 && b.index() == 1) {
+        const qint64 x = std::get<qint64>(a), y = std::get<qint64>(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    auto real = [](const SortKey::SqlValue &v) { return v.index() == 1 ? double(std::get<qint64>(v)) : std::get<double>(v); };
+    const double x = real(a), y = real(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int compareKeys(const SortKey &a, const SortKey &b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank ? -1 : 1;
+    if (const int c = compareSql(a.value, b.value))
+        return c;
+    const int c = a.id.compare(b.id);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
 
 struct Listener {
     qint64 id = 0;
@@ -149,11 +257,26 @@ struct Listener {
     bool started = false;
     bool ended = false;
     DocList last; // what was delivered last, to stay silent when a commit changes nothing here
+    // The order of `last`, row by row, while it can be kept up to date from the changed rows alone
+    // (no limit, no damaged rows); empty otherwise.
+    std::optional<std::vector<SortKey>> keys;
 };
 
 bool sameDocument(const DocumentData &a, const DocumentData &b)
 {
+    if (&a == &b)
+        return true;
     return a.id == b.id && a.exists == b.exists && a.encoded == b.encoded;
+}
+
+bool sameAnswer(const DocList &now, const std::vector<std::pair<QString, qint64>> &then)
+{
+    if (now.size() != then.size())
+        return false;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i]->id != then[i].first || now[i]->version != then[i].second)
+            return false;
+    return true;
 }
 
 bool sameResult(const DocList &a, const DocList &b)
@@ -218,12 +341,18 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         }
         sqlite3_busy_timeout(db, 5000);
         exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA cache_size=-65536"); // 64 MiB
+        exec("PRAGMA temp_store=MEMORY");
         // In WAL mode a commit is durable once written to the log; a killed process loses nothing.
         exec("PRAGMA synchronous=NORMAL");
         exec("CREATE TABLE IF NOT EXISTS documents ("
              " collection TEXT NOT NULL, id TEXT NOT NULL, owner TEXT, data TEXT NOT NULL,"
              " version INTEGER NOT NULL, PRIMARY KEY (collection, id))");
         exec("CREATE INDEX IF NOT EXISTS documents_by_owner ON documents (collection, owner, id)");
+        for (const IndexSpec &spec : indexedFields())
+            exec(indexSql(spec).c_str());
+        exec((std::string("CREATE INDEX IF NOT EXISTS documents_damaged ON documents (collection, owner, id) WHERE ")
+              + kReadable + " = 0").c_str());
         exec("CREATE TABLE IF NOT EXISTS store_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
         exec("INSERT OR IGNORE INTO store_meta (key, value) VALUES ('commit', 0)");
     }
@@ -275,11 +404,10 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         return doc;
     }
 
-    // The WHERE clause of a query and its parameters.
+    // The WHERE clause of a query and its parameters. A damaged row matches no filter on its fields.
     std::string whereClause(const QuerySpec &spec, std::vector<Param> &params)
     {
-        std::string sql = " WHERE collection = ?";
-        params.emplace_back(spec.collection.toStdString());
+        std::string sql = " WHERE collection = " + sqlLiteral(spec.collection.toStdString());
         const QString ownerField = ownerFieldOf(spec.collection);
         bool ownerUsed = false;
         for (const Filter &f : spec.filters) {
@@ -290,58 +418,69 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                 continue;
             }
             const std::string path = jsonPath(f.field);
+            const std::string rank = rankOf(path);
+            const std::string value = valueOf(path);
             const char *op = sqlOp(f.op);
             if (f.value.is_null()) {
-                sql += " AND json_type(data, ?) = 'null'";
-                params.emplace_back(path);
+                sql += " AND " + rank + " = 0";
             } else if (f.value.is_boolean()) {
-                sql += std::string(" AND json_type(data, ?) IN ('true', 'false') AND (json_type(data, ?) = 'true') ") + op + " ?";
-                params.emplace_back(path);
-                params.emplace_back(path);
+                sql += " AND " + rank + " = 1 AND " + value + ' ' + op + " ?";
                 params.emplace_back(qint64(f.value.get<bool>() ? 1 : 0));
             } else if (f.value.is_number()) {
-                sql += std::string(" AND json_type(data, ?) IN ('integer', 'real') AND json_extract(data, ?) ") + op + " ?";
-                params.emplace_back(path);
-                params.emplace_back(path);
+                sql += " AND " + rank + " = 2 AND " + value + ' ' + op + " ?";
                 if (f.value.is_number_float())
                     params.emplace_back(f.value.get<double>());
                 else
                     params.emplace_back(f.value.get<qint64>());
             } else {
-                sql += std::string(" AND json_type(data, ?) = 'text' AND json_extract(data, ?) ") + op + " ?";
-                params.emplace_back(path);
-                params.emplace_back(path);
-                params.emplace_back(f.value.get<std::string>());
+                const std::string &text = f.value.get<std::string>();
+                sql += " AND " + rank + " = 3 AND " + value + ' ' + op + " ?";
+                // SQLite's JSON functions end a text at a NUL; the stored spelling compares it whole.
+                const bool hasNul = text.find('\0') != std::string::npos;
+                params.emplace_back(hasNul ? text.substr(0, text.find('\0')) : text);
+                if (hasNul && f.op == Op::isEqualTo) {
+                    sql += " AND (data -> " + path + ") = ?";
+                    params.emplace_back(Value(text).dump());
+                } else if (f.op == Op::isEqualTo) {
+                    // A stored text with a NUL would pass for its prefix: those rows compare whole.
+                    sql += " AND (instr(data, '\\u0000') = 0 OR (data -> " + path + ") = ?)";
+                    params.emplace_back(Value(text).dump());
+                }
             }
         }
         return sql;
     }
 
+    std::string orderClause(const QuerySpec &spec)
+    {
+        if (!spec.orderField)
+            return " ORDER BY id";
+        const std::string path = jsonPath(*spec.orderField);
+        const char *dir = spec.descending ? " DESC" : " ASC";
+        return " AND " + rankOf(path) + " IS NOT NULL ORDER BY " + rankOf(path) + dir + ", " + valueOf(path) + dir
+            + ", id" + dir;
+    }
+
     std::string selectSql(const QuerySpec &spec, std::vector<Param> &params, const char *columns)
     {
-        std::string sql = std::string("SELECT ") + columns + " FROM documents" + whereClause(spec, params);
-        if (spec.orderField) {
-            const std::string path = jsonPath(*spec.orderField);
-            const char *dir = spec.descending ? " DESC" : " ASC";
-            sql += " AND json_type(data, ?) IS NOT NULL ORDER BY CASE json_type(data, ?)"
-                   " WHEN 'null' THEN 0 WHEN 'false' THEN 1 WHEN 'true' THEN 1 WHEN 'integer' THEN 2"
-                   " WHEN 'real' THEN 2 WHEN 'text' THEN 3 WHEN 'array' THEN 4 ELSE 5 END";
-            sql += dir;
-            sql += ", json_extract(data, ?)";
-            sql += dir;
-            sql += ", id";
-            sql += dir;
-            params.emplace_back(path);
-            params.emplace_back(path);
-            params.emplace_back(path);
-        } else {
-            sql += " ORDER BY id";
-        }
+        std::string sql = std::string("SELECT ") + columns + " FROM documents" + whereClause(spec, params) + orderClause(spec);
         if (spec.limit) {
             sql += " LIMIT ?";
             params.emplace_back(*spec.limit);
         }
         return sql;
+    }
+
+    // An ordered query filtered on the owner alone (or not at all) also lists the damaged rows it
+    // would cover, after the others, so that the reader can report each of them.
+    static bool listsDamaged(const QuerySpec &spec)
+    {
+        if (!spec.orderField || spec.limit || spec.filters.size() > 1)
+            return false;
+        if (spec.filters.empty())
+            return true;
+        const Filter &f = spec.filters.front();
+        return f.field == ownerFieldOf(spec.collection) && f.op == Op::isEqualTo && f.value.is_string();
     }
 
     void requireQuery(const QuerySpec &spec)
@@ -350,14 +489,8 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             throw FirebaseException::permissionDenied();
     }
 
-    DocList query(const QuerySpec &spec)
+    void readRows(Stmt &s, const QString &prefix, DocList &out)
     {
-        requireQuery(spec);
-        std::vector<Param> params;
-        Stmt s = prepare(selectSql(spec, params, "id, data, version"));
-        s.bindAll(params);
-        DocList out;
-        const QString prefix = spec.collection + QLatin1Char('/');
         while (s.step()) {
             auto doc = std::make_shared<DocumentData>();
             doc->id = s.qtext(0);
@@ -367,7 +500,138 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             doc->version = s.int64(2);
             out.push_back(std::move(doc));
         }
+    }
+
+    DocList query(const QuerySpec &spec)
+    {
+        requireQuery(spec);
+        std::vector<Param> params;
+        DocList out;
+        const QString prefix = spec.collection + QLatin1Char('/');
+        {
+            Stmt s = prepare(selectSql(spec, params, "id, data, version"));
+            s.bindAll(params);
+            readRows(s, prefix, out);
+        }
+        appendDamaged(spec, out);
         return out;
+    }
+
+    void appendDamaged(const QuerySpec &spec, DocList &out)
+    {
+        const QString prefix = spec.collection + QLatin1Char('/');
+        if (listsDamaged(spec)) {
+            const bool byOwner = !spec.filters.empty();
+            Stmt s = prepare("SELECT id, data, version FROM documents WHERE collection = "
+                             + sqlLiteral(spec.collection.toStdString()) + (byOwner ? " AND owner = ?" : "") + " AND "
+                             + kReadable + " = 0 ORDER BY id");
+            if (byOwner)
+                s.bind(1, spec.filters.front().value.get<std::string>());
+            readRows(s, prefix, out);
+        }
+    }
+
+    // The query's rows with their order, for a listener; the keys are missing when the rows cannot be
+    // kept up to date one by one.
+    DocList queryWithKeys(const QuerySpec &spec, std::optional<std::vector<SortKey>> &keys)
+    {
+        requireQuery(spec);
+        keys.reset();
+        if (spec.limit)
+            return query(spec);
+        std::vector<Param> params;
+        Stmt s = prepare(selectSql(spec, params, keyColumns(spec).c_str()));
+        s.bindAll(params);
+        DocList out;
+        std::vector<SortKey> found;
+        const QString prefix = spec.collection + QLatin1Char('/');
+        while (s.step()) {
+            auto doc = std::make_shared<DocumentData>();
+            doc->id = s.qtext(0);
+            doc->path = prefix + doc->id;
+            doc->exists = true;
+            doc->encoded = s.text(1);
+            doc->version = s.int64(2);
+            found.push_back(keyOf(s, spec));
+            out.push_back(std::move(doc));
+        }
+        const size_t readable = out.size();
+        appendDamaged(spec, out);
+        if (out.size() == readable)
+            keys = std::move(found);
+        return out;
+    }
+
+    std::string keyColumns(const QuerySpec &spec)
+    {
+        if (!spec.orderField)
+            return "id, data, version";
+        const std::string path = jsonPath(*spec.orderField);
+        return "id, data, version, " + rankOf(path) + ", " + valueOf(path);
+    }
+
+    SortKey keyOf(Stmt &s, const QuerySpec &spec)
+    {
+        SortKey key;
+        key.id = s.text(0);
+        if (!spec.orderField)
+            return key;
+        key.rank = s.int64(3);
+        switch (s.type(4)) {
+        case SQLITE_INTEGER: key.value = s.int64(4); break;
+        case SQLITE_FLOAT: key.value = s.real(4); break;
+        case SQLITE_NULL: break;
+        default: key.value = s.text(4); break;
+        }
+        return key;
+    }
+
+    // The listener's new rows after a commit that changed `ids` of its collection: each changed row
+    // is looked up by its id alone and put in its place. False when the listener needs a full run.
+    bool updateRows(Listener &l, const std::vector<std::string> &ids, DocList &docs, std::vector<SortKey> &keys)
+    {
+        if (!l.keys)
+            return false;
+        requireQuery(l.spec);
+        const std::unordered_set<std::string> changed(ids.begin(), ids.end());
+        docs.clear();
+        keys.clear();
+        docs.reserve(l.last.size() + ids.size());
+        keys.reserve(l.last.size() + ids.size());
+        for (size_t i = 0; i < l.last.size(); ++i) {
+            if (changed.count((*l.keys)[i].id))
+                continue;
+            docs.push_back(l.last[i]);
+            keys.push_back((*l.keys)[i]);
+        }
+        std::vector<Param> params;
+        std::string sql = "SELECT " + keyColumns(l.spec) + " FROM documents" + whereClause(l.spec, params) + " AND id = ?";
+        if (l.spec.orderField)
+            sql += " AND " + rankOf(jsonPath(*l.spec.orderField)) + " IS NOT NULL";
+        const QString prefix = l.spec.collection + QLatin1Char('/');
+        const bool descending = l.spec.orderField && l.spec.descending;
+        for (const std::string &id : changed) {
+            Stmt s = prepare(sql);
+            s.bindAll(params);
+            s.bind(int(params.size()) + 1, id);
+            if (!s.step())
+                continue;
+            auto doc = std::make_shared<DocumentData>();
+            doc->id = s.qtext(0);
+            doc->path = prefix + doc->id;
+            doc->exists = true;
+            doc->encoded = s.text(1);
+            doc->version = s.int64(2);
+            SortKey key = keyOf(s, l.spec);
+            auto at = std::lower_bound(keys.begin(), keys.end(), key, [descending](const SortKey &a, const SortKey &b) {
+                const int c = compareKeys(a, b);
+                return descending ? c > 0 : c < 0;
+            });
+            const auto index = at - keys.begin();
+            keys.insert(at, std::move(key));
+            docs.insert(docs.begin() + index, std::move(doc));
+        }
+        return true;
     }
 
     qint64 countOf(const QuerySpec &spec)
@@ -384,19 +648,16 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         requireQuery(spec);
         std::vector<Param> params;
         const std::string path = jsonPath(field);
-        params.emplace_back(path);
-        params.emplace_back(path);
         std::string inner = selectSql(spec, params, "data");
-        Stmt s = prepare("SELECT TOTAL(CASE WHEN json_type(data, ?1) IN ('integer', 'real') THEN json_extract(data, ?2) END) FROM ("
-                         + inner + ")");
-        // The two leading parameters are numbered; the inner ones follow them in order.
+        Stmt s = prepare("SELECT TOTAL(CASE WHEN " + rankOf(path) + " = 2 THEN " + valueOf(path) + " END) FROM (" + inner + ")");
         s.bindAll(params);
         return s.step() ? s.real(0) : 0.0;
     }
 
     // ---- writes
 
-    std::vector<Change> commitNow(const std::vector<PendingWrite> &writes, const std::vector<ReadCheck> &reads)
+    std::vector<Change> commitNow(const std::vector<PendingWrite> &writes, const std::vector<ReadCheck> &reads,
+                                  const std::vector<QueryCheck> &queries)
     {
         Caller who = caller();
         if (!writes.empty() && !who.signedIn())
@@ -406,8 +667,13 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         exec("BEGIN IMMEDIATE");
         std::vector<Change> changes;
         try {
+            // Checked inside the write transaction: no other process commits between these checks
+            // and the writes.
             for (const ReadCheck &r : reads)
                 if (loadRow(r.path)->version != r.version)
+                    throw ConflictError();
+            for (const QueryCheck &q : queries)
+                if (!sameAnswer(query(q.spec), q.answer))
                     throw ConflictError();
             if (!writes.empty()) {
                 qint64 seq = 0;
@@ -436,11 +702,13 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         auto row = loadRow(w.path);
         const Value *stored = row->exists ? &row->value() : nullptr;
         Change change{collection, id, stored ? ownerValue(collection, *stored) : std::nullopt, std::nullopt};
+        const bool userDocument = collection == QLatin1String("users");
         if (w.kind == PendingWrite::Delete) {
             if (!mayAccess(who, Access::Delete, collection, id, stored, nullptr))
                 throw FirebaseException::permissionDenied();
             if (!stored)
                 return;
+            change.grantsChanged = userDocument && grantsAdmin(*stored);
             Stmt s = prepare("DELETE FROM documents WHERE collection = ?1 AND id = ?2");
             s.bind(1, collection.toStdString());
             s.bind(2, id.toStdString());
@@ -453,6 +721,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             throw FirebaseException::permissionDenied();
         const std::string encoded = encodeDocument(result, w.path);
         change.newOwner = ownerValue(collection, result);
+        change.grantsChanged = userDocument && grantsAdmin(result) != (stored && grantsAdmin(*stored));
         Stmt s = prepare("INSERT INTO documents (collection, id, owner, data, version) VALUES (?1, ?2, ?3, ?4, ?5)"
                          " ON CONFLICT (collection, id) DO UPDATE SET owner = excluded.owner, data = excluded.data,"
                          " version = excluded.version");
@@ -468,7 +737,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
 
     // ---- listeners
 
-    void runListener(const std::shared_ptr<Listener> &l, bool deliverNow)
+    void runListener(const std::shared_ptr<Listener> &l, bool deliverNow, const std::vector<std::string> *changedIds = nullptr)
     {
         if (l->ended)
             return;
@@ -485,9 +754,17 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                         l->onDoc(doc);
                 };
             } else {
-                DocList docs = query(l->spec);
-                if (l->started && sameResult(docs, l->last))
-                    return;
+                DocList docs;
+                std::vector<SortKey> keys;
+                if (changedIds && updateRows(*l, *changedIds, docs, keys)) {
+                    if (sameResult(docs, l->last))
+                        return;
+                    l->keys = std::move(keys);
+                } else {
+                    docs = queryWithKeys(l->spec, l->keys);
+                    if (l->started && sameResult(docs, l->last))
+                        return;
+                }
                 l->last = docs;
                 deliver = [l, docs = std::move(docs)] {
                     if (!l->ended)
@@ -525,24 +802,25 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     {
         if (changes.empty() || listeners.empty())
             return;
-        // A change of the caller's own user document can change what the caller may see.
+        // The caller's administrator grant changing changes what the caller may see.
         const QString uid = app ? app->currentUserId() : QString();
         bool everything = false;
         for (const Change &c : changes)
-            if (c.collection == QLatin1String("users") && c.id == uid)
+            if (c.collection == QLatin1String("users") && c.id == uid && c.grantsChanged)
                 everything = true;
-        std::vector<std::shared_ptr<Listener>> todo;
+        std::vector<std::pair<std::shared_ptr<Listener>, std::vector<std::string>>> todo;
         for (auto &[id, l] : listeners) {
             if (!l->started)
                 continue;
-            bool hit = everything;
-            for (size_t i = 0; !hit && i < changes.size(); ++i)
-                hit = affects(*l, changes[i]);
-            if (hit)
-                todo.push_back(l);
+            std::vector<std::string> ids;
+            for (const Change &c : changes)
+                if (affects(*l, c))
+                    ids.push_back(c.id.toStdString());
+            if (everything || !ids.empty())
+                todo.emplace_back(l, std::move(ids));
         }
-        for (auto &l : todo)
-            runListener(l, false);
+        for (auto &[l, ids] : todo)
+            runListener(l, false, everything || l->isDocument ? nullptr : &ids);
     }
 
     void refreshAll()
@@ -618,10 +896,11 @@ QCoro::Task<double> LocalStore::sum(QuerySpec spec, QString field)
     co_return d->sumOf(spec, field);
 }
 
-QCoro::Task<> LocalStore::commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads)
+QCoro::Task<> LocalStore::commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads,
+                                 std::vector<QueryCheck> queries)
 {
     auto impl = d;
-    std::vector<Change> changes = impl->commitNow(writes, reads);
+    std::vector<Change> changes = impl->commitNow(writes, reads, queries);
     impl->notify(changes);
     co_return;
 }

@@ -20,7 +20,8 @@ public:
     QCoro::Task<detail::DocList> runQuery(detail::QuerySpec spec) override;
     QCoro::Task<qint64> count(detail::QuerySpec spec) override;
     QCoro::Task<double> sum(detail::QuerySpec spec, QString field) override;
-    QCoro::Task<> commit(std::vector<detail::PendingWrite> writes, std::vector<detail::ReadCheck> reads) override;
+    QCoro::Task<> commit(std::vector<detail::PendingWrite> writes, std::vector<detail::ReadCheck> reads,
+                         std::vector<detail::QueryCheck> queries = {}) override;
 
     Subscription listenDocument(QString path, DocCallback onValue, ErrorCallback onError) override;
     Subscription listenQuery(detail::QuerySpec spec, QueryCallback onValue, ErrorCallback onError) override;

@@ -114,6 +114,26 @@ private slots:
         QCOMPARE(ids(property_rules::filterProperties(list, status, type, search)), kept);
     }
 
+    void cardLookupAnswersAsTheScans()
+    {
+        const std::vector<ContractModel> leases{lease("l1", "other", 5), lease("l2", "p1", 6), lease("l3", "p1", 7),
+                                                lease("l2", "p2", 8)};
+        const std::vector<Value> tenants{record(R"({"id":"t0","n":1})"), record(R"({"id":"t1"})"), record(R"({"id":"t0","n":2})")};
+        const property_rules::CardLookup lookup(leases, tenants);
+        for (const char *p : {R"({"id":"p1"})", R"({"id":"p2"})", R"({"id":"p9","currentLeaseId":"l1"})",
+                              R"({"id":"p9","currentLeaseId":"l2"})", R"({"id":"p9"})", R"({"id":"p1","currentTenantId":"t0"})",
+                              R"({"id":"p1","currentTenantId":"t9"})"}) {
+            const Value property = record(p);
+            const auto scanned = property_rules::leaseFor(property, leases);
+            const auto looked = lookup.leaseFor(property);
+            QCOMPARE(bool(looked), bool(scanned));
+            if (scanned)
+                QCOMPARE(looked->id() + QString::fromStdString(looked->toMap().dump()),
+                         scanned->id() + QString::fromStdString(scanned->toMap().dump()));
+            QCOMPARE(lookup.tenantFor(property), property_rules::tenantFor(property, tenants));
+        }
+    }
+
     void leaseByPropertyFirstThenByCurrentLease()
     {
         const std::vector<ContractModel> leases{lease("l1", "other", 5), lease("l2", "p1", 6), lease("l3", "p1", 7)};

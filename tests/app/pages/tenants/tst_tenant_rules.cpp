@@ -1,6 +1,7 @@
 #include "app/pages/tenants/tenant_rules.h"
 
 #include "support/store_fixture.h"
+#include "support/time_zone.h"
 
 #include <QTest>
 

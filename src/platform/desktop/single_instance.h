@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// One running application per data folder: a lock file in the folder. A later instance finds it
+// held, asks the running one to show its window and is told to go.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString &dataDir, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // False when another process (or another holder in this one) runs on the folder.
+    bool isFirst() const { return m_first; }
+
+    static QString lockFileName() { return QStringLiteral("zelvo512.lock"); }
+
+signals:
+    // A later instance asked for the window.
+    void activationRequested();
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+    bool m_first = false;
+};
