@@ -16,6 +16,8 @@ packages=(
   qcoro-qt6-dev libsqlite3-dev nlohmann-json3-dev libxlsxwriter-dev libphonenumber-dev
   libsodium-dev qtkeychain-qt6-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs
+  fonts-material-design-icons-iconfont qt6-translations-l10n
+  dbus-daemon dbus-bin dunst
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "platform/firebase/firestore.h"
 #include "platform/log.h"
 #include "services/notification_service.h"
+#include "services/payment_notification_service.h"
 #include "services/platform_wiring.h"
 
 namespace {
@@ -71,5 +72,10 @@ QCoro::Task<> prepareStartup(fb::FirebaseOptions options, QString dataDir)
     } catch (const std::exception &e) {
         logLine(QStringLiteral("⚠️ NotificationService init: ") + errorText(e));
     }
-    PaymentNotificationService::initializeTimezones();
+    // Without time zones the reminders fail inside their own guards; the application still starts.
+    try {
+        PaymentNotificationService::initializeTimezones();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("⚠️ PaymentNotificationService init: ") + errorText(e));
+    }
 }

@@ -10,3 +10,11 @@ Value recordMap(const QString &id, const Value &fields)
     }
     return map;
 }
+
+const Value *presentField(const Value &map, const char *key)
+{
+    if (!map.is_object())
+        return nullptr;
+    const auto it = map.find(key);
+    return it == map.end() || it->is_null() ? nullptr : &*it;
+}

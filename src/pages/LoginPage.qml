@@ -108,6 +108,8 @@ Page {
                 }
                 ToolButton {
                     objectName: "loginPasswordToggle"
+                    // The eye is for the mouse: Tab goes from field to field.
+                    focusPolicy: Qt.NoFocus
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     onClicked: loginState.togglePasswordHidden()

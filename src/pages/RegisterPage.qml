@@ -111,6 +111,8 @@ Page {
                     echoMode: form.passwordHidden ? TextInput.Password : TextInput.Normal
                     ToolButton {
                         objectName: "registerPasswordToggle"
+                        // The eye is for the mouse: Tab goes from field to field.
+                        focusPolicy: Qt.NoFocus
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         onClicked: form.togglePasswordHidden()
@@ -129,6 +131,8 @@ Page {
                     echoMode: form.confirmationHidden ? TextInput.Password : TextInput.Normal
                     ToolButton {
                         objectName: "registerConfirmationToggle"
+                        // The eye is for the mouse: Tab goes from field to field.
+                        focusPolicy: Qt.NoFocus
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         onClicked: form.toggleConfirmationHidden()

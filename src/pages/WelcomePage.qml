@@ -30,12 +30,9 @@ Page {
         slide.start()
     }
 
-    background: Rectangle {
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0.0; color: page.dark ? "#121212" : "#F0F5FF" }
-            GradientStop { position: 1.0; color: page.dark ? "#1B2A44" : "#D6E4FA" }
-        }
+    background: DiagonalGradient {
+        startColor: page.dark ? "#121212" : "#F0F5FF"
+        endColor: page.dark ? "#1B2A44" : "#D6E4FA"
     }
 
     NumberAnimation {

@@ -85,21 +85,26 @@ QCoro::Task<Value> DeviceInfoService::getDeviceInfo()
 QCoro::Task<> DeviceInfoService::updateDeviceInfoInFirestore(QString userId, FirestoreService service)
 {
     try {
-        const Value info = co_await getDeviceInfo();
-        const qint64 now = Clock::nowSeconds();
-        Value changes = Value::object();
-        changes["device.appVersion"] = textOr(info, "appVersion", QStringLiteral("1.0.0")).toStdString();
-        changes["device.deviceId"] = textOr(info, "deviceId", {}).toStdString();
-        changes["device.deviceModel"] = textOr(info, "deviceModel", {}).toStdString();
-        changes["device.fcmToken"] = textOr(info, "fcmToken", {}).toStdString();
-        changes["device.lastLogin"] = info.contains("lastLogin") && info["lastLogin"].is_number_integer()
-                                          ? info["lastLogin"]
-                                          : Value(now);
-        changes["device.os"] = textOr(info, "os", {}).toStdString();
-        changes["device.osVersion"] = textOr(info, "osVersion", {}).toStdString();
-        changes["updatedAt"] = now;
-        co_await service.updateUserDocument(userId, changes);
+        co_await writeDeviceInfo(std::move(userId), service);
     } catch (...) {
         logFailure(QStringLiteral("❌ Error updating device info: "));
     }
+}
+
+QCoro::Task<> DeviceInfoService::writeDeviceInfo(QString userId, FirestoreService service)
+{
+    const Value info = co_await getDeviceInfo();
+    const qint64 now = Clock::nowSeconds();
+    Value changes = Value::object();
+    changes["device.appVersion"] = textOr(info, "appVersion", QStringLiteral("1.0.0")).toStdString();
+    changes["device.deviceId"] = textOr(info, "deviceId", {}).toStdString();
+    changes["device.deviceModel"] = textOr(info, "deviceModel", {}).toStdString();
+    changes["device.fcmToken"] = textOr(info, "fcmToken", {}).toStdString();
+    changes["device.lastLogin"] = info.contains("lastLogin") && info["lastLogin"].is_number_integer()
+                                      ? info["lastLogin"]
+                                      : Value(now);
+    changes["device.os"] = textOr(info, "os", {}).toStdString();
+    changes["device.osVersion"] = textOr(info, "osVersion", {}).toStdString();
+    changes["updatedAt"] = now;
+    co_await service.updateUserDocument(userId, changes);
 }

@@ -22,6 +22,8 @@ public:
     // Writes the device keys one by one, so the other keys of the stored "device" map stay.
     // Never fails; a failure is logged.
     static QCoro::Task<> updateDeviceInfoInFirestore(QString userId, FirestoreService service);
+    // The same write, whose failure reaches the caller (the device screen's refresh reports it).
+    static QCoro::Task<> writeDeviceInfo(QString userId, FirestoreService service);
 
     // The sources used until the end of the run (created on first use when not set).
     static void setSource(std::shared_ptr<DeviceInfoSource> source);

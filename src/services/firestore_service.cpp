@@ -114,6 +114,16 @@ QCoro::Task<std::optional<Value>> FirestoreService::getUserDocument(QString user
     co_return fields;
 }
 
+Stream<std::optional<Value>> FirestoreService::getUserDocumentStream(const QString &userId)
+{
+    return m_firestore->collection(QStringLiteral("users")).doc(userId).snapshots().map(
+        [](const fb::DocumentSnapshot &snapshot) -> std::optional<Value> {
+            if (!snapshot.exists())
+                return std::nullopt;
+            return snapshot.data();
+        });
+}
+
 Stream<std::optional<RecordMap>> FirestoreService::getPropertyStream(const QString &propertyId)
 {
     return m_firestore->collection(QStringLiteral("properties")).doc(propertyId).snapshots().map(&recordOf);

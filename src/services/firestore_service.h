@@ -69,6 +69,8 @@ public:
     QCoro::Task<std::optional<RecordMap>> getDocument(QString documentId);
     // The stored fields without "id"; none when the user has no document.
     QCoro::Task<std::optional<Value>> getUserDocument(QString userId);
+    // The same, live: the stored fields after every change (none while the document is missing).
+    Stream<std::optional<Value>> getUserDocumentStream(const QString &userId);
 
     // --- Property, tenant and document writes ----------------------------------------------------
     // The stamps (and defaults) are added to `fields` before the call returns, so the caller's map
@@ -132,12 +134,14 @@ public:
     QCoro::Task<std::vector<Value>> getPendingPayments(QString ownerId);
     // Overdue first, then by days until due; empty on any failure.
     QCoro::Task<std::vector<Value>> getPaymentAlerts(QString ownerId);
-    // {"paid", "unpaid", "payments"}; the three lists empty on any failure.
-    QCoro::Task<Value> getPaymentsByPeriod(QString ownerId, QString period);
+    // {"paid", "unpaid", "payments"}; the three lists empty on any failure, which is raised again
+    // after its log lines when `raiseFailure` is set (so that a screen can tell it from an empty month).
+    QCoro::Task<Value> getPaymentsByPeriod(QString ownerId, QString period, bool raiseFailure = false);
     QCoro::Task<std::vector<ContractModel>> getExpiredContracts(QString ownerId);
 
     // --- Dashboard statistics -----------------------------------------------------------------------
-    // Computed at once, then again on record changes at most once a second; never fails.
+    // Computed at once, then again on record changes at most once a second. A computation that
+    // fails (a source unreadable or silent for 3 s) is delivered as an error, never as zeros.
     Stream<Value> getDashboardStatsStream(const QString &ownerId);
     QCoro::Task<Value> _calculateDashboardStats(QString ownerId);
     static Value _getDefaultDashboardStats();
@@ -176,6 +180,8 @@ public:
     QCoro::Task<> updateNotificationTemplate(QString templateId, Value fields);
     QCoro::Task<> deleteNotificationTemplate(QString templateId);
     Stream<RecordList> getTutorialsStream(const std::optional<QString> &language = std::nullopt);
+    // What landlords may read: the tutorials of the language whose "isPublished" is true.
+    Stream<RecordList> getPublishedTutorialsStream(const QString &language);
     QCoro::Task<QString> createTutorial(Value fields);
     QCoro::Task<> updateTutorial(QString tutorialId, Value fields);
     QCoro::Task<> deleteTutorial(QString tutorialId);
@@ -202,6 +208,7 @@ private:
     QCoro::Task<std::optional<RecordMap>> readRecord(QString collection, QString id);
     QCoro::Task<RecordList> readList(fb::Query query);
     Stream<RecordList> listStream(const fb::Query &query);
+    Stream<RecordList> tutorialsStream(const std::optional<QString> &language, bool publishedOnly);
     QCoro::Task<QString> createCounted(QString collection, QString counter, QString ownerId, Value fields);
     QCoro::Task<> deleteCounted(QString collection, QString counter, QString id, QString ownerId);
     QCoro::Task<> updateCounter(QString userId, QString counter, bool raise);

@@ -238,9 +238,21 @@ QCoro::Task<> FirestoreService::deleteNotificationTemplate(QString templateId)
 
 Stream<RecordList> FirestoreService::getTutorialsStream(const std::optional<QString> &language)
 {
+    return tutorialsStream(language, false);
+}
+
+Stream<RecordList> FirestoreService::getPublishedTutorialsStream(const QString &language)
+{
+    return tutorialsStream(language, true);
+}
+
+Stream<RecordList> FirestoreService::tutorialsStream(const std::optional<QString> &language, bool publishedOnly)
+{
     fb::Query query = m_firestore->collection(kTutorials);
     if (language)
         query = query.where(QStringLiteral("language"), fb::Op::isEqualTo, Value(key(*language)));
+    if (publishedOnly)
+        query = query.where(QStringLiteral("isPublished"), fb::Op::isEqualTo, Value(true));
     return query.orderBy(QStringLiteral("createdAt"), true).snapshots().map([](const fb::QuerySnapshot &snap) {
         RecordList list;
         for (const fb::DocumentSnapshot &doc : snap.docs()) {

@@ -18,16 +18,13 @@ namespace {
 constexpr int kSourceWaitMs = 3000;
 constexpr qint64 kMinRunSpacingMs = 1000;
 
-// A source's first list, or an empty list when it has not answered in time; its errors pass.
+// A source's first list; a source that has not answered in time fails the figures rather than
+// counting as empty, so that no zero is shown as a real figure.
 template <class T>
-QCoro::Task<T> firstOrEmpty(Stream<T> source)
+QCoro::Task<T> firstWithin(Stream<T> source)
 {
-    try {
-        T first = co_await firstValue(std::move(source), kSourceWaitMs);
-        co_return first;
-    } catch (const TimeoutException &) {
-    }
-    co_return T{};
+    T first = co_await firstValue(std::move(source), kSourceWaitMs);
+    co_return first;
 }
 
 bool sameFigures(const Value &a, const Value &b)
@@ -48,7 +45,6 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
     std::vector<Subscription> sources;
     qint64 lastRunMs = 0;
     bool firstRun = true;
-    bool emitted = false;
     bool stopped = false;
     qint64 started = 0;
     qint64 delivered = 0;
@@ -99,22 +95,33 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
         if (stopped || run < delivered)
             return;
         delivered = run;
-        emitted = true;
         if (lastPassed && sameFigures(*lastPassed, stats))
             return;
         lastPassed = stats;
         sink->value(stats);
     }
 
+    void fail(qint64 run, std::exception_ptr error)
+    {
+        if (stopped || run < delivered)
+            return;
+        delivered = run;
+        // The next figures are passed on even when they equal the last ones shown.
+        lastPassed.reset();
+        sink->error(error);
+    }
+
     static QCoro::Task<> run(std::shared_ptr<DashboardFeed> feed, qint64 number)
     {
-        Value stats;
+        std::exception_ptr error;
         try {
-            stats = co_await feed->service._calculateDashboardStats(feed->ownerId);
+            const Value stats = co_await feed->service._calculateDashboardStats(feed->ownerId);
+            feed->deliver(number, stats);
+            co_return;
         } catch (...) {
-            stats = FirestoreService::_getDefaultDashboardStats();
+            error = std::current_exception();
         }
-        feed->deliver(number, stats);
+        feed->fail(number, error);
     }
 };
 
@@ -168,9 +175,9 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
 {
     try {
         // All four asked at once, each bounded on its own.
-        auto propertiesTask = firstOrEmpty(getPropertiesStream(ownerId));
-        auto tenantsTask = firstOrEmpty(getTenantsStream(ownerId));
-        auto activeTask = firstOrEmpty(getActiveContractsStream(ownerId));
+        auto propertiesTask = firstWithin(getPropertiesStream(ownerId));
+        auto tenantsTask = firstWithin(getTenantsStream(ownerId));
+        auto activeTask = firstWithin(getActiveContractsStream(ownerId));
         const RecordList properties = co_await std::move(propertiesTask);
         const RecordList tenants = co_await std::move(tenantsTask);
         const std::vector<ContractModel> active = co_await std::move(activeTask);
@@ -257,8 +264,8 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
     } catch (...) {
         logLine(QStringLiteral("❌ FirestoreService: Error calculating dashboard stats: ")
                 + errorText(std::current_exception()));
+        throw;
     }
-    co_return _getDefaultDashboardStats();
 }
 
 Stream<Value> FirestoreService::getDashboardStatsStream(const QString &ownerId)

@@ -271,7 +271,7 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPaymentAlerts(QString owner
     co_return std::vector<Value>{};
 }
 
-QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QString period)
+QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QString period, bool raiseFailure)
 {
     logLine(QStringLiteral("📊 FirestoreService: getPaymentsByPeriod - ownerId: ") + ownerId + QStringLiteral(", period: ")
             + period);
@@ -329,6 +329,8 @@ QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QStrin
         logLine(QStringLiteral("❌ FirestoreService: Error in getPaymentsByPeriod: ") + errorText(std::current_exception()));
         // No stack trace is kept for a failure here; the line stays so that the log reads the same.
         logLine(QStringLiteral("Stack trace: unavailable"));
+        if (raiseFailure)
+            throw;
     }
     co_return periodPayments(Value::array(), Value::array(), Value::array());
 }

@@ -1,31 +1,35 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
-#include <QTimeZone>
+#include "platform/desktop/local_notifications.h"
 
-// The local-notification service of the reminders. The desktop has no notification channels, so
-// initialising creates none; scheduling a reminder is not available on this desktop.
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <optional>
+
+// How often a scheduled notification comes back.
+enum class RepeatInterval { daily };
+
+// The local-notification service of the reminders, over the desktop's own scheduler. The desktop
+// has no notification channels, so initialising creates none.
 class NotificationService {
 public:
     NotificationService() = delete;
 
-    // Errors reach the caller unchanged.
+    // Opens the schedule kept in the data folder; harmless to repeat. Errors reach the caller.
     static QCoro::Task<> initialize();
     static bool isInitialized();
     // Completes with true at once, without asking the user anything.
     static QCoro::Task<bool> requestPermission();
-};
 
-// The time zones of the reminder scheduling.
-class PaymentNotificationService {
-public:
-    PaymentNotificationService() = delete;
+    // `scheduledDate` carries its time zone; daily: again every day at that local time of day.
+    static QCoro::Task<> showScheduledNotification(int id, QString title, QString body, QDateTime scheduledDate,
+                                                   QString payload,
+                                                   std::optional<RepeatInterval> repeatInterval = std::nullopt);
+    static QCoro::Task<> cancelNotification(int id);
+    // What is waiting to be shown.
+    static QCoro::Task<QList<PendingNotification>> pendingNotificationRequests();
 
-    // The first call of a run loads the IANA time-zone database and makes "Europe/Paris" the
-    // local zone of the scheduling; later calls do nothing.
-    static void initializeTimezones();
-    static bool timezonesInitialized();
-    // The loaded zone ids and the scheduling's local zone (empty before initializeTimezones).
-    static QList<QByteArray> timezoneIds();
-    static QTimeZone localZone();
+    // The schedule's file for a data folder.
+    static QString scheduleFile(const QString &dataDir);
 };

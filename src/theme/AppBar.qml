@@ -10,6 +10,9 @@ ToolBar {
     objectName: "appBar"
     property string title: ""
     property bool showBack: false
+    // A Material icon before the title.
+    property string titleIcon: ""
+    property color titleIconColor: look.foreground
     // Extra buttons at the trailing end.
     default property alias actions: trailing.data
     signal backClicked()
@@ -25,19 +28,29 @@ ToolBar {
         visible: bar.showBack
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
-        text: "←"
-        font.pixelSize: 22
+        contentItem: AppIcon { name: "arrow_back"; color: bar.look.foreground }
         onClicked: bar.backClicked()
     }
-    Label {
-        objectName: "appBarTitle"
+    Row {
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 2 * 56)
-        elide: Text.ElideRight
-        horizontalAlignment: Text.AlignHCenter
-        text: bar.title
-        font: bar.look.titleStyle.font
-        color: bar.look.titleStyle.color
+        spacing: 8
+        AppIcon {
+            visible: bar.titleIcon !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            name: bar.titleIcon
+            color: bar.titleIconColor
+            size: 22
+        }
+        Label {
+            objectName: "appBarTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, bar.width - 2 * 56 - (bar.titleIcon !== "" ? 30 : 0))
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            text: bar.title
+            font: bar.look.titleStyle.font
+            color: bar.look.titleStyle.color
+        }
     }
     RowLayout {
         id: trailing

@@ -17,15 +17,45 @@ Button {
     bottomPadding: look.verticalPadding
     font: look.labelFont
 
-    contentItem: Text {
-        text: control.text
-        font: control.font
-        // Kept transparent while busy so that the button keeps its size under the progress circle.
-        color: control.busy ? "transparent"
-                            : (control.enabled ? control.look.foreground : AppTheme.withOpacity(Theme.current.colorScheme.onSurface, 0.38))
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+    // A Material icon name shown before the label.
+    property string iconName: ""
+
+    // The label's colour; transparent while busy so that the button keeps its size under the
+    // progress circle.
+    readonly property color ink: busy ? "transparent"
+                                      : (enabled ? look.foreground : AppTheme.withOpacity(Theme.current.colorScheme.onSurface, 0.38))
+
+    contentItem: Item {
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
+        Row {
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width)
+            spacing: 8
+            AppIcon {
+                visible: control.iconName !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                name: control.iconName
+                color: control.ink
+                size: 20
+            }
+            Text {
+                objectName: "buttonLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, control.availableWidth - (control.iconName !== "" ? 28 : 0))
+                text: control.text
+                // Buttons of the screens speak in Outfit, at the theme's size and weight.
+                font.family: AppTheme.bodyFamily
+                font.pixelSize: control.font.pixelSize
+                font.weight: control.font.weight
+                font.letterSpacing: control.font.letterSpacing
+                font.capitalization: Font.MixedCase
+                color: control.ink
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+        }
 
         BusyIndicator {
             objectName: "buttonBusy"

@@ -1,15 +1,18 @@
 import QtQuick
 import Zelvo512
 
-// A text in one of the theme's fifteen styles ("bodyMedium" by default); `family` overrides the
-// style's family (AppTheme.bodyFamily for body texts, AppTheme.headingFamily for headings).
+// A text in one of the theme's fifteen styles ("bodyMedium" by default), set as the screens set
+// their texts: body and label styles in Outfit, titles, headlines and displays in Space Grotesk;
+// `family` overrides that.
 Text {
     id: control
     property string textStyle: "bodyMedium"
     property string family: ""
     readonly property textStyle look: Theme.current.textTheme[textStyle]
 
-    font.family: family !== "" ? family : look.font.family
+    font.family: family !== "" ? family
+                               : (textStyle.startsWith("body") || textStyle.startsWith("label")) ? AppTheme.bodyFamily
+                               : AppTheme.headingFamily
     font.pixelSize: look.font.pixelSize
     font.weight: look.font.weight
     font.letterSpacing: look.font.letterSpacing

@@ -17,7 +17,12 @@ Button {
 
     contentItem: Text {
         text: control.text
-        font: control.font
+        // Buttons of the screens speak in Outfit, at the theme's size and weight.
+        font.family: AppTheme.bodyFamily
+        font.pixelSize: control.font.pixelSize
+        font.weight: control.font.weight
+        font.letterSpacing: control.font.letterSpacing
+        font.capitalization: Font.MixedCase
         color: control.textColor
         opacity: control.enabled ? 1 : 0.38
         horizontalAlignment: Text.AlignHCenter

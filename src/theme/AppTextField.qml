@@ -3,10 +3,27 @@ import QtQuick.Controls
 import Zelvo512
 
 // An input field filled with the surface colour, a thin border, and a primary-blue border 2 wide
-// while it has the focus; corner radius 12.
+// while it has the focus; corner radius 12. A field reached with Tab scrolls into view.
 TextField {
     id: control
     readonly property inputTheme look: Theme.current.input
+
+    function revealInFlickable() {
+        for (let p = control.parent; p; p = p.parent) {
+            if (p.contentY === undefined || p.contentHeight === undefined || p.flickableDirection === undefined)
+                continue
+            const top = control.mapToItem(p.contentItem, 0, 0).y
+            const margin = 16
+            let y = p.contentY
+            if (top - margin < y)
+                y = top - margin
+            else if (top + control.height + margin > y + p.height)
+                y = top + control.height + margin - p.height
+            p.contentY = Math.max(0, Math.min(y, Math.max(0, p.contentHeight - p.height)))
+            return
+        }
+    }
+    onActiveFocusChanged: if (activeFocus) revealInFlickable()
 
     leftPadding: 16
     rightPadding: 16

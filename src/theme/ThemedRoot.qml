@@ -25,9 +25,13 @@ Page {
     Material.background: Theme.current.scaffoldBackground
     Material.foreground: Theme.current.text
     font.family: AppTheme.defaultFamily
+    // The style upper-cases button labels; every label shows as the texts write it.
+    font.capitalization: Font.MixedCase
 
     background: Rectangle {
         objectName: "themedRootBackground"
         color: Theme.current.scaffoldBackground
+        // A change of theme fades in over 200 ms.
+        Behavior on color { ColorAnimation { duration: 200 } }
     }
 }

@@ -1,5 +1,8 @@
 #include "app_theme.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 TextStyle style(int size, int weight, double height, double spacing, const QColor &color)
@@ -48,6 +51,8 @@ ThemeData buildTheme(const Brightness &b)
     t.border = b.border;
     t.text = b.text;
     t.secondaryText = b.secondaryText;
+    t.primaryText = b.dark ? QColor::fromRgba(AppTheme::darkPrimaryText) : primary;
+    t.scrim = QColor(0, 0, 0, b.dark ? 153 : 82);
     t.textTheme = AppTheme::buildTextTheme(b.text, b.secondaryText);
 
     t.appBar.background = b.appBarBackground;
@@ -62,11 +67,11 @@ ThemeData buildTheme(const Brightness &b)
     t.elevatedButton.background = AppTheme::accentAmberColor();
     t.elevatedButton.radius = 16;
     t.elevatedButton.elevation = 2;
-    t.outlinedButton = button(primary, 32, 16, buttonLabel);
-    t.outlinedButton.borderColor = primary;
+    t.outlinedButton = button(t.primaryText, 32, 16, buttonLabel);
+    t.outlinedButton.borderColor = t.primaryText;
     t.outlinedButton.borderWidth = 2;
     t.outlinedButton.radius = 16;
-    t.textButton = button(primary, 16, 12, AppTheme::font(AppTheme::defaultFamilyName(), 14, 500));
+    t.textButton = button(t.primaryText, 16, 12, AppTheme::font(AppTheme::defaultFamilyName(), 14, 500));
 
     t.card.color = b.surface;
     t.card.elevation = 2;
@@ -100,6 +105,16 @@ QFont AppTheme::font(const QString &family, int pixelSize, int weight, double le
     if (letterSpacing != 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return f;
+}
+
+double AppTheme::contrast(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 TextTheme AppTheme::buildTextTheme(const QColor &text, const QColor &secondaryText)

@@ -167,6 +167,11 @@ struct ThemeData {
     Q_PROPERTY(QColor border MEMBER border)
     Q_PROPERTY(QColor text MEMBER text)
     Q_PROPERTY(QColor secondaryText MEMBER secondaryText)
+    // Text in the primary colour that stays readable on this brightness's surfaces (links, text and
+    // outlined buttons, dialog buttons): the primary blue when light, a light blue when dark.
+    Q_PROPERTY(QColor primaryText MEMBER primaryText)
+    // The dimming behind modal dialogs and sheets: always darker than the screen.
+    Q_PROPERTY(QColor scrim MEMBER scrim)
     Q_PROPERTY(TextTheme textTheme MEMBER textTheme)
     Q_PROPERTY(AppBarTheme appBar MEMBER appBar)
     Q_PROPERTY(ButtonTheme elevatedButton MEMBER elevatedButton)
@@ -179,7 +184,7 @@ public:
     bool operator==(const ThemeData &) const = default;
     bool dark = false;
     ColorScheme colorScheme;
-    QColor scaffoldBackground, border, text, secondaryText;
+    QColor scaffoldBackground, border, text, secondaryText, primaryText, scrim;
     TextTheme textTheme;
     AppBarTheme appBar;
     ButtonTheme elevatedButton, outlinedButton, textButton;
@@ -217,6 +222,11 @@ public:
     static constexpr QRgb darkBorder = 0xFF2D2D2D;
     static constexpr QRgb darkText = 0xFFFFFFFF;
     static constexpr QRgb darkSecondaryText = 0xFFB0B0B0;
+    // The primary blue lightened for text on the dark surfaces (the blue itself is too dark there).
+    static constexpr QRgb darkPrimaryText = 0xFF8AB4F8;
+
+    // WCAG contrast ratio of two opaque colours, from 1 to 21.
+    static double contrast(const QColor &a, const QColor &b);
 
     // Every text style of the themes is Inter; screens set body texts, labels and buttons in Outfit
     // and titles, headings and large figures in Space Grotesk.

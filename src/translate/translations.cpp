@@ -27,6 +27,8 @@ void registerTable(const QString &className, const TranslationTable *table) { ta
 
 const TranslationTable *table(const QString &className) { return tables().value(className); }
 
+QStringList tableNames() { return tables().keys(); }
+
 QString pick(const QString &language, const QString &fr, const QString &en, const QString &tr)
 {
     if (language == QLatin1String("fr"))

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 // A translation table: language code → key → text, for "fr", "en" and "tr".
@@ -17,6 +18,8 @@ QString lookup(const TranslationTable &table, const QString &language, const QSt
 // Tables by class name ("PropertiesTranslations"), so that views can look texts up.
 void registerTable(const QString &className, const TranslationTable *table);
 const TranslationTable *table(const QString &className);
+// The class names of every registered table.
+QStringList tableNames();
 
 // An inline choice among three versions: French for "fr", Turkish for "tr", English otherwise.
 QString pick(const QString &language, const QString &fr, const QString &en, const QString &tr);

@@ -1,10 +1,15 @@
 #include "engine.h"
+#include "app/shell/icon_font.h"
 #include "platform/fonts.h"
 #include "platform/log.h"
 #include "support/session_fixture.h"
 #include "support/view_harness.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QFontDatabase>
 #include <QTest>
 
@@ -23,6 +28,78 @@ private slots:
         for (const char *family : {"Inter", "Outfit", "Space Grotesk"})
             QVERIFY2(families.contains(QLatin1String(family)), family);
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Space Grotesk")));
+    }
+
+    void iconFontLoadsFromTheBundle()
+    {
+        const QStringList families = loadBundledFonts(QStringLiteral(ZELVO_BUNDLE_DIR "/fonts"));
+        QVERIFY(families.contains(MaterialIcons::family()));
+    }
+
+    void iconNamesResolveToOneGlyph_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<QString>("ligature");
+        QTest::newRow("filled") << "home" << true << "home";
+        QTest::newRow("outlined where the font has it") << "person" << false << "person_outline";
+        QTest::newRow("outlined falls back to filled") << "dashboard" << false << "dashboard";
+        QTest::newRow("outlined by name") << "mail_outlined" << true << "mail_outline";
+        QTest::newRow("outline by name") << "lock_outline" << true << "lock_outline";
+        QTest::newRow("rounded keeps filled") << "home_rounded" << true << "home";
+        QTest::newRow("unknown") << "no_such_icon" << true << "";
+        QTest::newRow("empty") << "" << true << "";
+    }
+
+    void iconNamesResolveToOneGlyph()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, filled);
+        QFETCH(QString, ligature);
+        loadBundledFonts(QStringLiteral(ZELVO_BUNDLE_DIR "/fonts"));
+        QCOMPARE(MaterialIcons::glyph(name, filled), ligature);
+    }
+
+    // Every icon name written in the views is one the font holds.
+    void everyIconNameOfTheViewsExists()
+    {
+        loadBundledFonts(QStringLiteral(ZELVO_BUNDLE_DIR "/fonts"));
+        const QRegularExpression iconProperty(QStringLiteral("^\\s*(icon|iconName|emptyIcon|titleIcon|name)\\s*:"));
+        const QRegularExpression literal(QStringLiteral("\"([a-z0-9_]+)\""));
+        QStringList missing;
+        int names = 0;
+        QDirIterator it(QStringLiteral(ZELVO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            // The names of AppIcons, and the icon properties that hand a name on to one.
+            int depth = 0, iconDepth = -1;
+            for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+                if (line.contains(QLatin1String("AppIcon {")) && iconDepth < 0)
+                    iconDepth = depth;
+                QString property = iconProperty.match(line).captured(1);
+                QString valuePart = line.section(QLatin1Char(':'), 1);
+                // A one-line AppIcon { name: "..."; ... }.
+                if (const auto inline_ = QRegularExpression(QStringLiteral("AppIcon \\{.*\\bname:([^;}]*)")).match(line); inline_.hasMatch()) {
+                    property = QStringLiteral("name");
+                    valuePart = inline_.captured(1);
+                }
+                if ((property == QLatin1String("name") && iconDepth >= 0) || (!property.isEmpty() && property != QLatin1String("name"))) {
+                    auto matches = literal.globalMatch(valuePart);
+                    while (matches.hasNext()) {
+                        const QString name = matches.next().captured(1);
+                        ++names;
+                        if (MaterialIcons::glyph(name).isEmpty())
+                            missing << QFileInfo(file.fileName()).fileName() + QStringLiteral(": ") + name;
+                    }
+                }
+                depth += int(line.count(QLatin1Char('{'))) - int(line.count(QLatin1Char('}')));
+                if (iconDepth >= 0 && depth <= iconDepth)
+                    iconDepth = -1;
+            }
+        }
+        QVERIFY(names > 30);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     }
 
     void rootPageLoadsInTheThemeColours()

@@ -2,6 +2,7 @@
 #include "support/view_harness.h"
 
 #include <QSignalSpy>
+#include <QFile>
 #include <QTest>
 
 class TestPhoneCountries : public QObject {
@@ -45,11 +46,14 @@ private slots:
         QTEST(c->maxLength, "maxLength");
     }
 
-    void flagsAreRegionalIndicatorPairs()
+    void flagsAreBundledSvgImages()
     {
-        QCOMPARE(phone::country("FR")->flag, QStringLiteral("🇫🇷"));
-        QCOMPARE(phone::country("TR")->flag, QStringLiteral("🇹🇷"));
+        QCOMPARE(phone::country("FR")->flag, QStringLiteral("qrc:/qt/qml/Zelvo512/platform/phone/flags/fr.svg"));
+        QCOMPARE(phone::country("TR")->flag, QStringLiteral("qrc:/qt/qml/Zelvo512/platform/phone/flags/tr.svg"));
         QVERIFY(!phone::country("ZZ"));
+        // Every country of the picker has its flag.
+        for (const PhoneCountry &c : phone::countries())
+            QVERIFY2(!c.flag.isEmpty() && QFile::exists(c.flag.mid(3)), qPrintable(c.code));
     }
 
     void lengthCheckOfTheSelectedCountry_data()

@@ -116,13 +116,40 @@ private slots:
                                 "\"recentPayments\":[],\"recentContracts\":[]}"));
     }
 
-    void aFailureGivesTheDefaultMap()
+    // A failed computation is an error, never zeros shown as real figures.
+    void aFailureIsAnError()
     {
         m_store->signIn(QString());
         LogCapture log;
-        const Value stats = waitForTask(service()._calculateDashboardStats(QStringLiteral("owner1")));
-        COMPARE_VALUES(stats, FirestoreService::_getDefaultDashboardStats());
+        bool failed = false;
+        try {
+            waitForTask(service()._calculateDashboardStats(QStringLiteral("owner1")));
+        } catch (...) {
+            failed = true;
+        }
+        QVERIFY(failed);
         QVERIFY(log.anyContains(QStringLiteral("❌ FirestoreService: Error calculating dashboard stats: ")));
+
+        StreamRecorder<Value> recorder(service().getDashboardStatsStream(QStringLiteral("owner1")));
+        QTRY_COMPARE(recorder.count(), 1);
+        QVERIFY(!recorder.last().value);
+        QVERIFY(recorder.last().error.contains(QStringLiteral("permission")));
+    }
+
+    // An unreadable payment turns the figures into an error; once mended, they flow again.
+    void theStreamRecoversAfterAnError()
+    {
+        Value bad = paymentDoc("owner1", "c1", "2025-06", 100.0, 100);
+        bad["amount"] = "not a number";
+        put(QStringLiteral("payments/bad"), bad);
+        StreamRecorder<Value> recorder(service().getDashboardStatsStream(QStringLiteral("owner1")));
+        QTRY_COMPARE(recorder.count(), 1);
+        QVERIFY(!recorder.last().value);
+        Clock::advanceMs(1000);
+        waitForTask(m_store->store()->doc(QStringLiteral("payments/bad")).remove());
+        QTRY_COMPARE(recorder.count(), 2);
+        QVERIFY(recorder.last().value);
+        COMPARE_VALUES(recorder.last().value->at("totalProperties"), Value(0));
     }
 
     void theStreamFollowsChangesAtMostOnceASecond()

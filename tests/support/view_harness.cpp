@@ -4,6 +4,8 @@
 #include <QQuickStyle>
 #include <QTest>
 #include <QMetaMethod>
+#include <QSet>
+#include "translate/translations.h"
 
 ViewHarness::ViewHarness(std::unique_ptr<ProviderContainer> container, QSize size)
     : m_container(container ? std::move(container) : std::make_unique<ProviderContainer>())
@@ -94,4 +96,68 @@ void ViewHarness::setText(QQuickItem *item, const QString &text)
     const int index = item->metaObject()->indexOfSignal("textEdited()");
     if (index >= 0)
         item->metaObject()->method(index).invoke(item);
+}
+
+namespace {
+
+void collectTexts(QQuickItem *item, QStringList &out)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return;
+    const QMetaObject *meta = item->metaObject();
+    const bool textItem = meta->inherits(&QQuickItem::staticMetaObject)
+        && (QByteArray(meta->className()).contains("QQuickText") || meta->indexOfProperty("placeholderText") >= 0);
+    if (textItem) {
+        const QFont font = item->property("font").value<QFont>();
+        if (font.family() != QLatin1String("Material Icons")) {
+            for (const char *name : {"text", "placeholderText"}) {
+                const QString value = item->property(name).toString();
+                if (!value.isEmpty() && !(qstrcmp(name, "placeholderText") == 0 && !item->property("text").toString().isEmpty()))
+                    out.append(value);
+            }
+        }
+    }
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, out);
+}
+
+} // namespace
+
+QStringList ViewHarness::visibleTexts() const
+{
+    QStringList out;
+    collectTexts(m_window->contentItem(), out);
+    out.removeDuplicates();
+    return out;
+}
+
+QStringList ViewHarness::foreignTexts(const QString &language) const
+{
+    QSet<QString> own, others, keys;
+    for (const QString &name : translate::tableNames()) {
+        const TranslationTable *table = translate::table(name);
+        for (auto lang = table->constBegin(); lang != table->constEnd(); ++lang) {
+            for (auto text = lang->constBegin(); text != lang->constEnd(); ++text) {
+                (lang.key() == language ? own : others).insert(text.value());
+                if (text.value() != text.key())
+                    keys.insert(text.key());
+            }
+        }
+    }
+    QStringList out;
+    for (const QString &shown : visibleTexts()) {
+        QStringList parts = shown.split(QLatin1Char('\n'));
+        for (const QString &line : shown.split(QLatin1Char('\n')))
+            parts << line.split(QStringLiteral(": "));
+        for (const QString &part : parts) {
+            const QString p = part.trimmed();
+            if (p.isEmpty() || own.contains(p))
+                continue;
+            if (others.contains(p) || keys.contains(p)) {
+                out.append(shown);
+                break;
+            }
+        }
+    }
+    return out;
 }

@@ -37,6 +37,13 @@ public:
 
     QStringList warnings() const { return m_warnings; }
 
+    // The texts shown in the window now (texts, inputs and their hints; icon glyphs left out).
+    QStringList visibleTexts() const;
+    // The shown texts that belong to another language than `language` by the translation tables
+    // (a text of another language that this one words differently, or a table key left
+    // untranslated); empty when the window speaks `language` only.
+    QStringList foreignTexts(const QString &language) const;
+
 private:
     std::unique_ptr<ProviderContainer> m_container;
     std::unique_ptr<QQmlEngine> m_engine;

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QQmlProperty>
 #include <QTest>
+#include <functional>
 
 namespace {
 QColor argb(QRgb v) { return QColor::fromRgba(v); }
@@ -93,13 +94,16 @@ private slots:
             QCOMPARE(t.elevatedButton.labelFont.weight(), QFont::DemiBold);
             QCOMPARE(t.elevatedButton.labelFont.letterSpacing(), 0.5); // exact in 1/64 pixel steps
 
-            QCOMPARE(t.outlinedButton.foreground, argb(0xFF004AAD));
-            QCOMPARE(t.outlinedButton.borderColor, argb(0xFF004AAD));
+            // The primary blue, lightened on the dark surfaces so that the labels stay readable.
+            const QColor primaryText = t.dark ? argb(0xFF8AB4F8) : argb(0xFF004AAD);
+            QCOMPARE(t.primaryText, primaryText);
+            QCOMPARE(t.outlinedButton.foreground, primaryText);
+            QCOMPARE(t.outlinedButton.borderColor, primaryText);
             QCOMPARE(t.outlinedButton.borderWidth, 2.0);
             QCOMPARE(t.outlinedButton.radius, 16.0);
             QCOMPARE(t.outlinedButton.labelFont, t.elevatedButton.labelFont);
 
-            QCOMPARE(t.textButton.foreground, argb(0xFF004AAD));
+            QCOMPARE(t.textButton.foreground, primaryText);
             QCOMPARE(t.textButton.horizontalPadding, 16.0);
             QCOMPARE(t.textButton.verticalPadding, 12.0);
             QCOMPARE(t.textButton.labelFont.pixelSize(), 14);
@@ -115,6 +119,52 @@ private slots:
             QCOMPARE(t.input.focusedBorderWidth, 2.0);
             QCOMPARE(t.input.radius, 12.0);
         }
+    }
+
+    void textIsReadableOnItsBackground_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("background");
+        for (const ThemeData &t : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+            const QByteArray theme = t.dark ? "dark " : "light ";
+            const QList<std::pair<const char *, std::pair<QColor, QColor>>> pairs = {
+                {"text on screen", {t.text, t.scaffoldBackground}},
+                {"text on surface", {t.text, t.colorScheme.surface}},
+                {"text on card", {t.text, t.card.color}},
+                {"text on input", {t.text, t.input.fill}},
+                {"secondary on screen", {t.secondaryText, t.scaffoldBackground}},
+                {"secondary on surface", {t.secondaryText, t.colorScheme.surface}},
+                {"primary text on screen", {t.primaryText, t.scaffoldBackground}},
+                {"primary text on surface", {t.primaryText, t.colorScheme.surface}},
+                {"outlined button", {t.outlinedButton.foreground, t.scaffoldBackground}},
+                {"text button on surface", {t.textButton.foreground, t.colorScheme.surface}},
+                {"app bar", {t.appBar.foreground, t.appBar.background}},
+                {"app bar title", {t.appBar.titleStyle.color, t.appBar.background}},
+                {"on primary", {t.colorScheme.onPrimary, t.colorScheme.primary}},
+                {"on surface", {t.colorScheme.onSurface, t.colorScheme.surface}},
+                {"on background", {t.colorScheme.onBackground, t.colorScheme.background}},
+                {"body style", {t.textTheme.bodyMedium.color, t.scaffoldBackground}},
+                {"label style", {t.textTheme.labelMedium.color, t.colorScheme.surface}},
+            };
+            for (const auto &[name, colours] : pairs)
+                QTest::newRow(theme + name) << colours.first << colours.second;
+        }
+    }
+
+    void textIsReadableOnItsBackground()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, background);
+        QVERIFY2(AppTheme::contrast(text, background) >= 4.5,
+                 qPrintable(QString::number(AppTheme::contrast(text, background), 'f', 2)));
+    }
+
+    void contrastOfKnownPairs()
+    {
+        QCOMPARE(qRound(AppTheme::contrast(Qt::black, Qt::white) * 10), 210);
+        QCOMPARE(AppTheme::contrast(Qt::white, Qt::white), 1.0);
+        // The plain primary blue on the dark surface is what the dark theme must not use for text.
+        QVERIFY(AppTheme::contrast(argb(0xFF004AAD), argb(0xFF1E1E1E)) < 4.5);
     }
 
     void textStyles_data()
@@ -186,11 +236,11 @@ private slots:
                  dark ? argb(0xFF121212) : argb(0xFFF0F5FF));
         QCOMPARE(root->property("font").value<QFont>().family(), QStringLiteral("Inter"));
 
-        // Switching applies at once.
+        // Switching applies at once; the background fades to its new colour over 200 ms.
         root->setProperty("themeMode", dark ? "light" : "dark");
         QCOMPARE(theme->dark(), !dark);
-        QCOMPARE(harness.find("themedRootBackground")->property("color").value<QColor>(),
-                 dark ? argb(0xFFF0F5FF) : argb(0xFF121212));
+        QTRY_COMPARE(harness.find("themedRootBackground")->property("color").value<QColor>(),
+                     dark ? argb(0xFFF0F5FF) : argb(0xFF121212));
     }
 
     void systemModeFollowsTheOperatingSystemWhileRunning()
@@ -258,6 +308,67 @@ private slots:
         QCOMPARE(text->property("color").value<QColor>(), argb(0xFFB0B0B0));
         QCOMPARE(text->property("lineHeight").toDouble(), 15.0);
         delete text;
+    }
+
+    void screenTextsAndButtonsTakeTheirFamilies_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("body text") << "AppText { text: \"x\" }" << "Outfit";
+        QTest::newRow("label text") << "AppText { textStyle: \"labelLarge\"; text: \"x\" }" << "Outfit";
+        QTest::newRow("title") << "AppText { textStyle: \"titleLarge\"; text: \"x\" }" << "Space Grotesk";
+        QTest::newRow("headline") << "AppText { textStyle: \"headlineSmall\"; text: \"x\" }" << "Space Grotesk";
+    }
+
+    void screenTextsAndButtonsTakeTheirFamilies()
+    {
+        QFETCH(QString, qml);
+        QFETCH(QString, family);
+        ViewHarness harness;
+        QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"));
+        QQmlComponent component(&harness.engine());
+        component.setData(("import Zelvo512\n" + qml + "\n").toUtf8(), QUrl());
+        auto *text = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(text, qPrintable(component.errorString()));
+        text->setParentItem(root);
+        QCOMPARE(text->property("font").value<QFont>().family(), family);
+        delete text;
+    }
+
+    // The style upper-cases button labels; under the root every button shows its text as written.
+    void buttonLabelsKeepTheirCase_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::newRow("toolkit button") << "Button { text: \"Geri\" }";
+        QTest::newRow("filled button") << "AppButton { text: \"Geri\" }";
+        QTest::newRow("outlined button") << "AppOutlinedButton { text: \"Geri\" }";
+        QTest::newRow("text button") << "AppTextButton { text: \"Geri\" }";
+    }
+
+    void buttonLabelsKeepTheirCase()
+    {
+        QFETCH(QString, qml);
+        ViewHarness harness;
+        QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"));
+        QQmlComponent component(&harness.engine());
+        component.setData(("import QtQuick.Controls\nimport Zelvo512\n" + qml + "\n").toUtf8(), QUrl());
+        auto *button = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(button, qPrintable(component.errorString()));
+        button->setParentItem(root);
+        QCOMPARE(button->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+        QList<QQuickItem *> labels;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (QByteArray(item->metaObject()->className()).startsWith("QQuickText") && item->property("text").toString() == QLatin1String("Geri"))
+                labels << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(button);
+        // The toolkit's own button draws its label without a Text item of ours.
+        QVERIFY(!labels.isEmpty() || !qml.startsWith(QLatin1String("App")));
+        for (QQuickItem *label : labels)
+            QCOMPARE(label->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+        delete button;
     }
 };
 

@@ -1,3 +1,6 @@
+#include "platform/log.h"
+#include "translate/contracts_translations.h"
+#include "translate/dashboard_translations.h"
 #include "translate/properties_translations.h"
 #include "translate/tenant_detail_translations.h"
 #include "translate/tenants_translations.h"
@@ -66,7 +69,29 @@ const QHash<QString, Table> &tables()
         "errorUpdatingDocument", "errorDeletingDocument", "errorDownloadingDocument", "errorLoadingDocuments",
         "errorPickingFile", "unnamedDocument"
     };
+    static const QStringList contractsKeys{
+        "title", "contract", "totalContracts", "myContracts", "addContract", "editContract", "contractDetails", "searchHint", "filterAll", "filterActive", "filterExpiring", "filterExpired", "filterPending", "contractsFound", "noContractsFound", "noContractsMessage", "active", "expiring", "expired", "ended", "pending", "startDate", "endDate", "dueDay", "monthlyRent", "deposit", "duration", "month", "months", "rent", "property", "tenant", "currency", "status", "autoReminders", "notes", "close", "save", "cancel", "delete", "edit", "endContract", "renewContract", "deleteContract", "deleteConfirmation", "endConfirmation", "yes", "no", "step1", "step2", "step3", "step4", "selectProperty", "selectPropertyHint", "propertyRequired", "selectTenant", "selectTenantHint", "tenantRequired", "monthlyRentLabel", "monthlyRentHint", "monthlyRentRequired", "propertyMonthlyRentInfo", "monthlyRentInvalid", "currencyLabel", "currencyRequired", "startDateLabel", "startDateHint", "startDateRequired", "endDateLabel", "endDateHint", "endDateInvalid", "noEndDate", "depositLabel", "depositHint", "depositRequired", "depositInvalid", "dueDayLabel", "dueDayHint", "dueDayRequired", "dueDayInvalid", "autoRemindersLabel", "autoRemindersDescription", "notesLabel", "notesHint", "contractCreated", "contractUpdated", "contractDeleted", "contractEnded", "errorCreatingContract", "errorUpdatingContract", "errorDeletingContract", "errorEndingContract", "errorLoadingContracts", "next", "previous", "finish", "userNotAuthenticated", "propertyOccupied", "propertyOccupiedBy", "tenantHasActiveContract", "tenantAssignedTo", "withOwner", "dueDayExplanation", "createdAt", "updatedAt", "daysUntilExpiry", "expiredDaysAgo", "contractExpiredDays", "days", "day", "infinite"
+    };
+    static const QStringList dashboardKeys{
+        "greeting", "userName", "welcomeTitle", "welcomeSubtitle", "totalProperties", "activeTenants",
+        "monthlyIncome", "quickActions", "addProperty", "addTenant", "newContract", "recentActivity",
+        "paymentReceived", "fromTenant", "contractSigned", "newContractTitle", "newTenant", "tenantAdded",
+        "filterAll", "filterWeek", "filterMonth", "filterYear", "propertiesSubLabel", "tenantsSubLabel",
+        "incomeSubLabel", "collectionRate", "collectionSubLabel", "recordPayment", "incomeChart", "last6Months",
+        "seeAll", "paymentReminder", "reminderSent", "upcomingPayments", "upcomingPayment1", "upcomingPayment2",
+        "upcomingDate1", "upcomingDate2", "pending", "time2Hours", "timeYesterday", "time3Days", "time1Week",
+        "totalCollected", "thisMonth", "latePayments", "needsAttention", "aiAssistant", "payments", "roiCalculator",
+        "zelvoVault", "latePaymentsAlert", "latePaymentsCount", "viewDetails", "expiringContracts", "expiresOn",
+        "daysUntilExpiration", "expiresToday", "expiresTomorrow", "revenuePrediction", "predictedNextMonth",
+        "tenantsAtRisk", "aiWelcome", "aiPlaceholder", "aiResponsePayment", "aiResponseLate", "aiResponseRevenue",
+        "aiResponseRent", "aiResponseDefault", "multipleLatePayments", "now", "minutesAgo", "hoursAgo", "daysAgo",
+        "yesterday", "noData", "home", "properties", "tenants", "contracts", "profile", "property", "tenant",
+        "overduePayment", "upcomingPayment", "amount", "dueDate", "pay", "whoPaid", "whoDidNotPay", "total",
+        "average", "maximum", "chartExplanation", "expiredContracts", "renew"
+    };
     static const QHash<QString, Table> all{
+        {"ContractsTranslations", {&ContractsTranslations::table, &ContractsTranslations::t, contractsKeys}},
+        {"DashboardTranslations", {&DashboardTranslations::table, &DashboardTranslations::t, dashboardKeys}},
         {"PropertiesTranslations", {&PropertiesTranslations::table, &PropertiesTranslations::t, propertiesKeys}},
         {"TenantsTranslations", {&TenantsTranslations::table, &TenantsTranslations::t, tenantsKeys}},
         {"TenantDetailTranslations", {&TenantDetailTranslations::table, &TenantDetailTranslations::t, tenantDetailKeys}},
@@ -84,10 +109,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("count");
+        QTest::newRow("contracts") << "ContractsTranslations" << 111;
         QTest::newRow("properties") << "PropertiesTranslations" << 119;
         QTest::newRow("tenants") << "TenantsTranslations" << 86;
         QTest::newRow("tenant detail") << "TenantDetailTranslations" << 17;
         QTest::newRow("vault") << "ZelvoVaultTranslations" << 46;
+        QTest::newRow("dashboard") << "DashboardTranslations" << 96;
     }
     void everyKeyInEveryLanguage()
     {
@@ -142,6 +169,24 @@ private slots:
         QTest::newRow("v en desc") << "ZelvoVaultTranslations" << "en" << "noDocumentsDesc"
                                    << "Add your documents to store them securely";
         QTest::newRow("v tr download") << "ZelvoVaultTranslations" << "tr" << "errorDownloadingDocument" << "İndirme hatası";
+        QTest::newRow("c fr days") << "ContractsTranslations" << "fr" << "daysUntilExpiry" << "{days} jours restants";
+        QTest::newRow("c tr days") << "ContractsTranslations" << "tr" << "expiredDaysAgo" << "{days} gün önce süresi doldu";
+        QTest::newRow("c fr month") << "ContractsTranslations" << "fr" << "month" << "mois";
+        QTest::newRow("c fr months") << "ContractsTranslations" << "fr" << "months" << "mois";
+        QTest::newRow("c en created") << "ContractsTranslations" << "en" << "createdAt" << "Created";
+        QTest::newRow("c fr occupied") << "ContractsTranslations" << "fr" << "propertyOccupiedBy" << "Déjà occupé par {tenant}";
+        QTest::newRow("c en owner") << "ContractsTranslations" << "en" << "withOwner" << "With owner: {owner}";
+        QTest::newRow("c fr finish") << "ContractsTranslations" << "fr" << "finish" << "Terminer";
+        QTest::newRow("c en end") << "ContractsTranslations" << "en" << "endContract" << "End Contract";
+        QTest::newRow("db tr maximum") << "DashboardTranslations" << "tr" << "maximum" << "Maksimum";
+        QTest::newRow("db en maximum") << "DashboardTranslations" << "en" << "maximum" << "Max";
+        QTest::newRow("db fr maximum") << "DashboardTranslations" << "fr" << "maximum" << "Max";
+        QTest::newRow("db de see all") << "DashboardTranslations" << "de" << "seeAll" << "See all";
+        QTest::newRow("db fr free") << "DashboardTranslations" << "fr" << "propertiesSubLabel" << "Dont {free} libres";
+        QTest::newRow("db tr late count") << "DashboardTranslations" << "tr" << "latePaymentsCount"
+                                          << "{count} geciken ödeme";
+        QTest::newRow("db en expires") << "DashboardTranslations" << "en" << "expiresOn" << "Expires on {date}";
+        QTest::newRow("db fr days ago") << "DashboardTranslations" << "fr" << "daysAgo" << "Il y a {days} jours";
         QTest::newRow("v fr unnamed") << "ZelvoVaultTranslations" << "fr" << "unnamedDocument" << "Document sans nom";
     }
     void texts()
@@ -169,6 +214,35 @@ private slots:
         const Table &table = tables()[name];
         for (const QString &key : table.keys)
             QCOMPARE(table.t(language, key), table.table()["en"].value(key));
+    }
+
+    // English and Turkish are translations, not copies of the French (amount hints and "Notes" aside).
+    void contractsTurkishAndEnglishAreTranslated()
+    {
+        const TranslationTable &table = ContractsTranslations::table();
+        const QStringList same{"monthlyRentHint", "depositHint", "notes", "notesLabel"};
+        for (const QString &key : table["fr"].keys()) {
+            if (same.contains(key))
+                continue;
+            QVERIFY2(table["tr"][key] != table["fr"][key], qPrintable(key));
+            QVERIFY2(table["tr"][key] != table["en"][key], qPrintable(key));
+        }
+        // Placeholders survive translation.
+        for (const QString &key : table["fr"].keys())
+            for (const char *placeholder : {"{amount}", "{tenant}", "{property}", "{owner}", "{days}"})
+                for (const char *language : {"en", "tr"})
+                    QCOMPARE(table[language][key].contains(placeholder), table["fr"][key].contains(placeholder));
+    }
+
+    void contractsMissingKeyIsLoggedAndShownBare()
+    {
+        LogCapture log;
+        QCOMPARE(ContractsTranslations::t("tr", "noSuchKey"), QStringLiteral("noSuchKey"));
+        QCOMPARE(log.lines(), QStringList{"⚠️ ContractsTranslations: Key \"noSuchKey\" not found for language \"tr\""});
+        log.clear();
+        QCOMPARE(ContractsTranslations::t("de", "ended"), QStringLiteral("Ended"));
+        QCOMPARE(ContractsTranslations::t("fr", "ended"), QStringLiteral("Terminé"));
+        QVERIFY(log.lines().isEmpty());
     }
 };
 

@@ -85,6 +85,7 @@ QQuickItem *Navigator::callStack(const char *function, QQmlComponent *component,
 QCoro::Task<QVariant> Navigator::navigate(Operation operation, const QString &screen, const QVariantMap &args,
                                           const QVariant &result)
 {
+    emit opening(screen, args);
     if (!m_stack)
         throw Exception(QStringLiteral("Navigator: no screen stack is shown"));
     QQmlComponent *component = componentFor(screen);

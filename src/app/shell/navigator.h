@@ -59,6 +59,8 @@ public:
 
 signals:
     void stackChanged();
+    // Every push, replace and remove-all, before the screen is looked up: what was asked for.
+    void opening(const QString &screen, const QVariantMap &args);
 
 private:
     struct Route {

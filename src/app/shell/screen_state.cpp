@@ -6,6 +6,7 @@
 #include "providers/firestore_service_provider.h"
 #include "providers/settings_providers.h"
 #include "providers/storage_service_provider.h"
+#include "translate/translations.h"
 
 ScreenState::ScreenState(QObject *parent) : QObject(parent) {}
 
@@ -25,8 +26,17 @@ void ScreenState::componentComplete()
         connect(m_currency, &CurrencyNotifier::currencyChanged, this, &ScreenState::currencyChanged);
         connect(m_auth, &AuthNotifier::stateChanged, this, &ScreenState::onAuthStateChanged);
         m_uid = m_auth->uid();
+        // The view's first bindings ran before the container was known.
+        emit languageChanged();
+        emit currencyChanged();
+        emit userChanged();
     }
     m_started = true;
+    // The view's bindings were evaluated before the container was known.
+    emit languageChanged();
+    emit currencyChanged();
+    if (!m_uid.isEmpty())
+        emit userChanged();
     start();
 }
 
@@ -84,4 +94,10 @@ SnackBarMessenger &ScreenState::messenger() const
 AuthNotifier &ScreenState::auth() const
 {
     return m_container->read(authProvider);
+}
+
+QString ScreenState::t(const QString &key) const
+{
+    const TranslationTable *table = translate::table(m_textTable);
+    return table ? translate::lookup(*table, language(), key) : key;
 }

@@ -74,6 +74,12 @@ protected:
     std::shared_ptr<bool> aliveFlag() const { return m_alive; }
     bool started() const { return m_started; }
 
+    // The screen's text table by class name ("TenantsTranslations"), for t().
+    void setTextTable(const QString &className) { m_textTable = className; }
+    // The text of `key` in the screen's table and the current language (for texts the state
+    // builds; views bind on `language` themselves).
+    QString t(const QString &key) const;
+
 private:
     void onAuthStateChanged();
 
@@ -82,6 +88,7 @@ private:
     QPointer<CurrencyNotifier> m_currency;
     QPointer<AuthNotifier> m_auth;
     QString m_uid;
+    QString m_textTable;
     bool m_started = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1,6 +1,5 @@
 #include "welcome_page_state.h"
 
-#include "app/screen_components.h"
 #include "app/shell/navigator.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/exception.h"
@@ -108,17 +107,15 @@ QCoro::Task<> WelcomePageState::_completeOnboarding()
     loadingState.setLoading(false);
 }
 
-void WelcomePageState::openIfPresent(const QString &screen)
+void WelcomePageState::openLegalText(const QString &screen)
 {
-    // The legal texts come with the profile screens; until then their links open nothing.
-    if (!m_container || !Screens::exists(this, screen))
-        return;
-    m_container->read(navigatorProvider).push(screen);
+    if (m_container)
+        m_container->read(navigatorProvider).push(screen);
 }
 
-void WelcomePageState::openPrivacyPolicy() { openIfPresent(QStringLiteral("PrivacyPolicyPage")); }
+void WelcomePageState::openPrivacyPolicy() { openLegalText(QStringLiteral("PrivacyPolicyPage")); }
 
-void WelcomePageState::openTermsOfService() { openIfPresent(QStringLiteral("TermsOfServicePage")); }
+void WelcomePageState::openTermsOfService() { openLegalText(QStringLiteral("TermsOfServicePage")); }
 
 NotificationStepState::NotificationStepState(QObject *parent) : QObject(parent) {}
 

@@ -54,7 +54,7 @@ signals:
 
 private:
     WelcomeStep step() const;
-    void openIfPresent(const QString &screen);
+    void openLegalText(const QString &screen);
 
     ProviderContainer *m_container = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -301,6 +301,14 @@ QCoro::Task<DocumentSnapshot> runDocGet(std::shared_ptr<FirestoreBackend> backen
     co_return DocumentSnapshot(backend, doc);
 }
 
+QCoro::Task<DocumentSnapshot> runServiceGet(std::shared_ptr<FirestoreBackend> backend, QString path, QString purpose)
+{
+    QCoro::Task<std::shared_ptr<const DocumentData>> task = backend->getDocumentForService(path, purpose);
+    std::shared_ptr<const DocumentData> doc = co_await std::move(task);
+    doc->value();
+    co_return DocumentSnapshot(backend, doc);
+}
+
 QCoro::Task<> runCommit(std::shared_ptr<FirestoreBackend> backend, std::vector<PendingWrite> writes)
 {
     QCoro::Task<> task = backend->commit(std::move(writes), std::vector<ReadCheck>());
@@ -344,6 +352,11 @@ CollectionReference DocumentReference::collection(const QString &name) const
 Firestore *DocumentReference::firestore() const { return m_backend ? m_backend->firestore() : nullptr; }
 
 QCoro::Task<DocumentSnapshot> DocumentReference::get() const { return runDocGet(m_backend, m_path); }
+
+QCoro::Task<DocumentSnapshot> DocumentReference::getForService(const QString &purpose) const
+{
+    return runServiceGet(m_backend, m_path, purpose);
+}
 
 QCoro::Task<> DocumentReference::set(Value data, bool merge) const
 {

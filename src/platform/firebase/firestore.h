@@ -157,6 +157,10 @@ public:
     bool isValid() const { return static_cast<bool>(m_backend); }
 
     QCoro::Task<DocumentSnapshot> get() const;
+    // A read made by a service of the deployment for the signed-in caller, for one purpose the
+    // access rules name, where the caller's own read is refused (on a cloud backend this read runs
+    // on the server). What it returns must not be handed on to the caller's views.
+    QCoro::Task<DocumentSnapshot> getForService(const QString &purpose) const;
     // Replaces the document (or creates it); with merge, keeps the fields the data does not name.
     QCoro::Task<> set(Value data, bool merge = false) const;
     // Changes the named fields (keys may be dotted paths); not-found when the document is missing.

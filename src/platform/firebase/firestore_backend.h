@@ -71,6 +71,8 @@ public:
     virtual void setFirestore(Firestore *f) = 0;
 
     virtual QCoro::Task<std::shared_ptr<const DocumentData>> getDocument(QString path) = 0;
+    // Permission-denied unless the rules allow this purpose for this document.
+    virtual QCoro::Task<std::shared_ptr<const DocumentData>> getDocumentForService(QString path, QString purpose) = 0;
     virtual QCoro::Task<DocList> runQuery(QuerySpec spec) = 0;
     virtual QCoro::Task<qint64> count(QuerySpec spec) = 0;
     virtual QCoro::Task<double> sum(QuerySpec spec, QString field) = 0;

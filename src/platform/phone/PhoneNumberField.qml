@@ -55,12 +55,29 @@ ColumnLayout {
             objectName: "phoneCountryButton"
             Layout.fillHeight: true
             padding: 8
-            contentItem: Text {
-                text: (field.country.flag !== undefined ? field.country.flag : "") + " " + field.dialCode + " ▾"
-                color: Theme.current.text
-                font.family: AppTheme.bodyFamily
-                font.pixelSize: 16
-                verticalAlignment: Text.AlignVCenter
+            contentItem: RowLayout {
+                spacing: 6
+                Image {
+                    objectName: "phoneCountryFlag"
+                    source: field.country.flag !== undefined ? field.country.flag : ""
+                    sourceSize.width: 24
+                    sourceSize.height: 18
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 18
+                }
+                Text {
+                    text: field.dialCode
+                    color: Theme.current.text
+                    font.family: AppTheme.bodyFamily
+                    font.pixelSize: 16
+                    Layout.alignment: Qt.AlignVCenter
+                }
+                AppIcon {
+                    name: "arrow_drop_down"
+                    color: Theme.current.text
+                    size: 20
+                    Layout.alignment: Qt.AlignVCenter
+                }
             }
             onClicked: {
                 search.text = ""
@@ -133,9 +150,12 @@ ColumnLayout {
                     width: ListView.view.width
                     contentItem: RowLayout {
                         spacing: 12
-                        Text {
-                            text: entry.flag
-                            font.pixelSize: 20
+                        Image {
+                            source: entry.flag
+                            sourceSize.width: 24
+                            sourceSize.height: 18
+                            Layout.preferredWidth: 24
+                            Layout.preferredHeight: 18
                         }
                         Text {
                             Layout.fillWidth: true

@@ -1,6 +1,7 @@
 #include "phone_countries.h"
 
 #include <QHash>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <phonenumbers/phonenumberutil.h>
@@ -35,13 +36,9 @@ void possibleLengths(const PhoneNumberUtil &util, int callingCode, int &minLengt
 
 QString flagOf(const QString &code)
 {
-    // Two regional indicator symbols spell the flag.
-    QString flag;
-    for (QChar c : code) {
-        const char32_t indicator = 0x1F1E6 + (c.toUpper().unicode() - 'A');
-        flag += QString::fromUcs4(&indicator, 1);
-    }
-    return flag;
+    // The bundled SVG flags (flag-icons, MIT); none for a region without one.
+    const QString path = QStringLiteral(":/qt/qml/Zelvo512/platform/phone/flags/%1.svg").arg(code.toLower());
+    return QFile::exists(path) ? QStringLiteral("qrc") + path : QString();
 }
 
 QString englishName(const QString &code)

@@ -33,7 +33,8 @@ void seed(StoreFixture &f)
     waitForTask(f.db->doc("bug_reports/r1").set(json(R"({"userId":"owner","status":"pending"})")));
     waitForTask(f.db->doc("users/owner").set(json(R"({"uid":"owner","fullName":"O","isAdmin":false,"isBanned":false,"banReason":null})")));
     f.signIn("admin");
-    waitForTask(f.db->doc("tutorials/t1").set(json(R"({"title":"Start","language":"fr"})")));
+    waitForTask(f.db->doc("tutorials/t1").set(json(R"({"title":"Start","language":"fr","isPublished":true})")));
+    waitForTask(f.db->doc("tutorials/draft").set(json(R"({"title":"Draft","language":"fr","isPublished":false})")));
     waitForTask(f.db->doc("app_config/openai").set(json(R"({"enabled":true})")));
     waitForTask(f.db->doc("notification_templates/tpl1").set(json(R"({"name":"Rappel"})")));
 }
@@ -124,11 +125,18 @@ private slots:
         row("admin lists users", "admin", "query", "users", "", true);
         // Shared content.
         row("user reads tutorial", "owner", "get", "tutorials/t1", "", true);
-        row("user lists tutorials", "owner", "query", "tutorials", "language=fr", true);
+        row("user reads unpublished tutorial", "owner", "get", "tutorials/draft", "", false);
+        row("admin reads unpublished tutorial", "admin", "get", "tutorials/draft", "", true);
+        row("user lists published tutorials", "owner", "query", "tutorials", "isPublished=true", true);
+        row("user lists every tutorial", "owner", "query", "tutorials", "language=fr", false);
+        row("admin lists every tutorial", "admin", "query", "tutorials", "language=fr", true);
         row("signed out lists tutorials", "", "query", "tutorials", "", false);
         row("user writes tutorial", "owner", "set", "tutorials/t2", R"({"title":"x"})", false);
         row("admin writes tutorial", "admin", "set", "tutorials/t2", R"({"title":"x"})", true);
-        row("user reads assistant settings", "owner", "get", "app_config/openai", "", true);
+        row("user reads assistant settings", "owner", "get", "app_config/openai", "", false);
+        row("user lists assistant settings", "owner", "query", "app_config", "", false);
+        row("admin reads assistant settings", "admin", "get", "app_config/openai", "", true);
+        row("super admin reads assistant settings", "super", "get", "app_config/openai", "", true);
         row("user writes assistant settings", "owner", "merge", "app_config/openai", R"({"enabled":false})", false);
         row("admin writes assistant settings", "admin", "merge", "app_config/openai", R"({"enabled":false})", true);
         row("user reads template", "owner", "get", "notification_templates/tpl1", "", false);
@@ -154,7 +162,8 @@ private slots:
         if (operation == "query" || operation == "count") {
             Query q = f.db->collection(path);
             if (!data.isEmpty())
-                q = q.where(data.section('=', 0, 0), Op::isEqualTo, data.section('=', 1).toStdString());
+                q = q.where(data.section('=', 0, 0), Op::isEqualTo,
+                            data.section('=', 1) == "true" ? Value(true) : Value(data.section('=', 1).toStdString()));
             code = operation == "query" ? failureCode(q.get()) : failureCode(q.count());
         } else {
             DocumentReference ref = f.db->doc(path);
@@ -199,6 +208,30 @@ private slots:
         QCOMPARE(rewrite, deletable ? QString() : QStringLiteral("permission-denied"));
         if (!deletable)
             QVERIFY(waitForTask(f.db->doc("users/owner").get()).get(flag) == Value(true));
+    }
+
+    void serviceReadsPassOnlyForTheirPurpose_data()
+    {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("purpose");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("chat reads the assistant settings") << "owner" << "chat-completion" << "app_config/openai" << true;
+        QTest::newRow("another purpose") << "owner" << "backup" << "app_config/openai" << false;
+        QTest::newRow("another document") << "owner" << "chat-completion" << "app_config/other" << false;
+        QTest::newRow("another's records") << "other" << "chat-completion" << "properties/p1" << false;
+        QTest::newRow("signed out") << "" << "chat-completion" << "app_config/openai" << false;
+    }
+    void serviceReadsPassOnlyForTheirPurpose()
+    {
+        QFETCH(QString, uid);
+        QFETCH(QString, purpose);
+        QFETCH(QString, path);
+        QFETCH(bool, allowed);
+        StoreFixture f;
+        seed(f);
+        f.signIn(uid);
+        QCOMPARE(failureCode(f.db->doc(path).getForService(purpose)), allowed ? QString() : QStringLiteral("permission-denied"));
     }
 
     void refusalTextNamesPermission()

@@ -1,13 +1,174 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Zelvo512
 
-// The lease list tab.
+// The contracts tab: search, five status chips and the landlord's leases, live.
 Page {
     id: page
     objectName: "contractsPage"
     background: Rectangle { color: Theme.current.scaffoldBackground }
-    header: AppBar {
-        title: Texts.t("HomeTranslations", LanguageNotifier.language, "contracts")
+
+    ContractsPageState { id: screenState }
+    readonly property alias screenState: screenState
+
+    function tr(key) { return screenState.t(key, screenState.language) }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        AppTextField {
+            id: searchField
+            objectName: "searchField"
+            visible: screenState.signedIn
+            Layout.fillWidth: true
+            Layout.margins: 16
+            leftPadding: 44
+            rightPadding: 44
+            placeholderText: page.tr("searchHint")
+            onTextChanged: screenState.search = text
+
+            AppIcon {
+                anchors.left: parent.left
+                anchors.leftMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                name: "search"
+                size: 20
+                color: Theme.current.secondaryText
+            }
+            ToolButton {
+                objectName: "searchClear"
+                visible: searchField.text !== ""
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                contentItem: AppIcon { name: "clear"; size: 18; color: Theme.current.secondaryText }
+                onClicked: searchField.clear()
+            }
+        }
+
+        Flickable {
+            visible: screenState.signedIn
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 8
+            Layout.preferredHeight: chipRow.implicitHeight
+            contentWidth: chipRow.implicitWidth
+            flickableDirection: Flickable.HorizontalFlick
+            clip: true
+            Row {
+                id: chipRow
+                spacing: 8
+                Repeater {
+                    model: screenState.chips
+                    delegate: Rectangle {
+                        id: chip
+                        required property var modelData
+                        objectName: "chip_" + modelData.key
+                        implicitWidth: chipLabel.implicitWidth + 28
+                        implicitHeight: 36
+                        radius: 18
+                        color: modelData.selected ? AppTheme.accentAmber : Theme.current.colorScheme.surface
+                        border.color: modelData.selected ? AppTheme.accentAmber : Theme.current.border
+                        AppText {
+                            id: chipLabel
+                            anchors.centerIn: parent
+                            text: chip.modelData.label
+                            color: chip.modelData.selected ? AppTheme.primaryBlue : Theme.current.text
+                            font.weight: chip.modelData.selected ? Font.Bold : Font.Normal
+                        }
+                        TapHandler { onTapped: screenState.setFilter(chip.modelData.key) } // qmllint disable unqualified
+                    }
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "contractsLoading"
+                anchors.centerIn: parent
+                visible: screenState.loading
+                running: visible
+            }
+
+            ColumnLayout {
+                objectName: "emptyState"
+                visible: !screenState.loading && screenState.emptyTitle !== ""
+                anchors.centerIn: parent
+                width: parent.width - 64
+                spacing: 12
+                AppIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "description"
+                    size: 80
+                    color: Theme.current.secondaryText
+                }
+                AppText {
+                    objectName: "emptyTitle"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: screenState.emptyTitle
+                    textStyle: "titleMedium"
+                }
+                AppText {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: page.tr("noContractsMessage")
+                    color: Theme.current.secondaryText
+                }
+            }
+
+            ListView {
+                objectName: "contractList"
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                visible: !screenState.loading && screenState.emptyTitle === ""
+                model: screenState.cards
+                spacing: 12
+                bottomMargin: 88
+                clip: true
+                // Pulling past the top and letting go reads the names again.
+                onDragEnded: if (contentY < -80) screenState.refresh()
+                delegate: ContractCard {
+                    required property var modelData
+                    required property int index
+                    objectName: "contractCard_" + index
+                    width: ListView.view.width
+                    view: modelData
+                    onOpened: screenState.openContract(modelData.id) // qmllint disable unqualified
+                }
+            }
+        }
+    }
+
+    Button {
+        objectName: "addContractButton"
+        visible: screenState.signedIn
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        leftPadding: 20
+        rightPadding: 20
+        height: 56
+        font.capitalization: Font.MixedCase
+        contentItem: Row {
+            spacing: 8
+            AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "description"; color: AppTheme.primaryBlue }
+            AppText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: page.tr("addContract")
+                color: AppTheme.primaryBlue
+                font.weight: Font.Bold
+            }
+        }
+        background: Rectangle { radius: 16; color: AppTheme.accentAmber }
+        onClicked: screenState.addContract()
     }
 }

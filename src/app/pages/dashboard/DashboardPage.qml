@@ -1,13 +1,856 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Zelvo512
 
-// The landlord's dashboard tab.
-Page {
+// The landlord's home tab: alerts, shortcuts, key figures, leases ending or ended, income and the
+// latest activity, in one scrolling page.
+Item {
     id: page
     objectName: "dashboardPage"
-    background: Rectangle { color: Theme.current.scaffoldBackground }
-    header: AppBar {
-        title: Texts.t("HomeTranslations", LanguageNotifier.language, "dashboard")
+
+    DashboardPageState { id: screenState }
+    readonly property alias screenState: screenState
+
+    readonly property string language: screenState.language
+    readonly property bool dark: Theme.current.dark
+    readonly property color amber: AppTheme.accentAmber
+    readonly property color blue: AppTheme.primaryBlue
+    // Amber and blue as text colours that keep their contrast on this theme's backgrounds.
+    readonly property color amberText: dark ? amber : "#8A5300"
+    readonly property color blueText: dark ? "#8AB4F8" : blue
+    readonly property color cardColor: Theme.current.card.color
+    function tr(key) { return Texts.t("DashboardTranslations", page.language, key) }
+
+    Rectangle {
+        anchors.fill: parent
+        color: page.dark ? "#121212" : "#F0F5FF"
+    }
+
+    component SectionTitle: AppText {
+        Layout.fillWidth: true
+        family: AppTheme.headingFamily
+        font.pixelSize: 20
+        font.weight: Font.Bold
+        color: Theme.current.text
+    }
+
+    component BarButton: ToolButton {
+        id: barButton
+        property string iconName: ""
+        property bool spinning: false
+        implicitWidth: 44
+        implicitHeight: 44
+        background: Rectangle {
+            radius: 12
+            color: AppTheme.withOpacity(page.dark ? "white" : page.blue, 0.08)
+        }
+        contentItem: Item {
+            AppIcon {
+                anchors.centerIn: parent
+                visible: !barButton.spinning
+                name: barButton.iconName
+                color: page.dark ? "white" : page.blue
+                size: 22
+            }
+            BusyIndicator {
+                objectName: "refreshSpinner"
+                anchors.centerIn: parent
+                visible: barButton.spinning
+                running: visible
+                width: 18
+                height: 18
+                padding: 0
+                Material.accent: page.amber
+            }
+        }
+    }
+
+    // 1. Nobody signed in.
+    AppText {
+        objectName: "dashboardNoData"
+        anchors.centerIn: parent
+        visible: screenState.view === "noUser"
+        text: page.tr("noData")
+        color: Theme.current.text
+    }
+
+    // 2. The first load runs.
+    Column {
+        objectName: "dashboardLoading"
+        anchors.centerIn: parent
+        visible: screenState.view === "loading"
+        spacing: 16
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: parent.visible
+            Material.accent: page.amber
+        }
+        AppText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Chargement des données..."
+            color: Theme.current.secondaryText
+        }
+    }
+
+    // 3 and 4: the error and the content, both pulled down to load again.
+    Flickable {
+        id: scroller
+        objectName: "dashboardScroll"
+        anchors.fill: parent
+        visible: screenState.view === "error" || screenState.view === "content"
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.DragOverBounds
+        contentWidth: width
+        contentHeight: screenState.view === "error" ? height : content.implicitHeight + 56 + 40
+        clip: true
+
+        property bool pulled: false
+        onDragEnded: {
+            if (verticalOvershoot < -70) {
+                pulled = true
+                screenState.refresh()
+            }
+        }
+        Connections {
+            target: screenState
+            function onViewChanged() {
+                if (!screenState.isRefreshing)
+                    scroller.pulled = false
+            }
+        }
+
+        // The top bar slides away while scrolling down and comes back as soon as the user scrolls up.
+        property real barOffset: 0
+        property real lastY: 0
+        onContentYChanged: {
+            const y = Math.max(0, contentY)
+            barOffset = Math.max(0, Math.min(56, barOffset + y - lastY))
+            lastY = y
+        }
+
+        BusyIndicator {
+            objectName: "pullSpinner"
+            x: (scroller.width - width) / 2
+            y: scroller.contentY + 8
+            z: 3
+            width: 36
+            height: 36
+            visible: scroller.pulled && screenState.isRefreshing
+            running: visible
+            Material.accent: page.amber
+        }
+
+        Item {
+            objectName: "dashboardError"
+            visible: screenState.view === "error"
+            width: scroller.width
+            height: Math.max(0, scroller.height - 200)
+            Column {
+                anchors.centerIn: parent
+                width: parent.width - 40
+                spacing: 12
+                AppIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "error_outline"
+                    color: AppTheme.errorRed
+                    size: 64
+                }
+                AppText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Erreur de chargement"
+                    font.weight: Font.Bold
+                    color: Theme.current.text
+                }
+                AppText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Impossible de charger les données. Tirez vers le bas pour réessayer."
+                    color: Theme.current.secondaryText
+                }
+            }
+        }
+
+        Rectangle {
+            id: topBar
+            objectName: "dashboardTopBar"
+            visible: screenState.view === "content"
+            z: 2
+            width: scroller.width
+            height: 56
+            y: Math.max(0, scroller.contentY) - scroller.barOffset
+            color: page.dark ? "#121212" : "#F0F5FF"
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                spacing: 12
+                BarButton {
+                    objectName: "refreshButton"
+                    iconName: "refresh"
+                    spinning: screenState.isRefreshing
+                    enabled: !screenState.isRefreshing
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Actualiser"
+                    onClicked: screenState.refresh()
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    AppText {
+                        text: page.tr("greeting")
+                        font.pixelSize: 12
+                        color: Theme.current.secondaryText
+                    }
+                    AppText {
+                        objectName: "dashboardUserName"
+                        Layout.fillWidth: true
+                        text: screenState.displayName
+                        family: AppTheme.headingFamily
+                        font.pixelSize: 20
+                        font.weight: Font.Bold
+                        color: Theme.current.text
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                    }
+                }
+                BarButton {
+                    objectName: "bellButton"
+                    iconName: "notifications_none"
+                    onClicked: screenState.openNotifications()
+                    Rectangle {
+                        x: parent.width - 14
+                        y: 8
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: page.amber
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            id: content
+            objectName: "dashboardContent"
+            visible: screenState.view === "content"
+            x: 20
+            y: 56 + 20
+            width: scroller.width - 40
+            spacing: 0
+
+            // 1. Payment alerts.
+            DashboardCarousel {
+                id: alertCarousel
+                objectName: "alertCarousel"
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
+                Layout.bottomMargin: count > 0 ? 24 : 0
+                model: screenState.alerts
+                delegate: DashboardAlertCard {
+                    objectName: "alertCard"
+                    width: alertCarousel.width
+                    height: 232
+                    language: page.language
+                    dashboard: screenState
+                }
+                onPageShown: shown => screenState.setCurrentAlertIndex(shown)
+                Connections {
+                    target: screenState
+                    function onAlertAdvance(target) { alertCarousel.advance(target) }
+                }
+            }
+
+            // 2. Period chips.
+            ListView {
+                objectName: "periodChips"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 40
+                Layout.bottomMargin: 16
+                orientation: ListView.Horizontal
+                spacing: 8
+                clip: true
+                model: ["all", "week", "month", "year"]
+                delegate: Rectangle {
+                    id: chip
+                    required property string modelData
+                    readonly property bool selected: screenState.selectedPeriodChip === modelData
+                    readonly property string label: page.tr("filter" + modelData.charAt(0).toUpperCase() + modelData.slice(1))
+                    objectName: "periodChip_" + modelData
+                    implicitWidth: chipRow.implicitWidth + 28
+                    height: 36
+                    radius: 18
+                    color: selected ? page.amber : "transparent"
+                    border.width: selected ? 0 : 1
+                    border.color: Theme.current.border
+                    Behavior on color { ColorAnimation { duration: 200 } }
+                    Row {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        spacing: 4
+                        AppIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: chip.selected
+                            name: "check"
+                            color: "#2B1B00"
+                            size: 16
+                        }
+                        AppText {
+                            objectName: "periodChipLabel"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: chip.label
+                            // Dark on amber: white would not reach the contrast the theme asks.
+                            color: chip.selected ? "#2B1B00" : Theme.current.text
+                            font.weight: chip.selected ? Font.Bold : Font.Normal
+                            wrapMode: Text.NoWrap
+                        }
+                    }
+                    TapHandler { onTapped: screenState.selectPeriodChip(chip.modelData) }
+                }
+            }
+
+            // 3. Who paid, who did not.
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.bottomMargin: 24
+                spacing: 12
+                Repeater {
+                    model: [
+                        { key: "whoPaid", icon: "check_circle", color: "#2E7D32", tab: 0 },
+                        { key: "whoDidNotPay", icon: "cancel", color: "#D32F2F", tab: 1 }
+                    ]
+                    delegate: Rectangle {
+                        id: tile
+                        required property var modelData
+                        objectName: modelData.key + "Tile"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        implicitHeight: 56
+                        radius: 16
+                        color: AppTheme.withOpacity(modelData.color, page.dark ? 0.2 : 0.08)
+                        border.width: 1
+                        border.color: modelData.color
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 12
+                            anchors.rightMargin: 12
+                            spacing: 8
+                            AppIcon { name: tile.modelData.icon; color: page.dark ? Qt.lighter(tile.modelData.color, 1.6) : tile.modelData.color; size: 22 }
+                            AppText {
+                                Layout.fillWidth: true
+                                text: page.tr(tile.modelData.key)
+                                color: page.dark ? Qt.lighter(tile.modelData.color, 1.6) : tile.modelData.color
+                                font.weight: Font.DemiBold
+                                wrapMode: Text.NoWrap
+                                elide: Text.ElideRight
+                            }
+                        }
+                        TapHandler { onTapped: screenState.openPaymentsByMonth(tile.modelData.tab) }
+                    }
+                }
+            }
+
+            // 4. Key figures.
+            GridLayout {
+                Layout.fillWidth: true
+                Layout.bottomMargin: 24
+                columns: 2
+                rowSpacing: 12
+                columnSpacing: 12
+                Repeater {
+                    model: screenState.statCards
+                    delegate: Rectangle {
+                        id: statCard
+                        required property var modelData
+                        required property int index
+                        objectName: "statCard_" + index
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.preferredHeight: 160
+                        radius: 20
+                        color: page.cardColor
+                        ColumnLayout {
+                            anchors.fill: parent
+                            anchors.margins: 16
+                            spacing: 4
+                            Rectangle {
+                                implicitWidth: 40
+                                implicitHeight: 40
+                                radius: 12
+                                color: AppTheme.withOpacity(statCard.modelData.color, 0.15)
+                                AppIcon {
+                                    anchors.centerIn: parent
+                                    name: statCard.modelData.icon
+                                    color: statCard.modelData.color
+                                    size: 22
+                                }
+                            }
+                            Item { Layout.fillHeight: true }
+                            AppText {
+                                objectName: "statValue"
+                                Layout.fillWidth: true
+                                text: statCard.modelData.value
+                                family: AppTheme.headingFamily
+                                font.pixelSize: 24
+                                font.weight: Font.Bold
+                                color: Theme.current.text
+                                wrapMode: Text.NoWrap
+                                elide: Text.ElideRight
+                            }
+                            AppText {
+                                objectName: "statLabel"
+                                Layout.fillWidth: true
+                                text: statCard.modelData.label
+                                font.weight: Font.DemiBold
+                                color: Theme.current.text
+                                wrapMode: Text.NoWrap
+                                elide: Text.ElideRight
+                            }
+                            AppText {
+                                objectName: "statSubLabel"
+                                Layout.fillWidth: true
+                                text: statCard.modelData.subLabel
+                                font.pixelSize: 12
+                                color: Theme.current.secondaryText
+                                wrapMode: Text.NoWrap
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                }
+            }
+
+            // 5. Quick actions.
+            SectionTitle { text: page.tr("quickActions"); Layout.bottomMargin: 12 }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.bottomMargin: 24
+                spacing: 12
+                Repeater {
+                    model: [
+                        { key: "aiAssistant", icon: "smart_toy", color: "#FBB040" },
+                        { key: "payments", icon: "payment", color: "#004AAD" },
+                        { key: "roiCalculator", icon: "calculate", color: "#FBB040" },
+                        { key: "zelvoVault", icon: "lock", color: "#004AAD" }
+                    ]
+                    delegate: Rectangle {
+                        id: action
+                        required property var modelData
+                        objectName: "quickAction_" + modelData.key
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.preferredHeight: 136
+                        radius: 20
+                        color: page.cardColor
+                        ColumnLayout {
+                            anchors.fill: parent
+                            anchors.margins: 10
+                            spacing: 8
+                            Item { Layout.fillHeight: true }
+                            Rectangle {
+                                Layout.alignment: Qt.AlignHCenter
+                                implicitWidth: 48
+                                implicitHeight: 48
+                                radius: 14
+                                color: AppTheme.withOpacity(action.modelData.color, 0.15)
+                                AppIcon {
+                                    anchors.centerIn: parent
+                                    name: action.modelData.icon
+                                    color: page.dark && action.modelData.color === "#004AAD" ? page.blueText : action.modelData.color
+                                    size: 26
+                                }
+                            }
+                            AppText {
+                                Layout.fillWidth: true
+                                text: page.tr(action.modelData.key)
+                                horizontalAlignment: Text.AlignHCenter
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                font.pixelSize: 12
+                                font.weight: Font.DemiBold
+                                color: Theme.current.text
+                            }
+                            Item { Layout.fillHeight: true }
+                        }
+                        TapHandler { onTapped: screenState.openQuickAction(action.modelData.key) }
+                    }
+                }
+            }
+
+            // 6. Late payments, when the figures count some.
+            Rectangle {
+                objectName: "lateAlert"
+                visible: screenState.lateCount > 0
+                Layout.fillWidth: true
+                Layout.bottomMargin: visible ? 24 : 0
+                implicitHeight: visible ? lateColumn.implicitHeight + 32 : 0
+                radius: 20
+                border.width: 1
+                border.color: "#F44336"
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: AppTheme.withOpacity("#F44336", page.dark ? 0.2 : 0.08) }
+                    GradientStop { position: 1.0; color: AppTheme.withOpacity("#FF9800", page.dark ? 0.2 : 0.08) }
+                }
+                ColumnLayout {
+                    id: lateColumn
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 8
+                    RowLayout {
+                        spacing: 8
+                        AppIcon { name: "warning"; color: page.dark ? "#FF8A80" : "#C62828"; size: 22 }
+                        AppText {
+                            Layout.fillWidth: true
+                            text: page.tr("latePaymentsAlert")
+                            font.weight: Font.Bold
+                            color: page.dark ? "#FF8A80" : "#C62828"
+                        }
+                    }
+                    AppText {
+                        objectName: "lateAlertCount"
+                        Layout.fillWidth: true
+                        text: page.tr("latePaymentsCount").split("{count}").join(String(screenState.lateCount))
+                        color: Theme.current.text
+                    }
+                    Button {
+                        objectName: "lateAlertViewDetails"
+                        font.capitalization: Font.MixedCase
+                        background: Rectangle { radius: 12; color: "#C62828" }
+                        contentItem: AppText {
+                            text: page.tr("viewDetails")
+                            color: "white"
+                            font.weight: Font.Bold
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.NoWrap
+                        }
+                        onClicked: screenState.openPayments()
+                    }
+                }
+            }
+
+            // 7. Leases ending within 30 days.
+            ColumnLayout {
+                objectName: "expiringSection"
+                visible: screenState.expiring.length > 0
+                Layout.fillWidth: true
+                Layout.bottomMargin: visible ? 24 : 0
+                spacing: 12
+                SectionTitle { text: page.tr("expiringContracts") }
+                Repeater {
+                    model: screenState.expiring
+                    delegate: Rectangle {
+                        id: expiringCard
+                        required property var modelData
+                        readonly property color orangeText: page.dark ? "#FFB74D" : "#B35600"
+                        objectName: "expiringCard_" + modelData.id
+                        Layout.fillWidth: true
+                        implicitHeight: expiringRow.implicitHeight + 28
+                        radius: 16
+                        color: page.cardColor
+                        border.width: 1
+                        border.color: "#F57C00"
+                        RowLayout {
+                            id: expiringRow
+                            anchors.fill: parent
+                            anchors.margins: 14
+                            spacing: 12
+                            AppIcon { name: "event"; color: "#F57C00"; size: 28 }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                AppText {
+                                    Layout.fillWidth: true
+                                    text: expiringCard.modelData.title
+                                    font.weight: Font.Bold
+                                    color: Theme.current.text
+                                    wrapMode: Text.NoWrap
+                                    elide: Text.ElideRight
+                                }
+                                AppText {
+                                    Layout.fillWidth: true
+                                    text: expiringCard.modelData.expiresText
+                                    font.pixelSize: 12
+                                    color: expiringCard.orangeText
+                                    wrapMode: Text.NoWrap
+                                    elide: Text.ElideRight
+                                }
+                                AppText {
+                                    objectName: "expiringRemaining"
+                                    readonly property bool urgent: expiringCard.modelData.urgent
+                                    Layout.fillWidth: true
+                                    text: expiringCard.modelData.remainingText
+                                    font.pixelSize: 12
+                                    font.weight: Font.DemiBold
+                                    color: urgent ? (page.dark ? "#FF8A80" : "#C62828") : expiringCard.orangeText
+                                }
+                            }
+                            AppIcon { name: "chevron_right"; color: Theme.current.secondaryText; size: 22 }
+                        }
+                        TapHandler { onTapped: screenState.openContract(expiringCard.modelData.id) }
+                    }
+                }
+            }
+
+            // 8. Leases whose end date has passed.
+            ColumnLayout {
+                objectName: "expiredSection"
+                visible: screenState.expired.length > 0
+                Layout.fillWidth: true
+                Layout.bottomMargin: visible ? 24 : 0
+                spacing: 12
+                SectionTitle { text: page.tr("expiredContracts") }
+                DashboardCarousel {
+                    id: expiredCarousel
+                    objectName: "expiredCarousel"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: implicitHeight
+                    model: screenState.expired
+                    delegate: DashboardExpiredCard {
+                        objectName: "expiredCard"
+                        width: expiredCarousel.width
+                        height: 232
+                        language: page.language
+                        dashboard: screenState
+                    }
+                    onPageShown: shown => screenState.setCurrentExpiredIndex(shown)
+                    Connections {
+                        target: screenState
+                        function onExpiredAdvance(target) { expiredCarousel.advance(target) }
+                    }
+                }
+            }
+
+            // 9. Income of the last six months.
+            DashboardIncomeChart {
+                objectName: "incomeChart"
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
+                Layout.bottomMargin: 24
+                chart: screenState.chart
+                language: page.language
+                dark: page.dark
+            }
+
+            // 10. Next month's expected rent.
+            Rectangle {
+                objectName: "revenuePrediction"
+                Layout.fillWidth: true
+                Layout.bottomMargin: 24
+                implicitHeight: predictionColumn.implicitHeight + 40
+                radius: 20
+                border.width: 1
+                border.color: AppTheme.withOpacity(page.amber, 0.3)
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: Qt.tint(page.cardColor, AppTheme.withOpacity(page.amber, 0.1)) }
+                    GradientStop { position: 1.0; color: Qt.tint(page.cardColor, AppTheme.withOpacity(page.blue, 0.1)) }
+                }
+                ColumnLayout {
+                    id: predictionColumn
+                    anchors.fill: parent
+                    anchors.margins: 20
+                    spacing: 8
+                    RowLayout {
+                        spacing: 8
+                        AppIcon { name: "trending_up"; color: page.amber; size: 28 }
+                        AppText {
+                            Layout.fillWidth: true
+                            text: page.tr("revenuePrediction")
+                            family: AppTheme.headingFamily
+                            font.pixelSize: 18
+                            font.weight: Font.Bold
+                            color: Theme.current.text
+                        }
+                    }
+                    AppText {
+                        objectName: "predictedRevenue"
+                        text: screenState.predictedRevenue
+                        family: AppTheme.headingFamily
+                        font.pixelSize: 32
+                        font.weight: Font.Bold
+                        color: page.amberText
+                        wrapMode: Text.NoWrap
+                    }
+                    AppText {
+                        text: page.tr("predictedNextMonth")
+                        font.pixelSize: 14
+                        color: Theme.current.text
+                        opacity: 0.8
+                    }
+                }
+            }
+
+            // 11. Tenants with two or more late rents.
+            ColumnLayout {
+                objectName: "tenantsAtRiskSection"
+                visible: screenState.tenantsAtRisk.length > 0
+                Layout.fillWidth: true
+                Layout.bottomMargin: visible ? 24 : 0
+                spacing: 12
+                SectionTitle { text: page.tr("tenantsAtRisk") }
+                Repeater {
+                    model: screenState.tenantsAtRisk
+                    delegate: Rectangle {
+                        id: riskCard
+                        required property var modelData
+                        objectName: "riskCard_" + modelData.id
+                        Layout.fillWidth: true
+                        implicitHeight: 78
+                        radius: 16
+                        color: page.cardColor
+                        border.width: 1
+                        border.color: AppTheme.withOpacity("#F44336", 0.3)
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.margins: 14
+                            spacing: 12
+                            Rectangle {
+                                implicitWidth: 50
+                                implicitHeight: 50
+                                radius: 25
+                                color: AppTheme.withOpacity("#F44336", 0.1)
+                                AppIcon { anchors.centerIn: parent; name: "person"; color: "#F44336"; size: 26 }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 4
+                                AppText {
+                                    Layout.fillWidth: true
+                                    text: riskCard.modelData.name
+                                    family: AppTheme.headingFamily
+                                    font.pixelSize: 16
+                                    font.weight: Font.Bold
+                                    color: Theme.current.text
+                                    wrapMode: Text.NoWrap
+                                    elide: Text.ElideRight
+                                }
+                                Rectangle {
+                                    implicitWidth: riskChip.implicitWidth + 12
+                                    implicitHeight: riskChip.implicitHeight + 4
+                                    radius: 8
+                                    color: AppTheme.withOpacity("#F44336", 0.1)
+                                    AppText {
+                                        id: riskChip
+                                        anchors.centerIn: parent
+                                        text: page.tr("multipleLatePayments")
+                                        font.pixelSize: 11
+                                        font.weight: Font.DemiBold
+                                        color: page.dark ? "#FF8A80" : "#C62828"
+                                        wrapMode: Text.NoWrap
+                                    }
+                                }
+                            }
+                            AppIcon { name: "chevron_right"; color: Theme.current.secondaryText; size: 22 }
+                        }
+                        TapHandler { onTapped: screenState.openTenant(riskCard.modelData.id) }
+                    }
+                }
+            }
+
+            // 12. The latest payments and leases.
+            ColumnLayout {
+                objectName: "recentActivitySection"
+                visible: screenState.activity.length > 0
+                Layout.fillWidth: true
+                spacing: 12
+                RowLayout {
+                    Layout.fillWidth: true
+                    SectionTitle { text: page.tr("recentActivity") }
+                    AppTextButton {
+                        objectName: "seeAllActivity"
+                        text: page.tr("seeAll")
+                        textColor: page.amberText
+                        font.weight: Font.DemiBold
+                        font.capitalization: Font.MixedCase
+                        onClicked: screenState.openActivity()
+                    }
+                }
+                Repeater {
+                    model: screenState.activity
+                    delegate: Rectangle {
+                        id: row
+                        required property var modelData
+                        objectName: "activityRow"
+                        Layout.fillWidth: true
+                        implicitHeight: rowLayout.implicitHeight + 28
+                        radius: 16
+                        color: page.cardColor
+                        RowLayout {
+                            id: rowLayout
+                            anchors.fill: parent
+                            anchors.margins: 14
+                            spacing: 12
+                            Rectangle {
+                                implicitWidth: 44
+                                implicitHeight: 44
+                                radius: 12
+                                color: AppTheme.withOpacity(row.modelData.color, 0.1)
+                                AppIcon {
+                                    anchors.centerIn: parent
+                                    name: row.modelData.icon
+                                    color: page.dark && row.modelData.color === "#004AAD" ? page.blueText : row.modelData.color
+                                    size: 22
+                                }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                AppText {
+                                    objectName: "activityTitle"
+                                    Layout.fillWidth: true
+                                    text: row.modelData.title
+                                    font.pixelSize: 16
+                                    font.weight: Font.DemiBold
+                                    color: Theme.current.text
+                                    wrapMode: Text.NoWrap
+                                    elide: Text.ElideRight
+                                }
+                                AppText {
+                                    objectName: "activitySubtitle"
+                                    Layout.fillWidth: true
+                                    text: row.modelData.subtitle
+                                    font.pixelSize: 12
+                                    color: Theme.current.secondaryText
+                                    wrapMode: Text.NoWrap
+                                    elide: Text.ElideRight
+                                }
+                            }
+                            ColumnLayout {
+                                spacing: 2
+                                AppText {
+                                    Layout.alignment: Qt.AlignRight
+                                    visible: row.modelData.amount !== ""
+                                    text: row.modelData.amount
+                                    family: AppTheme.headingFamily
+                                    font.pixelSize: 16
+                                    font.weight: Font.Bold
+                                    color: page.amberText
+                                    wrapMode: Text.NoWrap
+                                }
+                                AppText {
+                                    objectName: "activityTime"
+                                    Layout.alignment: Qt.AlignRight
+                                    text: row.modelData.time
+                                    font.pixelSize: 11
+                                    color: Theme.current.secondaryText
+                                    wrapMode: Text.NoWrap
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The way to the rent list until the dashboard's quick actions are there.
+    AppButton {
+        objectName: "dashboardPaymentsAction"
+        anchors.centerIn: parent
+        text: Texts.t("PaymentsTranslations", LanguageNotifier.language, "title")
+        onClicked: Navigator.open("PaymentsPage", {})
     }
 }

@@ -3,67 +3,483 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvo512
 
-// The profile tab: for now the confirmed sign-out, which leads back to the sign-in screen.
-Page {
+// The profile tab: identity header, the console entry for administrators, quick actions, the
+// currency, language and theme settings, and the menu of the profile area.
+Item {
     id: page
     objectName: "profilePage"
-    readonly property string language: LanguageNotifier.language
 
     ProfilePageState {
-        id: profileState
-        onCloseDialog: confirmDialog.close()
+        id: screenState
+        onCurrencyDialogDone: currencyDialog.close()
+    }
+    readonly property alias screenState: screenState
+    readonly property bool dark: Theme.current.dark
+    readonly property string themeMode: ThemeModeNotifier.themeMode
+
+    function tr(key) { return Texts.t("ProfileTranslations", screenState.language, key) }
+    function themeKey(mode) { return mode === "dark" ? "darkTheme" : mode === "light" ? "lightTheme" : "systemTheme" }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.scaffoldBackground
     }
 
-    background: Rectangle { color: Theme.current.scaffoldBackground }
-    header: AppBar {
-        title: Texts.t("HomeTranslations", page.language, "profile")
+    AppBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: page.tr("title")
+        ToolButton {
+            objectName: "profileSettingsButton"
+            onClicked: screenState.openScreen("SettingsPage")
+            contentItem: AppIcon {
+                name: "settings"
+                color: bar.look.foreground
+                size: 24
+            }
+        }
     }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        spacing: 16
-        AppText {
-            objectName: "profileEmail"
-            Layout.alignment: Qt.AlignHCenter
-            text: AuthNotifier.email
-            textStyle: "titleLarge"
-            family: AppTheme.bodyFamily
+    Flickable {
+        id: flick
+        objectName: "profileScroll"
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: column.implicitHeight + 40
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: (flick.width - width) / 2
+            y: 20
+            width: Math.min(flick.width - 40, 720)
+            spacing: 24
+
+            // Header.
+            BusyIndicator {
+                objectName: "profileLoading"
+                Layout.alignment: Qt.AlignHCenter
+                visible: screenState.loading
+                running: visible
+            }
+            Rectangle {
+                objectName: "profileHeader"
+                visible: !screenState.loading
+                Layout.fillWidth: true
+                implicitHeight: headerRow.implicitHeight + 40
+                radius: 20
+                color: Theme.current.colorScheme.surface
+                border.color: Theme.current.border
+
+                RowLayout {
+                    id: headerRow
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.margins: 20
+                    spacing: 20
+
+                    Item {
+                        objectName: "profileAvatar"
+                        Layout.preferredWidth: 88
+                        Layout.preferredHeight: 88
+                        Rectangle {
+                            id: avatar
+                            anchors.fill: parent
+                            radius: width / 2
+                            color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                            clip: true
+                            Image {
+                                id: photo
+                                objectName: "profilePhoto"
+                                anchors.fill: parent
+                                visible: screenState.photoUrl !== "" && status === Image.Ready
+                                source: StoredImages.source(screenState.photoUrl)
+                                sourceSize.width: 176
+                                fillMode: Image.PreserveAspectCrop
+                                asynchronous: true
+                            }
+                            BusyIndicator {
+                                anchors.centerIn: parent
+                                width: 32
+                                height: 32
+                                visible: screenState.photoUrl !== "" && photo.status === Image.Loading
+                                running: visible
+                            }
+                            AppIcon {
+                                anchors.centerIn: parent
+                                visible: screenState.photoUrl === "" || photo.status === Image.Error
+                                name: "person"
+                                color: AppTheme.accentAmber
+                                size: 48
+                            }
+                        }
+                        Rectangle {
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            width: 28
+                            height: 28
+                            radius: 14
+                            color: AppTheme.accentAmber
+                            border.color: Theme.current.colorScheme.surface
+                            border.width: 2
+                            AppIcon {
+                                anchors.centerIn: parent
+                                name: "add"
+                                color: "#1A1A1A"
+                                size: 18
+                            }
+                        }
+                        TapHandler {
+                            onTapped: screenState.pickProfileImage()
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
+                            AppText {
+                                objectName: "profileName"
+                                Layout.fillWidth: true
+                                text: screenState.displayName
+                                textStyle: "titleLarge"
+                                family: AppTheme.headingFamily
+                                font.weight: Font.Bold
+                            }
+                            Rectangle {
+                                objectName: "profileVerified"
+                                visible: screenState.emailVerified
+                                implicitWidth: verifiedRow.implicitWidth + 16
+                                implicitHeight: 26
+                                radius: 13
+                                color: AppTheme.primaryBlue
+                                RowLayout {
+                                    id: verifiedRow
+                                    anchors.centerIn: parent
+                                    spacing: 4
+                                    AppIcon {
+                                        name: "check"
+                                        color: "white"
+                                        size: 14
+                                    }
+                                    AppText {
+                                        text: page.tr("verified")
+                                        textStyle: "labelMedium"
+                                        color: "white"
+                                        wrapMode: Text.NoWrap
+                                    }
+                                }
+                            }
+                        }
+                        AppText {
+                            objectName: "profileEmail"
+                            Layout.fillWidth: true
+                            text: screenState.displayEmail
+                            textStyle: "bodyMedium"
+                            family: AppTheme.bodyFamily
+                            color: Theme.current.secondaryText
+                        }
+                        RowLayout {
+                            objectName: "profilePhoneRow"
+                            visible: screenState.phone !== ""
+                            spacing: 6
+                            AppIcon { name: "phone"; color: AppTheme.accentAmber; size: 16 }
+                            AppText {
+                                objectName: "profilePhone"
+                                text: screenState.phone
+                                textStyle: "bodySmall"
+                                family: AppTheme.bodyFamily
+                            }
+                        }
+                        RowLayout {
+                            objectName: "profileLocationRow"
+                            visible: screenState.location !== ""
+                            spacing: 6
+                            AppIcon { name: "location_on"; color: AppTheme.accentAmber; size: 16 }
+                            AppText {
+                                objectName: "profileLocation"
+                                text: screenState.location
+                                textStyle: "bodySmall"
+                                family: AppTheme.bodyFamily
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Administrator entry.
+            ColumnLayout {
+                objectName: "profileAdminSection"
+                visible: screenState.showAdminEntry
+                Layout.fillWidth: true
+                spacing: 12
+                AppText {
+                    text: page.tr("adminPanel")
+                    textStyle: "titleMedium"
+                    family: AppTheme.headingFamily
+                    font.weight: Font.Bold
+                }
+                ItemDelegate {
+                    id: adminEntry
+                    objectName: "profileAdminEntry"
+                    Layout.fillWidth: true
+                    implicitHeight: 76
+                    onClicked: screenState.openAdmin()
+                    background: Rectangle {
+                        radius: 16
+                        color: adminEntry.down ? AppTheme.withOpacity(AppTheme.primaryBlue, 0.2) : Theme.current.colorScheme.surface
+                        border.color: AppTheme.primaryBlue
+                    }
+                    contentItem: RowLayout {
+                        spacing: 16
+                        AppIcon { name: "admin_panel_settings"; color: AppTheme.accentAmber; size: 32 }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            AppText {
+                                text: page.tr("adminPanel")
+                                textStyle: "titleSmall"
+                                family: AppTheme.bodyFamily
+                                font.weight: Font.Bold
+                            }
+                            AppText {
+                                Layout.fillWidth: true
+                                text: page.tr("adminPanelDescription")
+                                textStyle: "bodySmall"
+                                family: AppTheme.bodyFamily
+                                color: Theme.current.secondaryText
+                            }
+                        }
+                        AppIcon { name: "chevron_right"; color: Theme.current.secondaryText; size: 22 }
+                    }
+                }
+            }
+
+            // Quick actions.
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                AppText {
+                    objectName: "profileQuickActionsTitle"
+                    text: page.tr("quickActions")
+                    textStyle: "titleMedium"
+                    family: AppTheme.headingFamily
+                    font.weight: Font.Bold
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    Repeater {
+                        model: [
+                            { key: "aiAssistant", icon: "smart_toy", screen: "AIAssistantPage" },
+                            { key: "payments", icon: "payments", screen: "PaymentsPage" },
+                            { key: "roiCalculator", icon: "calculate", screen: "ROICalculatorPage" },
+                            { key: "zelvoVault", icon: "lock", screen: "ZelvoVaultPage" }
+                        ]
+                        delegate: ItemDelegate {
+                            id: tile
+                            required property var modelData
+                            objectName: "profileQuick_" + modelData.key
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            implicitHeight: 96
+                            onClicked: screenState.openScreen(modelData.screen)
+                            background: Rectangle {
+                                radius: 16
+                                color: tile.down || tile.visualFocus ? AppTheme.withOpacity(AppTheme.accentAmber, 0.2)
+                                                                     : Theme.current.colorScheme.surface
+                                border.color: Theme.current.border
+                            }
+                            contentItem: ColumnLayout {
+                                spacing: 6
+                                AppIcon {
+                                    Layout.alignment: Qt.AlignHCenter
+                                    name: tile.modelData.icon
+                                    color: AppTheme.accentAmber
+                                    size: 28
+                                }
+                                AppText {
+                                    Layout.fillWidth: true
+                                    horizontalAlignment: Text.AlignHCenter
+                                    text: page.tr(tile.modelData.key)
+                                    textStyle: "labelMedium"
+                                    family: AppTheme.bodyFamily
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Preferences.
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                AppText {
+                    text: page.tr("preferences")
+                    textStyle: "titleMedium"
+                    family: AppTheme.headingFamily
+                    font.weight: Font.Bold
+                }
+                ProfileMenuItem {
+                    objectName: "profileCurrency"
+                    icon: "attach_money"
+                    label: page.tr("currency")
+                    trailing: screenState.currencySymbol
+                    onClicked: currencyDialog.open()
+                }
+                ProfileMenuItem {
+                    objectName: "profileLanguage"
+                    icon: "language"
+                    label: page.tr("language")
+                    trailing: screenState.languageBadge
+                    onClicked: languageDialog.open()
+                }
+                ProfileMenuItem {
+                    objectName: "profileTheme"
+                    icon: page.dark ? "dark_mode" : "light_mode"
+                    label: page.tr("theme")
+                    trailing: page.tr(page.themeKey(page.themeMode))
+                    onClicked: themeDialog.open()
+                }
+            }
+
+            // Menu.
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                AppText {
+                    text: page.tr("menu")
+                    textStyle: "titleMedium"
+                    family: AppTheme.headingFamily
+                    font.weight: Font.Bold
+                }
+                Repeater {
+                    model: [
+                        { key: "editProfile", icon: "edit", screen: "EditProfilePage" },
+                        { key: "tutorials", icon: "video_library", screen: "TutorialsPage" },
+                        { key: "notifications", icon: "notifications", screen: "NotificationsPage" },
+                        { key: "help", icon: "help_outline", screen: "HelpPage" },
+                        { key: "about", icon: "info_outline", screen: "AboutPage" },
+                        { key: "deviceInfo", icon: "devices", screen: "DeviceInfoPage" },
+                        { key: "reportBug", icon: "bug_report", screen: "ReportBugPage" },
+                        { key: "privacyPolicy", icon: "privacy_tip", screen: "PrivacyPolicyPage" },
+                        { key: "termsOfService", icon: "description", screen: "TermsOfServicePage" }
+                    ]
+                    delegate: ProfileMenuItem {
+                        required property var modelData
+                        objectName: "profileMenu_" + modelData.key
+                        icon: modelData.icon
+                        label: page.tr(modelData.key)
+                        onClicked: screenState.openScreen(modelData.screen)
+                    }
+                }
+                ProfileMenuItem {
+                    objectName: "profileMenu_deleteAccount"
+                    icon: "delete_forever"
+                    label: page.tr("deleteAccount")
+                    destructive: true
+                    // The account deletion comes with its own dialog; until then the entry rests.
+                    enabled: false
+                }
+                ProfileMenuItem {
+                    objectName: "profileMenu_logout"
+                    icon: "logout"
+                    label: page.tr("logout")
+                    destructive: true
+                    onClicked: logoutDialog.open()
+                }
+            }
         }
-        AppOutlinedButton {
-            objectName: "profileLogout"
-            Layout.fillWidth: true
-            text: Texts.pick(page.language, "Se déconnecter", "Sign out", "Çıkış yap")
-            onClicked: confirmDialog.open()
+    }
+
+    ChoiceDialog {
+        id: themeDialog
+        objectName: "profileThemeDialog"
+        title: page.tr("selectTheme")
+        closeLabel: page.tr("close")
+        current: page.themeMode
+        options: [
+            { key: "light", label: page.tr("lightTheme"), icon: "light_mode" },
+            { key: "dark", label: page.tr("darkTheme"), icon: "dark_mode" },
+            { key: "system", label: page.tr("systemTheme"), icon: "brightness_auto" }
+        ]
+        onChosen: key => {
+            screenState.selectTheme(key)
+            themeDialog.close()
         }
+    }
+
+    ChoiceDialog {
+        id: languageDialog
+        objectName: "profileLanguageDialog"
+        title: page.tr("selectLanguage")
+        closeLabel: page.tr("close")
+        current: screenState.language
+        options: [
+            { key: "fr", label: "Français", flag: "qrc:/qt/qml/Zelvo512/pages/flags/flag_fr.svg" },
+            { key: "tr", label: "Türkçe", flag: "qrc:/qt/qml/Zelvo512/pages/flags/flag_tr.svg" },
+            { key: "en", label: "English", flag: "qrc:/qt/qml/Zelvo512/pages/flags/flag_gb.svg" }
+        ]
+        onChosen: key => {
+            screenState.selectLanguage(key)
+            languageDialog.close()
+        }
+    }
+
+    ChoiceDialog {
+        id: currencyDialog
+        objectName: "profileCurrencyDialog"
+        title: page.tr("selectCurrency")
+        closeLabel: page.tr("close")
+        current: screenState.currency
+        busy: screenState.currencyBusy
+        options: [
+            { key: "EUR", label: page.tr("currencyEUR"), symbol: "€" },
+            { key: "USD", label: page.tr("currencyUSD"), symbol: "$" },
+            { key: "TRY", label: page.tr("currencyTRY"), symbol: "₺" },
+            { key: "CFA", label: page.tr("currencyCFA"), symbol: "CFA" }
+        ]
+        onChosen: key => screenState.selectCurrency(key)
     }
 
     AppDialog {
-        id: confirmDialog
+        id: logoutDialog
         objectName: "profileLogoutDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        closePolicy: screenState.loggingOut ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
         width: Math.min(page.width - 48, 400)
-        title: Texts.pick(page.language, "Se déconnecter", "Sign out", "Çıkış yap")
-        height: 200
-        Label {
-            anchors.fill: parent
-            wrapMode: Text.Wrap
-            text: Texts.pick(page.language, "Voulez-vous vraiment vous déconnecter ?",
-                             "Do you really want to sign out?", "Çıkış yapmak istediğinizden emin misiniz?")
+        title: page.tr("logout")
+        AppText {
+            width: parent.width
+            text: page.tr("logoutConfirm")
+            family: AppTheme.bodyFamily
         }
         footer: DialogButtonBox {
             AppTextButton {
                 objectName: "profileLogoutCancel"
-                text: Texts.pick(page.language, "Annuler", "Cancel", "İptal")
-                onClicked: confirmDialog.close()
+                text: page.tr("cancel")
+                enabled: !screenState.loggingOut
+                onClicked: logoutDialog.close()
             }
             AppTextButton {
                 objectName: "profileLogoutConfirm"
-                text: Texts.pick(page.language, "Se déconnecter", "Sign out", "Çıkış yap")
-                enabled: !profileState.busy
-                onClicked: profileState.logout()
+                text: page.tr("logout")
+                textColor: Theme.current.dark ? "#FF6B6B" : "#B02A37"
+                enabled: !screenState.loggingOut
+                onClicked: screenState.logout()
             }
         }
     }

@@ -147,7 +147,7 @@ Item {
                             onEdited: value => screenState.city = value
                         }
                         AppText { text: page.tr("country"); font.weight: Font.DemiBold }
-                        ComboBox {
+                        AppComboBox {
                             id: countryBox
                             objectName: "countryField"
                             Layout.fillWidth: true

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelvo512
 
@@ -54,6 +55,7 @@ Item {
                     height: 24
                     visible: thumbnail.status === Image.Loading
                     running: visible
+                    Material.accent: AppTheme.accentAmber
                 }
                 PropertyIcon {
                     objectName: "cardTypeIcon"

@@ -106,6 +106,7 @@ Item {
                                         anchors.centerIn: parent
                                         visible: photo.status === Image.Loading
                                         running: visible
+                                        Material.accent: AppTheme.accentAmber
                                     }
                                     PropertyIcon {
                                         anchors.centerIn: parent

@@ -162,7 +162,10 @@ QCoro::Task<SaveOutcome> storeProperty(SaveJob job)
 
 } // namespace
 
-AddEditPropertyPageState::AddEditPropertyPageState(QObject *parent) : PropertiesScreenState(parent) {}
+AddEditPropertyPageState::AddEditPropertyPageState(QObject *parent) : ScreenState(parent)
+{
+    setTextTable(QStringLiteral("PropertiesTranslations"));
+}
 
 void AddEditPropertyPageState::setPropertyId(const QString &id)
 {

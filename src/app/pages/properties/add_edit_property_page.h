@@ -1,6 +1,6 @@
 #pragma once
 
-#include "properties_screen_state.h"
+#include "app/shell/screen_state.h"
 #include "platform/desktop/file_dialog.h"
 #include "platform/value.h"
 
@@ -11,7 +11,7 @@
 #include <optional>
 
 // The five-step form that adds a property or changes one, with its photos.
-class AddEditPropertyPageState : public PropertiesScreenState {
+class AddEditPropertyPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString propertyId READ propertyId WRITE setPropertyId NOTIFY propertyIdChanged)

@@ -6,10 +6,11 @@
 #include "property_rules.h"
 #include "services/firestore_service.h"
 
-PropertiesPageState::PropertiesPageState(QObject *parent) : PropertiesScreenState(parent)
+PropertiesPageState::PropertiesPageState(QObject *parent) : ScreenState(parent)
 {
-    connect(this, &PropertiesScreenState::languageChanged, this, &PropertiesPageState::rebuildCards);
-    connect(this, &PropertiesScreenState::languageChanged, this, &PropertiesPageState::filtersChanged);
+    setTextTable(QStringLiteral("PropertiesTranslations"));
+    connect(this, &ScreenState::languageChanged, this, &PropertiesPageState::rebuildCards);
+    connect(this, &ScreenState::languageChanged, this, &PropertiesPageState::filtersChanged);
 }
 
 void PropertiesPageState::start()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "properties_screen_state.h"
+#include "app/shell/screen_state.h"
 #include "models/contract_model.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
@@ -13,7 +13,7 @@
 #include <vector>
 
 // The properties tab: the landlord's properties live, with search, status chips and a type filter.
-class PropertiesPageState : public PropertiesScreenState {
+class PropertiesPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString statusFilter READ statusFilter WRITE setStatusFilter NOTIFY filtersChanged)

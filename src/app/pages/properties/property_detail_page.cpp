@@ -15,9 +15,10 @@ namespace {
 constexpr int kActiveLeaseReadMs = 10000;
 } // namespace
 
-PropertyDetailPageState::PropertyDetailPageState(QObject *parent) : PropertiesScreenState(parent)
+PropertyDetailPageState::PropertyDetailPageState(QObject *parent) : ScreenState(parent)
 {
-    connect(this, &PropertiesScreenState::languageChanged, this, &PropertyDetailPageState::rebuild);
+    setTextTable(QStringLiteral("PropertiesTranslations"));
+    connect(this, &ScreenState::languageChanged, this, &PropertyDetailPageState::rebuild);
 }
 
 void PropertyDetailPageState::setPropertyId(const QString &id)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "properties_screen_state.h"
+#include "app/shell/screen_state.h"
 #include "models/contract_model.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
@@ -13,7 +13,7 @@
 #include <vector>
 
 // One property in full, followed live, with its edit and delete actions.
-class PropertyDetailPageState : public PropertiesScreenState {
+class PropertyDetailPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString propertyId READ propertyId WRITE setPropertyId NOTIFY propertyIdChanged)

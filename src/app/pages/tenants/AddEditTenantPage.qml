@@ -15,7 +15,7 @@ Item {
     }
     readonly property alias screenState: screenState
 
-    function tr(key) { return screenState.t(key) }
+    function tr(key) { return Texts.t("TenantsTranslations", screenState.language, key) }
 
     Rectangle {
         anchors.fill: parent
@@ -69,7 +69,9 @@ Item {
                         TenantFormField {
                             Layout.fillWidth: true
                             fieldObjectName: "fullNameField"
-                            label: "👤 " + page.tr("fullName")
+                            icon: "person"
+                            capitalizeWords: true
+                            label: page.tr("fullName")
                             hint: page.tr("fullNameHint")
                             text: screenState.fullName
                             onEdited: value => screenState.fullName = value
@@ -91,6 +93,7 @@ Item {
                         TenantFormField {
                             Layout.fillWidth: true
                             fieldObjectName: "phoneField"
+                            icon: "phone"
                             label: page.tr("phone")
                             hint: page.tr("phoneHint")
                             inputHints: Qt.ImhDialableCharactersOnly
@@ -100,6 +103,7 @@ Item {
                         TenantFormField {
                             Layout.fillWidth: true
                             fieldObjectName: "emailField"
+                            icon: "email"
                             label: page.tr("email")
                             hint: page.tr("emailHint")
                             inputHints: Qt.ImhEmailCharactersOnly
@@ -121,7 +125,7 @@ Item {
                         spacing: 16
                         AppText { text: page.tr("step3"); textStyle: "titleLarge" }
                         AppText { text: page.tr("idType"); font.weight: Font.DemiBold }
-                        ComboBox {
+                        AppComboBox {
                             id: idTypeBox
                             objectName: "idTypeBox"
                             Layout.fillWidth: true
@@ -165,8 +169,12 @@ Item {
                         width: parent.width - 48
                         spacing: 16
                         AppText { text: page.tr("step4"); textStyle: "titleLarge" }
-                        AppText { text: "🏠 " + page.tr("property"); font.weight: Font.DemiBold }
-                        ComboBox {
+                        Row {
+                            spacing: 6
+                            AppIcon { name: "home"; color: AppTheme.accentAmber; size: 20; anchors.verticalCenter: parent.verticalCenter }
+                            AppText { text: page.tr("property"); font.weight: Font.DemiBold }
+                        }
+                        AppComboBox {
                             id: propertyBox
                             objectName: "propertyBox"
                             Layout.fillWidth: true
@@ -223,7 +231,7 @@ Item {
                                 y: 12
                                 width: parent.width - 24
                                 spacing: 8
-                                AppText { text: "⚠"; color: "orange" }
+                                AppIcon { name: "warning"; color: "orange"; size: 20 }
                                 AppText {
                                     width: warningRow.width - 24
                                     wrapMode: Text.Wrap
@@ -250,7 +258,7 @@ Item {
                             objectName: "photoCircle"
                             Layout.alignment: Qt.AlignHCenter
                             address: screenState.photoAddress
-                            emptyGlyph: "📷"
+                            emptyIcon: "add_a_photo"
                             TapHandler { onTapped: screenState.pickImage() }
                         }
                         AppText { text: page.tr("notes"); font.weight: Font.DemiBold }

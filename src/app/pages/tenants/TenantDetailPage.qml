@@ -15,11 +15,11 @@ Item {
     }
     readonly property alias screenState: screenState
 
-    function tr(key) { return screenState.t(key) }
-    function glyph(kind) {
-        const glyphs = { phone: "📞", email: "✉", identity: "🪪", nationality: "🌐", property: "🏠",
-                         notes: "📝", created: "📅", updated: "🔄" }
-        return glyphs[kind] || ""
+    function tr(key) { return Texts.t("TenantsTranslations", screenState.language, key) }
+    function icon(kind) {
+        const icons = { phone: "phone", email: "email", identity: "badge", nationality: "public", property: "home",
+                        notes: "note", created: "calendar_today", updated: "update" }
+        return icons[kind] || ""
     }
 
     Rectangle {
@@ -39,13 +39,13 @@ Item {
             ToolButton {
                 objectName: "editTenantButton"
                 visible: screenState.found && !screenState.loading
-                text: "✎"
+                contentItem: AppIcon { name: "edit"; color: Theme.current.appBar.foreground }
                 onClicked: screenState.edit()
             }
             ToolButton {
                 objectName: "deleteTenantButton"
                 visible: screenState.found && !screenState.loading
-                text: "🗑"
+                contentItem: AppIcon { name: "delete"; color: Theme.current.appBar.foreground }
                 onClicked: deleteDialog.open()
             }
         }
@@ -99,10 +99,10 @@ Item {
                             contentPadding: 12
                             Row {
                                 spacing: 12
-                                AppText {
-                                    text: page.glyph(card.modelData.kind)
+                                AppIcon {
+                                    name: page.icon(card.modelData.kind)
                                     color: AppTheme.accentAmber
-                                    font.pixelSize: 20
+                                    anchors.verticalCenter: parent.verticalCenter
                                 }
                                 Column {
                                     AppText {

@@ -1,19 +1,22 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Shapes
 import Zelvo512
 
 // A round photo on an amber tint: the photo at `address` (a small amber spinner while it loads, an
-// amber person icon when it cannot be loaded), else `emptyGlyph`.
+// amber person icon when it cannot be loaded), else the `emptyIcon`. The photo's corners are
+// covered in `surround`, the colour the circle sits on, so that it shows round.
 Rectangle {
     id: circle
     property string address: ""
-    property string emptyGlyph: "👤"
+    property string emptyIcon: "person"
     property color glyphColor: AppTheme.accentAmber
+    property color surround: Theme.current.scaffoldBackground
     width: 120
     height: width
     radius: width / 2
     color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
-    clip: true
 
     Image {
         id: photo
@@ -25,18 +28,37 @@ Rectangle {
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
     }
+    Shape {
+        anchors.fill: parent
+        visible: photo.visible
+        ShapePath {
+            fillColor: circle.surround
+            strokeWidth: -1
+            fillRule: ShapePath.OddEvenFill
+            // The square, less the circle inside it.
+            PathSvg {
+                readonly property real w: circle.width
+                readonly property real r: circle.width / 2
+                path: "M0 0 H" + w + " V" + w + " H0 Z M" + r + " 0 A" + r + " " + r + " 0 1 0 " + r + " " + w
+                      + " A" + r + " " + r + " 0 1 0 " + r + " 0 Z"
+            }
+        }
+    }
     BusyIndicator {
+        objectName: "photoLoading"
         anchors.centerIn: parent
         width: circle.width / 3
         height: width
         visible: circle.address !== "" && photo.status === Image.Loading
         running: visible
+        Material.accent: AppTheme.accentAmber
     }
-    AppText {
+    AppIcon {
+        objectName: "photoPlaceholder"
         anchors.centerIn: parent
         visible: circle.address === "" || photo.status === Image.Error
-        text: circle.address === "" ? circle.emptyGlyph : "👤"
+        name: circle.address === "" ? circle.emptyIcon : "person"
         color: circle.glyphColor
-        font.pixelSize: circle.width / 2.5
+        size: circle.width / 2.2
     }
 }

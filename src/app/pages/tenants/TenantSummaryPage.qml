@@ -17,7 +17,7 @@ Item {
     }
     readonly property alias screenState: screenState
 
-    function label(key) { return screenState.label(key) }
+    function label(key) { return Texts.t("TenantDetailTranslations", screenState.language, key) }
 
     component InfoRow: RowLayout {
         id: infoRow
@@ -32,7 +32,7 @@ Item {
     component Section: AppCard {
         id: section
         property string heading: ""
-        property string glyph: ""
+        property string icon: ""
         default property alias rows: rowsColumn.data
         Layout.fillWidth: true
         contentPadding: 12
@@ -40,7 +40,17 @@ Item {
             id: rowsColumn
             width: section.availableWidth
             spacing: 8
-            AppText { text: (section.glyph !== "" ? section.glyph + " " : "") + section.heading; textStyle: "titleMedium" }
+            Row {
+                spacing: 8
+                AppIcon {
+                    visible: section.icon !== ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: section.icon
+                    color: AppTheme.accentAmber
+                    size: 20
+                }
+                AppText { text: section.heading; textStyle: "titleMedium" }
+            }
         }
     }
 
@@ -60,9 +70,7 @@ Item {
                 objectName: "summaryBack"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: "←"
-                font.pixelSize: 22
-                Material.foreground: AppTheme.accentAmber
+                contentItem: AppIcon { name: "arrow_back"; color: AppTheme.accentAmber }
                 onClicked: Navigator.pop()
             }
             AppText {
@@ -87,11 +95,11 @@ Item {
                 anchors.centerIn: parent
                 visible: screenState.status === "error" || screenState.status === "missing"
                 spacing: 8
-                AppText {
+                AppIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: screenState.status === "error" ? "⚠" : "🚫"
+                    name: screenState.status === "error" ? "error_outline" : "person_off"
                     color: screenState.status === "error" ? AppTheme.errorRed : Theme.current.secondaryText
-                    font.pixelSize: 48
+                    size: 64
                 }
                 AppText {
                     objectName: "summaryMessage"
@@ -129,7 +137,7 @@ Item {
                                 height: 72
                                 radius: 36
                                 color: AppTheme.withOpacity("white", 0.2)
-                                AppText { anchors.centerIn: parent; text: "👤"; color: "white"; font.pixelSize: 32 }
+                                AppIcon { anchors.centerIn: parent; name: "person"; color: "white"; size: 40 }
                             }
                             AppText {
                                 objectName: "summaryName"
@@ -160,13 +168,13 @@ Item {
                     }
                     Section {
                         heading: page.label("property")
-                        glyph: "🏠"
+                        icon: "home"
                         InfoRow { label: page.label("address"); value: screenState.addressText; valueObjectName: "summaryAddress" }
                         InfoRow { label: page.label("monthlyRent"); value: "N/A - Géré par les contrats" }
                     }
                     Section {
                         heading: page.label("contract")
-                        glyph: "📄"
+                        icon: "description"
                         InfoRow { label: page.label("start"); value: "N/A - Géré par les contrats" }
                         InfoRow { label: page.label("end"); value: "N/A - Géré par les contrats" }
                     }

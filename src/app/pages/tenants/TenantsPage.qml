@@ -12,7 +12,7 @@ Item {
     TenantsPageState { id: screenState }
     readonly property alias screenState: screenState
 
-    function tr(key) { return screenState.t(key) }
+    function tr(key) { return Texts.t("TenantsTranslations", screenState.language, key) }
 
     readonly property color lateRed: "#D32F2F"
     readonly property color dueSoonOrange: "#F57C00"
@@ -36,18 +36,19 @@ Item {
             placeholderText: page.tr("searchHint")
             text: screenState.searchText
             onTextEdited: screenState.searchText = text
-            AppText {
+            AppIcon {
                 anchors.left: parent.left
-                anchors.leftMargin: 14
+                anchors.leftMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                text: "🔍"
+                name: "search"
+                color: Theme.current.secondaryText
             }
             ToolButton {
                 objectName: "clearSearch"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: searchField.text !== ""
-                text: "✕"
+                contentItem: AppIcon { name: "clear"; color: Theme.current.secondaryText }
                 onClicked: screenState.searchText = ""
             }
         }
@@ -66,16 +67,27 @@ Item {
                 readonly property bool selected: screenState.filter === modelData.key
                 objectName: "filterChip_" + modelData.key
                 height: 36
-                width: chipText.implicitWidth + 32
+                width: chipRow.implicitWidth + 32
                 radius: 18
                 color: selected ? AppTheme.accentAmber : "transparent"
                 border.color: selected ? AppTheme.accentAmber : Theme.current.border
-                AppText {
-                    id: chipText
+                Row {
+                    id: chipRow
                     anchors.centerIn: parent
-                    text: (chip.selected ? "✓ " : "") + page.tr(chip.modelData.label)
-                    color: chip.selected ? "white" : Theme.current.text
-                    font.weight: chip.selected ? Font.Bold : Font.Normal
+                    spacing: 4
+                    AppIcon {
+                        visible: chip.selected
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "check"
+                        size: 18
+                        color: AppTheme.primaryBlue
+                    }
+                    AppText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: page.tr(chip.modelData.label)
+                        color: chip.selected ? AppTheme.primaryBlue : Theme.current.text
+                        font.weight: chip.selected ? Font.Bold : Font.Normal
+                    }
                 }
                 TapHandler { onTapped: screenState.filter = chip.modelData.key }
             }
@@ -102,7 +114,7 @@ Item {
                 anchors.centerIn: parent
                 visible: !screenState.loading && screenState.cards.length === 0
                 spacing: 8
-                AppText { anchors.horizontalCenter: parent.horizontalCenter; text: "👥"; font.pixelSize: 48 }
+                AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "people_outline"; size: 64; color: Theme.current.secondaryText }
                 AppText { anchors.horizontalCenter: parent.horizontalCenter; text: page.tr("noTenantsFound"); textStyle: "titleMedium" }
                 AppText { anchors.horizontalCenter: parent.horizontalCenter; text: page.tr("noTenantsMessage"); color: Theme.current.secondaryText }
             }
@@ -141,6 +153,7 @@ Item {
                         spacing: 12
                         TenantPhotoCircle {
                             width: 48
+                            surround: card.color
                             address: card.modelData.photoUrl
                             glyphColor: card.modelData.isLate ? page.lateRed : AppTheme.accentAmber
                         }
@@ -154,30 +167,54 @@ Item {
                                 font.weight: Font.Bold
                                 color: card.modelData.isLate ? page.lateRed : Theme.current.text
                             }
-                            AppText { visible: card.modelData.phone !== ""; text: "📞 " + card.modelData.phone }
-                            AppText { visible: card.modelData.email !== ""; text: "✉ " + card.modelData.email }
+                            Row {
+                                visible: card.modelData.phone !== ""
+                                spacing: 6
+                                AppIcon { name: "phone"; size: 16; color: Theme.current.secondaryText; anchors.verticalCenter: parent.verticalCenter }
+                                AppText { text: card.modelData.phone; color: Theme.current.secondaryText }
+                            }
+                            Row {
+                                visible: card.modelData.email !== ""
+                                spacing: 6
+                                AppIcon { name: "email"; size: 16; color: Theme.current.secondaryText; anchors.verticalCenter: parent.verticalCenter }
+                                AppText { text: card.modelData.email; color: Theme.current.secondaryText }
+                            }
                         }
                         ColumnLayout {
                             spacing: 4
-                            AppText {
+                            Row {
                                 objectName: "leaseBlock"
                                 visible: card.modelData.hasLeaseSummary && (card.modelData.isUnlimited || card.modelData.endDateText !== "")
-                                text: card.modelData.isUnlimited ? "∞ " + page.tr("contractUnlimited")
-                                                                 : "📅 " + page.tr("contractEndDate") + "\n" + card.modelData.endDateText
-                                color: AppTheme.accentAmber
+                                spacing: 6
+                                AppIcon {
+                                    name: card.modelData.isUnlimited ? "all_inclusive" : "calendar_today"
+                                    size: 16
+                                    color: AppTheme.accentAmber
+                                }
+                                AppText {
+                                    objectName: "leaseText"
+                                    text: card.modelData.isUnlimited ? page.tr("contractUnlimited")
+                                                                     : page.tr("contractEndDate") + "\n" + card.modelData.endDateText
+                                    color: AppTheme.accentAmber
+                                }
                             }
                             Rectangle {
                                 objectName: "lateBadge"
                                 visible: card.modelData.hasPaymentState && card.modelData.isLate
-                                implicitWidth: lateText.implicitWidth + 16
-                                implicitHeight: lateText.implicitHeight + 8
+                                implicitWidth: lateRow.implicitWidth + 16
+                                implicitHeight: lateRow.implicitHeight + 8
                                 radius: 8
                                 color: page.lateRed
-                                AppText {
-                                    id: lateText
+                                Row {
+                                    id: lateRow
                                     anchors.centerIn: parent
-                                    text: "⚠ " + card.modelData.badgeText
-                                    color: "white"
+                                    spacing: 4
+                                    AppIcon { name: "warning"; size: 16; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                                    AppText {
+                                        objectName: "lateText"
+                                        text: card.modelData.badgeText
+                                        color: "white"
+                                    }
                                 }
                             }
                             AppText {
@@ -204,7 +241,8 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        text: "👤+ " + page.tr("addTenant")
+        iconName: "person_add"
+        text: page.tr("addTenant")
         onClicked: screenState.addTenant()
     }
 }

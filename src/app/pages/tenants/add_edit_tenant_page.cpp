@@ -44,9 +44,10 @@ QString takenMessage(const QString &holder)
 
 } // namespace
 
-AddEditTenantPageState::AddEditTenantPageState(QObject *parent) : TenantsScreenState(parent)
+AddEditTenantPageState::AddEditTenantPageState(QObject *parent) : ScreenState(parent)
 {
-    connect(this, &TenantsScreenState::languageChanged, this, &AddEditTenantPageState::propertiesChanged);
+    setTextTable(QStringLiteral("TenantsTranslations"));
+    connect(this, &ScreenState::languageChanged, this, &AddEditTenantPageState::propertiesChanged);
 }
 
 void AddEditTenantPageState::setTenantId(const QString &id)
@@ -385,31 +386,32 @@ QCoro::Task<> AddEditTenantPageState::_saveTenant()
     if (ownerId.isEmpty())
         co_return;
     setSaving(true);
+    // Everything the save needs is copied now: the screen may close during the upload.
     const bool creating = !editing();
-    std::optional<QString> photoUrl = m_showStoredPhoto ? m_storedPhoto : std::nullopt;
-    if (!m_pickedPhoto.isEmpty()) {
-        const QString uploadId = creating ? QStringLiteral("temp_") + QString::number(Clock::nowMs()) : m_tenantId;
-        const QString file = m_pickedPhoto;
+    const QString tenantId = m_tenantId;
+    const std::optional<QString> storedPhoto = m_storedPhoto;
+    const QString pickedPhoto = m_pickedPhoto;
+    tenants::TenantFields entered{m_fullName, m_phone, m_email, m_idType, m_idNumber, m_nationality,
+                                  m_selectedProperty, m_notes, m_showStoredPhoto ? m_storedPhoto : std::nullopt};
+    StorageService &storageService = storage();
+    FirestoreService &firestoreService = firestore();
+    if (!pickedPhoto.isEmpty()) {
+        const QString uploadId = creating ? QStringLiteral("temp_") + QString::number(Clock::nowMs()) : tenantId;
         try {
-            photoUrl = co_await storage().uploadTenantProfilePhoto(file, uploadId);
+            entered.profilePhotoUrl = co_await storageService.uploadTenantProfilePhoto(pickedPhoto, uploadId);
         } catch (...) {
             logLine(QStringLiteral("Error uploading tenant profile photo: ") + errorText(std::current_exception()));
             // The stored photo stays in place of one that could not be uploaded.
-            photoUrl = m_storedPhoto;
+            entered.profilePhotoUrl = storedPhoto;
         }
     }
     std::exception_ptr error;
     try {
-        tenants::TenantFields entered{m_fullName, m_phone, m_email, m_idType, m_idNumber, m_nationality,
-                                      m_selectedProperty, m_notes, photoUrl};
         Value fields = tenants::tenantFieldMap(entered);
-        if (creating) {
-            const QString id = co_await firestore().createTenant(ownerId, fields);
-            Q_UNUSED(id);
-        } else {
-            const QString tenantId = m_tenantId;
-            co_await firestore().updateTenant(tenantId, fields);
-        }
+        if (creating)
+            co_await firestoreService.createTenant(ownerId, fields);
+        else
+            co_await firestoreService.updateTenant(tenantId, fields);
     } catch (...) {
         error = std::current_exception();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "tenants_screen_state.h"
+#include "app/shell/screen_state.h"
+#include "app/shell/snack_bar_messenger.h"
 #include "platform/desktop/file_dialog.h"
 #include "platform/value.h"
 
@@ -13,7 +14,7 @@
 
 // The five-step form that adds a tenant or changes one: name, contact, identity document, property,
 // photo and notes.
-class AddEditTenantPageState : public TenantsScreenState {
+class AddEditTenantPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString tenantId READ tenantId WRITE setTenantId NOTIFY tenantIdChanged)
@@ -86,8 +87,12 @@ signals:
 
 protected:
     void start() override;
+    // A form keeps what was typed when the signed-in user changes.
+    void restart() override {}
 
 private:
+    // A red floating snack bar, the forms' shared error display.
+    void showError(const QString &text) { messenger().showError(text, true); }
     QCoro::Task<> _loadProperties();
     QCoro::Task<> _loadPropertyAssignments(QString ownerId);
     QCoro::Task<> _loadActiveLease(QString ownerId);

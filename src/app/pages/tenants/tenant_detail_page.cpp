@@ -7,6 +7,7 @@
 #include "platform/exception.h"
 #include "platform/log.h"
 #include "services/firestore_service.h"
+#include "translate/translations.h"
 
 #include <QDateTime>
 
@@ -27,9 +28,10 @@ QString dayOf(const Value &map, const char *key)
 }
 } // namespace
 
-TenantDetailPageState::TenantDetailPageState(QObject *parent) : TenantsScreenState(parent)
+TenantDetailPageState::TenantDetailPageState(QObject *parent) : ScreenState(parent)
 {
-    connect(this, &TenantsScreenState::languageChanged, this, &TenantDetailPageState::detailsChanged);
+    setTextTable(QStringLiteral("TenantsTranslations"));
+    connect(this, &ScreenState::languageChanged, this, &TenantDetailPageState::detailsChanged);
 }
 
 void TenantDetailPageState::setTenantId(const QString &id)
@@ -160,12 +162,16 @@ QCoro::Task<> TenantDetailPageState::_deleteTenant()
     const std::shared_ptr<bool> alive = aliveFlag();
     const QString ownerId = uid();
     const QString tenantId = m_tenantId;
+    const QString refusal = translate::pick(
+        language(), tenants::kActiveLeaseBlocksDelete,
+        QStringLiteral("This tenant has an active lease. End the lease before deleting the tenant."),
+        QStringLiteral("Bu kiracının aktif bir kira sözleşmesi var. Kiracıyı silmeden önce sözleşmeyi sonlandırın."));
     std::exception_ptr error;
     try {
         // Deleting the tenant of a running lease would leave the lease without its tenant.
         const std::vector<ContractModel> leases = co_await tenants::activeLeasesOf(firestore(), ownerId, tenantId);
         if (!leases.empty())
-            throw PlainException(tenants::kActiveLeaseBlocksDelete);
+            throw PlainException(refusal);
         if (!*alive)
             co_return;
         co_await firestore().deleteTenant(tenantId, ownerId);

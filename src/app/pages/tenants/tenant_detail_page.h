@@ -1,6 +1,7 @@
 #pragma once
 
-#include "tenants_screen_state.h"
+#include "app/shell/screen_state.h"
+#include "app/shell/snack_bar_messenger.h"
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
@@ -9,7 +10,7 @@
 #include <optional>
 
 // One tenant with the property it is linked to; edit and delete.
-class TenantDetailPageState : public TenantsScreenState {
+class TenantDetailPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString tenantId READ tenantId WRITE setTenantId NOTIFY tenantIdChanged)
@@ -44,6 +45,8 @@ protected:
     void start() override;
 
 private:
+    // A red floating snack bar, the forms' shared error display.
+    void showError(const QString &text) { messenger().showError(text, true); }
     QCoro::Task<> _loadTenantDetails();
     QCoro::Task<> _edit();
     QCoro::Task<> _deleteTenant();

@@ -4,9 +4,10 @@
 #include "services/firestore_service.h"
 #include "translate/tenant_detail_translations.h"
 
-TenantSummaryPageState::TenantSummaryPageState(QObject *parent) : TenantsScreenState(parent)
+TenantSummaryPageState::TenantSummaryPageState(QObject *parent) : ScreenState(parent)
 {
-    connect(this, &TenantsScreenState::languageChanged, this, &TenantSummaryPageState::summaryChanged);
+    setTextTable(QStringLiteral("TenantsTranslations"));
+    connect(this, &ScreenState::languageChanged, this, &TenantSummaryPageState::summaryChanged);
 }
 
 void TenantSummaryPageState::setTenantId(const QString &id)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "tenants_screen_state.h"
+#include "app/shell/screen_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QtQml/qqmlregistration.h>
 
 // The read-only page about one tenant opened from the dashboard and the activity feed.
-class TenantSummaryPageState : public TenantsScreenState {
+class TenantSummaryPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString tenantId READ tenantId WRITE setTenantId NOTIFY tenantIdChanged)

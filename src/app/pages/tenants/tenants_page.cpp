@@ -19,10 +19,11 @@ QString textOf(const Value &map, const char *key)
 }
 } // namespace
 
-TenantsPageState::TenantsPageState(QObject *parent) : TenantsScreenState(parent)
+TenantsPageState::TenantsPageState(QObject *parent) : ScreenState(parent)
 {
-    connect(this, &TenantsScreenState::languageChanged, this, &TenantsPageState::tenantsChanged);
-    connect(this, &TenantsScreenState::userChanged, this, &TenantsPageState::tenantsChanged);
+    setTextTable(QStringLiteral("TenantsTranslations"));
+    connect(this, &ScreenState::languageChanged, this, &TenantsPageState::tenantsChanged);
+    connect(this, &ScreenState::userChanged, this, &TenantsPageState::tenantsChanged);
 }
 
 void TenantsPageState::start()

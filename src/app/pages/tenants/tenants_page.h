@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tenants_screen_state.h"
+#include "app/shell/screen_state.h"
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
@@ -10,7 +10,7 @@
 #include <vector>
 
 // The landlord's tenants with this month's payment state, a search field and three filter chips.
-class TenantsPageState : public TenantsScreenState {
+class TenantsPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY tenantsChanged)

@@ -71,9 +71,10 @@ Page {
                     anchors.margins: 16
                     spacing: 12
 
-                    Text {
-                        text: form.hasPickedFile ? "📄" : "➕"
-                        font.pixelSize: 28
+                    AppIcon {
+                        name: form.hasPickedFile ? "insert_drive_file" : "add"
+                        color: page.amber
+                        size: 32
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -100,7 +101,7 @@ Page {
                     ToolButton {
                         objectName: "documentClearFile"
                         visible: form.hasPickedFile
-                        text: "✕"
+                        contentItem: AppIcon { name: "clear"; color: Theme.current.secondaryText }
                         onClicked: form.clearPickedFile()
                     }
                 }
@@ -132,7 +133,7 @@ Page {
                 family: AppTheme.bodyFamily
                 text: page.tr("documentType")
             }
-            ComboBox {
+            AppComboBox {
                 objectName: "documentTypeField"
                 Layout.fillWidth: true
                 model: form.typeChoices
@@ -155,7 +156,7 @@ Page {
                 family: AppTheme.bodyFamily
                 text: page.tr("linkToProperty")
             }
-            ComboBox {
+            AppComboBox {
                 objectName: "documentPropertyField"
                 Layout.fillWidth: true
                 model: form.propertyChoices

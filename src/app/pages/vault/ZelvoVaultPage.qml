@@ -8,14 +8,15 @@ Page {
     id: page
     objectName: "zelvoVaultPage"
 
-    // Index of the card whose deletion awaits confirmation.
-    property int pendingDelete: -1
+    // Id of the document whose deletion awaits confirmation: a snapshot arriving while the
+    // dialog is open may move the cards, never the document.
+    property string pendingDelete: ""
 
     function tr(key) {
         return Texts.t("ZelvoVaultTranslations", vault.language, key)
     }
     function kindIcon(kind) {
-        return kind === "contract" ? "📄" : kind === "id" ? "🪪" : kind === "receipt" ? "🧾" : "📁"
+        return kind === "contract" ? "description" : kind === "id" ? "badge" : kind === "receipt" ? "receipt" : "folder"
     }
     function kindColor(kind) {
         return kind === "contract" ? AppTheme.primaryBlue : kind === "id" ? "#2196F3"
@@ -29,15 +30,16 @@ Page {
     function openForm(id) {
         vault.openForm(id)
     }
-    function download(index) {
-        vault.downloadDocument(index)
+    function download(documentId) {
+        vault.downloadDocument(documentId)
     }
-    function askDelete(index) {
-        page.pendingDelete = index
+    function askDelete(documentId) {
+        page.pendingDelete = documentId
         deleteDialog.open()
     }
     function filterIcon(key) {
-        return key === "all" ? "📁" : key === "contract" ? "📄" : key === "id" ? "🪪" : key === "receipt" ? "🧾" : "🗀"
+        return key === "all" ? "folder" : key === "contract" ? "description" : key === "id" ? "badge"
+             : key === "receipt" ? "receipt" : "folder_open"
     }
 
     ZelvoVaultPageState {
@@ -50,14 +52,15 @@ Page {
 
     header: AppBar {
         visible: vault.signedIn
-        title: "🔒 " + page.tr("title")
+        title: page.tr("title")
+        titleIcon: "lock"
+        titleIconColor: AppTheme.accentAmber
         showBack: true
         onBackClicked: vault.close()
 
         ToolButton {
             objectName: "vaultAddButton"
-            text: "+"
-            font.pixelSize: 24
+            contentItem: AppIcon { name: "add"; color: Theme.current.appBar.foreground }
             onClicked: vault.openForm("")
         }
     }
@@ -93,10 +96,26 @@ Page {
                 objectName: "vaultFilter_" + modelData.key
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 flat: true
-                text: host.filterIcon(modelData.key) + " " + modelData.label
+                text: modelData.label
                 font.weight: selected ? Font.DemiBold : Font.Normal
                 font.family: AppTheme.bodyFamily
+                font.capitalization: Font.MixedCase
                 onClicked: host.selectFilter(modelData.key)
+                contentItem: Row {
+                    spacing: 6
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: chip.host.filterIcon(chip.modelData.key)
+                        color: chip.selected ? AppTheme.accentAmber : Theme.current.secondaryText
+                        size: 18
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: chip.text
+                        font: chip.font
+                        color: Theme.current.text
+                    }
+                }
                 background: Rectangle {
                     radius: 16
                     implicitHeight: 36
@@ -125,10 +144,11 @@ Page {
                 width: Math.min(parent.width - 48, 480)
                 spacing: 12
 
-                AppText {
+                AppIcon {
                     Layout.alignment: Qt.AlignHCenter
-                    text: "🔒"
-                    font.pixelSize: 64
+                    name: "lock"
+                    color: AppTheme.withOpacity(AppTheme.accentAmber, 0.6)
+                    size: 80
                 }
                 AppText {
                     objectName: "vaultEmptyTitle"
@@ -182,11 +202,10 @@ Page {
                             radius: 12
                             color: AppTheme.withOpacity(card.host.kindColor(kind), 0.1)
 
-                            Text {
+                            AppIcon {
                                 anchors.centerIn: parent
-                                text: card.host.kindIcon(card.modelData.kind)
+                                name: card.host.kindIcon(card.modelData.kind)
                                 color: card.host.kindColor(card.modelData.kind)
-                                font.pixelSize: 24
                             }
                         }
 
@@ -214,6 +233,12 @@ Page {
                                     wrapMode: Text.NoWrap
                                     text: card.modelData.subtitle
                                 }
+                                AppIcon {
+                                    visible: card.modelData.hasProperty
+                                    name: "home"
+                                    color: AppTheme.accentAmber
+                                    size: 14
+                                }
                                 AppText {
                                     objectName: "vaultCardProperty"
                                     Layout.fillWidth: true
@@ -224,7 +249,7 @@ Page {
                                     elide: Text.ElideRight
                                     wrapMode: Text.NoWrap
                                     maximumLineCount: 1
-                                    text: "🏠 " + card.modelData.propertyTitle
+                                    text: card.modelData.propertyTitle
                                 }
                             }
                             AppText {
@@ -243,28 +268,43 @@ Page {
 
                         ToolButton {
                             objectName: "vaultCardMenu"
-                            text: "⋮"
-                            font.pixelSize: 20
+                            contentItem: AppIcon { name: "more_vert"; color: Theme.current.text }
                             onClicked: menu.open()
 
-                            Menu {
+                            AppMenu {
                                 id: menu
                                 MenuItem {
+                                    id: downloadItem
                                     objectName: "vaultDownload"
-                                    text: "⬇ " + card.host.tr("download")
-                                    onTriggered: card.host.download(card.index)
+                                    text: card.host.tr("download")
+                                    onTriggered: card.host.download(card.modelData.id)
+                                    contentItem: Row {
+                                        spacing: 12
+                                        leftPadding: 4
+                                        AppIcon { name: "download"; color: AppTheme.accentAmber; size: 20; anchors.verticalCenter: parent.verticalCenter }
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: downloadItem.text
+                                            font: downloadItem.font
+                                            color: Theme.current.text
+                                        }
+                                    }
                                 }
                                 MenuItem {
                                     id: deleteItem
                                     objectName: "vaultDelete"
-                                    text: "🗑 " + card.host.tr("delete")
-                                    onTriggered: card.host.askDelete(card.index)
-                                    contentItem: Text {
-                                        text: deleteItem.text
-                                        font: deleteItem.font
-                                        color: AppTheme.errorRed
-                                        verticalAlignment: Text.AlignVCenter
-                                        leftPadding: 16
+                                    text: card.host.tr("delete")
+                                    onTriggered: card.host.askDelete(card.modelData.id)
+                                    contentItem: Row {
+                                        spacing: 12
+                                        leftPadding: 4
+                                        AppIcon { name: "delete"; color: AppTheme.errorRed; size: 20; anchors.verticalCenter: parent.verticalCenter }
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: deleteItem.text
+                                            font: deleteItem.font
+                                            color: AppTheme.errorRed
+                                        }
                                     }
                                 }
                             }

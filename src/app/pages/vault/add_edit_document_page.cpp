@@ -25,20 +25,17 @@ const char *const kTypes[] = {"contract", "id", "receipt", "other"};
 
 } // namespace
 
-AddEditDocumentPageState::AddEditDocumentPageState(QObject *parent) : QObject(parent)
+AddEditDocumentPageState::AddEditDocumentPageState(QObject *parent) : ScreenState(parent)
 {
-    connect(&m_context, &VaultPageContext::languageChanged, this, [this] {
-        emit languageChanged();
-        emit propertiesChanged();
-    });
+    setTextTable(QStringLiteral("ZelvoVaultTranslations"));
+    connect(this, &ScreenState::languageChanged, this, &AddEditDocumentPageState::propertiesChanged);
 }
 
 AddEditDocumentPageState::~AddEditDocumentPageState() = default;
 
-void AddEditDocumentPageState::componentComplete()
+void AddEditDocumentPageState::start()
 {
-    m_container = ProviderContainer::of(this);
-    m_context.attach(m_container);
+    m_container = container();
     _loadProperties();
     if (editing())
         _loadDocument();
@@ -55,7 +52,7 @@ void AddEditDocumentPageState::setDocumentId(const QString &id)
     emit pickedChanged();
 }
 
-QString AddEditDocumentPageState::text(const QString &key) const { return ZelvoVaultTranslations::t(language(), key); }
+QString AddEditDocumentPageState::text(const QString &key) const { return t(key); }
 
 void AddEditDocumentPageState::setLoading(bool loading)
 {
@@ -142,7 +139,7 @@ void AddEditDocumentPageState::selectProperty(int index)
 QCoro::Task<> AddEditDocumentPageState::_loadProperties()
 {
     QPointer<AddEditDocumentPageState> self(this);
-    const QString uid = m_context.userId();
+    const QString uid = ScreenState::uid();
     if (uid.isEmpty() || !m_container)
         co_return;
     RecordList properties;
@@ -266,7 +263,7 @@ QCoro::Task<> AddEditDocumentPageState::_saveDocument()
         messenger.showError(text("fileRequired"));
         co_return;
     }
-    if (m_context.userId().isEmpty())
+    if (uid().isEmpty())
         co_return;
     setSaving(true);
     const bool adding = !editing();

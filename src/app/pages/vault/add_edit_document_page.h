@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/value.h"
-#include "vault_page_context.h"
+#include "app/shell/screen_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -16,14 +16,12 @@ class ProviderContainer;
 // State of the document form: a new document (a picked file with its name, type, optional
 // property and notes, uploaded and then recorded under one new id) or the details of an existing
 // one.
-class AddEditDocumentPageState : public QObject, public QQmlParserStatus {
+class AddEditDocumentPageState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // Empty to add a document; set before the component completes.
     Q_PROPERTY(QString documentId READ documentId WRITE setDocumentId NOTIFY documentIdChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY documentIdChanged)
-    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -47,13 +45,10 @@ public:
     explicit AddEditDocumentPageState(QObject *parent = nullptr);
     ~AddEditDocumentPageState() override;
 
-    void classBegin() override {}
-    void componentComplete() override;
 
     QString documentId() const { return m_documentId; }
     void setDocumentId(const QString &id);
     bool editing() const { return !m_documentId.isEmpty(); }
-    QString language() const { return m_context.language(); }
     bool loading() const { return m_loading; }
     bool saving() const { return m_saving; }
     QString name() const { return m_name; }
@@ -80,7 +75,6 @@ public:
 
 signals:
     void documentIdChanged();
-    void languageChanged();
     void loadingChanged();
     void savingChanged();
     void nameChanged();
@@ -89,6 +83,11 @@ signals:
     void propertiesChanged();
     void pickedChanged();
     void validationChanged();
+
+protected:
+    void start() override;
+    // A form keeps what was typed when the signed-in user changes.
+    void restart() override {}
 
 private:
     QCoro::Task<> _loadProperties();
@@ -105,7 +104,6 @@ private:
     Value notesValue() const;
 
     QPointer<ProviderContainer> m_container;
-    VaultPageContext m_context;
     QString m_documentId;
     bool m_loading = true;
     bool m_saving = false;

@@ -26,27 +26,21 @@ bool isPermissionError(const QString &text)
 
 } // namespace
 
-ZelvoVaultPageState::ZelvoVaultPageState(QObject *parent) : QObject(parent)
+ZelvoVaultPageState::ZelvoVaultPageState(QObject *parent) : ScreenState(parent)
 {
-    connect(&m_context, &VaultPageContext::languageChanged, this, [this] {
-        rebuildCards();
-        emit languageChanged();
-    });
-    connect(&m_context, &VaultPageContext::userIdChanged, this, [this] {
-        emit userChanged();
-        listen();
-    });
+    setTextTable(QStringLiteral("ZelvoVaultTranslations"));
+    connect(this, &ScreenState::languageChanged, this, &ZelvoVaultPageState::rebuildCards);
 }
 
 ZelvoVaultPageState::~ZelvoVaultPageState() = default;
 
-void ZelvoVaultPageState::componentComplete()
+void ZelvoVaultPageState::start()
 {
-    m_container = ProviderContainer::of(this);
-    m_context.attach(m_container);
+    m_container = container();
+    listen();
 }
 
-QString ZelvoVaultPageState::text(const QString &key) const { return ZelvoVaultTranslations::t(language(), key); }
+QString ZelvoVaultPageState::text(const QString &key) const { return t(key); }
 
 QVariantList ZelvoVaultPageState::filters() const
 {
@@ -77,7 +71,7 @@ void ZelvoVaultPageState::listen()
     m_records.clear();
     m_errorText.clear();
     m_propertyTitles.clear();
-    const QString uid = m_context.userId();
+    const QString uid = ScreenState::uid();
     m_loading = !uid.isEmpty() && m_container;
     if (!m_loading) {
         rebuildCards();
@@ -170,9 +164,14 @@ void ZelvoVaultPageState::rebuildCards()
     emit listChanged();
 }
 
-const Value *ZelvoVaultPageState::recordAt(int index) const
+const Value *ZelvoVaultPageState::recordById(const QString &documentId) const
 {
-    return index >= 0 && size_t(index) < m_records.size() ? &m_records[size_t(index)] : nullptr;
+    if (documentId.isEmpty())
+        return nullptr;
+    for (const Value &record : m_records)
+        if (recordText(record, "id").value_or(QString()) == documentId)
+            return &record;
+    return nullptr;
 }
 
 void ZelvoVaultPageState::openForm(const QString &documentId)
@@ -203,9 +202,9 @@ void ZelvoVaultPageState::close()
         m_container->read(navigatorProvider).pop();
 }
 
-void ZelvoVaultPageState::downloadDocument(int index)
+void ZelvoVaultPageState::downloadDocument(const QString &documentId)
 {
-    const Value *record = recordAt(index);
+    const Value *record = recordById(documentId);
     if (!record || !m_container)
         return;
     auto &messenger = m_container->read(snackBarMessengerProvider);
@@ -221,9 +220,9 @@ void ZelvoVaultPageState::downloadDocument(int index)
     }
 }
 
-void ZelvoVaultPageState::deleteDocument(int index)
+void ZelvoVaultPageState::deleteDocument(const QString &documentId)
 {
-    if (const Value *record = recordAt(index); record && m_container)
+    if (const Value *record = recordById(documentId); record && m_container)
         runDelete(*record);
 }
 
@@ -231,7 +230,7 @@ QCoro::Task<> ZelvoVaultPageState::runDelete(Value record)
 {
     QPointer<ZelvoVaultPageState> self(this);
     QPointer<ProviderContainer> container(m_container);
-    const QString uid = m_context.userId();
+    const QString uid = ScreenState::uid();
     const QString documentId = recordText(record, "id").value_or(QString());
     const QString fileName = fileNameFromDownloadUrl(recordText(record, "url").value_or(QString()));
     const QString deletedText = text("documentDeleted");

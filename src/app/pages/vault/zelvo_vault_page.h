@@ -2,7 +2,7 @@
 
 #include "platform/async/stream.h"
 #include "platform/value.h"
-#include "vault_page_context.h"
+#include "app/shell/screen_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -16,12 +16,9 @@ class ProviderContainer;
 
 // State of the document vault: the selected type filter, the live list of the signed-in
 // landlord's documents, opening a document's file and deleting a document with its file.
-class ZelvoVaultPageState : public QObject, public QQmlParserStatus {
+class ZelvoVaultPageState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY userChanged)
     Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
     Q_PROPERTY(QVariantList filters READ filters NOTIFY languageChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
@@ -34,11 +31,6 @@ public:
     explicit ZelvoVaultPageState(QObject *parent = nullptr);
     ~ZelvoVaultPageState() override;
 
-    void classBegin() override {}
-    void componentComplete() override;
-
-    QString language() const { return m_context.language(); }
-    bool signedIn() const { return !m_context.userId().isEmpty(); }
     QString selectedFilter() const { return m_selectedFilter; }
     QVariantList filters() const;
     bool loading() const { return m_loading; }
@@ -53,16 +45,18 @@ public:
     // The document form, to add (empty id) or to edit; the list is read anew after a save.
     Q_INVOKABLE void openForm(const QString &documentId = {});
     Q_INVOKABLE void close();
-    // Opens the card's file in the outside application.
-    Q_INVOKABLE void downloadDocument(int index);
-    // Deletes the card's document (after the view's confirmation), then its stored file.
-    Q_INVOKABLE void deleteDocument(int index);
+    // Opens the document's file in the outside application.
+    Q_INVOKABLE void downloadDocument(const QString &documentId);
+    // Deletes the document (after the view's confirmation, which names it by its id: the list
+    // may have changed meanwhile), then its stored file.
+    Q_INVOKABLE void deleteDocument(const QString &documentId);
 
 signals:
-    void languageChanged();
-    void userChanged();
     void selectedFilterChanged();
     void listChanged();
+
+protected:
+    void start() override;
 
 private:
     void listen();
@@ -73,10 +67,9 @@ private:
     QCoro::Task<> runForm(QString documentId);
     QCoro::Task<> runDelete(Value record);
     QString text(const QString &key) const;
-    const Value *recordAt(int index) const;
+    const Value *recordById(const QString &documentId) const;
 
     ProviderContainer *m_container = nullptr;
-    VaultPageContext m_context;
     QString m_selectedFilter = QStringLiteral("all");
     Subscription m_subscription;
     // Raised at every new listen, so that answers for an earlier list are dropped.

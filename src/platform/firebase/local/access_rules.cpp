@@ -4,7 +4,8 @@ namespace fb::local {
 
 namespace {
 
-enum class Who { Owner, Self, SignedIn, Admin };
+// Published: any signed-in caller, for documents whose "isPublished" is true.
+enum class Who { Owner, Self, SignedIn, Published, Admin };
 
 struct CollectionRule {
     const char *collection;
@@ -22,9 +23,19 @@ const CollectionRule kRules[] = {
     {"backups", "uid", Who::Owner, Who::Owner, Who::Owner, Who::Owner},
     {"bug_reports", "userId", Who::Owner, Who::Owner, Who::Admin, Who::Admin},
     {"users", "", Who::Self, Who::Self, Who::Self, Who::Self},
-    {"tutorials", "", Who::SignedIn, Who::Admin, Who::Admin, Who::Admin},
-    {"app_config", "", Who::SignedIn, Who::Admin, Who::Admin, Who::Admin},
+    {"tutorials", "", Who::Published, Who::Admin, Who::Admin, Who::Admin},
+    {"app_config", "", Who::Admin, Who::Admin, Who::Admin, Who::Admin},
     {"notification_templates", "", Who::Admin, Who::Admin, Who::Admin, Who::Admin},
+};
+
+struct ServiceRead {
+    const char *purpose;
+    const char *path;
+};
+
+// The chat request needs the assistant's settings, vendor key included, for any landlord.
+const ServiceRead kServiceReads[] = {
+    {"chat-completion", "app_config/openai"},
 };
 
 const CollectionRule kOther = {"", "", Who::Admin, Who::Admin, Who::Admin, Who::Admin};
@@ -77,6 +88,14 @@ bool restricted(const Value *stored)
     return false;
 }
 
+bool isPublished(const Value *doc)
+{
+    if (!doc || !doc->is_object())
+        return false;
+    auto it = doc->find("isPublished");
+    return it != doc->end() && it->is_boolean() && it->get<bool>();
+}
+
 } // namespace
 
 bool Caller::isAdmin() const
@@ -127,6 +146,9 @@ bool mayAccess(const Caller &caller, Access access, const QString &collection, c
     case Who::SignedIn:
         allowed = true;
         break;
+    case Who::Published:
+        allowed = isPublished(stored);
+        break;
     case Who::Owner:
         switch (access) {
         case Access::Read:
@@ -161,6 +183,12 @@ bool mayQuery(const Caller &caller, const QString &collection, const std::vector
     const CollectionRule &rule = ruleOf(collection);
     if (rule.read == Who::SignedIn)
         return true;
+    if (rule.read == Who::Published) {
+        for (const detail::Filter &f : filters)
+            if (f.op == Op::isEqualTo && f.field == QLatin1String("isPublished") && f.value.is_boolean()
+                && f.value.get<bool>())
+                return true;
+    }
     if (rule.read == Who::Owner) {
         for (const detail::Filter &f : filters)
             if (f.op == Op::isEqualTo && f.field == QLatin1String(rule.ownerField) && f.value.is_string()
@@ -168,6 +196,16 @@ bool mayQuery(const Caller &caller, const QString &collection, const std::vector
                 return true;
     }
     return caller.isAdmin();
+}
+
+bool mayReadForService(const Caller &caller, const QString &purpose, const QString &path)
+{
+    if (!caller.signedIn())
+        return false;
+    for (const ServiceRead &r : kServiceReads)
+        if (purpose == QLatin1String(r.purpose) && path == QLatin1String(r.path))
+            return true;
+    return false;
 }
 
 } // namespace fb::local

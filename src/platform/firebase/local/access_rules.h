@@ -16,7 +16,8 @@
 // | backups                 | uid         | owner       | owner  | owner, stays owner  | owner  |
 // | bug_reports             | userId      | owner       | owner  | admin               | admin  |
 // | users                   | (doc id)    | self        | self*  | self*               | self   |
-// | tutorials, app_config   | -           | signed in   | admin  | admin               | admin  |
+// | tutorials               | -           | published   | admin  | admin               | admin  |
+// | app_config              | -           | admin       | admin  | admin               | admin  |
 // | notification_templates  | -           | admin       | admin  | admin               | admin  |
 // | any other               | -           | admin       | admin  | admin               | admin  |
 //
@@ -25,7 +26,10 @@
 // banned or suspended. Signed out, nothing is allowed.
 // A missing document may be read (and deleted) by any signed-in caller: it reveals nothing.
 // A query is allowed when its filters guarantee that every result is readable: an equality filter
-// of the owner field on the caller's id, or a collection any signed-in caller reads.
+// of the owner field on the caller's id, an equality filter of "isPublished" on true where only
+// published documents are readable, or a collection any signed-in caller reads.
+// `app_config` holds the assistant's vendor key, so only administrators read it directly; the chat
+// service reads it for a signed-in caller through a service read (mayReadForService).
 namespace fb::local {
 
 enum class Access { Read, Create, Update, Delete };
@@ -58,5 +62,9 @@ bool mayAccess(const Caller &caller, Access access, const QString &collection, c
                const Value *stored, const Value *result);
 
 bool mayQuery(const Caller &caller, const QString &collection, const std::vector<detail::Filter> &filters);
+
+// A read that a service of the deployment makes for a signed-in caller, for one named purpose, where
+// the caller's own read is refused. Only the pairs of purpose and document listed in the rules pass.
+bool mayReadForService(const Caller &caller, const QString &purpose, const QString &path);
 
 } // namespace fb::local

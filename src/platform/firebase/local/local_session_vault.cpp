@@ -179,31 +179,45 @@ std::shared_ptr<KeychainBackend> SessionVault::defaultKeychain()
 
 int SessionVault::defaultTimeoutMs() { return defaults().timeoutMs; }
 
-SessionVault::SessionVault(QString dataDir, std::shared_ptr<KeychainBackend> keychain, int timeoutMs)
-    : m_dataDir(std::move(dataDir)), m_keychain(std::move(keychain)), m_timeoutMs(timeoutMs)
+SessionVault::SessionVault(QString dataDir, std::shared_ptr<KeychainBackend> keychain, int timeoutMs, QString entry)
+    : m_dataDir(std::move(dataDir)), m_keychain(std::move(keychain)), m_timeoutMs(timeoutMs), m_entry(std::move(entry))
 {
 }
 
 QString SessionVault::stateFilePath() const
 {
-    return QDir(m_dataDir).absoluteFilePath(QStringLiteral("credentials/session.json"));
+    return QDir(m_dataDir).absoluteFilePath(QStringLiteral("credentials/%1.json").arg(m_entry));
 }
 
 // One entry per data folder, so two stores on one machine keep separate sign-ins.
 QString SessionVault::keychainKey() const
 {
     const QByteArray dir = QDir(m_dataDir).absolutePath().toUtf8();
-    return QStringLiteral("session-") +
+    return m_entry + QLatin1Char('-') +
            QString::fromLatin1(QCryptographicHash::hash(dir, QCryptographicHash::Sha256).toHex().left(24));
 }
 
-void SessionVault::writeState(const QByteArray &json) const
+bool SessionVault::writeState(const QByteArray &json) const
 {
     const QString dir = QFileInfo(stateFilePath()).absolutePath();
     QDir().mkpath(dir);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!writePrivateFile(stateFilePath(), json))
-        logLine(QStringLiteral("⚠️ The sign-in could not be kept for the next start"));
+    return writePrivateFile(stateFilePath(), json);
+}
+
+QByteArray SessionVault::fileState(const QByteArray &token) const
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("store"), QStringLiteral("file")},
+                                     {QStringLiteral("token"), QString::fromLatin1(token)}})
+        .toJson();
+}
+
+bool SessionVault::saveNow(const QByteArray &token) const
+{
+    auto future = QtConcurrent::run(runOp, m_keychain, KeychainBackend::Op::Write, keychainKey(), token, m_timeoutMs);
+    if (future.result().ok)
+        return writeState(QJsonDocument(QJsonObject{{QStringLiteral("store"), QStringLiteral("keychain")}}).toJson());
+    return writeState(fileState(token));
 }
 
 std::optional<QByteArray> SessionVault::load() const
@@ -237,16 +251,17 @@ QCoro::Task<void> SessionVault::save(QByteArray token) const
     const SessionVault self = *this;
     const KeychainBackend::Result r =
         co_await QtConcurrent::run(runOp, keychain, KeychainBackend::Op::Write, key, token, timeout);
+    bool kept;
     if (r.ok) {
-        self.writeState(QJsonDocument(QJsonObject{{QStringLiteral("store"), QStringLiteral("keychain")}}).toJson());
-        co_return;
+        kept = self.writeState(QJsonDocument(QJsonObject{{QStringLiteral("store"), QStringLiteral("keychain")}}).toJson());
+    } else {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            logLine(QStringLiteral("ℹ️ No credential store answered; the sign-in is kept in a file only this user can read"));
+        kept = self.writeState(self.fileState(token));
     }
-    static bool told = false;
-    if (!std::exchange(told, true))
-        logLine(QStringLiteral("ℹ️ No credential store answered; the sign-in is kept in a file only this user can read"));
-    self.writeState(QJsonDocument(QJsonObject{{QStringLiteral("store"), QStringLiteral("file")},
-                                              {QStringLiteral("token"), QString::fromLatin1(token)}})
-                        .toJson());
+    if (!kept)
+        logLine(QStringLiteral("⚠️ The sign-in could not be kept for the next start"));
 }
 
 QCoro::Task<void> SessionVault::clear() const

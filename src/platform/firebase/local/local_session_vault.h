@@ -31,14 +31,17 @@ std::shared_ptr<KeychainBackend> systemKeychain();
 // Keeps the persisted sign-in token of one data folder: in the OS credential store when one answers,
 // else in a file only the user can read (folder 0700, file 0600). Keychain operations run on a worker
 // thread and are given up after `timeoutMs`, so a stuck store never hangs the application.
+// `entry` names what is kept, so that one folder can keep other secrets the same way.
 class SessionVault {
 public:
     SessionVault(QString dataDir, std::shared_ptr<KeychainBackend> keychain = systemKeychain(),
-                 int timeoutMs = 3000);
+                 int timeoutMs = 3000, QString entry = QStringLiteral("session"));
 
     // Blocking but bounded by the time-out: the token kept by an earlier run, if any.
     std::optional<QByteArray> load() const;
     QCoro::Task<void> save(QByteArray token) const;
+    // Blocking but bounded like load(), and silent: false when the token could not be kept at all.
+    bool saveNow(const QByteArray &token) const;
     QCoro::Task<void> clear() const;
 
     // The file that says where the token is (and holds it when no credential store answers).
@@ -51,11 +54,13 @@ public:
 
 private:
     QString keychainKey() const;
-    void writeState(const QByteArray &json) const;
+    bool writeState(const QByteArray &json) const;
+    QByteArray fileState(const QByteArray &token) const;
 
     QString m_dataDir;
     std::shared_ptr<KeychainBackend> m_keychain;
     int m_timeoutMs;
+    QString m_entry;
 };
 
 } // namespace fb::local

@@ -1,6 +1,7 @@
 #include "local_store.h"
 
 #include "access_rules.h"
+#include "sealed_fields.h"
 #include "../document_values.h"
 
 #include <QDir>
@@ -299,6 +300,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     std::unique_ptr<QObject> context = std::make_unique<QObject>();
     std::map<qint64, std::shared_ptr<Listener>> listeners;
     qint64 nextListenerId = 1;
+    std::unique_ptr<FieldSealer> sealer;
 
     ~Impl()
     {
@@ -333,6 +335,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     void openFile(const QString &file)
     {
         QDir().mkpath(QFileInfo(file).absolutePath());
+        sealer = std::make_unique<FieldSealer>(QFileInfo(file).absolutePath());
         const QByteArray name = QFile::encodeName(file);
         if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK) {
@@ -371,8 +374,20 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             doc->exists = true;
             doc->encoded = s.text(0);
             doc->version = s.int64(1);
+            openSealed(*doc);
         }
         return doc;
+    }
+
+    // Readers see sealed fields in clear; a damaged document is left for value() to refuse.
+    void openSealed(DocumentData &doc)
+    {
+        if (!FieldSealer::hasSealedFields(doc.path))
+            return;
+        try {
+            doc.encoded = encodeDocument(sealer->open(doc.path, decodeDocument(doc.encoded, doc.path)), doc.path);
+        } catch (const FirebaseException &) {
+        }
     }
 
     Caller caller()
@@ -498,6 +513,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             doc->exists = true;
             doc->encoded = s.text(1);
             doc->version = s.int64(2);
+            openSealed(*doc);
             out.push_back(std::move(doc));
         }
     }
@@ -664,6 +680,10 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             throw FirebaseException::permissionDenied();
         if (!writes.empty())
             who.isAdmin(); // as the store stood before this commit
+        // The key may take the credential store a moment: fetch it before the file is locked.
+        for (const PendingWrite &w : writes)
+            if (FieldSealer::hasSealedFields(w.path))
+                sealer->prepare();
         exec("BEGIN IMMEDIATE");
         std::vector<Change> changes;
         try {
@@ -719,7 +739,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         Value result = applyWrite(stored, w);
         if (!mayAccess(who, stored ? Access::Update : Access::Create, collection, id, stored, &result))
             throw FirebaseException::permissionDenied();
-        const std::string encoded = encodeDocument(result, w.path);
+        const std::string encoded = encodeDocument(sealer->seal(w.path, result), w.path);
         change.newOwner = ownerValue(collection, result);
         change.grantsChanged = userDocument && grantsAdmin(result) != (stored && grantsAdmin(*stored));
         Stmt s = prepare("INSERT INTO documents (collection, id, owner, data, version) VALUES (?1, ?2, ?3, ?4, ?5)"
@@ -879,6 +899,13 @@ void LocalStore::setFirestore(Firestore *f) { d->firestore = f; }
 QCoro::Task<std::shared_ptr<const DocumentData>> LocalStore::getDocument(QString path)
 {
     co_return d->readDocument(path);
+}
+
+QCoro::Task<std::shared_ptr<const DocumentData>> LocalStore::getDocumentForService(QString path, QString purpose)
+{
+    if (!mayReadForService(d->caller(), purpose, path))
+        throw FirebaseException::permissionDenied();
+    co_return d->loadRow(path);
 }
 
 QCoro::Task<DocList> LocalStore::runQuery(QuerySpec spec)

@@ -17,6 +17,7 @@ public:
     void setFirestore(Firestore *f) override;
 
     QCoro::Task<std::shared_ptr<const detail::DocumentData>> getDocument(QString path) override;
+    QCoro::Task<std::shared_ptr<const detail::DocumentData>> getDocumentForService(QString path, QString purpose) override;
     QCoro::Task<detail::DocList> runQuery(detail::QuerySpec spec) override;
     QCoro::Task<qint64> count(detail::QuerySpec spec) override;
     QCoro::Task<double> sum(detail::QuerySpec spec, QString field) override;

@@ -109,9 +109,7 @@ private slots:
         Clock::setNowMs(kNowMs);
         app = fb::App::initializeApp(fb::FirebaseOptions{}, dir->filePath(QStringLiteral("data")));
         wirePlatform(app);
-        // The accounts client publishes its own (empty) session when it starts: start it first.
-        fb::Auth::instanceFor(app);
-        app->setCurrentUserId(kOwner);
+        fb::Auth::instanceFor(app)->setUserForTesting(fb::User{kOwner, QStringLiteral("o@example.org")});
         put(QStringLiteral("users/owner1"), {{"email", "o@example.org"}, {"currency", "USD"}, {"stats", Value::object()}});
         photoFiles.clear();
         for (const char *name : {"front.png", "garden.png"}) {

@@ -7,6 +7,7 @@
 #include "platform/desktop/preferences_store.h"
 #include "platform/desktop/stored_image_provider.h"
 #include "platform/firebase/app.h"
+#include "platform/firebase/auth.h"
 #include "platform/firebase/firestore.h"
 #include "services/platform_wiring.h"
 #include "support/store_fixture.h"
@@ -27,7 +28,7 @@ public:
         Clock::setNow(QDateTime(QDate(2025, 3, 10), QTime(10, 0)));
         m_app = fb::App::initializeApp(fb::FirebaseOptions{}, m_dir.filePath(QStringLiteral("data")));
         wirePlatform(m_app);
-        m_app->setCurrentUserId(QStringLiteral("owner1"));
+        fb::Auth::instanceFor(m_app)->setUserForTesting(fb::User{QStringLiteral("owner1")});
         harness = std::make_unique<ViewHarness>();
         harness->engine().addImageProvider(QLatin1String(StoredImageProvider::kProviderId),
                                            new StoredImageProvider({}, m_dir.filePath(QStringLiteral("cache"))));

@@ -184,7 +184,7 @@ private slots:
 
     void noSignedInUserShowsTheEmptyStateWithoutAddButton()
     {
-        f->app()->setCurrentUserId(QString());
+        fb::Auth::instanceFor(f->app())->setUserForTesting(std::nullopt);
         TenantsPageState *state = open();
         QVERIFY(state);
         QVERIFY(f->harness->find(QStringLiteral("tenantsEmpty"))->isVisible());

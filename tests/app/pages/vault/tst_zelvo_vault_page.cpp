@@ -279,7 +279,7 @@ private slots:
 
     void withoutAUserOnlyTheEmptyTextShows()
     {
-        fb::App::defaultApp()->setCurrentUserId(QString());
+        fb::Auth::instanceFor()->setUserForTesting(std::nullopt);
         QVERIFY(fx.open(QStringLiteral("ZelvoVaultPage")));
         QTRY_VERIFY(vault());
         QVERIFY(fx.find("vaultSignedOutText")->isVisible());

@@ -1,0 +1,193 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// The activity feed: chips by kind, then payments, leases, properties and tenants, newest first.
+Item {
+    id: page
+    objectName: "activityPage"
+
+    ActivityPageState { id: screenState }
+    readonly property alias screenState: screenState
+
+    function tr(key) { return Texts.t("ActivityTranslations", screenState.language, key) }
+
+    // A change of theme builds the page again, which restarts the reads.
+    Connections {
+        target: Theme
+        function onChanged() { screenState.rebuild() }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.scaffoldBackground
+    }
+
+    AppText {
+        objectName: "activitySignedOut"
+        visible: !screenState.signedIn
+        anchors.centerIn: parent
+        text: page.tr("noData")
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: screenState.signedIn
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: 56
+            ToolButton {
+                objectName: "activityBack"
+                anchors.left: parent.left
+                anchors.leftMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                contentItem: AppIcon { name: "arrow_back"; color: Theme.current.text; size: 24 }
+                onClicked: screenState.close()
+            }
+            AppText {
+                objectName: "activityTitle"
+                anchors.left: parent.left
+                anchors.leftMargin: 60
+                anchors.verticalCenter: parent.verticalCenter
+                text: page.tr("title")
+                family: AppTheme.headingFamily
+                font.pixelSize: 24
+                font.weight: Font.Bold
+                color: Theme.current.text
+            }
+        }
+
+        FilterChips {
+            Layout.fillWidth: true
+            objectNamePrefix: "activityFilter_"
+            chips: screenState.filters
+            selectedKey: screenState.selectedFilter
+            onChosen: key => screenState.selectFilter(key)
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "activityLoading"
+                anchors.centerIn: parent
+                visible: screenState.loading
+                running: visible
+            }
+
+            Column {
+                objectName: "activityEmpty"
+                anchors.centerIn: parent
+                visible: screenState.empty
+                spacing: 12
+                AppIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "history"
+                    size: 64
+                    color: AppTheme.withOpacity(AppTheme.primaryBlue, 0.3)
+                }
+                AppText {
+                    objectName: "activityEmptyText"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    text: page.tr("noActivities")
+                    color: Theme.current.secondaryText
+                }
+            }
+
+            ListView {
+                objectName: "activityList"
+                anchors.fill: parent
+                visible: !screenState.loading && !screenState.empty
+                clip: true
+                model: screenState.cards
+                spacing: 0
+                bottomMargin: 16
+
+                delegate: AppCard {
+                    id: card
+                    required property var modelData
+                    objectName: "activityCard_" + modelData.key
+                    width: ListView.view.width
+                    contentPadding: 4
+
+                    // The whole card opens its record's screen.
+                    MouseArea {
+                        objectName: "activityCardTap"
+                        parent: card
+                        anchors.fill: parent
+                        z: 1
+                        onClicked: screenState.openCard(card.modelData.key) // qmllint disable unqualified
+                    }
+
+
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 12
+
+                        Rectangle {
+                            Layout.preferredWidth: 48
+                            Layout.preferredHeight: 48
+                            radius: 12
+                            color: AppTheme.withOpacity(card.modelData.color, 0.1)
+                            AppIcon {
+                                objectName: "activityCardIcon"
+                                anchors.centerIn: parent
+                                name: card.modelData.icon
+                                color: card.modelData.color
+                                size: 24
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            AppText {
+                                objectName: "activityCardTitle"
+                                Layout.fillWidth: true
+                                text: card.modelData.title
+                                font.pixelSize: 16
+                                font.weight: Font.DemiBold
+                                color: Theme.current.text
+                                elide: Text.ElideRight
+                                wrapMode: Text.NoWrap
+                            }
+                            AppText {
+                                objectName: "activityCardSubtitle"
+                                Layout.fillWidth: true
+                                visible: text !== ""
+                                text: card.modelData.subtitle
+                                font.pixelSize: 12
+                                color: Theme.current.secondaryText
+                                elide: Text.ElideRight
+                                wrapMode: Text.NoWrap
+                            }
+                        }
+                        ColumnLayout {
+                            spacing: 2
+                            AccentText {
+                                objectName: "activityCardAmount"
+                                Layout.alignment: Qt.AlignRight
+                                visible: text !== ""
+                                text: card.modelData.amount
+                                font.weight: Font.Bold
+                                wrapMode: Text.NoWrap
+                            }
+                            AppText {
+                                objectName: "activityCardTime"
+                                Layout.alignment: Qt.AlignRight
+                                text: card.modelData.time
+                                font.pixelSize: 11
+                                color: Theme.current.secondaryText
+                                wrapMode: Text.NoWrap
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,236 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelvo512
+
+// The assistant's chat: app bar, error banner, the conversation and the question field.
+Item {
+    id: page
+    objectName: "aiAssistantPage"
+
+    AIAssistantPageState {
+        id: screenState
+        onScrollToBottom: Qt.callLater(page.scrollToEnd)
+    }
+    readonly property alias screenState: screenState
+
+    function tr(key) {
+        return Texts.t("AIAssistantTranslations", screenState.language, key)
+    }
+    function send() {
+        if (screenState.sendMessage(input.text))
+            input.text = ""
+    }
+
+    // Asked by the state after each change of the conversation: once the list has laid out its
+    // new items, it glides to its end.
+    function scrollToEnd() {
+        if (!messageList.visible)
+            return
+        messageList.forceLayout()
+        scrollAnimation.to = Math.max(messageList.originY - messageList.topMargin,
+                                      messageList.originY + messageList.contentHeight + messageList.bottomMargin
+                                      - messageList.height)
+        scrollAnimation.restart()
+    }
+
+    readonly property color bannerRed: Theme.current.dark ? "#FF8A80" : "#C62828"
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.scaffoldBackground
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ToolBar {
+            id: bar
+            Layout.fillWidth: true
+            readonly property appBarTheme look: Theme.current.appBar
+            Material.foreground: look.foreground
+            Material.background: look.background
+            background: Rectangle { color: bar.look.background; implicitHeight: 56 }
+
+            ToolButton {
+                objectName: "assistantBack"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                contentItem: Item {
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: "arrow_back"
+                        color: bar.look.foreground
+                    }
+                }
+                onClicked: screenState.close()
+            }
+            RowLayout {
+                anchors.centerIn: parent
+                spacing: 10
+                Rectangle {
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    radius: 8
+                    color: Qt.rgba(1, 1, 1, 0.18)
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: "smart_toy"
+                        color: bar.look.foreground
+                        size: 20
+                    }
+                }
+                Label {
+                    objectName: "assistantTitle"
+                    text: page.tr("title")
+                    font.family: bar.look.titleStyle.font.family
+                    font.pixelSize: bar.look.titleStyle.font.pixelSize
+                    font.bold: true
+                    color: bar.look.titleStyle.color
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "assistantBanner"
+            visible: screenState.bannerVisible
+            Layout.fillWidth: true
+            Layout.margins: 12
+            implicitHeight: bannerRow.implicitHeight + 16
+            radius: 8
+            color: Qt.rgba(0xF4 / 255, 0x43 / 255, 0x36 / 255, 0.1)
+            border.color: Qt.rgba(0xF4 / 255, 0x43 / 255, 0x36 / 255, 0.3)
+            RowLayout {
+                id: bannerRow
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 4
+                spacing: 8
+                AppIcon {
+                    name: "error_outline"
+                    color: page.bannerRed
+                    size: 20
+                }
+                AppText {
+                    objectName: "assistantBannerText"
+                    Layout.fillWidth: true
+                    text: screenState.bannerText
+                    color: page.bannerRed
+                }
+                ToolButton {
+                    objectName: "assistantBannerClose"
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    contentItem: Item {
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: "close"
+                            color: page.bannerRed
+                            size: 18
+                        }
+                    }
+                    onClicked: screenState.closeBanner()
+                }
+            }
+        }
+
+        ListView {
+            id: messageList
+            objectName: "assistantMessages"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 12
+            topMargin: 16
+            bottomMargin: 16
+            leftMargin: 16
+            rightMargin: 16
+            model: screenState.messages
+            delegate: ChatMessage {
+                required property var model
+                width: messageList.width - messageList.leftMargin - messageList.rightMargin
+                maxBubbleWidth: width * 0.7
+                text: model.text
+                isUser: model.isUser
+                time: model.time
+            }
+            footer: Loader {
+                width: messageList.width - messageList.leftMargin - messageList.rightMargin
+                active: screenState.loading
+                height: active ? implicitHeight + 12 : 0
+                sourceComponent: TypingIndicator {
+                    y: 12
+                }
+            }
+            NumberAnimation {
+                id: scrollAnimation
+                target: messageList
+                property: "contentY"
+                duration: 300
+                easing.type: Easing.OutCubic
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: inputRow.implicitHeight + 24
+            color: Theme.current.colorScheme.surface
+            Rectangle {
+                anchors.top: parent.top
+                width: parent.width
+                height: 1
+                color: Theme.current.border
+            }
+            RowLayout {
+                id: inputRow
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 12
+                AppTextField {
+                    id: input
+                    objectName: "assistantInput"
+                    Layout.fillWidth: true
+                    placeholderText: page.tr("placeholder")
+                    enabled: !screenState.loading
+                    focus: true
+                    onAccepted: page.send()
+                }
+                AbstractButton {
+                    id: sendButton
+                    objectName: "assistantSendButton"
+                    implicitWidth: 48
+                    implicitHeight: 48
+                    enabled: !screenState.loading
+                    background: Rectangle {
+                        radius: width / 2
+                        color: AppTheme.accentAmber
+                        opacity: screenState.loading ? 0.5 : 1
+                    }
+                    contentItem: Item {
+                        AppIcon {
+                            anchors.centerIn: parent
+                            visible: !screenState.loading
+                            name: "send"
+                            color: "#1F1F1F"
+                            size: 22
+                        }
+                        BusyIndicator {
+                            objectName: "assistantSendProgress"
+                            anchors.centerIn: parent
+                            visible: screenState.loading
+                            running: visible
+                            implicitWidth: 24
+                            implicitHeight: 24
+                            Material.accent: "#1F1F1F"
+                        }
+                    }
+                    onClicked: page.send()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,171 @@
+#include "ai_assistant_page.h"
+
+#include "app/shell/navigator.h"
+#include "platform/async/clock.h"
+#include "platform/exception.h"
+#include "providers/openai_service_provider.h"
+#include "translate/ai_assistant_translations.h"
+
+
+int ChatMessagesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_messages.size());
+}
+
+QVariant ChatMessagesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_messages.size()))
+        return {};
+    const Message &m = m_messages[size_t(index.row())];
+    switch (role) {
+    case TextRole:
+        return m.text;
+    case IsUserRole:
+        return m.isUser;
+    case TimeRole:
+        return m.time;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> ChatMessagesModel::roleNames() const
+{
+    return {{TextRole, "text"}, {IsUserRole, "isUser"}, {TimeRole, "time"}};
+}
+
+void ChatMessagesModel::append(const QString &text, bool isUser, const QDateTime &timestamp)
+{
+    const int row = int(m_messages.size());
+    beginInsertRows({}, row, row);
+    m_messages.push_back(Message{text, isUser, timestamp, AIAssistantPageState::formatTime(timestamp, m_now, m_language)});
+    endInsertRows();
+}
+
+void ChatMessagesModel::rebuild(const QDateTime &now, const QString &language)
+{
+    m_now = now;
+    m_language = language;
+    for (Message &m : m_messages)
+        m.time = AIAssistantPageState::formatTime(m.timestamp, now, language);
+    if (!m_messages.empty())
+        emit dataChanged(index(0), index(int(m_messages.size()) - 1), {TimeRole});
+}
+
+AIAssistantPageState::AIAssistantPageState(QObject *parent) : ScreenState(parent)
+{
+    connect(this, &ScreenState::languageChanged, this, &AIAssistantPageState::rebuild);
+}
+
+void AIAssistantPageState::start()
+{
+    append(text(QStringLiteral("welcomeMessage")), false);
+    rebuild();
+}
+
+QString AIAssistantPageState::text(const QString &key) const
+{
+    return AIAssistantTranslations::t(language(), key);
+}
+
+QStringList AIAssistantPageState::messageTexts() const
+{
+    QStringList out;
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        out.append(m_model.data(m_model.index(row), ChatMessagesModel::TextRole).toString());
+    return out;
+}
+
+void AIAssistantPageState::rebuild()
+{
+    m_model.rebuild(Clock::now(), language());
+    emit messagesChanged();
+}
+
+QString AIAssistantPageState::bannerText() const
+{
+    return m_bannerText.value_or(text(QStringLiteral("errorSendingMessage")));
+}
+
+QString AIAssistantPageState::formatTime(const QDateTime &timestamp, const QDateTime &now, const QString &language)
+{
+    const qint64 elapsedMs = timestamp.msecsTo(now);
+    const qint64 minutes = elapsedMs / 60000;
+    const qint64 hours = elapsedMs / 3600000;
+    if (minutes < 1)
+        return AIAssistantTranslations::t(language, QStringLiteral("now"));
+    if (hours < 1)
+        return AIAssistantTranslations::t(language, QStringLiteral("minutesAgo"))
+            .replace(QStringLiteral("{minutes}"), QString::number(minutes));
+    if (elapsedMs / 86400000 < 1)
+        return AIAssistantTranslations::t(language, QStringLiteral("hoursAgo"))
+            .replace(QStringLiteral("{hours}"), QString::number(hours));
+    const QTime time = timestamp.time();
+    return QStringLiteral("%1:%2").arg(time.hour()).arg(time.minute(), 2, 10, QLatin1Char('0'));
+}
+
+void AIAssistantPageState::append(const QString &text, bool isUser)
+{
+    m_model.append(text, isUser, Clock::now());
+}
+
+bool AIAssistantPageState::sendMessage(const QString &input)
+{
+    const QString question = input.trimmed();
+    if (question.isEmpty() || m_loading)
+        return false;
+    append(question, true);
+    m_loading = true;
+    m_bannerVisible = false;
+    m_bannerText.reset();
+    rebuild();
+    emit scrollToBottom();
+    ask(question);
+    return true;
+}
+
+QCoro::Task<> AIAssistantPageState::ask(QString question)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    std::exception_ptr failure;
+    QString answer;
+    try {
+        const QString userId = uid();
+        if (userId.isEmpty())
+            throw Exception(QStringLiteral("User not authenticated"));
+        const std::shared_ptr<OpenAIService> service = container()->readShared(openAIServiceProvider);
+        const QString lang = language();
+        QCoro::Task<std::optional<QString>> reading = service->getUserContext(userId);
+        const std::optional<QString> context = co_await std::move(reading);
+        QCoro::Task<QString> sending = service->sendMessage(context, lang, question);
+        answer = co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!*alive)
+        co_return;
+    m_loading = false;
+    if (failure) {
+        const QString error = errorText(failure);
+        const bool settings = error.contains(QLatin1String("not configured")) || error.contains(QLatin1String("not set"));
+        m_bannerVisible = true;
+        m_bannerText = text(settings ? QStringLiteral("openAINotConfigured") : QStringLiteral("errorSendingMessage"));
+        append(text(QStringLiteral("errorResponse")), false);
+    } else {
+        append(answer, false);
+    }
+    rebuild();
+    emit scrollToBottom();
+}
+
+void AIAssistantPageState::closeBanner()
+{
+    m_bannerVisible = false;
+    m_bannerText.reset();
+    rebuild();
+}
+
+void AIAssistantPageState::close()
+{
+    if (container())
+        navigator().pop();
+}

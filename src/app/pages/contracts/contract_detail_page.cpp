@@ -1,0 +1,185 @@
+#include "contract_detail_page.h"
+
+#include "app/shell/navigator.h"
+#include "contract_rules.h"
+#include "platform/exception.h"
+#include "services/currency_service.h"
+#include "services/firestore_service.h"
+#include "services/payment_notification_service.h"
+
+using namespace contract_rules;
+
+ContractDetailPageState::ContractDetailPageState(QObject *parent) : ContractsScreenState(parent)
+{
+    connect(this, &ScreenState::languageChanged, this, &ContractDetailPageState::viewChanged);
+}
+
+void ContractDetailPageState::setContractId(const QString &id)
+{
+    if (id == m_contractId)
+        return;
+    m_contractId = id;
+    emit contractIdChanged();
+}
+
+void ContractDetailPageState::start() { _loadContractDetails(); }
+
+void ContractDetailPageState::setBusy(bool busy)
+{
+    m_busy = busy;
+    emit busyChanged();
+}
+
+QCoro::Task<> ContractDetailPageState::_loadContractDetails()
+{
+    auto alive = aliveFlag();
+    FirestoreService service = firestore();
+    const QString id = m_contractId;
+    m_loading = true;
+    emit viewChanged();
+    try {
+        const auto record = co_await service.getContract(id);
+        if (!*alive)
+            co_return;
+        if (!record) {
+            m_contract.reset();
+            m_loading = false;
+            emit viewChanged();
+            co_return;
+        }
+        m_contract = ContractModel::fromFirestore(*record, value::toQString((*record)["id"]));
+        emit viewChanged();
+        const auto property = co_await service.getProperty(m_contract->propertyId());
+        if (!*alive)
+            co_return;
+        const auto tenant = co_await service.getTenant(m_contract->tenantId());
+        if (!*alive)
+            co_return;
+        m_property = property;
+        m_tenant = tenant;
+        m_loading = false;
+        emit viewChanged();
+    } catch (...) {
+        const QString error = errorText(std::current_exception());
+        if (!*alive)
+            co_return;
+        m_loading = false;
+        emit viewChanged();
+        showError(t(QStringLiteral("errorLoadingContracts")) + QStringLiteral(": ") + error);
+    }
+}
+
+QString ContractDetailPageState::badgeText() const
+{
+    return m_contract ? t(badgeOf(*m_contract).key) : QString();
+}
+
+QColor ContractDetailPageState::badgeColor() const
+{
+    return m_contract ? badgeOf(*m_contract).color : QColor();
+}
+
+QVariantList ContractDetailPageState::details() const
+{
+    if (!m_contract)
+        return {};
+    const ContractModel &c = *m_contract;
+    QVariantList out;
+    auto add = [&](const QString &key, const QString &icon, const QString &value) {
+        out.append(QVariantMap{{"key", key}, {"label", t(key)}, {"value", value}, {"icon", icon}});
+    };
+    add(QStringLiteral("property"), QStringLiteral("home"), propertyName(m_property, c.propertyId()));
+    add(QStringLiteral("tenant"), QStringLiteral("person"), tenantName(m_tenant, c.tenantId()));
+    add(QStringLiteral("monthlyRent"), QStringLiteral("payments"),
+        CurrencyService::formatAmount(c.currency(), c.monthlyRent()) + QStringLiteral("/") + t(QStringLiteral("month")));
+    add(QStringLiteral("deposit"), QStringLiteral("account_balance_wallet"),
+        CurrencyService::formatAmount(c.currency(), c.deposit()));
+    add(QStringLiteral("startDate"), QStringLiteral("calendar_today"), dateText(c.startDate()));
+    add(QStringLiteral("endDate"), QStringLiteral("event"),
+        c.endDate() ? dateText(*c.endDate()) : t(QStringLiteral("infinite")));
+    add(QStringLiteral("dueDay"), QStringLiteral("today"), QString::number(c.dueDay()));
+    add(QStringLiteral("duration"), QStringLiteral("timelapse"),
+        c.endDate() ? QString::number(c.getDurationInMonths()) + QStringLiteral(" ") + t(QStringLiteral("months"))
+                    : t(QStringLiteral("infinite")));
+    add(QStringLiteral("autoReminders"), QStringLiteral("notifications"),
+        t(c.autoReminders() ? QStringLiteral("yes") : QStringLiteral("no")));
+    if (c.notes() && !c.notes()->isEmpty())
+        add(QStringLiteral("notes"), QStringLiteral("notes"), *c.notes());
+    add(QStringLiteral("createdAt"), QStringLiteral("access_time"), dateText(c.createdAt()));
+    return out;
+}
+
+void ContractDetailPageState::editContract() { _editContract(); }
+
+QCoro::Task<> ContractDetailPageState::_editContract()
+{
+    auto alive = aliveFlag();
+    const QVariantMap args{{QStringLiteral("contractId"), m_contractId}};
+    co_await navigator().push(QStringLiteral("AddEditContractPage"), args);
+    if (*alive)
+        co_await _loadContractDetails();
+}
+
+void ContractDetailPageState::endConfirmed() { _endContract(); }
+void ContractDetailPageState::deleteConfirmed() { _deleteContract(); }
+
+QCoro::Task<> ContractDetailPageState::_endContract()
+{
+    const QString owner = uid();
+    const QString id = m_contractId;
+    const QString language = this->language();
+    if (owner.isEmpty() || !m_contract || m_busy)
+        co_return;
+    auto alive = aliveFlag();
+    FirestoreService service = firestore();
+    Navigator *nav = &navigator();
+    setBusy(true);
+    try {
+        co_await service.endContract(id, owner);
+        // A lease that no longer runs reminds nobody.
+        co_await PaymentNotificationService::cancelContractNotifications(id);
+        if (!*alive)
+            co_return;
+        showSuccess(t(QStringLiteral("contractEnded"), language));
+        setBusy(false);
+        emit actionDone(true);
+        nav->pop(true);
+    } catch (...) {
+        const QString error = errorText(std::current_exception());
+        if (!*alive)
+            co_return;
+        setBusy(false);
+        showError(t(QStringLiteral("errorEndingContract"), language) + QStringLiteral(": ") + error);
+        emit actionDone(false);
+    }
+}
+
+QCoro::Task<> ContractDetailPageState::_deleteContract()
+{
+    const QString owner = uid();
+    const QString id = m_contractId;
+    const QString language = this->language();
+    if (owner.isEmpty() || m_busy)
+        co_return;
+    auto alive = aliveFlag();
+    FirestoreService service = firestore();
+    Navigator *nav = &navigator();
+    setBusy(true);
+    try {
+        co_await service.deleteContract(id, owner);
+        co_await PaymentNotificationService::cancelContractNotifications(id);
+        if (!*alive)
+            co_return;
+        showSuccess(t(QStringLiteral("contractDeleted"), language));
+        setBusy(false);
+        emit actionDone(true);
+        nav->pop(true);
+    } catch (...) {
+        const QString error = errorText(std::current_exception());
+        if (!*alive)
+            co_return;
+        setBusy(false);
+        showError(t(QStringLiteral("errorDeletingContract"), language) + QStringLiteral(": ") + error);
+        emit actionDone(false);
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "contracts_screen_state.h"
+#include "models/contract_model.h"
+#include "platform/async/subscription.h"
+#include "platform/value.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+// The landlord's leases, followed live, with search, five filter chips and a badge per lease.
+class ContractsPageState : public ContractsScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString filter READ filter NOTIFY listChanged)
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY listChanged)
+    // Waiting for the first list of the stream.
+    Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
+    // The empty state's title; empty while cards show.
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
+    // {key, label, selected} in order.
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY listChanged)
+    // One map per card: id, propertyName, tenantName, badgeText, badgeColor, expired, strip…
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY listChanged)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY listChanged)
+public:
+    explicit ContractsPageState(QObject *parent = nullptr);
+
+    QString filter() const { return m_filter; }
+    QString search() const { return m_search; }
+    void setSearch(const QString &text);
+    bool loading() const { return m_waiting; }
+    QString emptyTitle() const { return m_emptyTitle; }
+    QVariantList chips() const;
+    QVariantList cards() const { return m_cards; }
+    bool refreshing() const { return m_refreshing; }
+
+    Q_INVOKABLE void setFilter(const QString &key);
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void openContract(const QString &contractId);
+    Q_INVOKABLE void addContract();
+
+    std::vector<ContractModel> _getFilteredContracts(const std::vector<ContractModel> &contracts) const;
+
+signals:
+    void listChanged();
+
+protected:
+    void start() override;
+    void restart() override;
+
+private:
+    QCoro::Task<> _loadPropertiesAndTenants();
+    QCoro::Task<> _refresh();
+    void subscribe();
+    void rebuild();
+    QVariantMap cardOf(const ContractModel &contract) const;
+
+    QString m_filter = QStringLiteral("all");
+    QString m_search;
+    QHash<QString, Value> m_properties;
+    QHash<QString, Value> m_tenants;
+    Subscription m_subscription;
+    std::optional<std::vector<ContractModel>> m_contracts;
+    std::optional<QString> m_error;
+    bool m_waiting = true;
+    bool m_refreshing = false;
+    QString m_emptyTitle;
+    QVariantList m_cards;
+};

@@ -1,0 +1,26 @@
+#include "contracts_screen_state.h"
+
+#include "app/shell/snack_bar_messenger.h"
+#include "translate/contracts_translations.h"
+
+QString ContractsScreenState::t(const QString &key, const QString &language) const
+{
+    return ContractsTranslations::t(language, key);
+}
+
+void ContractsScreenState::_showError(SnackBarMessenger &messenger, const QString &message)
+{
+    messenger.showError(message, true, SnackBarMessenger::kDefaultMs);
+}
+
+void ContractsScreenState::showError(const QString &message)
+{
+    if (container())
+        _showError(messenger(), message);
+}
+
+void ContractsScreenState::showSuccess(const QString &message)
+{
+    if (container())
+        messenger().showSuccess(message);
+}

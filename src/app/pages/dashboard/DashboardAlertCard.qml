@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// One payment alert: the lease's tenant, property, rent and due date, and the pay button.
+Item {
+    id: card
+    required property var modelData
+    readonly property var alert: modelData
+    property string language: "fr"
+    property DashboardPageState dashboard: null
+
+    readonly property bool hasContract: alert.contractId !== ""
+    // The kind's colour, deepened so that white text keeps its contrast.
+    readonly property color tone: Qt.darker(alert.color, 1.4)
+
+    Rectangle {
+        objectName: "alertCardBody"
+        anchors.fill: parent
+        anchors.margins: 6
+        radius: 20
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.0; color: card.tone }
+            GradientStop { position: 1.0; color: AppTheme.withOpacity(card.tone, 0.85) }
+        }
+
+        TapHandler {
+            enabled: card.hasContract
+            onTapped: card.dashboard.openContract(card.alert.contractId)
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 4
+            RowLayout {
+                spacing: 8
+                Rectangle {
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    radius: 8
+                    color: AppTheme.withOpacity("white", 0.2)
+                    AppIcon { anchors.centerIn: parent; name: card.alert.icon; color: "white"; size: 18 }
+                }
+                AppText {
+                    objectName: "alertStatus"
+                    Layout.fillWidth: true
+                    text: card.alert.statusText
+                    color: "white"
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                }
+            }
+            AppText {
+                objectName: "alertTenant"
+                Layout.fillWidth: true
+                text: card.alert.tenantName
+                family: AppTheme.headingFamily
+                color: "white"
+                font.pixelSize: 18
+                font.weight: Font.Bold
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+            }
+            AppText {
+                Layout.fillWidth: true
+                text: card.alert.propertyTitle
+                color: "white"
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+            }
+            AppText {
+                objectName: "alertAddress"
+                Layout.fillWidth: true
+                visible: card.alert.propertyAddress !== ""
+                text: card.alert.propertyAddress
+                color: "white"
+                font.pixelSize: 11
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+            }
+            Item { Layout.fillHeight: true }
+            RowLayout {
+                Layout.fillWidth: true
+                ColumnLayout {
+                    spacing: 0
+                    AppText { text: Texts.t("DashboardTranslations", card.language, "amount"); color: "white"; font.pixelSize: 11 }
+                    AppText {
+                        objectName: "alertAmount"
+                        text: card.alert.amountText
+                        color: "white"
+                        font.weight: Font.Bold
+                        wrapMode: Text.NoWrap
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                ColumnLayout {
+                    spacing: 0
+                    AppText {
+                        Layout.alignment: Qt.AlignRight
+                        text: Texts.t("DashboardTranslations", card.language, "dueDate")
+                        color: "white"
+                        font.pixelSize: 11
+                    }
+                    AppText {
+                        objectName: "alertDueDate"
+                        Layout.alignment: Qt.AlignRight
+                        text: card.alert.dueDateText
+                        color: "white"
+                        font.weight: Font.Bold
+                        wrapMode: Text.NoWrap
+                    }
+                }
+                AppIcon { visible: card.hasContract; name: "chevron_right"; color: "white"; size: 20 }
+            }
+            Button {
+                objectName: "alertPay"
+                Layout.fillWidth: true
+                visible: card.hasContract
+                flat: true
+                font.capitalization: Font.MixedCase
+                background: Rectangle { radius: 12; color: AppTheme.withOpacity("white", 0.95) }
+                contentItem: RowLayout {
+                    spacing: 6
+                    Item { Layout.fillWidth: true }
+                    AppIcon { name: "payment"; color: card.tone; size: 18 }
+                    AppText {
+                        text: Texts.t("DashboardTranslations", card.language, "pay")
+                        color: card.tone
+                        font.weight: Font.Bold
+                        wrapMode: Text.NoWrap
+                    }
+                    Item { Layout.fillWidth: true }
+                }
+                onClicked: card.dashboard.openPaymentForm(card.alert.contractId, card.alert.period)
+            }
+        }
+    }
+}

@@ -1,0 +1,183 @@
+import QtQuick
+import QtQuick.Layouts
+import Zelvo512
+
+// The income of the last six months as bars, with their total, average and maximum.
+Rectangle {
+    id: chartCard
+    property var chart: ({})
+    property string language: "fr"
+    property bool dark: false
+    readonly property color amber: AppTheme.accentAmber
+    readonly property color blue: AppTheme.primaryBlue
+    function tr(key) { return Texts.t("DashboardTranslations", chartCard.language, key) }
+
+    implicitHeight: chartColumn.implicitHeight + 40
+    radius: 20
+    color: Theme.current.card.color
+
+    component StatItem: Rectangle {
+        id: statItem
+        property string label: ""
+        property string value: ""
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        implicitHeight: statColumn.implicitHeight + 16
+        radius: 12
+        color: AppTheme.withOpacity(chartCard.dark ? "white" : chartCard.blue, 0.08)
+        ColumnLayout {
+            id: statColumn
+            anchors.fill: parent
+            anchors.margins: 8
+            spacing: 2
+            AppText { text: statItem.label; font.pixelSize: 10; color: Theme.current.secondaryText }
+            AppText {
+                objectName: "chartStatValue"
+                Layout.fillWidth: true
+                text: statItem.value
+                font.pixelSize: 12
+                font.weight: Font.Bold
+                color: Theme.current.text
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: chartColumn
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 16
+        RowLayout {
+            Layout.fillWidth: true
+            AppText {
+                Layout.fillWidth: true
+                text: chartCard.tr("incomeChart")
+                family: AppTheme.headingFamily
+                font.pixelSize: 18
+                font.weight: Font.Bold
+                color: Theme.current.text
+            }
+            AppText { text: chartCard.tr("last6Months"); font.pixelSize: 12; color: Theme.current.secondaryText }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            StatItem { objectName: "chartTotal"; label: chartCard.tr("total"); value: chartCard.chart.total ?? "" }
+            StatItem { objectName: "chartAverage"; label: chartCard.tr("average"); value: chartCard.chart.average ?? "" }
+            StatItem { objectName: "chartMaximum"; label: chartCard.tr("maximum"); value: chartCard.chart.maximum ?? "" }
+        }
+        RowLayout {
+            objectName: "chartBars"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 200
+            spacing: 0
+            Repeater {
+                model: chartCard.chart.bars ?? []
+                delegate: ColumnLayout {
+                    id: column
+                    required property var modelData
+                    readonly property bool isMax: modelData.kind === "max"
+                    objectName: "chartColumn_" + modelData.period
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.fillHeight: true
+                    spacing: 2
+                    Item { Layout.fillHeight: true }
+                    Rectangle {
+                        objectName: "chartChip"
+                        visible: column.modelData.showChip
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.maximumWidth: column.width
+                        implicitWidth: chipText.implicitWidth + 8
+                        implicitHeight: chipText.implicitHeight + 4
+                        radius: 6
+                        color: column.isMax ? chartCard.amber
+                                            : AppTheme.withOpacity(chartCard.dark ? "white" : chartCard.blue, 0.1)
+                        AppText {
+                            id: chipText
+                            anchors.centerIn: parent
+                            width: Math.min(implicitWidth, column.width - 8)
+                            text: column.modelData.valueText
+                            font.pixelSize: 8
+                            font.weight: Font.DemiBold
+                            lineHeightMode: Text.ProportionalHeight
+                            lineHeight: 1
+                            // Dark text on amber keeps its contrast where white would not.
+                            color: column.isMax ? "#2B1B00" : (chartCard.dark ? "white" : chartCard.blue)
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.NoWrap
+                            elide: Text.ElideRight
+                        }
+                    }
+                    Rectangle {
+                        objectName: "chartBar"
+                        property string kind: column.modelData.kind
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 2
+                        Layout.rightMargin: 2
+                        Layout.preferredHeight: column.modelData.height
+                        Layout.minimumHeight: column.modelData.height
+                        color: "transparent"
+                        clip: true
+                        // Rounded top corners, square bottom ones.
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.bottomMargin: -Math.min(8, parent.height)
+                            radius: Math.min(8, parent.height)
+                            visible: column.modelData.kind !== "negative"
+                            gradient: Gradient {
+                                GradientStop {
+                                    position: 0.0
+                                    color: column.modelData.kind === "max" ? chartCard.amber
+                                         : column.modelData.kind === "positive" ? AppTheme.withOpacity(chartCard.amber, 0.7)
+                                         : AppTheme.withOpacity(chartCard.dark ? "white" : chartCard.blue, 0.2)
+                                }
+                                GradientStop {
+                                    position: 1.0
+                                    color: column.modelData.kind === "max" ? AppTheme.withOpacity(chartCard.amber, 0.8)
+                                         : column.modelData.kind === "positive" ? AppTheme.withOpacity(chartCard.amber, 0.5)
+                                         : AppTheme.withOpacity(chartCard.dark ? "white" : chartCard.blue, 0.2)
+                                }
+                            }
+                        }
+                    }
+                    AppText {
+                        objectName: "chartMonth"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        text: column.modelData.label
+                        font.pixelSize: 10
+                        lineHeightMode: Text.ProportionalHeight
+                        lineHeight: 1
+                        font.weight: Font.Medium
+                        color: Theme.current.text
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: explanation.implicitHeight + 24
+            radius: 12
+            color: AppTheme.withOpacity(chartCard.dark ? "white" : chartCard.blue, 0.06)
+            RowLayout {
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 8
+                AppIcon { Layout.alignment: Qt.AlignTop; name: "info"; color: Theme.current.secondaryText; size: 16 }
+                AppText {
+                    id: explanation
+                    Layout.fillWidth: true
+                    text: chartCard.tr("chartExplanation")
+                    font.pixelSize: 11
+                    color: Theme.current.secondaryText
+                }
+            }
+        }
+    }
+}

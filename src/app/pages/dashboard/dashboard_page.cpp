@@ -1,0 +1,538 @@
+#include "dashboard_page.h"
+
+#include "app/shell/navigator.h"
+#include "platform/async/clock.h"
+#include "platform/async/completer.h"
+#include "platform/async/first_value.h"
+#include "platform/exception.h"
+#include "platform/log.h"
+#include "providers/auth_notifier.h"
+#include "services/currency_service.h"
+#include "services/firestore_service.h"
+#include "services/rent_calendar.h"
+#include "translate/dashboard_translations.h"
+
+using dashboard::NameLookup;
+
+namespace {
+
+constexpr int kLookupWaitMs = 5000;
+
+QString idOf(const Value &record)
+{
+    return record.is_object() && record.contains("id") && record["id"].is_string()
+               ? QString::fromStdString(record["id"].get<std::string>())
+               : QString();
+}
+
+QString fieldOf(const Value &record, const char *field)
+{
+    return record.is_object() && record.contains(field) && record[field].is_string()
+               ? QString::fromStdString(record[field].get<std::string>())
+               : QString();
+}
+
+// A list's first value, or an empty list when none came within the wait.
+template <class T>
+QCoro::Task<T> firstOrEmptyWithin(Stream<T> stream, int waitMs)
+{
+    try {
+        T first = co_await firstValue(std::move(stream), waitMs);
+        co_return first;
+    } catch (const TimeoutException &) {
+    }
+    co_return T{};
+}
+
+QCoro::Task<> openScreen(Navigator *navigator, QString screen, QVariantMap args)
+{
+    try {
+        co_await navigator->push(screen, args);
+    } catch (...) {
+        logLine(errorText(std::current_exception()));
+    }
+}
+
+} // namespace
+
+// The property and tenant lists of one rebuild, read once and shared by its sections.
+struct DashboardPageState::Lookup {
+    bool started = false;
+    bool done = false;
+    NameLookup properties;
+    NameLookup tenants;
+    std::vector<Completer<>> waiters;
+
+    static QCoro::Task<> run(std::shared_ptr<Lookup> lookup, FirestoreService service, QString uid)
+    {
+        // Properties first, then tenants; a failure ends the reading with what was gathered.
+        try {
+            const RecordList properties =
+                co_await firstOrEmptyWithin(service.getPropertiesStream(uid), kLookupWaitMs);
+            for (const Value &p : properties)
+                lookup->properties.insert(idOf(p), p);
+            const RecordList tenants = co_await firstOrEmptyWithin(service.getTenantsStream(uid), kLookupWaitMs);
+            for (const Value &t : tenants)
+                lookup->tenants.insert(idOf(t), t);
+        } catch (...) {
+        }
+        lookup->done = true;
+        for (Completer<> &waiter : lookup->waiters)
+            waiter.complete();
+        lookup->waiters.clear();
+    }
+};
+
+DashboardPageState::DashboardPageState(QObject *parent) : ScreenState(parent)
+{
+    m_alertTimer.setInterval(kCarouselIntervalMs);
+    m_expiredTimer.setInterval(kCarouselIntervalMs);
+    connect(&m_alertTimer, &QTimer::timeout, this, &DashboardPageState::alertTick);
+    connect(&m_expiredTimer, &QTimer::timeout, this, &DashboardPageState::expiredTick);
+    connect(this, &ScreenState::languageChanged, this, &DashboardPageState::rebuild);
+    connect(this, &ScreenState::currencyChanged, this, &DashboardPageState::rebuild);
+    m_lookup = std::make_shared<Lookup>();
+}
+
+DashboardPageState::~DashboardPageState()
+{
+    m_alertTimer.stop();
+    m_expiredTimer.stop();
+}
+
+void DashboardPageState::start()
+{
+    static_cast<void>(connect(&auth(), &AuthNotifier::stateChanged, this, &DashboardPageState::figuresChanged,
+                              Qt::UniqueConnection));
+    // The user became known only now: the views bound before must read the view again.
+    emit viewChanged();
+    emit figuresChanged();
+    // The first load starts once the first frame is on its way.
+    QTimer::singleShot(0, this, [this] { _loadDashboardStats(); });
+}
+
+void DashboardPageState::restart()
+{
+    // Another user's figures and sections are never shown to this one.
+    m_dashboardStats.reset();
+    m_alerts.reset();
+    m_expiringContracts.clear();
+    m_expiredContracts.clear();
+    m_expiringNames.clear();
+    m_expiredNames.clear();
+    m_activityNames.reset();
+    m_isLoading = true;
+    m_isRefreshing = false;
+    emit viewChanged();
+    rebuild();
+    start();
+}
+
+QString DashboardPageState::view() const
+{
+    if (uid().isEmpty())
+        return QStringLiteral("noUser");
+    if (!m_dashboardStats)
+        return m_isLoading ? QStringLiteral("loading") : QStringLiteral("error");
+    return QStringLiteral("content");
+}
+
+QString DashboardPageState::t(const QString &key) const
+{
+    return DashboardTranslations::t(language(), key);
+}
+
+QString DashboardPageState::displayName() const
+{
+    const std::optional<QString> &name = authState().fullName;
+    return name ? *name : t(QStringLiteral("userName"));
+}
+
+QVariantList DashboardPageState::statCards() const
+{
+    return dashboard::statCards(m_dashboardStats.value_or(Value::object()), language(), currency());
+}
+
+int DashboardPageState::lateCount() const
+{
+    if (!m_dashboardStats || !(*m_dashboardStats).contains("lateCount") || !(*m_dashboardStats)["lateCount"].is_number())
+        return 0;
+    return int((*m_dashboardStats)["lateCount"].get<qint64>());
+}
+
+QVariantMap DashboardPageState::chart() const
+{
+    const Value revenue = m_dashboardStats && m_dashboardStats->contains("revenueByMonth")
+                              ? (*m_dashboardStats)["revenueByMonth"]
+                              : Value::object();
+    return dashboard::incomeChart(revenue, language(), currency(), Clock::now());
+}
+
+QString DashboardPageState::predictedRevenue() const
+{
+    const double predicted = m_dashboardStats && m_dashboardStats->contains("predictedRevenue")
+                                     && (*m_dashboardStats)["predictedRevenue"].is_number()
+                                 ? (*m_dashboardStats)["predictedRevenue"].get<double>()
+                                 : 0.0;
+    return CurrencyService::formatAmount(currency(), predicted);
+}
+
+QVariantList DashboardPageState::tenantsAtRisk() const
+{
+    if (!m_dashboardStats || !m_dashboardStats->contains("tenantsAtRisk"))
+        return {};
+    return dashboard::tenantsAtRisk((*m_dashboardStats)["tenantsAtRisk"], language());
+}
+
+void DashboardPageState::setViewFlags(bool loading, bool refreshing)
+{
+    if (loading == m_isLoading && refreshing == m_isRefreshing)
+        return;
+    m_isLoading = loading;
+    m_isRefreshing = refreshing;
+    emit viewChanged();
+}
+
+void DashboardPageState::refresh()
+{
+    _loadDashboardStats();
+}
+
+QCoro::Task<> DashboardPageState::_loadDashboardStats()
+{
+    const QString uid = this->uid();
+    if (uid.isEmpty())
+        co_return;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    setViewFlags(m_isLoading, true);
+    rebuild();
+    FirestoreService service = firestore();
+    bool loaded = false;
+    Value stats;
+    try {
+        stats = co_await firstValue(service.getDashboardStatsStream(uid));
+        loaded = true;
+    } catch (...) {
+    }
+    // A load for a user who has since signed out or changed is dropped.
+    if (!*alive || uid != this->uid())
+        co_return;
+    if (loaded)
+        m_dashboardStats = std::move(stats);
+    setViewFlags(false, false);
+    emit viewChanged();
+    rebuild();
+}
+
+void DashboardPageState::selectPeriodChip(const QString &key)
+{
+    m_selectedPeriodChip = key;
+    emit selectedPeriodChipChanged();
+    rebuild();
+}
+
+void DashboardPageState::setCurrentAlertIndex(int index)
+{
+    if (index == m_currentAlertIndex)
+        return;
+    m_currentAlertIndex = index;
+    emit currentAlertIndexChanged();
+    rebuild();
+}
+
+void DashboardPageState::setCurrentExpiredIndex(int index)
+{
+    if (index == m_currentExpiredIndex)
+        return;
+    m_currentExpiredIndex = index;
+    emit currentExpiredIndexChanged();
+    rebuild();
+}
+
+void DashboardPageState::rebuild()
+{
+    ++m_build;
+    m_lookup = std::make_shared<Lookup>();
+    redraw();
+    emit built();
+    if (view() != QLatin1String("content"))
+        return;
+    const qint64 build = m_build;
+    readAlerts(build);
+    readExpiring(build);
+    readExpired(build);
+    readActivity(build);
+}
+
+void DashboardPageState::redraw()
+{
+    emit figuresChanged();
+    drawAlerts();
+    drawExpiring();
+    drawExpired();
+    drawActivity();
+}
+
+void DashboardPageState::drawAlerts()
+{
+    QVariantList cards;
+    if (m_alerts)
+        for (const Value &alert : *m_alerts)
+            cards.append(dashboard::alertCard(alert, language(), currency(), m_alertsPeriod));
+    if (cards != m_alertCards) {
+        m_alertCards = cards;
+        emit alertsChanged();
+    }
+    // Every drawing of the carousel restarts its timer; an empty list draws no carousel.
+    if (!m_alertCards.isEmpty() && view() == QLatin1String("content"))
+        _startCarouselTimer(int(m_alertCards.size()));
+}
+
+void DashboardPageState::drawExpiring()
+{
+    QVariantList cards;
+    const qint64 now = Clock::nowMs();
+    for (size_t i = 0; i < m_expiringContracts.size() && i < 3; ++i)
+        cards.append(dashboard::expiringCard(m_expiringContracts[i], m_expiringNames, language(), now));
+    if (cards != m_expiringCards) {
+        m_expiringCards = cards;
+        emit expiringChanged();
+    }
+}
+
+void DashboardPageState::drawExpired()
+{
+    QVariantList cards;
+    for (const ContractModel &c : m_expiredContracts)
+        cards.append(dashboard::expiredCard(c, m_expiredNames, language()));
+    if (cards != m_expiredCards) {
+        m_expiredCards = cards;
+        emit expiredChanged();
+    }
+    if (!m_expiredCards.isEmpty() && view() == QLatin1String("content"))
+        _startExpiredCarouselTimer(int(m_expiredCards.size()));
+}
+
+void DashboardPageState::drawActivity()
+{
+    QVariantList rows;
+    if (m_activityNames && m_dashboardStats)
+        rows = dashboard::activityRows(m_dashboardStats->value("recentPayments", Value::array()),
+                                       m_dashboardStats->value("recentContracts", Value::array()), *m_activityNames,
+                                       language());
+    if (rows != m_activityRows) {
+        m_activityRows = rows;
+        emit activityChanged();
+    }
+}
+
+void DashboardPageState::_startCarouselTimer(int cards)
+{
+    m_alertTimer.stop();
+    m_alertTimerCards = cards;
+    if (cards >= 2)
+        m_alertTimer.start();
+    emit timersChanged();
+}
+
+void DashboardPageState::_startExpiredCarouselTimer(int cards)
+{
+    m_expiredTimer.stop();
+    m_expiredTimerCards = cards;
+    if (cards >= 2)
+        m_expiredTimer.start();
+    emit timersChanged();
+}
+
+void DashboardPageState::alertTick()
+{
+    // A carousel that is not shown any more does not move.
+    if (m_alertCards.isEmpty() || view() != QLatin1String("content") || m_alertTimerCards < 1)
+        return;
+    emit alertAdvance((m_currentAlertIndex + 1) % m_alertTimerCards);
+}
+
+void DashboardPageState::expiredTick()
+{
+    if (m_expiredCards.isEmpty() || view() != QLatin1String("content") || m_expiredTimerCards < 1)
+        return;
+    emit expiredAdvance((m_currentExpiredIndex + 1) % m_expiredTimerCards);
+}
+
+QCoro::Task<> DashboardPageState::readAlerts(qint64 build)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    const QString uid = this->uid();
+    // The alerts are about the month they are read in, whatever month the due date falls in.
+    const QString period = rent::currentPeriod();
+    FirestoreService service = firestore();
+    std::vector<Value> alerts;
+    try {
+        alerts = co_await service.getPaymentAlerts(uid);
+    } catch (...) {
+    }
+    if (!*alive || build != m_build)
+        co_return;
+    m_alerts = std::move(alerts);
+    m_alertsPeriod = period;
+    drawAlerts();
+}
+
+QCoro::Task<> DashboardPageState::readExpiring(qint64 build)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    const QString uid = this->uid();
+    FirestoreService service = firestore();
+    std::vector<ContractModel> active;
+    bool read = false;
+    try {
+        active = co_await firstValue(service.getActiveContractsStream(uid));
+        read = true;
+    } catch (...) {
+    }
+    if (!*alive || build != m_build)
+        co_return;
+    std::vector<ContractModel> selected = read ? dashboard::expiringContracts(active, Clock::nowMs())
+                                               : std::vector<ContractModel>{};
+    if (selected.empty()) {
+        m_expiringContracts.clear();
+        m_expiringNames.clear();
+        drawExpiring();
+        co_return;
+    }
+    QStringList propertyIds, tenantIds;
+    for (const ContractModel &c : selected) {
+        propertyIds << c.propertyId();
+        tenantIds << c.tenantId();
+    }
+    NameLookup names = co_await _getContractsDetails(propertyIds, tenantIds);
+    if (!*alive || build != m_build)
+        co_return;
+    m_expiringContracts = std::move(selected);
+    m_expiringNames = std::move(names);
+    drawExpiring();
+}
+
+QCoro::Task<> DashboardPageState::readExpired(qint64 build)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    const QString uid = this->uid();
+    FirestoreService service = firestore();
+    std::vector<ContractModel> expired;
+    try {
+        expired = co_await service.getExpiredContracts(uid);
+    } catch (...) {
+        expired.clear();
+    }
+    if (!*alive || build != m_build)
+        co_return;
+    m_expiredContracts = expired;
+    if (expired.empty())
+        m_expiredNames.clear();
+    drawExpired();
+    if (expired.empty())
+        co_return;
+    QStringList propertyIds, tenantIds;
+    for (const ContractModel &c : expired) {
+        propertyIds << c.propertyId();
+        tenantIds << c.tenantId();
+    }
+    NameLookup names = co_await _getContractsDetails(propertyIds, tenantIds);
+    if (!*alive || build != m_build)
+        co_return;
+    m_expiredNames = std::move(names);
+    drawExpired();
+}
+
+QCoro::Task<> DashboardPageState::readActivity(qint64 build)
+{
+    if (!m_dashboardStats)
+        co_return;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    QStringList propertyIds, tenantIds;
+    for (const char *list : {"recentPayments", "recentContracts"}) {
+        const Value records = m_dashboardStats->value(list, Value::array());
+        for (const Value &r : records) {
+            propertyIds << fieldOf(r, "propertyId");
+            tenantIds << fieldOf(r, "tenantId");
+        }
+    }
+    NameLookup names = co_await _getContractsDetails(propertyIds, tenantIds);
+    if (!*alive || build != m_build)
+        co_return;
+    m_activityNames = std::move(names);
+    drawActivity();
+}
+
+QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList propertyIds, QStringList tenantIds)
+{
+    const std::shared_ptr<Lookup> lookup = m_lookup;
+    if (!lookup->started) {
+        lookup->started = true;
+        Lookup::run(lookup, firestore(), uid());
+    }
+    if (!lookup->done) {
+        Completer<> ready;
+        lookup->waiters.push_back(ready);
+        co_await ready;
+    }
+    // Only the records asked for, as each section's own lookup would give them.
+    NameLookup names;
+    for (const QString &id : propertyIds)
+        if (lookup->properties.contains(id))
+            names.insert(id, lookup->properties.value(id));
+    for (const QString &id : tenantIds)
+        if (lookup->tenants.contains(id))
+            names.insert(id, lookup->tenants.value(id));
+    co_return names;
+}
+
+void DashboardPageState::push(const QString &screen, const QVariantMap &args)
+{
+    openScreen(&navigator(), screen, args);
+}
+
+void DashboardPageState::openNotifications()
+{
+    push(QStringLiteral("NotificationsPage"));
+}
+
+void DashboardPageState::openPaymentsByMonth(int initialTab)
+{
+    push(QStringLiteral("PaymentByMonthPage"), {{"initialTab", initialTab}});
+}
+
+void DashboardPageState::openQuickAction(const QString &key)
+{
+    static const QHash<QString, QString> screens{{"aiAssistant", "AIAssistantPage"},
+                                                 {"payments", "PaymentsPage"},
+                                                 {"roiCalculator", "ROICalculatorPage"},
+                                                 {"zelvoVault", "ZelvoVaultPage"}};
+    if (screens.contains(key))
+        push(screens.value(key));
+}
+
+void DashboardPageState::openContract(const QString &contractId)
+{
+    push(QStringLiteral("ContractDetailPage"), {{"contractId", contractId}});
+}
+
+void DashboardPageState::openPaymentForm(const QString &contractId, const QString &period)
+{
+    push(QStringLiteral("AddEditPaymentPage"), {{"contractId", contractId}, {"period", period}});
+}
+
+void DashboardPageState::openPayments()
+{
+    push(QStringLiteral("PaymentsPage"));
+}
+
+void DashboardPageState::openTenant(const QString &tenantId)
+{
+    push(QStringLiteral("TenantSummaryPage"), {{"tenantId", tenantId}});
+}
+
+void DashboardPageState::openActivity()
+{
+    push(QStringLiteral("ActivityPage"));
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "app/shell/screen_state.h"
+#include "dashboard_sections.h"
+#include "models/contract_model.h"
+#include "platform/value.h"
+
+#include <QCoro/QCoroTask>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The landlord's home tab: key figures loaded after the first frame and on refresh, and the
+// sections that read their own data at every rebuild (a load's end, a chip tap, a carousel page
+// change, a change of language or currency). Each section keeps its previous result while a new
+// read runs and drops results of a rebuild already replaced.
+class DashboardPageState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    // "noUser", "loading", "error" or "content".
+    Q_PROPERTY(QString view READ view NOTIFY viewChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY viewChanged)
+    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY viewChanged)
+    Q_PROPERTY(QString selectedPeriodChip READ selectedPeriodChip NOTIFY selectedPeriodChipChanged)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY figuresChanged)
+    Q_PROPERTY(QVariantList statCards READ statCards NOTIFY figuresChanged)
+    Q_PROPERTY(int lateCount READ lateCount NOTIFY figuresChanged)
+    Q_PROPERTY(QVariantMap chart READ chart NOTIFY figuresChanged)
+    Q_PROPERTY(QString predictedRevenue READ predictedRevenue NOTIFY figuresChanged)
+    Q_PROPERTY(QVariantList tenantsAtRisk READ tenantsAtRisk NOTIFY figuresChanged)
+    Q_PROPERTY(QVariantList alerts READ alerts NOTIFY alertsChanged)
+    Q_PROPERTY(QVariantList expiring READ expiring NOTIFY expiringChanged)
+    Q_PROPERTY(QVariantList expired READ expired NOTIFY expiredChanged)
+    Q_PROPERTY(QVariantList activity READ activity NOTIFY activityChanged)
+    Q_PROPERTY(int currentAlertIndex READ currentAlertIndex NOTIFY currentAlertIndexChanged)
+    Q_PROPERTY(int currentExpiredIndex READ currentExpiredIndex NOTIFY currentExpiredIndexChanged)
+    Q_PROPERTY(bool alertTimerActive READ alertTimerActive NOTIFY timersChanged)
+    Q_PROPERTY(bool expiredTimerActive READ expiredTimerActive NOTIFY timersChanged)
+    // How many rebuilds have run: each starts the sections' reads once.
+    Q_PROPERTY(int buildCount READ buildCount NOTIFY built)
+public:
+    explicit DashboardPageState(QObject *parent = nullptr);
+    ~DashboardPageState() override;
+
+    static constexpr int kCarouselIntervalMs = 4000;
+
+    QString view() const;
+    bool isLoading() const { return m_isLoading; }
+    bool isRefreshing() const { return m_isRefreshing; }
+    QString selectedPeriodChip() const { return m_selectedPeriodChip; }
+    QString displayName() const;
+    QVariantList statCards() const;
+    int lateCount() const;
+    QVariantMap chart() const;
+    QString predictedRevenue() const;
+    QVariantList tenantsAtRisk() const;
+    QVariantList alerts() const { return m_alertCards; }
+    QVariantList expiring() const { return m_expiringCards; }
+    QVariantList expired() const { return m_expiredCards; }
+    QVariantList activity() const { return m_activityRows; }
+    int currentAlertIndex() const { return m_currentAlertIndex; }
+    int currentExpiredIndex() const { return m_currentExpiredIndex; }
+    bool alertTimerActive() const { return m_alertTimer.isActive(); }
+    bool expiredTimerActive() const { return m_expiredTimer.isActive(); }
+    int buildCount() const { return int(m_build); }
+
+    // A text of the dashboard's table in the current language.
+    Q_INVOKABLE QString t(const QString &key) const;
+
+    // The refresh button and the pull gesture.
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void selectPeriodChip(const QString &key);
+    // The carousels' shown page, by a swipe or the timer's move.
+    Q_INVOKABLE void setCurrentAlertIndex(int index);
+    Q_INVOKABLE void setCurrentExpiredIndex(int index);
+
+    // The screens the dashboard opens; none is awaited.
+    Q_INVOKABLE void openNotifications();
+    Q_INVOKABLE void openPaymentsByMonth(int initialTab);
+    // "aiAssistant", "payments", "roiCalculator" or "zelvoVault".
+    Q_INVOKABLE void openQuickAction(const QString &key);
+    Q_INVOKABLE void openContract(const QString &contractId);
+    Q_INVOKABLE void openPaymentForm(const QString &contractId, const QString &period);
+    Q_INVOKABLE void openPayments();
+    Q_INVOKABLE void openTenant(const QString &tenantId);
+    Q_INVOKABLE void openActivity();
+
+    // One tick of a carousel's timer (public for the views' tests, which do not wait 4 seconds).
+    Q_INVOKABLE void alertTick();
+    Q_INVOKABLE void expiredTick();
+
+signals:
+    void viewChanged();
+    void selectedPeriodChipChanged();
+    void figuresChanged();
+    void alertsChanged();
+    void expiringChanged();
+    void expiredChanged();
+    void activityChanged();
+    void currentAlertIndexChanged();
+    void currentExpiredIndexChanged();
+    void timersChanged();
+    void built();
+    // The carousel should move to `page`, animated.
+    void alertAdvance(int page);
+    void expiredAdvance(int page);
+
+protected:
+    void start() override;
+    void restart() override;
+
+private:
+    struct Lookup;
+
+    QCoro::Task<> _loadDashboardStats();
+    void rebuild();
+    void redraw();
+    void drawAlerts();
+    void drawExpiring();
+    void drawExpired();
+    void drawActivity();
+    void _startCarouselTimer(int cards);
+    void _startExpiredCarouselTimer(int cards);
+
+    QCoro::Task<> readAlerts(qint64 build);
+    QCoro::Task<> readExpiring(qint64 build);
+    QCoro::Task<> readExpired(qint64 build);
+    QCoro::Task<> readActivity(qint64 build);
+    // Properties and tenants of these ids, from one read of each per rebuild.
+    QCoro::Task<dashboard::NameLookup> _getContractsDetails(QStringList propertyIds, QStringList tenantIds);
+
+    void push(const QString &screen, const QVariantMap &args = {});
+    void setViewFlags(bool loading, bool refreshing);
+
+    QString m_selectedPeriodChip = QStringLiteral("all");
+    QTimer m_alertTimer;
+    QTimer m_expiredTimer;
+    int m_alertTimerCards = 0;
+    int m_expiredTimerCards = 0;
+    int m_currentAlertIndex = 0;
+    int m_currentExpiredIndex = 0;
+    std::optional<Value> m_dashboardStats;
+    bool m_isLoading = true;
+    bool m_isRefreshing = false;
+
+    qint64 m_build = 0;
+    std::shared_ptr<Lookup> m_lookup;
+
+    std::optional<std::vector<Value>> m_alerts;
+    QString m_alertsPeriod;
+    std::vector<ContractModel> m_expiringContracts;
+    dashboard::NameLookup m_expiringNames;
+    std::vector<ContractModel> m_expiredContracts;
+    dashboard::NameLookup m_expiredNames;
+    std::optional<dashboard::NameLookup> m_activityNames;
+
+    QVariantList m_alertCards, m_expiringCards, m_expiredCards, m_activityRows;
+};

@@ -1,0 +1,280 @@
+#include "dashboard_sections.h"
+
+#include "platform/async/clock.h"
+#include "services/currency_service.h"
+#include "services/rent_calendar.h"
+#include "translate/dashboard_translations.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace dashboard {
+
+namespace {
+
+const QString kAmber = QStringLiteral("#FBB040");
+const QString kBlue = QStringLiteral("#004AAD");
+const QString kRed = QStringLiteral("#F44336");
+
+QString tr(const QString &language, const char *key)
+{
+    return DashboardTranslations::t(language, QLatin1String(key));
+}
+
+QString textOf(const Value &record, const char *field)
+{
+    if (!record.is_object() || !record.contains(field) || !record[field].is_string())
+        return {};
+    return QString::fromStdString(record[field].get<std::string>());
+}
+
+double numberOf(const Value &record, const char *field)
+{
+    if (!record.is_object() || !record.contains(field) || !record[field].is_number())
+        return 0.0;
+    return record[field].get<double>();
+}
+
+qint64 integerOf(const Value &record, const char *field)
+{
+    if (!record.is_object() || !record.contains(field) || !record[field].is_number())
+        return 0;
+    return record[field].is_number_integer() ? record[field].get<qint64>() : qint64(record[field].get<double>());
+}
+
+// The looked-up record's field, or `fallback` when the record or the field is missing.
+QString nameOf(const NameLookup &names, const QString &id, const char *field, const QString &fallback)
+{
+    const auto it = names.constFind(id);
+    if (it == names.constEnd())
+        return fallback;
+    const QString name = textOf(*it, field);
+    return name.isEmpty() ? fallback : name;
+}
+
+QString withPlaceholder(QString text, const char *placeholder, const QString &value)
+{
+    return text.replace(QLatin1String(placeholder), value);
+}
+
+} // namespace
+
+QString dateText(qint64 seconds, const QString &language)
+{
+    return QLocale(language).toString(QDateTime::fromSecsSinceEpoch(seconds).date(), QStringLiteral("dd/MM/yyyy"));
+}
+
+QString formatTimeAgo(const QDateTime &time, const QString &language)
+{
+    const qint64 elapsedMs = Clock::nowMs() - time.toMSecsSinceEpoch();
+    const qint64 minutes = elapsedMs / 60000;
+    const qint64 hours = elapsedMs / 3600000;
+    const qint64 days = elapsedMs / rent::kDayMs;
+    if (minutes < 1)
+        return tr(language, "now");
+    if (hours < 1)
+        return withPlaceholder(tr(language, "minutesAgo"), "{minutes}", QString::number(minutes));
+    if (days < 1)
+        return withPlaceholder(tr(language, "hoursAgo"), "{hours}", QString::number(hours));
+    if (days == 1)
+        return tr(language, "yesterday");
+    if (days < 7)
+        return withPlaceholder(tr(language, "daysAgo"), "{days}", QString::number(days));
+    return QLocale(language).toString(time.date(), QStringLiteral("dd/MM/yyyy"));
+}
+
+QVariantList statCards(const Value &stats, const QString &language, const QString &currency)
+{
+    auto card = [](const char *icon, const QString &value, const QString &label, const QString &subLabel,
+                   const QString &color) {
+        return QVariantMap{{"icon", QLatin1String(icon)}, {"value", value}, {"label", label},
+                           {"subLabel", subLabel}, {"color", color}};
+    };
+    return {
+        card("home", QString::number(integerOf(stats, "totalProperties")), tr(language, "totalProperties"),
+             withPlaceholder(tr(language, "propertiesSubLabel"), "{free}",
+                             QString::number(integerOf(stats, "freeProperties"))),
+             kAmber),
+        card("people", QString::number(integerOf(stats, "totalTenants")), tr(language, "activeTenants"),
+             withPlaceholder(tr(language, "tenantsSubLabel"), "{active}",
+                             QString::number(integerOf(stats, "activeTenants"))),
+             kBlue),
+        card("euro", CurrencyService::formatAmount(currency, numberOf(stats, "totalCollected")),
+             tr(language, "totalCollected"), tr(language, "thisMonth"), kAmber),
+        card("warning", QString::number(integerOf(stats, "lateCount")), tr(language, "latePayments"),
+             tr(language, "needsAttention"), kRed),
+    };
+}
+
+QVariantMap incomeChart(const Value &revenueByMonth, const QString &language, const QString &currency,
+                        const QDateTime &now)
+{
+    const QLocale locale(language);
+    const QDate first(now.date().year(), now.date().month(), 1);
+    struct Month {
+        QString period, label;
+        double value;
+    };
+    std::vector<Month> months;
+    for (int back = 5; back >= 0; --back) {
+        const QDate month = first.addMonths(-back);
+        const QString period = rent::periodOf(month);
+        const std::string key = period.toStdString();
+        const double value = revenueByMonth.is_object() && revenueByMonth.contains(key)
+                                     && revenueByMonth[key].is_number()
+                                 ? revenueByMonth[key].get<double>()
+                                 : 0.0;
+        months.push_back({period, locale.toString(month, QStringLiteral("MMM")), value});
+    }
+    double maximum = months.front().value;
+    double total = 0.0;
+    for (const Month &m : months) {
+        maximum = std::max(maximum, m.value);
+        total += m.value;
+    }
+    const double scale = maximum > 0 ? maximum : 1.0;
+
+    QVariantList bars;
+    for (const Month &m : months) {
+        const double height = m.value / scale * 150.0;
+        QString kind = m.value < 0 ? QStringLiteral("negative")
+                       : m.value == 0 ? QStringLiteral("zero")
+                       : m.value == maximum ? QStringLiteral("max")
+                                            : QStringLiteral("positive");
+        bars.append(QVariantMap{{"period", m.period},
+                                {"label", m.label},
+                                {"value", m.value},
+                                {"valueText", CurrencyService::formatAmount(currency, m.value)},
+                                {"height", height > 0 ? height : 2.0},
+                                {"showChip", m.value > 0},
+                                {"kind", kind}});
+    }
+    return {{"bars", bars},
+            {"total", CurrencyService::formatAmount(currency, total)},
+            {"average", CurrencyService::formatAmount(currency, total / 6.0)},
+            {"maximum", CurrencyService::formatAmount(currency, maximum)}};
+}
+
+QVariantMap alertCard(const Value &alert, const QString &language, const QString &currency, const QString &period)
+{
+    const bool overdue = alert.is_object() && alert.contains("isOverdue") && alert["isOverdue"].is_boolean()
+                         && alert["isOverdue"].get<bool>();
+    const qint64 days = integerOf(alert, "daysUntilDue");
+    const QString status = overdue ? withPlaceholder(tr(language, "overduePayment"), "{days}",
+                                                     QString::number(std::llabs(days)))
+                                   : withPlaceholder(tr(language, "upcomingPayment"), "{days}", QString::number(days));
+    const QString ownCurrency = textOf(alert, "currency");
+    return {{"contractId", textOf(alert, "contractId")},
+            {"overdue", overdue},
+            {"color", overdue ? QStringLiteral("#D32F2F") : QStringLiteral("#F57C00")},
+            {"icon", overdue ? QStringLiteral("warning") : QStringLiteral("schedule")},
+            {"statusText", status},
+            {"tenantName", textOf(alert, "tenantName")},
+            {"propertyTitle", textOf(alert, "propertyTitle")},
+            {"propertyAddress", textOf(alert, "propertyAddress")},
+            {"amountText", CurrencyService::formatAmount(ownCurrency.isEmpty() ? currency : ownCurrency,
+                                                         numberOf(alert, "monthlyRent"))},
+            {"dueDateText", dateText(integerOf(alert, "dueDate"), language)},
+            {"period", period}};
+}
+
+std::vector<ContractModel> expiringContracts(const std::vector<ContractModel> &active, qint64 nowMs)
+{
+    std::vector<ContractModel> selected;
+    for (const ContractModel &c : active) {
+        if (!c.endDate())
+            continue;
+        const qint64 days = rent::wholeDays(nowMs, *c.endDate() * 1000);
+        if (days >= 0 && days <= 30)
+            selected.push_back(c);
+    }
+    return selected;
+}
+
+QVariantMap expiringCard(const ContractModel &contract, const NameLookup &names, const QString &language,
+                         qint64 nowMs)
+{
+    const qint64 end = contract.endDate().value_or(0);
+    const qint64 days = rent::wholeDays(nowMs, end * 1000);
+    QString expires = withPlaceholder(tr(language, "expiresOn"), "{date}", dateText(end, language))
+                      + QStringLiteral(" • ") + nameOf(names, contract.tenantId(), "fullName", QString());
+    const QString remaining = days == 0   ? tr(language, "expiresToday")
+                              : days == 1 ? tr(language, "expiresTomorrow")
+                                          : withPlaceholder(tr(language, "daysUntilExpiration"), "{days}",
+                                                            QString::number(days));
+    return {{"id", contract.id()},
+            {"title", nameOf(names, contract.propertyId(), "title", tr(language, "property"))},
+            {"expiresText", expires},
+            {"remainingText", remaining},
+            {"days", days},
+            {"urgent", days <= 7}};
+}
+
+QVariantMap expiredCard(const ContractModel &contract, const NameLookup &names, const QString &language)
+{
+    return {{"id", contract.id()},
+            {"tenantName", nameOf(names, contract.tenantId(), "fullName", tr(language, "tenant"))},
+            {"propertyTitle", nameOf(names, contract.propertyId(), "title", tr(language, "property"))},
+            {"amountText", CurrencyService::formatAmount(contract.currency(), contract.monthlyRent())},
+            {"expiresText", contract.endDate() ? withPlaceholder(tr(language, "expiresOn"), "{date}",
+                                                                 dateText(*contract.endDate(), language))
+                                               : QString()}};
+}
+
+QVariantList tenantsAtRisk(const Value &tenants, const QString &language)
+{
+    QVariantList cards;
+    if (!tenants.is_array())
+        return cards;
+    for (const Value &t : tenants) {
+        if (cards.size() == 3)
+            break;
+        const QString name = textOf(t, "fullName");
+        cards.append(QVariantMap{{"id", textOf(t, "id")}, {"name", name.isEmpty() ? tr(language, "tenant") : name}});
+    }
+    return cards;
+}
+
+QVariantList activityRows(const Value &recentPayments, const Value &recentContracts, const NameLookup &names,
+                          const QString &language)
+{
+    QVariantList rows;
+    const QString tenantFallback = tr(language, "tenant");
+    if (recentPayments.is_array()) {
+        for (const Value &p : recentPayments) {
+            if (rows.size() == 5)
+                break;
+            const QString subtitle = nameOf(names, textOf(p, "tenantId"), "fullName", tenantFallback)
+                                     + QStringLiteral(" • ") + textOf(p, "propertyId").left(8) + QStringLiteral("...");
+            rows.append(QVariantMap{
+                {"icon", QStringLiteral("euro")},
+                {"title", tr(language, "paymentReceived")},
+                {"subtitle", subtitle},
+                {"amount", QStringLiteral("+") + CurrencyService::formatAmount(textOf(p, "currency"),
+                                                                                numberOf(p, "amount"))},
+                {"color", kAmber},
+                {"time", formatTimeAgo(QDateTime::fromSecsSinceEpoch(integerOf(p, "paidAt")), language)}});
+        }
+    }
+    if (recentContracts.is_array()) {
+        int taken = 0;
+        for (const Value &c : recentContracts) {
+            if (rows.size() == 5 || taken == 5)
+                break;
+            ++taken;
+            const QString subtitle = nameOf(names, textOf(c, "tenantId"), "fullName", tenantFallback)
+                                     + QStringLiteral(" • ")
+                                     + nameOf(names, textOf(c, "propertyId"), "title", tr(language, "property"));
+            rows.append(QVariantMap{
+                {"icon", QStringLiteral("description")},
+                {"title", tr(language, "contractSigned")},
+                {"subtitle", subtitle},
+                {"amount", QString()},
+                {"color", kBlue},
+                {"time", formatTimeAgo(QDateTime::fromSecsSinceEpoch(integerOf(c, "startDate")), language)}});
+        }
+    }
+    return rows;
+}
+
+} // namespace dashboard

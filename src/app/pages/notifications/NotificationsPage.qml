@@ -1,0 +1,234 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// The signed-in user's notifications, live: type chips, unread marks, tap to read, mark all read.
+Item {
+    id: page
+    objectName: "notificationsPage"
+
+    NotificationsPageState { id: screenState }
+    readonly property alias screenState: screenState
+
+    function tr(key) { return Texts.t("NotificationsTranslations", screenState.language, key) }
+
+    Connections {
+        target: Theme
+        function onChanged() { screenState.rebuild() }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.scaffoldBackground
+    }
+
+    AppText {
+        objectName: "notificationsSignedOut"
+        visible: !screenState.signedIn
+        anchors.centerIn: parent
+        text: page.tr("noNotifications")
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: screenState.signedIn
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            spacing: 4
+            ToolButton {
+                objectName: "notificationsBack"
+                Layout.leftMargin: 4
+                contentItem: AppIcon { name: "arrow_back"; color: AppTheme.accentAmber; size: 24 }
+                onClicked: screenState.close()
+            }
+            AppText {
+                objectName: "notificationsTitle"
+                Layout.fillWidth: true
+                text: page.tr("title")
+                family: AppTheme.headingFamily
+                font.pixelSize: 24
+                font.weight: Font.Bold
+                color: Theme.current.text
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
+            }
+            AppTextButton {
+                id: markAll
+                objectName: "markAllReadButton"
+                Layout.rightMargin: 8
+                text: page.tr("markAllRead")
+                font.capitalization: Font.MixedCase
+                contentItem: AccentText {
+                    text: markAll.text
+                    font: markAll.font
+                    wrapMode: Text.NoWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                onClicked: screenState.markAllRead()
+            }
+        }
+
+        FilterChips {
+            Layout.fillWidth: true
+            objectNamePrefix: "notificationsFilter_"
+            chips: screenState.filters
+            selectedKey: screenState.selectedFilter
+            onChosen: key => screenState.selectFilter(key)
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            AppText {
+                objectName: "notificationsError"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 32, implicitWidth)
+                visible: screenState.status === "error"
+                horizontalAlignment: Text.AlignHCenter
+                text: screenState.errorText
+                color: Theme.current.dark ? "#F44336" : "#B71C1C"
+            }
+
+            BusyIndicator {
+                objectName: "notificationsLoading"
+                anchors.centerIn: parent
+                visible: screenState.status === "loading"
+                running: visible
+            }
+
+            Column {
+                objectName: "notificationsEmpty"
+                anchors.centerIn: parent
+                visible: screenState.status === "list" && screenState.cards.length === 0
+                spacing: 12
+                AppIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "notifications_none"
+                    size: 64
+                    color: AppTheme.withOpacity(Theme.current.text, 0.3)
+                }
+                AppText {
+                    objectName: "notificationsEmptyText"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: page.tr("noNotifications")
+                    color: Theme.current.secondaryText
+                }
+            }
+
+            // Pulling the list down refreshes nothing: the list is live.
+            ListView {
+                objectName: "notificationsList"
+                anchors.fill: parent
+                visible: screenState.status === "list" && screenState.cards.length > 0
+                clip: true
+                model: screenState.cards
+                spacing: 8
+                topMargin: 8
+                bottomMargin: 16
+
+                delegate: Rectangle {
+                    id: card
+                    required property var modelData
+                    readonly property bool unread: !modelData.isRead
+                    objectName: "notificationCard_" + modelData.id
+                    x: 16
+                    width: ListView.view.width - 32
+                    implicitHeight: content.implicitHeight + 32
+                    radius: 16
+                    color: unread ? AppTheme.withOpacity(AppTheme.primaryBlue, Theme.current.dark ? 0.1 : 0.05)
+                                  : Theme.current.colorScheme.surface
+                    border.width: unread ? 2 : 1
+                    border.color: unread ? AppTheme.withOpacity(AppTheme.accentAmber, 0.3) : Theme.current.border
+
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: screenState.tapNotification(card.modelData.id, card.unread) // qmllint disable unqualified
+                    }
+
+                    RowLayout {
+                        id: content
+                        x: 16
+                        y: 16
+                        width: parent.width - 32
+                        spacing: 12
+
+                        Rectangle {
+                            Layout.alignment: Qt.AlignTop
+                            Layout.preferredWidth: 48
+                            Layout.preferredHeight: 48
+                            radius: 12
+                            color: AppTheme.withOpacity(card.modelData.color, 0.1)
+                            AppIcon {
+                                objectName: "notificationIcon"
+                                anchors.centerIn: parent
+                                name: card.modelData.icon
+                                filled: card.modelData.iconFilled
+                                color: card.modelData.color
+                                size: 24
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            RowLayout {
+                                Layout.fillWidth: true
+                                AppText {
+                                    objectName: "notificationTitle"
+                                    Layout.fillWidth: true
+                                    text: card.modelData.title
+                                    font.pixelSize: 16
+                                    font.weight: card.unread ? Font.Bold : Font.Medium
+                                    color: Theme.current.text
+                                }
+                                Rectangle {
+                                    objectName: "notificationUnreadDot"
+                                    visible: card.unread
+                                    Layout.preferredWidth: 8
+                                    Layout.preferredHeight: 8
+                                    radius: 4
+                                    color: AppTheme.accentAmber
+                                }
+                            }
+                            AppText {
+                                objectName: "notificationMessage"
+                                Layout.fillWidth: true
+                                text: card.modelData.message
+                                font.pixelSize: 13
+                                color: Theme.current.secondaryText
+                            }
+                            Item {
+                                objectName: "notificationImage"
+                                visible: card.modelData.imageUrl !== ""
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 150
+                                clip: true
+                                // An image that cannot be loaded leaves its place empty.
+                                Image {
+                                    anchors.fill: parent
+                                    source: card.modelData.imageUrl
+                                    fillMode: Image.PreserveAspectCrop
+                                    asynchronous: true
+                                    visible: status === Image.Ready
+                                }
+                            }
+                            AppText {
+                                objectName: "notificationTime"
+                                Layout.fillWidth: true
+                                visible: text !== ""
+                                text: card.modelData.time
+                                font.pixelSize: 11
+                                color: Theme.current.secondaryText
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,100 @@
+#include "notification_cards.h"
+
+#include "models/record_map.h"
+#include "translate/notifications_translations.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QUrl>
+
+namespace notifications {
+
+namespace {
+
+QString textOf(const Value &map, const char *key)
+{
+    const Value *v = presentField(map, key);
+    return v && v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString();
+}
+
+QString french(const char *key)
+{
+    return NotificationsTranslations::t(QStringLiteral("fr"), QLatin1String(key));
+}
+
+} // namespace
+
+TypeMark markOf(const QString &type)
+{
+    if (type == QLatin1String("payment"))
+        return {QStringLiteral("attach_money"), true, QStringLiteral("#FBB040")};
+    if (type == QLatin1String("contract"))
+        return {QStringLiteral("description"), true, QStringLiteral("#004AAD")};
+    if (type == QLatin1String("reminder"))
+        return {QStringLiteral("notifications_active"), true, QStringLiteral("#FF9800")};
+    if (type == QLatin1String("system") || type.isEmpty())
+        return {QStringLiteral("info"), false, QStringLiteral("#2196F3")};
+    if (type == QLatin1String("admin"))
+        return {QStringLiteral("admin_panel_settings"), true, QStringLiteral("#9C27B0")};
+    return {QStringLiteral("notifications"), true, QStringLiteral("#9E9E9E")};
+}
+
+QString imageAddress(const Value &imageUrl)
+{
+    if (!imageUrl.is_string())
+        return {};
+    const QString text = QString::fromStdString(imageUrl.get<std::string>()).trimmed();
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+        return {};
+    return url.toString();
+}
+
+QString formatTime(qint64 createdAtSeconds, qint64 nowSeconds)
+{
+    if (createdAtSeconds < 1)
+        return {};
+    const qint64 elapsed = nowSeconds - createdAtSeconds;
+    if (elapsed < 60)
+        return french("timeJustNow");
+    if (elapsed < 3600)
+        return QStringLiteral("Il y a %1 min").arg(elapsed / 60);
+    const qint64 days = elapsed / 86400;
+    if (days < 1)
+        return QStringLiteral("Il y a %1 h").arg(elapsed / 3600);
+    if (days == 1)
+        return french("timeYesterday");
+    if (days < 7)
+        return QStringLiteral("Il y a %1 jours").arg(days);
+    if (days < 14)
+        return french("time1Week");
+    if (days < 21)
+        return french("time2Weeks");
+    return QLocale(QLocale::French).toString(QDateTime::fromSecsSinceEpoch(createdAtSeconds).date(),
+                                             QStringLiteral("dd/MM/yyyy"));
+}
+
+QVariantMap card(const Value &record, qint64 nowSeconds)
+{
+    const QString type = textOf(record, "type");
+    const TypeMark mark = markOf(type);
+    const Value *isRead = presentField(record, "isRead");
+    const Value *createdAt = presentField(record, "createdAt");
+    const qint64 created = createdAt && createdAt->is_number() ? qint64(createdAt->get<double>()) : 0;
+    const Value *image = presentField(record, "imageUrl");
+    return QVariantMap{
+        {"id", textOf(record, "id")},
+        {"type", type},
+        {"icon", mark.icon},
+        {"iconFilled", mark.filled},
+        {"color", mark.color},
+        {"title", textOf(record, "title")},
+        {"message", textOf(record, "message")},
+        {"isRead", isRead && isRead->is_boolean() && isRead->get<bool>()},
+        {"imageUrl", image ? imageAddress(*image) : QString()},
+        {"time", formatTime(created, nowSeconds)},
+    };
+}
+
+} // namespace notifications

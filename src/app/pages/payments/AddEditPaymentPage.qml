@@ -1,0 +1,481 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// Records a rent payment against an active lease, or edits or deletes one.
+Item {
+    id: page
+    objectName: "addEditPaymentPage"
+    property string paymentId: ""
+    property string contractId: ""
+    property string period: ""
+
+    AddEditPaymentPageState {
+        id: screenState
+        paymentId: page.paymentId
+        contractId: page.contractId
+        period: page.period
+    }
+    readonly property alias screenState: screenState
+
+    function tr(key) { return screenState.language !== "" ? screenState.t(key) : "" }
+    function statusColor(kind, mutedOpacity) {
+        if (kind === "paid") return "#2E7D32"
+        if (kind === "overdue") return "#D32F2F"
+        if (kind === "muted") return AppTheme.withOpacity(Theme.current.dark ? "white" : AppTheme.primaryBlue, mutedOpacity)
+        return "#F57C00"
+    }
+    readonly property color errorRed: Theme.current.colorScheme.error
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.scaffoldBackground
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        AppBar {
+            Layout.fillWidth: true
+            title: screenState.loading ? "" : page.tr(screenState.editing ? "editPayment" : "addPaymentTitle")
+            showBack: true
+            onBackClicked: Navigator.pop()
+            ToolButton {
+                objectName: "deletePaymentButton"
+                visible: screenState.editing && !screenState.loading
+                contentItem: AppIcon { name: "delete"; color: Theme.current.appBar.foreground; size: 24 }
+                onClicked: if (screenState.signedIn) deleteDialog.open()
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "paymentFormLoading"
+                anchors.centerIn: parent
+                visible: screenState.loading
+                running: visible
+            }
+
+            Flickable {
+                id: scroller
+                anchors.fill: parent
+                visible: !screenState.loading
+                contentHeight: form.implicitHeight + 48
+                clip: true
+                ColumnLayout {
+                    id: form
+                    x: 24
+                    y: 24
+                    width: scroller.width - 48
+                    spacing: 12
+
+                    AppText { text: page.tr("selectContract"); font.weight: Font.DemiBold }
+                    ComboBox {
+                        id: contractBox
+                        objectName: "contractBox"
+                        Layout.fillWidth: true
+                        implicitHeight: 56
+                        focus: true
+                        model: screenState.contracts
+                        textRole: "name"
+                        currentIndex: screenState.contractIndex
+                        onActivated: index => {
+                            screenState.selectContract(index)
+                            currentIndex = Qt.binding(() => screenState.contractIndex)
+                        }
+                        contentItem: RowLayout {
+                            spacing: 6
+                            AppIcon {
+                                visible: contractBox.currentIndex >= 0 && screenState.contracts[contractBox.currentIndex].overdue
+                                name: "warning"
+                                color: "#D32F2F"
+                                size: 18
+                            }
+                            AppText {
+                                objectName: "contractBoxText"
+                                Layout.fillWidth: true
+                                leftPadding: 12
+                                elide: Text.ElideRight
+                                wrapMode: Text.NoWrap
+                                maximumLineCount: 1
+                                textFormat: Text.StyledText
+                                readonly property var entry: contractBox.currentIndex >= 0 ? screenState.contracts[contractBox.currentIndex] : null
+                                text: entry === null ? page.tr("selectContractHint")
+                                      : entry.name + " • <font color=\"" + page.statusColor(entry.statusKind, 0.6) + "\">" + entry.status + "</font>"
+                                color: entry === null ? Theme.current.secondaryText : Theme.current.text
+                            }
+                        }
+                        // qmllint disable unqualified
+                        delegate: ItemDelegate {
+                            id: option
+                            required property var modelData
+                            required property int index
+                            objectName: "contractOption_" + modelData.id
+                            width: contractBox.width
+                            contentItem: ColumnLayout {
+                                spacing: 2
+                                AppText {
+                                    Layout.fillWidth: true
+                                    text: option.modelData.name
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                    color: Theme.current.text
+                                }
+                                RowLayout {
+                                    spacing: 4
+                                    AppIcon { visible: option.modelData.overdue; name: "warning"; color: "#D32F2F"; size: 14 }
+                                    AppText {
+                                        objectName: "contractStatus_" + option.modelData.id
+                                        Layout.fillWidth: true
+                                        text: option.modelData.status
+                                        maximumLineCount: 1
+                                        elide: Text.ElideRight
+                                        color: page.statusColor(option.modelData.statusKind, 0.55)
+                                        textStyle: "bodySmall"
+                                    }
+                                }
+                            }
+                        }
+                        popup.background: Rectangle {
+                            color: Theme.current.colorScheme.surface
+                            border.color: Theme.current.border
+                            radius: 8
+                        }
+                    }
+                    AppText {
+                        objectName: "contractError"
+                        visible: screenState.contractError !== ""
+                        text: screenState.contractError
+                        color: page.errorRed
+                        textStyle: "bodySmall"
+                    }
+
+                    Rectangle {
+                        objectName: "contractDetailsCard"
+                        visible: screenState.details.visible && (screenState.details.hasProperty || screenState.details.hasTenant)
+                        Layout.fillWidth: true
+                        implicitHeight: detailsColumn.implicitHeight + 24
+                        radius: 12
+                        color: Theme.current.card.color
+                        border.color: Theme.current.border
+                        ColumnLayout {
+                            id: detailsColumn
+                            x: 12
+                            y: 12
+                            width: parent.width - 24
+                            spacing: 6
+                            RowLayout {
+                                AppIcon { name: "description"; color: AppTheme.primaryBlue; size: 18 }
+                                AppText { text: page.tr("contractDetails"); font.weight: Font.Bold }
+                            }
+                            RowLayout {
+                                visible: screenState.details.hasProperty === true
+                                AppIcon { name: "home"; color: Theme.current.secondaryText; size: 16 }
+                                AppText { Layout.fillWidth: true; text: page.tr("property") + ": " + (screenState.details.propertyTitle ?? "") }
+                            }
+                            AppText {
+                                visible: screenState.details.hasProperty === true && (screenState.details.address ?? "") !== ""
+                                Layout.leftMargin: 22
+                                text: screenState.details.address ?? ""
+                                color: Theme.current.secondaryText
+                            }
+                            RowLayout {
+                                visible: screenState.details.hasTenant === true
+                                AppIcon { name: "person"; color: Theme.current.secondaryText; size: 16 }
+                                AppText { Layout.fillWidth: true; text: page.tr("tenant") + ": " + (screenState.details.tenantName ?? "") }
+                            }
+                            Rectangle {
+                                objectName: "periodInfoBox"
+                                visible: (screenState.details.periodInfo ?? "") !== ""
+                                Layout.fillWidth: true
+                                implicitHeight: periodInfoRow.implicitHeight + 16
+                                radius: 8
+                                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                                RowLayout {
+                                    id: periodInfoRow
+                                    x: 8
+                                    y: 8
+                                    width: parent.width - 16
+                                    AppIcon { name: "calendar_today"; color: Theme.current.text; size: 16 }
+                                    AppText {
+                                        objectName: "periodInfoText"
+                                        Layout.fillWidth: true
+                                        text: screenState.details.periodInfo ?? ""
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "duplicateWarning"
+                        visible: screenState.details.visible && screenState.duplicateWarning !== ""
+                        Layout.fillWidth: true
+                        implicitHeight: warningRow.implicitHeight + 16
+                        radius: 8
+                        color: AppTheme.withOpacity("#D32F2F", 0.1)
+                        border.color: "#D32F2F"
+                        RowLayout {
+                            id: warningRow
+                            x: 8
+                            y: 8
+                            width: parent.width - 16
+                            AppIcon { name: "warning"; color: "#D32F2F"; size: 18 }
+                            AppText {
+                                objectName: "duplicateWarningText"
+                                Layout.fillWidth: true
+                                text: screenState.duplicateWarning
+                                color: Theme.current.dark ? "#FF8A80" : "#C62828"
+                            }
+                        }
+                    }
+
+                    ItemDelegate {
+                        objectName: "periodTile"
+                        Layout.fillWidth: true
+                        activeFocusOnTab: true
+                        onClicked: yearDialog.open()
+                        contentItem: RowLayout {
+                            spacing: 12
+                            AppIcon { name: "calendar_today"; color: AppTheme.primaryBlue; size: 22 }
+                            ColumnLayout {
+                                spacing: 0
+                                AppText { text: page.tr("selectPeriod"); font.weight: Font.DemiBold }
+                                AppText {
+                                    objectName: "periodText"
+                                    text: screenState.selectedPeriod !== "" ? screenState.selectedPeriod : page.tr("selectPeriodHint")
+                                    color: screenState.selectedPeriod !== "" ? Theme.current.text : Theme.current.secondaryText
+                                }
+                            }
+                        }
+                    }
+                    AppText {
+                        objectName: "periodRequired"
+                        visible: screenState.selectedPeriod === ""
+                        text: page.tr("periodRequired")
+                        color: page.errorRed
+                        textStyle: "bodySmall"
+                    }
+
+                    AppText { text: page.tr("amount"); font.weight: Font.DemiBold }
+                    AppTextField {
+                        id: amountField
+                        objectName: "amountField"
+                        Layout.fillWidth: true
+                        leftPadding: 44
+                        placeholderText: page.tr("amountHint")
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        text: screenState.amountText
+                        onTextEdited: screenState.amountText = text
+                        AppIcon {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "euro"
+                            color: Theme.current.secondaryText
+                            size: 20
+                        }
+                    }
+                    AppText {
+                        objectName: "amountError"
+                        visible: screenState.amountError !== ""
+                        text: screenState.amountError
+                        color: page.errorRed
+                        textStyle: "bodySmall"
+                    }
+
+                    ItemDelegate {
+                        objectName: "paymentDateTile"
+                        Layout.fillWidth: true
+                        activeFocusOnTab: true
+                        onClicked: datePicker.openAt()
+                        contentItem: RowLayout {
+                            spacing: 12
+                            AppIcon { name: "event"; color: AppTheme.primaryBlue; size: 22 }
+                            ColumnLayout {
+                                spacing: 0
+                                AppText { text: page.tr("paymentDate"); font.weight: Font.DemiBold }
+                                AppText {
+                                    objectName: "paymentDateText"
+                                    text: screenState.paymentDateText !== "" ? screenState.paymentDateText : page.tr("paymentDateHint")
+                                    color: screenState.paymentDateText !== "" ? Theme.current.text : Theme.current.secondaryText
+                                }
+                            }
+                        }
+                    }
+                    AppText {
+                        objectName: "paymentDateRequired"
+                        visible: screenState.paymentDateText === ""
+                        text: page.tr("paymentDateRequired")
+                        color: page.errorRed
+                        textStyle: "bodySmall"
+                    }
+
+                    AppText { text: page.tr("paymentMethod"); font.weight: Font.DemiBold }
+                    ComboBox {
+                        id: methodBox
+                        objectName: "methodBox"
+                        Layout.fillWidth: true
+                        model: screenState.methodOptions
+                        textRole: "label"
+                        currentIndex: screenState.methodIndex
+                        displayText: currentIndex < 0 ? page.tr("paymentMethod") : currentText
+                        onActivated: index => {
+                            screenState.selectMethod(index)
+                            currentIndex = Qt.binding(() => screenState.methodIndex)
+                        }
+                        // qmllint disable unqualified
+                        delegate: ItemDelegate {
+                            id: methodOption
+                            required property var modelData
+                            required property int index
+                            objectName: "methodOption_" + modelData.value
+                            width: methodBox.width
+                            contentItem: AppText { text: methodOption.modelData.label; color: Theme.current.text }
+                        }
+                        popup.background: Rectangle {
+                            color: Theme.current.colorScheme.surface
+                            border.color: Theme.current.border
+                            radius: 8
+                        }
+                    }
+                    AppText {
+                        objectName: "methodError"
+                        visible: screenState.methodError !== ""
+                        text: screenState.methodError
+                        color: page.errorRed
+                        textStyle: "bodySmall"
+                    }
+
+                    AppText { text: page.tr("notes"); font.weight: Font.DemiBold }
+                    TextArea {
+                        objectName: "notesField"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 96
+                        wrapMode: TextEdit.Wrap
+                        placeholderText: page.tr("notesHint")
+                        placeholderTextColor: Theme.current.secondaryText
+                        color: Theme.current.text
+                        text: screenState.notesText
+                        onTextChanged: screenState.notesText = text
+                        KeyNavigation.priority: KeyNavigation.BeforeItem
+                        KeyNavigation.tab: saveButton
+                        background: Rectangle {
+                            radius: Theme.current.input.radius
+                            color: Theme.current.input.fill
+                            border.color: parent.activeFocus ? Theme.current.input.focusedBorderColor : Theme.current.input.enabledBorderColor
+                            border.width: parent.activeFocus ? Theme.current.input.focusedBorderWidth : Theme.current.input.borderWidth
+                        }
+                    }
+
+                    AppButton {
+                        id: saveButton
+                        objectName: "savePaymentButton"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        text: page.tr("save")
+                        busy: screenState.saving
+                        onClicked: screenState.save()
+                    }
+                }
+            }
+        }
+    }
+
+    AppDialog {
+        id: yearDialog
+        objectName: "periodYearDialog"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        width: 280
+        title: page.tr("year")
+        ListView {
+            implicitWidth: 240
+            implicitHeight: contentHeight
+            model: screenState.yearOptions
+            // qmllint disable unqualified
+            delegate: ItemDelegate {
+                id: yearOption
+                required property var modelData
+                objectName: "periodYear_" + modelData
+                width: ListView.view.width
+                contentItem: AppText { text: String(yearOption.modelData); color: Theme.current.text }
+                onClicked: {
+                    monthDialog.year = yearOption.modelData
+                    yearDialog.close()
+                    monthDialog.open()
+                }
+            }
+        }
+    }
+
+    AppDialog {
+        id: monthDialog
+        objectName: "periodMonthDialog"
+        property int year: 0
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        width: 280
+        height: Math.min(page.height - 48, 560)
+        title: page.tr("month")
+        ListView {
+            anchors.fill: parent
+            clip: true
+            model: screenState.monthNames
+            // qmllint disable unqualified
+            delegate: ItemDelegate {
+                id: monthOption
+                required property var modelData
+                required property int index
+                objectName: "periodMonth_" + (index + 1)
+                width: ListView.view.width
+                contentItem: AppText { text: monthOption.modelData; color: Theme.current.text }
+                onClicked: {
+                    monthDialog.close()
+                    screenState.choosePeriod(monthDialog.year, monthOption.index + 1)
+                }
+            }
+        }
+    }
+
+    PaymentDatePicker {
+        id: datePicker
+        language: screenState.language
+        firstDate: "2000-01-01"
+        lastDate: screenState.today
+        initialDate: screenState.pickerDate
+        onPicked: (year, month, day) => screenState.choosePaymentDate(year, month, day)
+    }
+
+    AppDialog {
+        id: deleteDialog
+        objectName: "deletePaymentDialog"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        width: Math.min(page.width - 48, 400)
+        title: page.tr("deletePayment")
+        contentItem: AppText {
+            width: deleteDialog.availableWidth
+            text: page.tr("deleteConfirmation")
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            AppTextButton {
+                objectName: "deleteNo"
+                text: page.tr("no")
+                onClicked: { deleteDialog.close(); screenState.answerDelete(false) }
+            }
+            AppTextButton {
+                objectName: "deleteYes"
+                text: page.tr("yes")
+                textColor: "red"
+                onClicked: { deleteDialog.close(); screenState.answerDelete(true) }
+            }
+        }
+    }
+}

@@ -1,0 +1,277 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelvo512
+
+// Who paid and who did not, for one month chosen with a date picker.
+Item {
+    id: page
+    objectName: "paymentByMonthPage"
+    property int initialTab: 0
+
+    PaymentByMonthPageState {
+        id: screenState
+        initialTab: page.initialTab
+    }
+    readonly property alias screenState: screenState
+
+    function tr(key) { return screenState.language !== "" ? screenState.t(key) : "" }
+    readonly property color amber: AppTheme.accentAmber
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.scaffoldBackground
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        AppBar {
+            Layout.fillWidth: true
+            title: page.tr("whoPaid")
+            showBack: true
+            onBackClicked: Navigator.pop()
+        }
+
+        AbstractButton {
+            objectName: "monthSelector"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 16
+            Layout.bottomMargin: 8
+            activeFocusOnTab: true
+            padding: 12
+            leftPadding: 18
+            rightPadding: 18
+            background: Rectangle {
+                radius: 14
+                color: AppTheme.withOpacity(page.amber, 0.2)
+                border.color: page.amber
+            }
+            contentItem: Row {
+                spacing: 8
+                AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "calendar_month"; color: Theme.current.text; size: 20 }
+                AppText {
+                    objectName: "monthLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: screenState.monthLabel
+                    textStyle: "titleMedium"
+                    wrapMode: Text.NoWrap
+                }
+                AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "arrow_drop_down"; color: Theme.current.text; size: 20 }
+            }
+            onClicked: monthPicker.openAt()
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "monthLoading"
+                anchors.centerIn: parent
+                visible: screenState.loading
+                running: visible
+            }
+            AppText {
+                objectName: "monthNoData"
+                anchors.centerIn: parent
+                visible: !screenState.loading && !screenState.hasData
+                text: page.tr("noPaymentsFound")
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                visible: !screenState.loading && screenState.hasData
+                spacing: 0
+
+                TabBar {
+                    id: tabs
+                    objectName: "monthTabs"
+                    Layout.fillWidth: true
+                    currentIndex: screenState.initialTab
+                    Material.accent: page.amber
+                    background: Rectangle { color: Theme.current.scaffoldBackground }
+                    TabButton {
+                        objectName: "paidTab"
+                        contentItem: Row {
+                            spacing: 6
+                            AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "check_circle"; size: 18; color: tabs.currentIndex === 0 ? page.amber : Theme.current.secondaryText }
+                            AppText {
+                                objectName: "paidTabText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: page.tr("whoPaid") + " (" + screenState.paidCards.length + ")"
+                                color: tabs.currentIndex === 0 ? page.amber : Theme.current.secondaryText
+                                wrapMode: Text.NoWrap
+                            }
+                        }
+                    }
+                    TabButton {
+                        objectName: "unpaidTab"
+                        contentItem: Row {
+                            spacing: 6
+                            AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "cancel"; size: 18; color: tabs.currentIndex === 1 ? page.amber : Theme.current.secondaryText }
+                            AppText {
+                                objectName: "unpaidTabText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: page.tr("whoDidNotPay") + " (" + screenState.unpaidCards.length + ")"
+                                color: tabs.currentIndex === 1 ? page.amber : Theme.current.secondaryText
+                                wrapMode: Text.NoWrap
+                            }
+                        }
+                    }
+                }
+
+                StackLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    currentIndex: tabs.currentIndex
+
+                    // Who paid.
+                    Item {
+                        Column {
+                            objectName: "paidEmpty"
+                            anchors.centerIn: parent
+                            visible: screenState.paidCards.length === 0
+                            spacing: 12
+                            AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "check_circle"; filled: false; color: AppTheme.withOpacity(Theme.current.text, 0.3); size: 64 }
+                            AppText {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: screenState.errorText !== "" ? screenState.errorText : page.tr("noPaymentsFound")
+                                color: screenState.errorText !== "" ? Theme.current.colorScheme.error : Theme.current.secondaryText
+                            }
+                        }
+                        ListView {
+                            objectName: "paidList"
+                            anchors.fill: parent
+                            anchors.margins: 16
+                            visible: screenState.paidCards.length > 0
+                            clip: true
+                            spacing: 10
+                            model: screenState.paidCards
+                            // qmllint disable unqualified
+                            delegate: Rectangle {
+                                id: paidItem
+                                required property var modelData
+                                objectName: "monthPaidCard_" + modelData.id
+                                readonly property bool failed: modelData.error !== undefined
+                                width: ListView.view.width
+                                implicitHeight: paidRow.implicitHeight + 24
+                                radius: 14
+                                color: failed ? AppTheme.withOpacity("#D32F2F", 0.1) : Theme.current.card.color
+                                border.color: AppTheme.withOpacity(failed ? "#D32F2F" : "#2E7D32", 0.3)
+                                RowLayout {
+                                    id: paidRow
+                                    x: 12
+                                    y: 12
+                                    width: parent.width - 24
+                                    spacing: 12
+                                    Rectangle {
+                                        visible: !paidItem.failed
+                                        width: 40
+                                        height: 40
+                                        radius: 20
+                                        color: AppTheme.withOpacity("#2E7D32", 0.15)
+                                        AppIcon { anchors.centerIn: parent; name: "check_circle"; color: "#2E7D32"; size: 22 }
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 2
+                                        AppText { visible: paidItem.failed; text: paidItem.modelData.error ?? ""; color: "#D32F2F" }
+                                        AppText { visible: !paidItem.failed; text: paidItem.modelData.title ?? ""; font.weight: Font.Bold }
+                                        AppText { visible: !paidItem.failed; text: paidItem.modelData.amountText ?? ""; color: Theme.current.secondaryText }
+                                        AppText {
+                                            objectName: "paidLateLine"
+                                            visible: !paidItem.failed && (paidItem.modelData.lateText ?? "") !== ""
+                                            text: paidItem.modelData.lateText ?? ""
+                                            color: Theme.current.dark ? "#FF8A80" : "#C62828"
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    // Who did not pay.
+                    Item {
+                        Column {
+                            objectName: "unpaidEmpty"
+                            anchors.centerIn: parent
+                            visible: screenState.unpaidCards.length === 0
+                            spacing: 12
+                            AppIcon {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                name: screenState.errorText !== "" ? "error" : "check_circle"
+                                color: screenState.errorText !== "" ? Theme.current.colorScheme.error : "#2E7D32"
+                                size: 64
+                            }
+                            AppText {
+                                objectName: "unpaidEmptyText"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: screenState.errorText !== "" ? screenState.errorText : "Tous les locataires ont payé !"
+                                color: screenState.errorText !== "" ? Theme.current.colorScheme.error : Theme.current.text
+                            }
+                        }
+                        ListView {
+                            objectName: "unpaidList"
+                            anchors.fill: parent
+                            anchors.margins: 16
+                            visible: screenState.unpaidCards.length > 0
+                            clip: true
+                            spacing: 10
+                            model: screenState.unpaidCards
+                            // qmllint disable unqualified
+                            delegate: Item {
+                                id: unpaidItem
+                                required property var modelData
+                                objectName: "monthUnpaidCard_" + modelData.id
+                                readonly property bool failed: modelData.error !== undefined
+                                width: ListView.view.width
+                                implicitHeight: failed ? failedBox.implicitHeight : unpaidCard.implicitHeight
+                                Rectangle {
+                                    id: failedBox
+                                    visible: unpaidItem.failed
+                                    width: parent.width
+                                    implicitHeight: 48
+                                    radius: 14
+                                    color: AppTheme.withOpacity("#D32F2F", 0.1)
+                                    AppText { anchors.centerIn: parent; text: unpaidItem.modelData.error ?? ""; color: "#D32F2F" }
+                                }
+                                PaymentCardFrame {
+                                    id: unpaidCard
+                                    visible: !unpaidItem.failed
+                                    width: parent.width
+                                    tone: (unpaidItem.modelData.late ?? false) ? "#D32F2F" : "#F57C00"
+                                    border.width: 2
+                                    border.color: AppTheme.withOpacity(tone, 0.5)
+                                    icon: (unpaidItem.modelData.late ?? false) ? "warning" : "pending_actions"
+                                    tenantName: unpaidItem.modelData.tenantName ?? ""
+                                    propertyTitle: unpaidItem.modelData.propertyTitle ?? ""
+                                    address: unpaidItem.modelData.address ?? ""
+                                    amountText: unpaidItem.modelData.rentText ?? ""
+                                    badgeText: unpaidItem.modelData.badge ?? ""
+                                    badgeName: "monthBadge"
+                                    PaymentDetailRow { Layout.fillWidth: true; icon: "calendar_today"; label: page.tr("periodLabel"); value: unpaidItem.modelData.period ?? "" }
+                                    PaymentDetailRow { objectName: "monthDueDate"; Layout.fillWidth: true; icon: "event"; label: page.tr("paymentDate"); value: unpaidItem.modelData.dateText ?? "" }
+                                    PaymentDetailRow { Layout.fillWidth: true; icon: "home"; label: unpaidItem.modelData.propertyLabel ?? ""; value: unpaidItem.modelData.propertyTitle ?? "" }
+                                    PaymentDetailRow { Layout.fillWidth: true; icon: "person"; label: unpaidItem.modelData.tenantLabel ?? ""; value: unpaidItem.modelData.tenantName ?? "" }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    PaymentDatePicker {
+        id: monthPicker
+        language: screenState.language
+        firstDate: "2020-01-01"
+        lastDate: screenState.today
+        initialDate: screenState.selectedDate
+        startWithYear: true
+        onPicked: (year, month, day) => screenState.chooseMonth(year, month, day)
+    }
+}

@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Layouts
+import Zelvo512
+
+// The shape the payment cards share: a tinted icon circle, the tenant and the property at the left,
+// the amount and a badge at the right, and a detail box below.
+Rectangle {
+    id: frame
+    property color tone: "#F57C00"
+    property string icon: ""
+    property string tenantName: ""
+    property string propertyTitle: ""
+    property string address: ""
+    property string amountText: ""
+    property string badgeText: ""
+    property string badgeName: "badge"
+    default property alias rows: detailRows.data
+
+    implicitHeight: column.implicitHeight + 24
+    radius: 16
+    color: Theme.current.card.color
+
+    ColumnLayout {
+        id: column
+        x: 14
+        y: 12
+        width: parent.width - 26
+        spacing: 8
+        RowLayout {
+            spacing: 12
+            Rectangle {
+                width: 44
+                height: 44
+                radius: 22
+                color: AppTheme.withOpacity(frame.tone, 0.15)
+                AppIcon { anchors.centerIn: parent; name: frame.icon; color: frame.tone; size: 24 }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                AppText { Layout.fillWidth: true; text: frame.tenantName; font.weight: Font.Bold; elide: Text.ElideRight }
+                AppText { Layout.fillWidth: true; text: frame.propertyTitle; color: Theme.current.secondaryText }
+                AppText {
+                    Layout.fillWidth: true
+                    visible: frame.address !== ""
+                    text: frame.address
+                    color: Theme.current.secondaryText
+                    textStyle: "bodySmall"
+                }
+            }
+            ColumnLayout {
+                spacing: 4
+                AppText {
+                    Layout.alignment: Qt.AlignRight
+                    text: frame.amountText
+                    color: AppTheme.accentAmber
+                    textStyle: "titleMedium"
+                    font.weight: Font.Bold
+                    wrapMode: Text.NoWrap
+                }
+                Rectangle {
+                    Layout.alignment: Qt.AlignRight
+                    implicitWidth: badge.implicitWidth + 16
+                    implicitHeight: badge.implicitHeight + 6
+                    radius: 8
+                    color: AppTheme.withOpacity(frame.tone, 0.15)
+                    AppText {
+                        id: badge
+                        objectName: frame.badgeName
+                        anchors.centerIn: parent
+                        text: frame.badgeText
+                        color: frame.tone
+                        wrapMode: Text.NoWrap
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: detailRows.implicitHeight + 16
+            radius: 10
+            color: AppTheme.withOpacity(Theme.current.text, 0.05)
+            ColumnLayout {
+                id: detailRows
+                x: 8
+                y: 8
+                width: parent.width - 16
+            }
+        }
+    }
+}

@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// The landlord's rent: recorded payments and this month's unpaid rents, by filter chip.
+Item {
+    id: page
+    objectName: "paymentsPage"
+
+    PaymentsPageState { id: screenState }
+    readonly property alias screenState: screenState
+
+    function tr(key) { return screenState.language !== "" ? screenState.t(key) : "" }
+    readonly property color lateRed: "#D32F2F"
+    readonly property color pendingOrange: "#F57C00"
+    readonly property color paidGreen: "#2E7D32"
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.scaffoldBackground
+    }
+
+    AppText {
+        objectName: "noPaymentsSignedOut"
+        anchors.centerIn: parent
+        visible: !screenState.signedIn
+        text: page.tr("noPayments")
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        visible: screenState.signedIn
+
+        AppBar {
+            Layout.fillWidth: true
+            title: page.tr("title")
+            showBack: true
+            onBackClicked: Navigator.pop()
+            ToolButton {
+                objectName: "monthlyViewButton"
+                ToolTip.visible: hovered
+                ToolTip.text: page.tr("whoPaid")
+                contentItem: AppIcon { name: "calendar_month"; color: Theme.current.appBar.foreground; size: 24 }
+                onClicked: screenState.openMonthlyView()
+            }
+            ToolButton {
+                objectName: "addPaymentButton"
+                contentItem: AppIcon { name: "add"; color: Theme.current.appBar.foreground; size: 24 }
+                onClicked: screenState.addPayment()
+            }
+        }
+
+        ListView {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            orientation: ListView.Horizontal
+            spacing: 8
+            topMargin: 10
+            model: [ { key: "all", label: "filterAll" }, { key: "paid", label: "filterPaid" },
+                     { key: "pending", label: "filterPending" }, { key: "late", label: "filterLate" } ]
+            // qmllint disable unqualified
+            delegate: AbstractButton {
+                id: chip
+                required property var modelData
+                readonly property bool selected: screenState.filter === modelData.key
+                objectName: "paymentChip_" + modelData.key
+                height: 36
+                width: implicitContentWidth + leftPadding + rightPadding
+                leftPadding: 14
+                rightPadding: 14
+                activeFocusOnTab: true
+                background: Rectangle {
+                    radius: 18
+                    color: chip.selected ? AppTheme.accentAmber : "transparent"
+                    border.color: chip.selected ? AppTheme.accentAmber : Theme.current.border
+                }
+                contentItem: Row {
+                    spacing: 4
+                    AppIcon { visible: chip.selected; name: "check"; color: "#1A1A1A"; size: 16; anchors.verticalCenter: parent.verticalCenter }
+                    AppText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: page.tr(chip.modelData.label)
+                        color: chip.selected ? "#1A1A1A" : Theme.current.text
+                        font.weight: chip.selected ? Font.Bold : Font.Normal
+                        wrapMode: Text.NoWrap
+                    }
+                }
+                onClicked: screenState.setFilter(chip.modelData.key)
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "paymentsLoading"
+                anchors.centerIn: parent
+                visible: screenState.loading
+                running: visible
+            }
+            Column {
+                objectName: "paymentsEmpty"
+                anchors.centerIn: parent
+                width: parent.width - 48
+                visible: !screenState.loading && screenState.cards.length === 0
+                spacing: 12
+                AppIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "payments"
+                    color: AppTheme.withOpacity(Theme.current.text, 0.3)
+                    size: 72
+                }
+                AppText {
+                    objectName: "paymentsEmptyText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: screenState.emptyText
+                    color: Theme.current.secondaryText
+                }
+            }
+            ListView {
+                id: list
+                objectName: "paymentList"
+                anchors.fill: parent
+                anchors.margins: 16
+                visible: !screenState.loading && screenState.cards.length > 0
+                clip: true
+                spacing: 12
+                model: screenState.cards
+                onDragEnded: if (contentY < -80) screenState.refresh()
+                // qmllint disable unqualified
+                delegate: Column {
+                    id: cardItem
+                    required property var modelData
+                    required property int index
+                    width: ListView.view.width
+                    objectName: modelData.kind === "paid" ? "paidCard_" + modelData.paymentId : "unpaidCard_" + modelData.contractId
+                    PaymentPaidCard {
+                        width: parent.width
+                        visible: cardItem.modelData.kind === "paid"
+                        card: cardItem.modelData
+                        language: screenState.language
+                    }
+                    PaymentUnpaidCard {
+                        width: parent.width
+                        visible: cardItem.modelData.kind !== "paid"
+                        card: cardItem.modelData
+                        language: screenState.language
+                    }
+                    TapHandler { onTapped: screenState.openCard(cardItem.index) }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,244 @@
+#include "payment_by_month_page.h"
+
+#include "payment_rules.h"
+
+#include "platform/async/clock.h"
+#include "platform/exception.h"
+#include "platform/log.h"
+#include "services/currency_service.h"
+#include "services/firestore_service.h"
+#include "translate/payments_translations.h"
+
+#include <algorithm>
+#include <cmath>
+
+using payments::textOf;
+
+namespace {
+
+const Value &listOf(const Value &data, const char *key)
+{
+    static const Value empty = Value::array();
+    return data.is_object() && data.contains(key) && data[key].is_array() ? data[key] : empty;
+}
+
+double numberOf(const Value &map, const char *key)
+{
+    return map.is_object() && map.contains(key) && map[key].is_number() ? map[key].get<double>() : 0.0;
+}
+
+qint64 integerOf(const Value &map, const char *key, qint64 fallback)
+{
+    return map.is_object() && map.contains(key) && map[key].is_number_integer() ? map[key].get<qint64>() : fallback;
+}
+
+QString typeName(const Value &v)
+{
+    return v.is_array() ? QStringLiteral("List") : QString::fromUtf8(v.type_name());
+}
+
+} // namespace
+
+PaymentByMonthPageState::PaymentByMonthPageState(QObject *parent) : ScreenState(parent)
+{
+    connect(this, &ScreenState::languageChanged, this, [this] {
+        buildCards();
+        emit dataChanged();
+    });
+    connect(this, &ScreenState::currencyChanged, this, &PaymentByMonthPageState::dataChanged);
+}
+
+void PaymentByMonthPageState::setInitialTab(int tab)
+{
+    const int clamped = std::clamp(tab, 0, 1);
+    if (clamped == m_initialTab)
+        return;
+    m_initialTab = clamped;
+    emit tabChanged();
+}
+
+QString PaymentByMonthPageState::t(const QString &key) const
+{
+    return PaymentsTranslations::t(language(), key);
+}
+
+QString PaymentByMonthPageState::today() const
+{
+    return Clock::now().date().toString(Qt::ISODate);
+}
+
+QString PaymentByMonthPageState::monthLabel() const
+{
+    return payments::frenchMonthLabel(m_selectedMonth.date());
+}
+
+QString PaymentByMonthPageState::period() const
+{
+    return payments::periodOf(m_selectedMonth.date().year(), m_selectedMonth.date().month());
+}
+
+void PaymentByMonthPageState::start()
+{
+    m_selectedMonth = Clock::now();
+    _loadPaymentsForPeriod();
+}
+
+void PaymentByMonthPageState::chooseMonth(int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return;
+    const QDateTime picked(date, QTime(0, 0), Qt::LocalTime);
+    if (picked == m_selectedMonth)
+        return;
+    m_selectedMonth = picked;
+    emit dataChanged();
+    _loadPaymentsForPeriod();
+}
+
+QCoro::Task<> PaymentByMonthPageState::_loadPaymentsForPeriod()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    const QString ownerId = uid();
+    if (ownerId.isEmpty()) {
+        logLine(QStringLiteral("❌ PaymentByMonthPage: authState.uid is null"));
+        co_return;
+    }
+    // A later month's load replaces this one: its result is dropped, the indicator stays on.
+    const int generation = ++m_generation;
+    m_loading = true;
+    emit dataChanged();
+    FirestoreService &service = firestore();
+    const QString shownPeriod = period();
+    logLine(QStringLiteral("📅 PaymentByMonthPage: Loading payments for period: ") + shownPeriod);
+    try {
+        const Value data = co_await service.getPaymentsByPeriod(ownerId, shownPeriod, true);
+        logLine(QStringLiteral("✅ PaymentByMonthPage: Data loaded - paid: %1, unpaid: %2")
+                    .arg(listOf(data, "paid").size())
+                    .arg(listOf(data, "unpaid").size()));
+        if (!*alive || generation != m_generation)
+            co_return;
+        m_paymentData = data;
+        m_errorText.clear();
+        m_loading = false;
+        buildCards();
+        emit dataChanged();
+    } catch (...) {
+        const QString error = ::errorText(std::current_exception());
+        logLine(QStringLiteral("❌ PaymentByMonthPage: Error loading payments: ") + error);
+        logLine(QStringLiteral("Stack trace: unavailable"));
+        if (!*alive || generation != m_generation)
+            co_return;
+        Value empty = Value::object();
+        empty["paid"] = Value::array();
+        empty["unpaid"] = Value::array();
+        empty["payments"] = Value::array();
+        m_paymentData = empty;
+        // A failure is shown as such, never as everyone having paid.
+        m_errorText = QStringLiteral("Erreur: ") + error;
+        m_loading = false;
+        buildCards();
+        emit dataChanged();
+    }
+}
+
+void PaymentByMonthPageState::buildCards()
+{
+    m_paidCards = buildPaidCards();
+    m_unpaidCards = buildUnpaidCards();
+}
+
+QVariantList PaymentByMonthPageState::buildPaidCards() const
+{
+    QVariantList cards;
+    if (!m_paymentData)
+        return cards;
+    const QString lang = language();
+    const Value &paid = listOf(*m_paymentData, "paid");
+    const Value &paymentsList = listOf(*m_paymentData, "payments");
+    const Value &unpaid = listOf(*m_paymentData, "unpaid");
+    logLine(QStringLiteral("📊 PaymentByMonthPage: Building status - paidContractsList type: ")
+            + typeName(paid) + QStringLiteral(", unpaidContractsList type: ") + typeName(unpaid));
+    logLine(QStringLiteral("✅ PaymentByMonthPage: Converted - paid: %1, unpaid: %2, payments: %3")
+                .arg(paid.size())
+                .arg(unpaid.size())
+                .arg(paymentsList.size()));
+    for (const Value &contract : paid) {
+        const QString id = textOf(contract, "id");
+        logLine(QStringLiteral("📋 PaymentByMonthPage: Building card for contract ") + id
+                + QStringLiteral(", isPaid: true"));
+        try {
+            const Value *payment = nullptr;
+            for (const Value &p : paymentsList)
+                if (textOf(p, "contractId") == id) {
+                    payment = &p;
+                    break;
+                }
+            QString lateText;
+            if (payment && payment->contains("isLate") && (*payment)["isLate"] == true && payment->contains("lateDays")
+                && (*payment)["lateDays"].is_number_integer())
+                lateText = payments::lateDaysText((*payment)["lateDays"].get<qint64>(), lang);
+            const QString shortId = id.size() >= 8 ? id.left(8) + QStringLiteral("...") : id;
+            cards.append(QVariantMap{
+                {"id", id},
+                {"title", payments::contractsText(lang, QStringLiteral("contract")) + QLatin1Char(' ') + shortId},
+                {"amountText", CurrencyService::formatAmount(textOf(contract, "currency"), numberOf(contract, "monthlyRent"))},
+                {"lateText", lateText},
+            });
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("❌ PaymentByMonthPage: Error building contract card: ") + ::errorText(e));
+            logLine(QStringLiteral("Stack trace: unavailable"));
+            cards.append(QVariantMap{{"id", id}, {"error", QStringLiteral("Erreur: ") + ::errorText(e)}});
+        }
+    }
+    return cards;
+}
+
+QVariantList PaymentByMonthPageState::buildUnpaidCards() const
+{
+    QVariantList cards;
+    if (!m_paymentData)
+        return cards;
+    const QString lang = language();
+    const QDate month = m_selectedMonth.date();
+    const QDate first(month.year(), month.month(), 1);
+    // The leases active now; one that began after the month ended owed nothing for it.
+    const qint64 monthEnd = QDateTime(first.addMonths(1), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch();
+    const QDate today = Clock::now().date();
+    for (const Value &entry : listOf(*m_paymentData, "unpaid")) {
+        const Value contract = entry.is_object() && entry.contains("contract") ? entry["contract"] : Value();
+        const QString id = textOf(contract, "id");
+        if (integerOf(contract, "startDate", 0) >= monthEnd)
+            continue;
+        logLine(QStringLiteral("📋 PaymentByMonthPage: Building unpaid card for contract ") + id);
+        try {
+            const Value tenant = entry.contains("tenant") ? entry["tenant"] : Value();
+            const Value property = entry.contains("property") ? entry["property"] : Value();
+            const qint64 dueDay = integerOf(contract, "dueDay", 1);
+            const QDate due = payments::rolledDueDate(month.year(), month.month(), dueDay);
+            const payments::DueState state = payments::dueStateOf(due, today);
+            const QString tenantName = textOf(tenant, "fullName");
+            const QString propertyTitle = textOf(property, "title");
+            const double rent = numberOf(contract, "monthlyRent");
+            cards.append(QVariantMap{
+                {"id", id},
+                {"late", state.late},
+                {"tenantName", tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName},
+                {"propertyTitle", propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle},
+                {"address", textOf(property, "address")},
+                {"rentText", QString::number(std::round(rent), 'f', 0) + QLatin1Char(' ') + textOf(contract, "currency")},
+                {"badge", payments::unpaidBadge(state, lang)},
+                {"period", period()},
+                // The date the badge counts from, a real date past the month's length.
+                {"dateText", payments::shownDate(due)},
+                {"propertyLabel", payments::contractsText(lang, QStringLiteral("property"))},
+                {"tenantLabel", payments::contractsText(lang, QStringLiteral("tenant"))},
+            });
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("❌ PaymentByMonthPage: Error building unpaid contract card: ") + ::errorText(e));
+            logLine(QStringLiteral("Stack trace: unavailable"));
+            cards.append(QVariantMap{{"id", id}, {"error", QStringLiteral("Erreur: ") + ::errorText(e)}});
+        }
+    }
+    return cards;
+}

@@ -1,0 +1,344 @@
+#include "payments_page.h"
+
+#include "payment_rules.h"
+
+#include "app/shell/navigator.h"
+#include "platform/async/clock.h"
+#include "platform/async/first_value.h"
+#include "platform/exception.h"
+#include "models/record_map.h"
+#include "platform/log.h"
+#include "services/currency_service.h"
+#include "services/firestore_service.h"
+#include "translate/payments_translations.h"
+
+#include <QPointer>
+#include <algorithm>
+
+using payments::textOf;
+
+namespace {
+
+std::optional<Value> mapOf(const Value &entry, const char *key)
+{
+    if (entry.is_object() && entry.contains(key) && entry[key].is_object())
+        return entry[key];
+    return std::nullopt;
+}
+
+std::optional<double> numberOf(const Value &map, const char *key)
+{
+    if (map.is_object() && map.contains(key) && map[key].is_number())
+        return map[key].get<double>();
+    return std::nullopt;
+}
+
+std::optional<qint64> integerOf(const Value &map, const char *key)
+{
+    if (map.is_object() && map.contains(key) && map[key].is_number_integer())
+        return map[key].get<qint64>();
+    return std::nullopt;
+}
+
+// A document of a collection as a record map, or none when it does not exist.
+QCoro::Task<std::optional<Value>> readDocument(fb::Firestore *store, QString collection, QString id)
+{
+    if (id.isEmpty())
+        co_return std::nullopt;
+    const fb::DocumentSnapshot snap = co_await store->collection(collection).doc(id).get();
+    if (!snap.exists())
+        co_return std::nullopt;
+    co_return recordMap(snap.id(), snap.data());
+}
+
+bool mentionsPermission(const QString &error)
+{
+    return error.contains(QStringLiteral("permission")) || error.contains(QStringLiteral("Permission"));
+}
+
+} // namespace
+
+PaymentsPageState::PaymentsPageState(QObject *parent) : ScreenState(parent)
+{
+    connect(this, &ScreenState::languageChanged, this, &PaymentsPageState::rebuild);
+    connect(this, &ScreenState::currencyChanged, this, &PaymentsPageState::rebuild);
+}
+
+QString PaymentsPageState::t(const QString &key) const
+{
+    return PaymentsTranslations::t(language(), key);
+}
+
+void PaymentsPageState::start()
+{
+    rebuild();
+}
+
+void PaymentsPageState::setFilter(const QString &key)
+{
+    m_filter = key;
+    rebuild();
+}
+
+void PaymentsPageState::rebuild()
+{
+    if (!started())
+        return;
+    const int generation = ++m_generation;
+    m_paidSubscription.cancel();
+    m_loading = true;
+    m_emptyText.clear();
+    m_cards.clear();
+    emit viewChanged();
+    const QString ownerId = uid();
+    if (ownerId.isEmpty()) {
+        m_loading = false;
+        emit viewChanged();
+        return;
+    }
+    const bool live = m_filter != QLatin1String("pending") && m_filter != QLatin1String("late")
+                      && m_filter != QLatin1String("all");
+    if (!live) {
+        readOnce(generation, ownerId, m_filter);
+        return;
+    }
+    QPointer<PaymentsPageState> self(this);
+    const auto source = firestore().getPaymentsStream(ownerId, QStringLiteral("paid"));
+    m_paidSubscription = source.listen(
+        [self, generation](const std::vector<PaymentModel> &payments) {
+            if (self && generation == self->m_generation)
+                self->showPaid(generation, payments);
+        },
+        [self, generation](std::exception_ptr error) {
+            if (self)
+                self->showError(generation, QStringLiteral("errorLoadingPayments"), errorText(error));
+        });
+}
+
+QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QString key)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService &service = firestore();
+    try {
+        std::vector<Value> entries;
+        if (key == QLatin1String("pending")) {
+            entries = co_await service.getPendingPayments(ownerId);
+        } else if (key == QLatin1String("late")) {
+            entries = co_await service.getLatePayments(ownerId);
+        } else {
+            // The three reads run together.
+            const auto paidSource = service.getPaymentsStream(ownerId, QStringLiteral("paid"));
+            auto paidTask = firstValue(paidSource);
+            auto pendingTask = service.getPendingPayments(ownerId);
+            auto lateTask = service.getLatePayments(ownerId);
+            std::vector<PaymentModel> paid = co_await std::move(paidTask);
+            const std::vector<Value> pending = co_await std::move(pendingTask);
+            const std::vector<Value> late = co_await std::move(lateTask);
+            if (!*alive || generation != m_generation)
+                co_return;
+            QVariantList cards;
+            QSet<QString> pendingLeases;
+            for (const Value &entry : pending) {
+                pendingLeases.insert(textOf(entry, "contractId"));
+                cards.append(unpaidCard(entry));
+            }
+            for (const Value &entry : late)
+                if (!pendingLeases.contains(textOf(entry, "contractId")))
+                    cards.append(unpaidCard(entry));
+            std::stable_sort(paid.begin(), paid.end(),
+                             [](const PaymentModel &a, const PaymentModel &b) { return a.paidAt() > b.paidAt(); });
+            const int unpaidCount = int(cards.size());
+            for (const PaymentModel &p : paid)
+                cards.append(paidCard(p, std::nullopt, std::nullopt, false));
+            showCards(generation, cards);
+            // Then each payment's tenant and property, read one after the other.
+            fb::Firestore *store = service.firestore();
+            for (std::size_t i = 0; i < paid.size(); ++i) {
+                std::optional<Value> tenant, property;
+                try {
+                    tenant = co_await readDocument(store, QStringLiteral("tenants"), paid[i].tenantId());
+                    property = co_await readDocument(store, QStringLiteral("properties"), paid[i].propertyId());
+                } catch (...) {
+                    tenant.reset();
+                    property.reset();
+                }
+                if (!*alive || generation != m_generation)
+                    co_return;
+                cards[unpaidCount + int(i)] = paidCard(paid[i], tenant, property, true);
+            }
+            showCards(generation, cards);
+            co_return;
+        }
+        if (!*alive || generation != m_generation)
+            co_return;
+        QVariantList cards;
+        for (const Value &entry : entries)
+            cards.append(unpaidCard(entry));
+        showCards(generation, cards);
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        const QString error = errorText(std::current_exception());
+        if (key != QLatin1String("all") && mentionsPermission(error))
+            showError(generation, QStringLiteral("noPaymentsFound"), QString());
+        else
+            showError(generation, QStringLiteral("errorLoadingPayments"), error);
+    }
+}
+
+QCoro::Task<> PaymentsPageState::showPaid(int generation, std::vector<PaymentModel> payments)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    QVariantList cards;
+    for (const PaymentModel &p : payments)
+        cards.append(paidCard(p, std::nullopt, std::nullopt, false));
+    showCards(generation, cards);
+    fb::Firestore *store = firestore().firestore();
+    for (std::size_t i = 0; i < payments.size(); ++i) {
+        std::optional<Value> tenant, property;
+        try {
+            tenant = co_await readDocument(store, QStringLiteral("tenants"), payments[i].tenantId());
+            property = co_await readDocument(store, QStringLiteral("properties"), payments[i].propertyId());
+        } catch (...) {
+            tenant.reset();
+            property.reset();
+        }
+        if (!*alive || generation != m_generation)
+            co_return;
+        cards[int(i)] = paidCard(payments[i], tenant, property, true);
+    }
+    showCards(generation, cards);
+}
+
+void PaymentsPageState::showCards(int generation, const QVariantList &cards)
+{
+    if (generation != m_generation)
+        return;
+    m_loading = false;
+    m_cards = cards;
+    m_emptyText = cards.isEmpty() ? t(QStringLiteral("noPaymentsFound")) : QString();
+    emit viewChanged();
+}
+
+void PaymentsPageState::showError(int generation, const QString &key, const QString &error)
+{
+    if (generation != m_generation)
+        return;
+    m_loading = false;
+    m_cards.clear();
+    m_emptyText = error.isEmpty() ? t(key) : t(key) + QStringLiteral(": ") + error;
+    emit viewChanged();
+}
+
+QVariantMap PaymentsPageState::unpaidCard(const Value &entry) const
+{
+    const QString lang = language();
+    const std::optional<Value> contract = mapOf(entry, "contract");
+    const std::optional<Value> tenant = mapOf(entry, "tenant");
+    const std::optional<Value> property = mapOf(entry, "property");
+    const Value none;
+    const Value &lease = contract ? *contract : none;
+    const double amount = numberOf(entry, "amount").value_or(numberOf(lease, "monthlyRent").value_or(0.0));
+    QString currencyCode = textOf(entry, "currency");
+    if (currencyCode.isEmpty())
+        currencyCode = textOf(lease, "currency");
+    if (currencyCode.isEmpty())
+        currencyCode = currency();
+    const qint64 dueDay = integerOf(entry, "dueDay").value_or(integerOf(lease, "dueDay").value_or(1));
+    const QString period = textOf(entry, "period");
+    const auto parts = payments::splitPeriod(period);
+    const QDate today = Clock::now().date();
+    const QDate due = parts ? payments::clampedDueDate(parts->first, parts->second, dueDay) : today;
+    const payments::DueState state = payments::dueStateOf(due, today);
+
+    const QString tenantName = tenant ? textOf(*tenant, "fullName") : QString();
+    const QString propertyTitle = property ? textOf(*property, "title") : QString();
+    return QVariantMap{
+        {"kind", QStringLiteral("unpaid")},
+        {"contractId", textOf(entry, "contractId")},
+        {"period", period},
+        {"late", state.late},
+        {"tenantName", tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName},
+        {"propertyTitle", propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle},
+        {"address", property ? textOf(*property, "address") : QString()},
+        {"amountText", CurrencyService::formatAmount(currencyCode, amount)},
+        {"badge", state.late ? payments::lateDaysText(state.daysLate, lang) : t(QStringLiteral("statusPending"))},
+        // The day the badge counts from, a real date even past the month's length.
+        {"dateText", payments::shownDate(due)},
+        {"daysRemainingText", state.late ? t(QStringLiteral("overdue"))
+                                         : QString::number(state.daysRemaining) + QLatin1Char(' ')
+                                               + t(QStringLiteral("daysRemainingShort"))},
+        {"urgent", !state.late && state.daysRemaining <= 3},
+        {"propertyLabel", payments::contractsText(lang, QStringLiteral("property"))},
+        {"tenantLabel", payments::contractsText(lang, QStringLiteral("tenant"))},
+    };
+}
+
+QVariantMap PaymentsPageState::paidCard(const PaymentModel &payment, const std::optional<Value> &tenant,
+                                        const std::optional<Value> &property, bool detailsLoaded) const
+{
+    const QString lang = language();
+    const QString tenantName = tenant ? textOf(*tenant, "fullName") : QString();
+    const QString propertyTitle = property ? textOf(*property, "title") : QString();
+    QString lateText;
+    if (payment.isLate() && payment.lateDays())
+        lateText = QStringLiteral("(") + payments::lateDaysText(*payment.lateDays(), lang) + QStringLiteral(")");
+    return QVariantMap{
+        {"kind", QStringLiteral("paid")},
+        {"paymentId", payment.id()},
+        {"detailsLoaded", detailsLoaded},
+        {"late", payment.isLate()},
+        {"statusText", t(payment.isLate() ? QStringLiteral("statusLate") : QStringLiteral("statusPaid"))},
+        {"lateText", lateText},
+        {"tenantName", tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName},
+        {"propertyTitle", propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle},
+        {"address", property ? textOf(*property, "address") : QString()},
+        {"amountText", CurrencyService::formatAmount(payment.currency(), payment.amount())},
+        {"periodText", payment.getPeriodLabel()},
+        {"dateText", payments::shownDate(QDateTime::fromSecsSinceEpoch(payment.paidAt()).date())},
+        {"methodText", t(payments::methodKey(payment.paymentMethod()))},
+        {"propertyLabel", payments::contractsText(lang, QStringLiteral("property"))},
+        {"tenantLabel", payments::contractsText(lang, QStringLiteral("tenant"))},
+    };
+}
+
+QCoro::Task<> PaymentsPageState::openForm(QVariantMap args)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    QVariant result;
+    try {
+        result = co_await navigator().push(QStringLiteral("AddEditPaymentPage"), args);
+    } catch (...) {
+        logLine(QStringLiteral("Cannot open AddEditPaymentPage: ") + errorText(std::current_exception()));
+        co_return;
+    }
+    if (*alive && result.toBool())
+        rebuild();
+}
+
+void PaymentsPageState::openMonthlyView()
+{
+    [](Navigator &nav) -> QCoro::Task<> {
+        try {
+            co_await nav.push(QStringLiteral("PaymentByMonthPage"));
+        } catch (...) {
+            logLine(QStringLiteral("Cannot open PaymentByMonthPage: ") + errorText(std::current_exception()));
+        }
+    }(navigator());
+}
+
+void PaymentsPageState::addPayment()
+{
+    openForm({});
+}
+
+void PaymentsPageState::openCard(int index)
+{
+    if (index < 0 || index >= m_cards.size())
+        return;
+    const QVariantMap card = m_cards[index].toMap();
+    if (card.value("kind") == QLatin1String("paid"))
+        openForm({{"paymentId", card.value("paymentId")}});
+    else
+        openForm({{"contractId", card.value("contractId")}, {"period", card.value("period")}});
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/shell/screen_state.h"
+#include "models/payment_model.h"
+#include "platform/async/stream.h"
+#include "platform/value.h"
+
+#include <QCoro/QCoroTask>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+// The landlord's rent: recorded payments and this month's unpaid rents, in four views by chip.
+// Only the paid view is live; the others are read again at every rebuild.
+class PaymentsPageState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString filter READ filter NOTIFY viewChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
+    // The empty state's text ("noPaymentsFound", or the load error); empty while cards show.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY viewChanged)
+    // One map per card; "kind" is "paid" or "unpaid".
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY viewChanged)
+public:
+    explicit PaymentsPageState(QObject *parent = nullptr);
+
+    QString filter() const { return m_filter; }
+    bool loading() const { return m_loading; }
+    QString emptyText() const { return m_emptyText; }
+    QVariantList cards() const { return m_cards; }
+
+    Q_INVOKABLE QString t(const QString &key) const;
+    // Choosing a chip (the selected one included) reads its view again.
+    Q_INVOKABLE void setFilter(const QString &key);
+    Q_INVOKABLE void refresh() { rebuild(); }
+    Q_INVOKABLE void openMonthlyView();
+    Q_INVOKABLE void addPayment();
+    // A card: a paid one opens its payment, an unpaid one the form on its lease and period.
+    Q_INVOKABLE void openCard(int index);
+
+    // Reads the selected view anew.
+    void rebuild();
+
+signals:
+    void viewChanged();
+
+protected:
+    void start() override;
+    void restart() override { rebuild(); }
+
+private:
+    QCoro::Task<> readOnce(int generation, QString ownerId, QString key);
+    QCoro::Task<> showPaid(int generation, std::vector<PaymentModel> payments);
+    QCoro::Task<> openForm(QVariantMap args);
+    void showCards(int generation, const QVariantList &cards);
+    void showError(int generation, const QString &key, const QString &error);
+    QVariantMap unpaidCard(const Value &entry) const;
+    QVariantMap paidCard(const PaymentModel &payment, const std::optional<Value> &tenant,
+                         const std::optional<Value> &property, bool detailsLoaded) const;
+
+    QString m_filter = QStringLiteral("all");
+    bool m_loading = true;
+    QString m_emptyText;
+    QVariantList m_cards;
+    int m_generation = 0;
+    Subscription m_paidSubscription;
+};

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// A themed dialog of options, each {key, label, lead (an icon name, a flag image or a symbol)};
+// the current one is highlighted with a check mark. Tapping outside closes it like "close".
+AppDialog {
+    id: dialog
+    property var options: []
+    property string current: ""
+    property string closeLabel: ""
+    property bool busy: false
+    signal chosen(string key)
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    closePolicy: busy ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    width: Math.min(parent ? parent.width - 48 : 400, 400)
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 8
+        Repeater {
+            model: dialog.options
+            delegate: ItemDelegate {
+                id: option
+                required property var modelData
+                readonly property bool selected: modelData.key === dialog.current
+                objectName: dialog.objectName + "_" + modelData.key
+                Layout.fillWidth: true
+                enabled: !dialog.busy
+                onClicked: dialog.chosen(modelData.key)
+                background: Rectangle {
+                    radius: 12
+                    color: option.selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.2) : "transparent"
+                    border.color: option.selected ? AppTheme.accentAmber : Theme.current.border
+                    border.width: 1
+                }
+                contentItem: RowLayout {
+                    spacing: 12
+                    AppIcon {
+                        visible: option.modelData.icon !== undefined
+                        name: option.modelData.icon ?? ""
+                        color: AppTheme.accentAmber
+                        size: 24
+                    }
+                    Image {
+                        visible: option.modelData.flag !== undefined
+                        source: option.modelData.flag ?? ""
+                        sourceSize.width: 32
+                        sourceSize.height: 24
+                        Layout.preferredWidth: 32
+                        Layout.preferredHeight: 24
+                    }
+                    AppText {
+                        visible: option.modelData.symbol !== undefined
+                        text: option.modelData.symbol ?? ""
+                        textStyle: "titleMedium"
+                        family: AppTheme.defaultFamily
+                        font.weight: Font.Bold
+                        Layout.preferredWidth: 40
+                        wrapMode: Text.NoWrap
+                    }
+                    AppText {
+                        Layout.fillWidth: true
+                        text: option.modelData.label
+                        textStyle: "bodyLarge"
+                        family: AppTheme.bodyFamily
+                        font.weight: option.selected ? Font.DemiBold : Font.Normal
+                    }
+                    AppIcon {
+                        visible: option.selected
+                        name: "check_circle"
+                        color: Theme.current.dark ? AppTheme.accentAmber : AppTheme.primaryBlue
+                        size: 22
+                    }
+                }
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        AppTextButton {
+            objectName: dialog.objectName + "Close"
+            text: dialog.closeLabel
+            enabled: !dialog.busy
+            onClicked: dialog.close()
+        }
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// The user guide in seven sections, then how to reach support.
+Item {
+    id: page
+    objectName: "helpPage"
+
+    readonly property string language: LanguageNotifier.language
+    function tr(key) { return Texts.t("HelpTranslations", page.language, key) }
+
+    ReadingPage {
+        anchors.fill: parent
+        title: page.tr("title")
+
+        Repeater {
+            model: [
+                { key: "gettingStarted", icon: "play_circle_outline" },
+                { key: "managingProperties", icon: "home" },
+                { key: "managingTenants", icon: "people" },
+                { key: "payments", icon: "payment" },
+                { key: "contracts", icon: "description" },
+                { key: "export", icon: "download" },
+                { key: "notifications", icon: "notifications" }
+            ]
+            delegate: SectionCard {
+                required property var modelData
+                objectName: "helpSection_" + modelData.key
+                icon: modelData.icon
+                titleSize: 20
+                title: page.tr(modelData.key)
+                content: page.tr(modelData.key + "Content")
+            }
+        }
+
+        Rectangle {
+            objectName: "helpContact"
+            Layout.fillWidth: true
+            implicitHeight: contact.implicitHeight + 40
+            radius: 16
+            border.color: AppTheme.accentAmber
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0.0; color: Theme.current.dark ? "#3A2E1A" : "#FFF4E0" }
+                GradientStop { position: 1.0; color: Theme.current.dark ? "#1A2638" : "#E3EEFF" }
+            }
+            ColumnLayout {
+                id: contact
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 20
+                spacing: 16
+                AppText {
+                    text: page.tr("needMoreHelp")
+                    textStyle: "titleMedium"
+                    family: AppTheme.headingFamily
+                    font.weight: Font.Bold
+                }
+                Repeater {
+                    model: [
+                        { icon: "email", label: "email", value: "contactEmail" },
+                        { icon: "phone", label: "phone", value: "contactPhone" },
+                        { icon: "access_time", label: "hours", value: "hoursValue" }
+                    ]
+                    delegate: RowLayout {
+                        id: contactRow
+                        required property var modelData
+                        Layout.fillWidth: true
+                        spacing: 12
+                        AppIcon { name: contactRow.modelData.icon; color: AppTheme.accentAmber; size: 24 }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            AppText {
+                                text: page.tr(contactRow.modelData.label)
+                                textStyle: "labelMedium"
+                                color: Theme.current.secondaryText
+                            }
+                            AppText {
+                                Layout.fillWidth: true
+                                text: page.tr(contactRow.modelData.value)
+                                family: AppTheme.bodyFamily
+                                font.weight: Font.Bold
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// One entry of the profile's preferences or menu: an amber icon (red with the label when
+// destructive), the label, an optional trailing label and a chevron.
+ItemDelegate {
+    id: entry
+    property string icon: ""
+    property string label: ""
+    property string trailing: ""
+    property bool destructive: false
+    // The theme's red is too light on the light surface and too dark on the dark one for text.
+    readonly property color destructiveRed: Theme.current.dark ? "#FF6B6B" : "#B02A37"
+    readonly property color tint: destructive ? destructiveRed : AppTheme.accentAmber
+
+    Layout.fillWidth: true
+    implicitHeight: 56
+    focusPolicy: Qt.StrongFocus
+    background: Rectangle {
+        radius: 12
+        color: entry.down || entry.visualFocus ? AppTheme.withOpacity(entry.tint, 0.12) : Theme.current.colorScheme.surface
+        border.color: Theme.current.border
+        border.width: 1
+    }
+    contentItem: RowLayout {
+        spacing: 16
+        AppIcon {
+            name: entry.icon
+            color: entry.tint
+            size: 24
+        }
+        AppText {
+            objectName: "menuLabel"
+            Layout.fillWidth: true
+            text: entry.label
+            textStyle: "bodyLarge"
+            family: AppTheme.bodyFamily
+            color: entry.destructive ? entry.destructiveRed : Theme.current.text
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+        }
+        Rectangle {
+            visible: entry.trailing !== ""
+            implicitWidth: badgeText.implicitWidth + 16
+            implicitHeight: 26
+            radius: 13
+            color: AppTheme.withOpacity(AppTheme.primaryBlue, Theme.current.dark ? 0.45 : 0.12)
+            AppText {
+                id: badgeText
+                objectName: "menuTrailing"
+                anchors.centerIn: parent
+                text: entry.trailing
+                textStyle: "labelLarge"
+                family: AppTheme.bodyFamily
+                color: Theme.current.text
+                wrapMode: Text.NoWrap
+            }
+        }
+        AppIcon {
+            name: "chevron_right"
+            color: Theme.current.secondaryText
+            size: 22
+        }
+    }
+}

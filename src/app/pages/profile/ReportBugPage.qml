@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// The bug report form: category chips, subject, description and the submit button.
+Item {
+    id: page
+    objectName: "reportBugPage"
+
+    ReportBugPageState { id: screenState }
+    readonly property alias screenState: screenState
+
+    function tr(key) { return Texts.t("ReportBugTranslations", screenState.language, key) }
+
+    ReadingPage {
+        anchors.fill: parent
+        title: page.tr("title")
+        spacing: 20
+
+        AppText {
+            objectName: "reportBugIntro"
+            Layout.fillWidth: true
+            text: page.tr("description")
+            family: AppTheme.bodyFamily
+            color: Theme.current.secondaryText
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            AppText {
+                text: page.tr("category")
+                textStyle: "titleSmall"
+                family: AppTheme.bodyFamily
+                font.weight: Font.DemiBold
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    model: screenState.categories
+                    delegate: Button {
+                        id: chip
+                        required property var modelData
+                        readonly property bool selected: modelData.key === screenState.category
+                        objectName: "reportBugCategory_" + modelData.key
+                        flat: true
+                        font.family: AppTheme.bodyFamily
+                        font.capitalization: Font.MixedCase
+                        onClicked: screenState.category = modelData.key
+                        contentItem: RowLayout {
+                            spacing: 6
+                            AppIcon {
+                                visible: chip.selected
+                                name: "check"
+                                color: "#1A1A1A"
+                                size: 16
+                            }
+                            AppText {
+                                text: chip.modelData.label
+                                textStyle: "labelLarge"
+                                family: AppTheme.bodyFamily
+                                color: chip.selected ? "#1A1A1A" : Theme.current.text
+                                wrapMode: Text.NoWrap
+                            }
+                        }
+                        background: Rectangle {
+                            implicitHeight: 36
+                            radius: 18
+                            color: chip.selected ? AppTheme.accentAmber : Theme.current.colorScheme.surface
+                            border.color: chip.selected ? AppTheme.accentAmber : Theme.current.border
+                        }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            AppTextField {
+                id: subjectField
+                objectName: "reportBugSubject"
+                Layout.fillWidth: true
+                placeholderText: page.tr("subject")
+                text: screenState.subject
+                onTextEdited: screenState.subject = text
+                KeyNavigation.tab: descriptionField
+            }
+            AppText {
+                objectName: "reportBugSubjectError"
+                visible: text !== ""
+                text: screenState.subjectError
+                textStyle: "bodySmall"
+                color: Theme.current.dark ? "#FF6B6B" : "#B02A37"
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            AppText {
+                text: page.tr("descriptionLabel")
+                textStyle: "labelLarge"
+                family: AppTheme.bodyFamily
+                color: Theme.current.secondaryText
+            }
+            TextArea {
+                id: descriptionField
+                objectName: "reportBugDescription"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 6 * 22 + 24
+                wrapMode: TextEdit.Wrap
+                font.family: AppTheme.bodyFamily
+                font.pixelSize: 15
+                color: Theme.current.text
+                text: screenState.description
+                onTextChanged: if (text !== screenState.description) screenState.description = text
+                KeyNavigation.priority: KeyNavigation.BeforeItem
+                KeyNavigation.tab: submitButton
+                background: Rectangle {
+                    radius: 12
+                    color: Theme.current.input.fill
+                    border.color: descriptionField.activeFocus ? Theme.current.input.focusedBorderColor
+                                                              : Theme.current.input.enabledBorderColor
+                    border.width: descriptionField.activeFocus ? 2 : 1
+                }
+            }
+            AppText {
+                objectName: "reportBugDescriptionError"
+                visible: text !== ""
+                text: screenState.descriptionError
+                textStyle: "bodySmall"
+                color: Theme.current.dark ? "#FF6B6B" : "#B02A37"
+            }
+        }
+
+        AppButton {
+            id: submitButton
+            objectName: "reportBugSubmit"
+            Layout.fillWidth: true
+            text: page.tr("submit")
+            busy: screenState.submitting
+            onClicked: screenState.submit()
+        }
+    }
+}

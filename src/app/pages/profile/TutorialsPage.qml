@@ -1,0 +1,211 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// The published video tutorials of the interface language, newest first.
+Item {
+    id: page
+    objectName: "tutorialsPage"
+
+    TutorialsPageState { id: screenState }
+    readonly property alias screenState: screenState
+
+    function tr(key) { return Texts.t("TutorialsTranslations", screenState.language, key) }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.scaffoldBackground
+    }
+
+    AppBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: page.tr("title")
+        showBack: true
+        onBackClicked: Navigator.pop()
+    }
+
+    Item {
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        BusyIndicator {
+            objectName: "tutorialsLoading"
+            anchors.centerIn: parent
+            visible: screenState.loading
+            running: visible
+        }
+
+        ColumnLayout {
+            objectName: "tutorialsEmpty"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 420)
+            visible: !screenState.loading && screenState.tutorials.length === 0
+            spacing: 12
+            AppIcon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "video_library"
+                color: Theme.current.secondaryText
+                size: 64
+            }
+            AppText {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: page.tr("noTutorials")
+                textStyle: "titleMedium"
+                family: AppTheme.bodyFamily
+                color: Theme.current.secondaryText
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "tutorialsList"
+            anchors.fill: parent
+            anchors.margins: 20
+            visible: !screenState.loading && screenState.tutorials.length > 0
+            model: screenState.tutorials
+            clip: true
+            spacing: 16
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: Rectangle {
+                id: card
+                required property var modelData
+                required property int index
+                objectName: "tutorialCard_" + index
+                width: ListView.view.width
+                implicitHeight: 200 + info.implicitHeight + 32
+                radius: 16
+                color: Theme.current.colorScheme.surface
+                border.color: Theme.current.border
+                clip: true
+
+                TapHandler {
+                    onTapped: screenState.openVideo(card.index)
+                }
+
+                Rectangle {
+                    id: picture
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 1
+                    height: 200
+                    radius: 16
+                    color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
+                    clip: true
+
+                    AppIcon {
+                        anchors.centerIn: parent
+                        visible: thumbnail.status !== Image.Ready
+                        name: "video_library"
+                        color: AppTheme.accentAmber
+                        size: 64
+                    }
+                    Image {
+                        id: thumbnail
+                        anchors.fill: parent
+                        visible: status === Image.Ready
+                        source: card.modelData.thumbnailUrl !== "" ? StoredImages.source(card.modelData.thumbnailUrl) : ""
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        color: "#59000000"
+                    }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 64
+                        height: 64
+                        radius: 32
+                        color: AppTheme.accentAmber
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: "play_arrow"
+                            color: "#1A1A1A"
+                            size: 40
+                        }
+                    }
+                    Rectangle {
+                        objectName: "tutorialDuration"
+                        visible: card.modelData.duration !== ""
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 12
+                        width: durationText.implicitWidth + 12
+                        height: 24
+                        radius: 6
+                        color: "#CC000000"
+                        AppText {
+                            id: durationText
+                            anchors.centerIn: parent
+                            text: card.modelData.duration
+                            textStyle: "labelMedium"
+                            color: "white"
+                            wrapMode: Text.NoWrap
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    id: info
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: picture.bottom
+                    anchors.margins: 16
+                    spacing: 8
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Rectangle {
+                            implicitWidth: categoryText.implicitWidth + 16
+                            implicitHeight: 24
+                            radius: 12
+                            color: AppTheme.withOpacity(AppTheme.accentAmber, 0.25)
+                            AppText {
+                                id: categoryText
+                                objectName: "tutorialCategory"
+                                anchors.centerIn: parent
+                                text: card.modelData.category
+                                textStyle: "labelMedium"
+                                family: AppTheme.bodyFamily
+                                wrapMode: Text.NoWrap
+                            }
+                        }
+                        Item { Layout.fillWidth: true }
+                        AppText {
+                            objectName: "tutorialDate"
+                            text: card.modelData.date
+                            textStyle: "bodySmall"
+                            color: Theme.current.secondaryText
+                            wrapMode: Text.NoWrap
+                        }
+                    }
+                    AppText {
+                        objectName: "tutorialTitle"
+                        Layout.fillWidth: true
+                        text: card.modelData.title
+                        textStyle: "titleMedium"
+                        family: AppTheme.headingFamily
+                        font.weight: Font.Bold
+                    }
+                    AppText {
+                        objectName: "tutorialDescription"
+                        Layout.fillWidth: true
+                        visible: card.modelData.description !== ""
+                        text: card.modelData.description
+                        family: AppTheme.bodyFamily
+                        color: Theme.current.secondaryText
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/shell/screen_state.h"
+#include "platform/value.h"
+
+#include <QCoro/QCoroTask>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+// What the system records about this computer: the freshly collected facts and the stored time of
+// the last sign-in, with copy buttons for the identifier and the push token and a refresh that
+// rewrites the user document's device map.
+class DeviceInfoPageState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY stateChanged)
+    // Seven cards in order, each {key, label, icon, value, copyable, lines}.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
+public:
+    explicit DeviceInfoPageState(QObject *parent = nullptr);
+
+    bool loading() const { return m_loading; }
+    bool refreshing() const { return m_refreshing; }
+    QVariantList cards() const;
+
+    Q_INVOKABLE QString t(const QString &key) const;
+    Q_INVOKABLE void refresh();
+    // Copies the card's shown value to the clipboard and confirms it.
+    Q_INVOKABLE void copy(int index);
+    Q_INVOKABLE void close();
+
+    QCoro::Task<> _loadDeviceInfo();
+    QCoro::Task<> _refreshDeviceInfo();
+    // "N/A" for none or 0; else the local time as "dd/MM/yyyy HH:mm".
+    static QString _formatTimestamp(std::optional<qint64> seconds);
+
+signals:
+    void stateChanged();
+    void cardsChanged();
+
+protected:
+    void start() override;
+
+private:
+    void setLoading(bool loading);
+
+    std::optional<Value> m_deviceInfo;
+    std::optional<Value> m_storedDevice;
+    bool m_loading = true;
+    bool m_refreshing = false;
+};

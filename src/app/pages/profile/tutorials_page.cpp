@@ -1,0 +1,155 @@
+#include "tutorials_page.h"
+
+#include "app/shell/navigator.h"
+#include "app/shell/snack_bar_messenger.h"
+#include "platform/async/clock.h"
+#include "platform/exception.h"
+#include "platform/log.h"
+#include "providers/url_launcher_provider.h"
+#include "services/firestore_service.h"
+#include "translate/profile/tutorials_translations.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+const std::pair<const char *, const char *> kCategoryKeys[] = {
+    {"getting_started", "categoryGettingStarted"}, {"properties", "categoryProperties"},
+    {"tenants", "categoryTenants"},                {"contracts", "categoryContracts"},
+    {"payments", "categoryPayments"},              {"advanced", "categoryAdvanced"},
+};
+
+QString textOf(const Value &record, const char *key)
+{
+    return record.is_object() && record.contains(key) ? value::toQString(record[key]) : QString();
+}
+
+std::optional<qint64> wholeNumberOf(const Value &record, const char *key)
+{
+    if (!record.is_object() || !record.contains(key) || !record[key].is_number_integer())
+        return std::nullopt;
+    return record[key].get<qint64>();
+}
+
+QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+TutorialsPageState::TutorialsPageState(QObject *parent) : ScreenState(parent)
+{
+    // Another language lists other tutorials.
+    connect(this, &ScreenState::languageChanged, this, [this] {
+        if (started())
+            listen();
+    });
+}
+
+QString TutorialsPageState::t(const QString &key) const { return TutorialsTranslations::t(language(), key); }
+
+void TutorialsPageState::start() { listen(); }
+
+void TutorialsPageState::listen()
+{
+    m_subscription.cancel();
+    m_records.reset();
+    emit listChanged();
+    if (!container() || uid().isEmpty())
+        return;
+    QPointer<TutorialsPageState> self(this);
+    m_subscription = firestore().getPublishedTutorialsStream(language()).listen(
+        [self](const std::vector<Value> &records) {
+            if (!self)
+                return;
+            self->m_records = records;
+            emit self->listChanged();
+        },
+        [self](std::exception_ptr) {
+            if (!self)
+                return;
+            self->m_records.reset();
+            emit self->listChanged();
+        });
+}
+
+QString TutorialsPageState::_formatDuration(qint64 seconds)
+{
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = (seconds % 3600) / 60;
+    const qint64 rest = seconds % 60;
+    if (hours == 0)
+        return twoDigits(minutes) + QLatin1Char(':') + twoDigits(rest);
+    return twoDigits(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(rest);
+}
+
+QString TutorialsPageState::_getCategoryLabel(const QString &category, const QString &language)
+{
+    for (const auto &[stored, key] : kCategoryKeys)
+        if (category == QLatin1String(stored))
+            return TutorialsTranslations::t(language, QString::fromLatin1(key));
+    return TutorialsTranslations::t(language, QStringLiteral("categoryGeneral"));
+}
+
+QVariantList TutorialsPageState::tutorials() const
+{
+    QVariantList out;
+    if (!m_records)
+        return out;
+    const QLocale locale(language());
+    for (const Value &record : *m_records) {
+        const std::optional<qint64> duration = wholeNumberOf(record, "duration");
+        const std::optional<qint64> createdAt = wholeNumberOf(record, "createdAt");
+        const QDateTime when = createdAt && *createdAt > 0 ? QDateTime::fromSecsSinceEpoch(*createdAt)
+                                                           : QDateTime::fromMSecsSinceEpoch(Clock::nowMs());
+        out.append(QVariantMap{
+            {"title", textOf(record, "title")},
+            {"description", textOf(record, "description")},
+            {"thumbnailUrl", textOf(record, "thumbnailUrl")},
+            {"duration", duration && *duration > 0 ? _formatDuration(*duration) : QString()},
+            {"category", _getCategoryLabel(textOf(record, "category"), language())},
+            {"date", locale.toString(when.date(), QStringLiteral("dd/MM/yyyy"))},
+            {"hasVideo", !textOf(record, "videoUrl").isEmpty()},
+        });
+    }
+    return out;
+}
+
+void TutorialsPageState::openVideo(int index)
+{
+    if (!m_records || index < 0 || size_t(index) >= m_records->size())
+        return;
+    const QString link = textOf((*m_records)[size_t(index)], "videoUrl");
+    if (!link.isEmpty())
+        _openVideo(link);
+}
+
+QCoro::Task<> TutorialsPageState::_openVideo(QString link)
+{
+    const auto alive = aliveFlag();
+    if (!container())
+        co_return;
+    SnackBarMessenger *snackBars = &messenger();
+    try {
+        const QUrl url(link, QUrl::StrictMode);
+        // A tutorial's video is a web address; nothing else stored in the record is opened.
+        const QString scheme = url.scheme().toLower();
+        const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+        const UrlLauncher &launcher = container()->read(urlLauncherProvider);
+        if (web && launcher.canLaunch(url)) {
+            launcher.launch(url);
+            co_return;
+        }
+    } catch (...) {
+        logLine(QStringLiteral("❌ TutorialsPage: Error opening video: ") + errorText(std::current_exception()));
+    }
+    if (*alive)
+        snackBars->showError(t(QStringLiteral("errorOpeningVideo")));
+}
+
+void TutorialsPageState::close()
+{
+    if (container())
+        navigator().pop();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/shell/screen_state.h"
+#include "platform/async/subscription.h"
+#include "platform/value.h"
+
+#include <QCoro/QCoroTask>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+// The published video tutorials of the interface language, live; a card opens its video link in the
+// outside application.
+class TutorialsPageState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    // No list is current: before the first one and after an error until the next.
+    Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
+    // One map per card: title, description, thumbnailUrl, duration ("" for no badge), category
+    // (its label), date, hasVideo.
+    Q_PROPERTY(QVariantList tutorials READ tutorials NOTIFY listChanged)
+public:
+    explicit TutorialsPageState(QObject *parent = nullptr);
+
+    bool loading() const { return !m_records.has_value(); }
+    QVariantList tutorials() const;
+
+    Q_INVOKABLE QString t(const QString &key) const;
+    Q_INVOKABLE void openVideo(int index);
+    Q_INVOKABLE void close();
+
+    static QString _formatDuration(qint64 seconds);
+    static QString _getCategoryLabel(const QString &category, const QString &language);
+    QCoro::Task<> _openVideo(QString link);
+
+signals:
+    void listChanged();
+
+protected:
+    void start() override;
+
+private:
+    void listen();
+
+    Subscription m_subscription;
+    std::optional<std::vector<Value>> m_records;
+};

@@ -1,0 +1,213 @@
+#include "openai_service.h"
+
+#include "models/record_fields.h"
+#include "platform/exception.h"
+#include "platform/firebase/firestore.h"
+#include "platform/http/http_client.h"
+#include "platform/log.h"
+
+#ifndef ZELVO_OPENAI_ENDPOINT
+#define ZELVO_OPENAI_ENDPOINT "https://api.openai.com"
+#endif
+
+namespace {
+
+// The purpose under which the store's rules let any signed-in landlord's chat read the settings.
+const QString kChatPurpose = QStringLiteral("chat-completion");
+
+const char *const kPromptStart =
+    "You are an AI assistant for a property management application called \"Zelvo512\". \n"
+    "You help property owners manage their properties, tenants, contracts, and payments.\n\n"
+    "You must respond ONLY in ";
+const char *const kPromptMiddle =
+    ".\n\nYour role is to:\n"
+    "- Help users understand their property management data\n"
+    "- Provide insights about payments, tenants, contracts\n"
+    "- Suggest actions to improve property management\n"
+    "- Answer questions about the application features\n\n"
+    "Be concise, helpful, and professional. Always respond in ";
+
+// A text that may echo the key (a vendor's error message), with every occurrence masked.
+QString withoutKey(QString text, const QString &key)
+{
+    if (!key.isEmpty())
+        text.replace(key, QStringLiteral("***"));
+    return text;
+}
+
+Value parseObject(const QString &text)
+{
+    Value body;
+    try {
+        body = Value::parse(text.toStdString());
+    } catch (const nlohmann::json::exception &e) {
+        throw Exception(QStringLiteral("The reply is not JSON: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (!body.is_object())
+        throw Exception(QStringLiteral("The reply is not a JSON object"));
+    return body;
+}
+
+QString replyContent(const Value &body)
+{
+    auto choices = body.find("choices");
+    if (choices == body.end() || !choices->is_array())
+        throw Exception(QStringLiteral("The reply has no list \"choices\""));
+    if (choices->empty())
+        throw Exception(QStringLiteral("No response from OpenAI"));
+    const Value &first = choices->front();
+    const Value *message = first.is_object() && first.contains("message") ? &first["message"] : nullptr;
+    if (!message || !message->is_object())
+        throw Exception(QStringLiteral("The reply's first choice has no \"message\" object"));
+    auto content = message->find("content");
+    if (content == message->end() || !content->is_string())
+        throw Exception(QStringLiteral("The reply's message has no text \"content\""));
+    return QString::fromStdString(content->get<std::string>());
+}
+
+QString vendorErrorText(const Value &body)
+{
+    auto error = body.find("error");
+    if (error != body.end() && error->is_object()) {
+        auto message = error->find("message");
+        if (message != error->end() && message->is_string())
+            return QString::fromStdString(message->get<std::string>());
+    }
+    return QStringLiteral("Unknown error");
+}
+
+} // namespace
+
+OpenAIService::OpenAIService(fb::Firestore *firestore) : m_firestore(firestore) {}
+
+QString OpenAIService::endpoint()
+{
+    const QString fromEnvironment = qEnvironmentVariable("ZELVO_OPENAI_ENDPOINT");
+    return fromEnvironment.isEmpty() ? QStringLiteral(ZELVO_OPENAI_ENDPOINT) : fromEnvironment;
+}
+
+QCoro::Task<std::optional<Value>> OpenAIService::getOpenAIConfig() const
+{
+    try {
+        if (!m_firestore)
+            throw Exception(QStringLiteral("No document store"));
+        const fb::DocumentReference ref = m_firestore->doc(QStringLiteral("app_config/openai"));
+        QCoro::Task<fb::DocumentSnapshot> reading = ref.getForService(kChatPurpose);
+        const fb::DocumentSnapshot snapshot = co_await std::move(reading);
+        if (!snapshot.exists()) {
+            logLine(QStringLiteral("⚠️ OpenAIService: OpenAI config not found in Firestore"));
+            co_return std::nullopt;
+        }
+        const FieldReader fields(snapshot.data(), QStringLiteral("OpenAI config"));
+        Value config = Value::object();
+        const std::optional<QString> apiKey = fields.optionalText("apiKey");
+        config["apiKey"] = apiKey ? Value(apiKey->toStdString()) : Value();
+        config["model"] = fields.text("model", QStringLiteral("gpt-3.5-turbo")).toStdString();
+        config["maxTokens"] = fields.optionalInteger("maxTokens").value_or(500);
+        const Value temperature = snapshot.get(QStringLiteral("temperature"));
+        config["temperature"] = temperature.is_null() ? 0.7 : fields.number("temperature").value();
+        config["enabled"] = fields.boolean("enabled", false);
+        co_return config;
+    } catch (...) {
+        logLine(QStringLiteral("❌ OpenAIService: Error getting OpenAI config: ") + errorText(std::current_exception()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> OpenAIService::getUserContext(QString uid) const
+{
+    try {
+        if (!m_firestore)
+            throw Exception(QStringLiteral("No document store"));
+        const fb::DocumentReference ref = m_firestore->collection(QStringLiteral("users")).doc(uid);
+        QCoro::Task<fb::DocumentSnapshot> reading = ref.get();
+        const fb::DocumentSnapshot snapshot = co_await std::move(reading);
+        if (!snapshot.exists())
+            co_return std::nullopt;
+        const Value &data = snapshot.data();
+        const Value stats = data.contains("stats") && !data["stats"].is_null() ? data["stats"] : Value::object();
+        const FieldReader counters(stats, QStringLiteral("stats"));
+        auto count = [&counters](const char *key) { return QString::number(counters.optionalInteger(key).value_or(0)); };
+        const QString income = stats.contains("totalIncomeThisMonth") && !stats["totalIncomeThisMonth"].is_null()
+                                   ? value::numberText(counters.number("totalIncomeThisMonth").stored())
+                                   : QStringLiteral("0");
+        co_return QStringLiteral("User Statistics:\n- Total Properties: ") + count("totalProperties")
+            + QStringLiteral("\n- Total Tenants: ") + count("totalTenants")
+            + QStringLiteral("\n- Active Contracts: ") + count("activeContracts")
+            + QStringLiteral("\n- Pending Payments: ") + count("pendingPayments")
+            + QStringLiteral("\n- Late Payments: ") + count("latePayments")
+            + QStringLiteral("\n- Total Income This Month: ") + income;
+    } catch (...) {
+        logLine(QStringLiteral("❌ OpenAIService: Error getting user context: ") + errorText(std::current_exception()));
+    }
+    co_return std::nullopt;
+}
+
+QString OpenAIService::buildSystemPrompt(const QString &language, const std::optional<QString> &userContext)
+{
+    const QString name = language == QLatin1String("en")   ? QStringLiteral("English")
+                         : language == QLatin1String("tr") ? QStringLiteral("Türkçe")
+                                                           : QStringLiteral("français");
+    QString prompt = QString::fromUtf8(kPromptStart) + name + QString::fromUtf8(kPromptMiddle) + name + QLatin1Char('.');
+    if (userContext && !userContext->isEmpty())
+        prompt += QStringLiteral("\n\nUser context:\n") + *userContext;
+    return prompt;
+}
+
+QCoro::Task<QString> OpenAIService::sendMessage(std::optional<QString> userContext, QString language,
+                                                QString question) const
+{
+    try {
+        QCoro::Task<QString> exchanging = exchange(std::move(userContext), std::move(language), std::move(question));
+        QString answer = co_await std::move(exchanging);
+        co_return answer;
+    } catch (...) {
+        logLine(QStringLiteral("❌ OpenAIService: Error sending message: ") + errorText(std::current_exception()));
+        throw;
+    }
+}
+
+QCoro::Task<QString> OpenAIService::exchange(std::optional<QString> userContext, QString language,
+                                             QString question) const
+{
+    QCoro::Task<std::optional<Value>> reading = getOpenAIConfig();
+    const std::optional<Value> config = co_await std::move(reading);
+    if (!config || !(*config)["enabled"].is_boolean() || !(*config)["enabled"].get<bool>())
+        throw Exception(QStringLiteral("OpenAI is not configured or disabled"));
+    const Value &apiKey = (*config)["apiKey"];
+    if (!apiKey.is_string() || apiKey.get<std::string>().empty())
+        throw Exception(QStringLiteral("OpenAI API key is not set"));
+    const QString key = QString::fromStdString(apiKey.get<std::string>());
+
+    Value request = Value::object();
+    request["model"] = (*config)["model"];
+    request["messages"] = Value::array({
+        Value{{"role", "system"}, {"content", buildSystemPrompt(language, userContext).toStdString()}},
+        Value{{"role", "user"}, {"content", question.toStdString()}},
+    });
+    request["max_tokens"] = (*config)["maxTokens"];
+    request["temperature"] = (*config)["temperature"];
+
+    QUrl url(endpoint());
+    http::requireSecureEndpoint(url);
+    url.setPath(QStringLiteral("/v1/chat/completions"));
+    const http::Headers headers{
+        {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
+        {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + key.toUtf8()},
+    };
+
+    logLine(QStringLiteral("📤 OpenAIService: Sending request to OpenAI"));
+    QCoro::Task<http::Response> posting =
+        http::post(url, headers, QByteArray::fromStdString(request.dump()), m_timeoutMs);
+    const http::Response response = co_await std::move(posting);
+
+    const Value body = parseObject(http::decodeBody(response));
+    if (response.statusCode == 200) {
+        const QString content = replyContent(body);
+        logLine(QStringLiteral("✅ OpenAIService: Received response from OpenAI"));
+        co_return content.trimmed();
+    }
+    const QString error = withoutKey(vendorErrorText(body), key);
+    logLine(QStringLiteral("❌ OpenAIService: OpenAI API error: %1 - %2").arg(QString::number(response.statusCode), error));
+    throw Exception(QStringLiteral("OpenAI API error: ") + error);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/value.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+namespace fb {
+class Firestore;
+}
+
+// Answers one question of the signed-in landlord through the vendor's chat-completions service.
+// Every question reads the administrators' AI settings and the landlord's counters afresh and sends
+// exactly two messages, the system instruction and the question; nothing is kept between questions.
+//
+// The settings hold the vendor's key. Landlords may not read them: the service reads them through
+// the store's service read for the chat request, and the key leaves this class only as the request's
+// bearer token. It is never written to a log line and never given to a view.
+class OpenAIService {
+public:
+    explicit OpenAIService(fb::Firestore *firestore);
+
+    // The settings record, keys in this order: apiKey (text or null), model, maxTokens (integer),
+    // temperature (double), enabled. None when the document is missing or cannot be read (logged);
+    // never raises.
+    QCoro::Task<std::optional<Value>> getOpenAIConfig() const;
+    // The summary of the user's counters for the instruction, or none when the user document is
+    // missing or cannot be read; never raises.
+    QCoro::Task<std::optional<QString>> getUserContext(QString uid) const;
+    // The reply's text, trimmed. Every failure raises (and is logged).
+    QCoro::Task<QString> sendMessage(std::optional<QString> userContext, QString language, QString question) const;
+
+    // Where requests go: the build's endpoint, or ZELVO_OPENAI_ENDPOINT from the environment.
+    static QString endpoint();
+    static constexpr int requestTimeoutMs = 60000;
+    // Tests: a shorter time limit for a reply.
+    void setRequestTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+private:
+    static QString buildSystemPrompt(const QString &language, const std::optional<QString> &userContext);
+    QCoro::Task<QString> exchange(std::optional<QString> userContext, QString language, QString question) const;
+
+    QPointer<fb::Firestore> m_firestore;
+    int m_timeoutMs = requestTimeoutMs;
+};

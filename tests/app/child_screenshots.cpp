@@ -1,0 +1,135 @@
+// Starts the program as zelvo512 does, on the data folder it finds (prepared by
+// scripts/screenshots.sh), adds a sample property, tenant and document for the signed-in user when
+// there are none, then opens each screen in turn and saves a PNG of the window per screen.
+#include "app/shell/navigator.h"
+#include "engine.h"
+#include "platform/async/wait.h"
+#include "platform/firebase/app.h"
+#include "platform/firebase/firestore.h"
+#include "providers/provider_container.h"
+#include "main_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+QString addRecord(const QString &collection, Value fields)
+{
+    fb::App *app = fb::App::defaultApp();
+    fields["ownerId"] = app->currentUserId().toStdString();
+    fields["createdAt"] = qint64(1767225600);
+    fields["updatedAt"] = qint64(1767225600);
+    return waitForTask(fb::Firestore::instance()->collection(collection).add(fields)).id();
+}
+
+struct Samples {
+    QString property, tenant, document;
+};
+
+Samples addSamples()
+{
+    Samples s;
+    Value property = Value::object();
+    property["title"] = "Studio Lumière";
+    property["address"] = "3 rue des Lilas";
+    property["city"] = "Lyon";
+    property["country"] = "FR";
+    property["type"] = "apartment";
+    property["rent"] = 750.0;
+    property["rooms"] = 2;
+    property["surface"] = 40.0;
+    property["images"] = Value::array();
+    s.property = addRecord(QStringLiteral("properties"), property);
+    Value tenant = Value::object();
+    tenant["fullName"] = "Zoé Martin";
+    tenant["phone"] = "+33 6 01 02 03 04";
+    tenant["email"] = "zoe@example.org";
+    tenant["idType"] = "passport";
+    tenant["idNumber"] = "12AB34567";
+    tenant["nationality"] = "FR";
+    tenant["propertyId"] = s.property.toStdString();
+    s.tenant = addRecord(QStringLiteral("tenants"), tenant);
+    Value document = Value::object();
+    document["name"] = "Bail - Zoé Martin";
+    document["type"] = "contract";
+    document["propertyId"] = s.property.toStdString();
+    document["url"] = "";
+    s.document = addRecord(QStringLiteral("documents"), document);
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Engine engine(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: child_screenshots <output folder> <file prefix>\n");
+        return 2;
+    }
+    const QString outDir = args.at(1);
+    const QString prefix = args.at(2);
+    QDir().mkpath(outDir);
+
+    MainWindow window(engine);
+    if (!engine.runEntry({}))
+        return 1;
+    window.create(QStringLiteral("zelvo512"));
+
+    int failures = 0;
+    QTimer::singleShot(0, [&] {
+        QQuickView *view = engine.view();
+        Navigator &navigator = ProviderContainer::forEngine(view->engine())->read(navigatorProvider);
+        auto shoot = [&](const QString &name) {
+            QTest::qWait(1500);
+            const QString file = QDir(outDir).filePath(prefix + QStringLiteral("_") + name + QStringLiteral(".png"));
+            if (!view->grabWindow().save(file)) {
+                std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+                ++failures;
+            } else {
+                std::printf("%s\n", qPrintable(file));
+            }
+        };
+        // The first screen the program decides on: the home screen with a kept sign-in.
+        QTest::qWaitFor([&] { return navigator.currentScreen() != nullptr; }, 15000);
+        shoot(QStringLiteral("start"));
+        if (fb::App::defaultApp()->currentUserId().isEmpty()) {
+            std::fprintf(stderr, "nobody is signed in on this data folder\n");
+            QCoreApplication::exit(1);
+            return;
+        }
+        const Samples samples = addSamples();
+        const QList<std::pair<QString, QVariantMap>> screens = {
+            {QStringLiteral("PropertiesPage"), {}},
+            {QStringLiteral("PropertyDetailPage"), {{QStringLiteral("propertyId"), samples.property}}},
+            {QStringLiteral("AddEditPropertyPage"), {}},
+            {QStringLiteral("TenantsPage"), {}},
+            {QStringLiteral("TenantDetailPage"), {{QStringLiteral("tenantId"), samples.tenant}}},
+            {QStringLiteral("AddEditTenantPage"), {{QStringLiteral("tenantId"), samples.tenant}}},
+            {QStringLiteral("TenantSummaryPage"), {{QStringLiteral("tenantId"), samples.tenant}}},
+            {QStringLiteral("ZelvoVaultPage"), {}},
+            {QStringLiteral("AddEditDocumentPage"), {}},
+            {QStringLiteral("LoginPage"), {}},
+            {QStringLiteral("RegisterPage"), {}},
+            {QStringLiteral("ForgotPasswordPage"), {}},
+            {QStringLiteral("WelcomePage"), {}},
+        };
+        std::vector<QCoro::Task<QVariant>> routes;
+        for (const auto &[screen, screenArgs] : screens) {
+            routes.push_back(navigator.push(screen, screenArgs));
+            shoot(screen);
+            navigator.pop();
+            QTest::qWait(500);
+        }
+        QCoreApplication::exit(failures == 0 ? 0 : 1);
+    });
+    return engine.exec();
+}

@@ -1,0 +1,271 @@
+#include "app/pages/dashboard/dashboard_sections.h"
+#include "platform/async/clock.h"
+
+#include <QTest>
+
+using namespace dashboard;
+
+namespace {
+
+qint64 seconds(const QDateTime &t) { return t.toSecsSinceEpoch(); }
+
+ContractModel lease(const char *id, std::optional<qint64> endDate, const char *property = "p1",
+                    const char *tenant = "t1")
+{
+    Value c = Value::object();
+    c["ownerId"] = "owner1";
+    c["propertyId"] = property;
+    c["tenantId"] = tenant;
+    c["monthlyRent"] = 750.0;
+    c["currency"] = "EUR";
+    c["dueDay"] = 5;
+    c["startDate"] = 1700000000;
+    if (endDate)
+        c["endDate"] = *endDate;
+    c["deposit"] = 0.0;
+    c["status"] = "active";
+    c["createdAt"] = 1700000000;
+    c["updatedAt"] = 1700000000;
+    return ContractModel::fromFirestore(c, QString::fromLatin1(id));
+}
+
+Value payment(const char *id, const char *property, qint64 paidAt)
+{
+    return Value{{"id", id}, {"tenantId", "t1"}, {"propertyId", property}, {"amount", 500.0}, {"currency", "EUR"},
+                 {"paidAt", paidAt}};
+}
+
+} // namespace
+
+class TestDashboardSections : public QObject {
+    Q_OBJECT
+    const QDateTime m_now{QDate(2025, 3, 10), QTime(10, 0)};
+
+private slots:
+    void init() { Clock::setNow(m_now); }
+    void cleanup() { Clock::useSystemTime(); }
+
+    void timeAgo_data()
+    {
+        QTest::addColumn<qint64>("agoSeconds");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("59 s") << qint64(59) << "fr" << "Maintenant";
+        QTest::newRow("61 min") << qint64(61 * 60) << "fr" << "Il y a 1 h";
+        QTest::newRow("59 min") << qint64(59 * 60) << "en" << "59 min ago";
+        QTest::newRow("30 h") << qint64(30 * 3600) << "fr" << "Hier";
+        QTest::newRow("49 h") << qint64(49 * 3600) << "tr" << "2 gün önce";
+        QTest::newRow("6 days 23 h") << qint64(6 * 86400 + 23 * 3600) << "en" << "6 days ago";
+        QTest::newRow("8 days") << qint64(8 * 86400) << "fr" << "02/03/2025";
+        QTest::newRow("next week") << qint64(-7 * 86400) << "en" << "Now";
+    }
+    void timeAgo()
+    {
+        QFETCH(qint64, agoSeconds);
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QCOMPARE(formatTimeAgo(m_now.addSecs(-agoSeconds), language), text);
+    }
+
+    void chartOfSixMonths()
+    {
+        const QDateTime now(QDate(2025, 1, 15), QTime(12, 0));
+        const Value revenue{{"2024-07", 900.0}, {"2024-08", 100.0}, {"2024-09", 0.0}, {"2024-10", 0.0},
+                            {"2024-11", 0.0},   {"2024-12", 0.0},   {"2025-01", 500.0}};
+        const QVariantMap chart = incomeChart(revenue, QStringLiteral("en"), QStringLiteral("EUR"), now);
+        const QVariantList bars = chart.value("bars").toList();
+        QStringList periods, labels, kinds;
+        QList<double> heights;
+        QList<bool> chips;
+        for (const QVariant &b : bars) {
+            const QVariantMap bar = b.toMap();
+            periods << bar.value("period").toString();
+            labels << bar.value("label").toString();
+            kinds << bar.value("kind").toString();
+            heights << bar.value("height").toDouble();
+            chips << bar.value("showChip").toBool();
+        }
+        // July lies outside the six months and is ignored.
+        QCOMPARE(periods, (QStringList{"2024-08", "2024-09", "2024-10", "2024-11", "2024-12", "2025-01"}));
+        QCOMPARE(labels, (QStringList{"Aug", "Sep", "Oct", "Nov", "Dec", "Jan"}));
+        QCOMPARE(heights, (QList<double>{30, 2, 2, 2, 2, 150}));
+        QCOMPARE(kinds, (QStringList{"positive", "zero", "zero", "zero", "zero", "max"}));
+        QCOMPARE(chips, (QList<bool>{true, false, false, false, false, true}));
+        QCOMPARE(chart.value("total").toString(), QStringLiteral("600 €"));
+        QCOMPARE(chart.value("average").toString(), QStringLiteral("100 €"));
+        QCOMPARE(chart.value("maximum").toString(), QStringLiteral("500 €"));
+        QCOMPARE(incomeChart(revenue, QStringLiteral("fr"), QStringLiteral("EUR"), now)
+                     .value("bars").toList().last().toMap().value("label").toString(),
+                 QLocale(QStringLiteral("fr")).toString(QDate(2025, 1, 1), QStringLiteral("MMM")));
+    }
+
+    void chartEdgeCases_data()
+    {
+        QTest::addColumn<QList<double>>("amounts");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QList<double>>("heights");
+        QTest::addColumn<QString>("maximum");
+        QTest::newRow("no payments") << QList<double>{0, 0, 0, 0, 0, 0}
+                                     << QStringList{"zero", "zero", "zero", "zero", "zero", "zero"}
+                                     << QList<double>{2, 2, 2, 2, 2, 2} << "0 €";
+        QTest::newRow("two highest") << QList<double>{200, 100, 200, 0, 0, 0}
+                                     << QStringList{"max", "positive", "max", "zero", "zero", "zero"}
+                                     << QList<double>{150, 75, 150, 2, 2, 2} << "200 €";
+        QTest::newRow("a refund") << QList<double>{-50, 100, 0, 0, 0, 0}
+                                  << QStringList{"negative", "max", "zero", "zero", "zero", "zero"}
+                                  << QList<double>{2, 150, 2, 2, 2, 2} << "100 €";
+    }
+    void chartEdgeCases()
+    {
+        QFETCH(QList<double>, amounts);
+        QFETCH(QStringList, kinds);
+        QFETCH(QList<double>, heights);
+        QFETCH(QString, maximum);
+        const QStringList periods{"2025-01", "2025-02", "2025-03", "2025-04", "2025-05", "2025-06"};
+        Value revenue = Value::object();
+        for (int i = 0; i < 6; ++i)
+            revenue[periods[i].toStdString()] = amounts[i];
+        const QVariantMap chart =
+            incomeChart(revenue, QStringLiteral("fr"), QStringLiteral("EUR"), QDateTime(QDate(2025, 6, 30), QTime(23, 0)));
+        QStringList shownKinds;
+        QList<double> shownHeights;
+        for (const QVariant &b : chart.value("bars").toList()) {
+            shownKinds << b.toMap().value("kind").toString();
+            shownHeights << b.toMap().value("height").toDouble();
+        }
+        QCOMPARE(shownKinds, kinds);
+        QCOMPARE(shownHeights, heights);
+        QCOMPARE(chart.value("maximum").toString(), maximum);
+    }
+
+    // End dates seen from 10/03/2025 10:00.
+    void expiringBoundaries_data()
+    {
+        QTest::addColumn<qint64>("endOffsetSeconds");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("remaining");
+        QTest::addColumn<bool>("urgent");
+        QTest::newRow("30 days 20 hours") << qint64(30 * 86400 + 20 * 3600) << true << "30 jour(s) restant(s)" << false;
+        QTest::newRow("31 days") << qint64(31 * 86400) << false << "" << false;
+        QTest::newRow("ended 5 hours ago") << qint64(-5 * 3600) << true << "Expire aujourd'hui" << true;
+        QTest::newRow("ended 25 hours ago") << qint64(-25 * 3600) << false << "" << false;
+        QTest::newRow("tomorrow") << qint64(86400 + 60) << true << "Expire demain" << true;
+        QTest::newRow("7 days") << qint64(7 * 86400) << true << "7 jour(s) restant(s)" << true;
+        QTest::newRow("8 days") << qint64(8 * 86400) << true << "8 jour(s) restant(s)" << false;
+    }
+    void expiringBoundaries()
+    {
+        QFETCH(qint64, endOffsetSeconds);
+        QFETCH(bool, listed);
+        QFETCH(QString, remaining);
+        QFETCH(bool, urgent);
+        const std::vector<ContractModel> active{lease("open", std::nullopt),
+                                                lease("c1", seconds(m_now) + endOffsetSeconds)};
+        const std::vector<ContractModel> selected = expiringContracts(active, Clock::nowMs());
+        QCOMPARE(selected.size(), size_t(listed ? 1 : 0));
+        if (!listed)
+            return;
+        const NameLookup names{{"p1", Value{{"id", "p1"}, {"title", "Studio"}}}};
+        const QVariantMap card = expiringCard(selected[0], names, QStringLiteral("fr"), Clock::nowMs());
+        QCOMPARE(card.value("remainingText").toString(), remaining);
+        QCOMPARE(card.value("urgent").toBool(), urgent);
+        QCOMPARE(card.value("title").toString(), QStringLiteral("Studio"));
+        // The tenant is missing from the lookup: no name after the date.
+        QVERIFY(card.value("expiresText").toString().startsWith(QStringLiteral("Expire le ")));
+        QVERIFY(card.value("expiresText").toString().endsWith(QStringLiteral(" • ")));
+    }
+
+    void expiringCardWithoutProperty()
+    {
+        const ContractModel c = lease("c1", seconds(m_now) + 3 * 86400);
+        const NameLookup names{{"t1", Value{{"id", "t1"}, {"fullName", "Ana"}}}};
+        const QVariantMap card = expiringCard(c, names, QStringLiteral("en"), Clock::nowMs());
+        QCOMPARE(card.value("title").toString(), QStringLiteral("Property"));
+        QCOMPARE(card.value("expiresText").toString(), QStringLiteral("Expires on 13/03/2025 • Ana"));
+    }
+
+    void alertCards_data()
+    {
+        QTest::addColumn<bool>("overdue");
+        QTest::addColumn<qint64>("days");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("due day, after midnight") << true << qint64(0) << "EUR" << "En retard de 0 jour(s)" << "800 €";
+        QTest::newRow("3 days late") << true << qint64(-3) << "TRY" << "En retard de 3 jour(s)" << "800 ₺";
+        QTest::newRow("in 4 days") << false << qint64(4) << "" << "Échéance dans 4 jour(s)" << "800 $";
+    }
+    void alertCards()
+    {
+        QFETCH(bool, overdue);
+        QFETCH(qint64, days);
+        QFETCH(QString, currency);
+        QFETCH(QString, status);
+        QFETCH(QString, amount);
+        Value alert{{"contractId", "c1"}, {"tenantName", "Ana"}, {"propertyTitle", "Studio"},
+                    {"propertyAddress", ""}, {"monthlyRent", 800.0}, {"dueDate", seconds(QDateTime(QDate(2025, 3, 5), QTime(0, 0)))},
+                    {"daysUntilDue", days}, {"isOverdue", overdue}};
+        if (!currency.isEmpty())
+            alert["currency"] = currency.toStdString();
+        // An alert without its own currency shows the settings' currency.
+        const QVariantMap card = alertCard(alert, QStringLiteral("fr"), QStringLiteral("USD"), QStringLiteral("2025-03"));
+        QCOMPARE(card.value("statusText").toString(), status);
+        QCOMPARE(card.value("amountText").toString(), amount);
+        QCOMPARE(card.value("dueDateText").toString(), QStringLiteral("05/03/2025"));
+        QCOMPARE(card.value("propertyAddress").toString(), QString());
+        QCOMPARE(card.value("icon").toString(), overdue ? QStringLiteral("warning") : QStringLiteral("schedule"));
+        QCOMPARE(card.value("period").toString(), QStringLiteral("2025-03"));
+    }
+
+    void statCardsInTheSettingsCurrency()
+    {
+        const Value stats{{"totalProperties", 4}, {"freeProperties", 0}, {"totalTenants", 3}, {"activeTenants", 2},
+                          {"totalCollected", 1234.4}, {"lateCount", 1}};
+        const QVariantList cards = statCards(stats, QStringLiteral("fr"), QStringLiteral("USD"));
+        QCOMPARE(cards.size(), 4);
+        QCOMPARE(cards[0].toMap().value("subLabel").toString(), QStringLiteral("Dont 0 libres"));
+        QCOMPARE(cards[1].toMap().value("value").toString(), QStringLiteral("3"));
+        QCOMPARE(cards[1].toMap().value("subLabel").toString(), QStringLiteral("Dont 2 sous contrat"));
+        QCOMPARE(cards[2].toMap().value("value").toString(), QStringLiteral("1234 $"));
+        QCOMPARE(cards[2].toMap().value("icon").toString(), QStringLiteral("euro"));
+        QCOMPARE(cards[3].toMap().value("label").toString(), QStringLiteral("Paiements en retard"));
+    }
+
+    void fourTenantsAtRiskShowThree()
+    {
+        const Value tenants = Value::array({Value{{"id", "a"}, {"fullName", "A"}}, Value{{"id", "b"}},
+                                            Value{{"id", "c"}, {"fullName", "C"}}, Value{{"id", "d"}, {"fullName", "D"}}});
+        const QVariantList cards = dashboard::tenantsAtRisk(tenants, QStringLiteral("fr"));
+        QCOMPARE(cards.size(), 3);
+        QCOMPARE(cards[1].toMap().value("name").toString(), QStringLiteral("Locataire"));
+    }
+
+    void activityRowsPaymentsFirst()
+    {
+        Value payments = Value::array();
+        for (int i = 0; i < 6; ++i)
+            payments.push_back(payment("m", "property-long-id", seconds(m_now) - 120));
+        const Value contracts = Value::array({Value{{"id", "c1"}, {"tenantId", "t1"}, {"propertyId", "p1"}, {"startDate", 0}},
+                                              Value{{"id", "c2"}, {"tenantId", "t9"}, {"propertyId", "p9"}, {"startDate", 0}}});
+        const NameLookup names{{"t1", Value{{"id", "t1"}, {"fullName", "Ana"}}},
+                               {"p1", Value{{"id", "p1"}, {"title", "Studio"}}}};
+        QVariantList rows = activityRows(payments, contracts, names, QStringLiteral("en"));
+        QCOMPARE(rows.size(), 5);
+        for (const QVariant &row : rows)
+            QCOMPARE(row.toMap().value("title").toString(), QStringLiteral("Payment Received"));
+        QCOMPARE(rows[0].toMap().value("subtitle").toString(), QStringLiteral("Ana • property..."));
+        QCOMPARE(rows[0].toMap().value("amount").toString(), QStringLiteral("+500 €"));
+        QCOMPARE(rows[0].toMap().value("time").toString(), QStringLiteral("2 min ago"));
+
+        // A short property id keeps all its characters; contracts follow the payments.
+        rows = activityRows(Value::array({payment("m", "abc", seconds(m_now))}), contracts, names, QStringLiteral("fr"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].toMap().value("subtitle").toString(), QStringLiteral("Ana • abc..."));
+        QCOMPARE(rows[1].toMap().value("subtitle").toString(), QStringLiteral("Ana • Studio"));
+        QCOMPARE(rows[1].toMap().value("amount").toString(), QString());
+        QCOMPARE(rows[2].toMap().value("subtitle").toString(), QStringLiteral("Locataire • Bien"));
+    }
+};
+
+QTEST_MAIN(TestDashboardSections)
+#include "tst_dashboard_sections.moc"

@@ -1,0 +1,466 @@
+#include "app/pages/tenants/tenant_screen_fixture.h"
+
+#include "app/pages/payments/add_edit_payment_page.h"
+#include "app/pages/payments/payment_by_month_page.h"
+#include "app/pages/payments/payments_page.h"
+#include "platform/firebase/auth.h"
+#include "providers/settings_providers.h"
+#include "translate/payments_translations.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+namespace {
+
+// Every visible text under `item`.
+void visibleTexts(QQuickItem *item, QStringList &out)
+{
+    if (!item || !item->isVisible())
+        return;
+    const QVariant text = item->property("text");
+    if (text.isValid() && text.typeId() == QMetaType::QString && !text.toString().isEmpty())
+        out << text.toString();
+    for (QQuickItem *child : item->childItems())
+        visibleTexts(child, out);
+}
+
+} // namespace
+
+class TestPaymentScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TenantScreenFixture> f;
+
+    QQuickItem *find(const QString &name) { return f->harness->find(name); }
+
+    // Two leases: c1 (older) for Ana in the studio, c2 (newer) for Bruno in the loft, both due on the 5th.
+    void seedTwoLeases()
+    {
+        f->put(QStringLiteral("users/owner1"), {{"email", "o@example.org"}, {"stats", Value::object()}});
+        f->put(QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute", 100));
+        f->put(QStringLiteral("properties/p2"), propertyRecord("Loft", "", 200));
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", "p1", 100));
+        f->put(QStringLiteral("tenants/t2"), tenantRecord("Bruno", "p2", 200));
+        Value older = leaseRecord("t1", "p1", 5);
+        older["createdAt"] = 1700000000;
+        f->put(QStringLiteral("contracts/c1"), older);
+        Value newer = leaseRecord("t2", "p2", 5);
+        newer["createdAt"] = 1700000500;
+        newer["monthlyRent"] = 900.5;
+        f->put(QStringLiteral("contracts/c2"), newer);
+    }
+    Value payment(const char *contractId, const char *tenantId, const char *propertyId, const QString &period)
+    {
+        Value p = paymentRecord(contractId, tenantId, period);
+        p["propertyId"] = propertyId;
+        p["isLate"] = false;
+        return p;
+    }
+
+    PaymentsPageState *openList()
+    {
+        QQuickItem *screen = f->openAlone(QStringLiteral("PaymentsPage"));
+        auto *state = TenantScreenFixture::stateOf<PaymentsPageState>(screen);
+        if (state)
+            QTest::qWaitFor([state] { return !state->loading(); }, 5000);
+        return state;
+    }
+    AddEditPaymentPageState *currentForm()
+    {
+        AddEditPaymentPageState *form = nullptr;
+        QTest::qWaitFor([&] {
+            form = TenantScreenFixture::stateOf<AddEditPaymentPageState>(f->navigator().currentScreen());
+            return form && !form->loading() && !form->contracts().isEmpty();
+        }, 5000);
+        f->settle();
+        return form;
+    }
+    QStringList cardKeys(PaymentsPageState *state)
+    {
+        QStringList keys;
+        for (const QVariant &card : state->cards()) {
+            const QVariantMap m = card.toMap();
+            keys << (m.value("kind") == QLatin1String("paid") ? "paid:" + m.value("paymentId").toString()
+                                                              : "unpaid:" + m.value("contractId").toString());
+        }
+        return keys;
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<TenantScreenFixture>();
+        // The screens take the user from the accounts client, which publishes its session when it starts.
+        fb::Auth::instanceFor(f->app());
+        // Its first (empty) session arrives on the event loop; the landlord signs in after it.
+        QTest::qWait(100);
+        f->app()->setCurrentUserId(QStringLiteral("owner1"));
+    }
+    void cleanup() { f.reset(); }
+
+    void recordFromTheAddButtonThenEditAndDelete()
+    {
+        seedTwoLeases();
+        PaymentsPageState *list = openList();
+        QVERIFY(list);
+        QTRY_COMPARE(cardKeys(list), (QStringList{"unpaid:c2", "unpaid:c1"}));
+
+        ViewHarness::click(find(QStringLiteral("addPaymentButton")));
+        AddEditPaymentPageState *form = currentForm();
+        QVERIFY(form);
+        // The newest lease, this month, its rent rounded.
+        QCOMPARE(form->selectedContractId(), QStringLiteral("c2"));
+        QCOMPARE(form->selectedPeriod(), QStringLiteral("2025-03"));
+        QCOMPARE(form->amountText(), QStringLiteral("901"));
+        QCOMPARE(find(QStringLiteral("periodText"))->property("text").toString(), QStringLiteral("2025-03"));
+        QCOMPARE(find(QStringLiteral("paymentDateText"))->property("text").toString(), QStringLiteral("10/03/2025"));
+
+        // No method yet: the validator stops the save.
+        ViewHarness::click(find(QStringLiteral("savePaymentButton")));
+        QCOMPARE(form->methodError(), QStringLiteral("Veuillez sélectionner un moyen de paiement"));
+        QVERIFY(find(QStringLiteral("methodError"))->isVisible());
+        QCOMPARE(f->navigator().depth(), 2);
+
+        form->selectMethod(1);
+        ViewHarness::setText(find(QStringLiteral("amountField")), QStringLiteral(" 880 "));
+        ViewHarness::click(find(QStringLiteral("savePaymentButton")));
+        QTRY_COMPARE(f->navigator().depth(), 1);
+        QCOMPARE(f->messenger().text(), QStringLiteral("Paiement enregistré avec succès"));
+        QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kSuccessGreen));
+        // The list reads again: c2 is paid now, c1 still owes.
+        QTRY_COMPARE(cardKeys(list).size(), 2);
+        QCOMPARE(cardKeys(list).first(), QStringLiteral("unpaid:c1"));
+        const QVariantMap paid = list->cards().last().toMap();
+        QCOMPARE(paid.value("amountText").toString(), QStringLiteral("880 €"));
+        QCOMPARE(paid.value("methodText").toString(), QStringLiteral("Virement bancaire"));
+        QCOMPARE(paid.value("periodText").toString(), QStringLiteral("Mars 2025"));
+        QTRY_COMPARE(list->cards().last().toMap().value("tenantName").toString(), QStringLiteral("Bruno"));
+        const QString paymentId = paid.value("paymentId").toString();
+        const Value stored = f->fields(QStringLiteral("payments/") + paymentId);
+        QCOMPARE(stored["amount"].get<double>(), 880.0);
+        QVERIFY(stored["amount"].is_number_float());
+        QCOMPARE(stored["paymentMethod"].get<std::string>(), std::string("virement"));
+        QVERIFY(stored["notes"].is_null());
+
+        // Edit: the stored amount as its plain text, then a new one.
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = find(QStringLiteral("paidCard_") + paymentId)) && card->isVisible());
+        list->openCard(1);
+        QTest::qWaitFor([&] { return f->navigator().depth() == 2; }, 5000);
+        form = currentForm();
+        QVERIFY(form && form->editing());
+        QTRY_COMPARE(form->amountText(), QStringLiteral("880.0"));
+        QCOMPARE(find(QStringLiteral("appBarTitle"))->property("text").toString(), QStringLiteral("Modifier le paiement"));
+        QCOMPARE(form->selectedContractId(), QStringLiteral("c2"));
+        ViewHarness::setText(find(QStringLiteral("amountField")), QStringLiteral("900.5"));
+        ViewHarness::click(find(QStringLiteral("savePaymentButton")));
+        QTRY_COMPARE(f->navigator().depth(), 1);
+        QCOMPARE(f->messenger().text(), QStringLiteral("Paiement mis à jour avec succès"));
+        QCOMPARE(f->fields(QStringLiteral("payments/") + paymentId)["amount"].get<double>(), 900.5);
+
+        // Delete: "no" keeps it, "yes" removes it.
+        list->openCard(1);
+        QTest::qWaitFor([&] { return f->navigator().depth() == 2; }, 5000);
+        form = currentForm();
+        QVERIFY(form);
+        ViewHarness::click(find(QStringLiteral("deletePaymentButton")));
+        QQuickItem *no = nullptr;
+        QTRY_VERIFY((no = find(QStringLiteral("deleteNo"))) && no->isVisible());
+        QTest::qWait(300);
+        ViewHarness::click(no);
+        QTRY_VERIFY(!find(QStringLiteral("deletePaymentDialog"))->isVisible());
+        QVERIFY(!f->fields(QStringLiteral("payments/") + paymentId).is_null());
+        ViewHarness::click(find(QStringLiteral("deletePaymentButton")));
+        QQuickItem *yes = nullptr;
+        QTRY_VERIFY((yes = find(QStringLiteral("deleteYes"))) && yes->isVisible());
+        QTest::qWait(300);
+        ViewHarness::click(yes);
+        QTRY_COMPARE(f->navigator().depth(), 1);
+        QCOMPARE(f->messenger().text(), QStringLiteral("Paiement supprimé avec succès"));
+        QVERIFY(f->fields(QStringLiteral("payments/") + paymentId).is_null());
+        QTRY_COMPARE(cardKeys(list), (QStringList{"unpaid:c2", "unpaid:c1"}));
+    }
+
+    void anUnpaidCardOpensTheFormOnItsLease()
+    {
+        seedTwoLeases();
+        PaymentsPageState *list = openList();
+        QVERIFY(list);
+        QTRY_COMPARE(cardKeys(list), (QStringList{"unpaid:c2", "unpaid:c1"}));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = find(QStringLiteral("unpaidCard_c1"))) && card->isVisible());
+        ViewHarness::click(card);
+        AddEditPaymentPageState *form = currentForm();
+        QVERIFY(form);
+        QCOMPARE(form->selectedContractId(), QStringLiteral("c1"));
+        QCOMPARE(form->selectedPeriod(), QStringLiteral("2025-03"));
+        QCOMPARE(form->amountText(), QStringLiteral("750"));
+        QCOMPARE(form->details().value("propertyTitle").toString(), QStringLiteral("Studio"));
+        QCOMPARE(form->details().value("periodInfo").toString(),
+                 QStringLiteral("Ce paiement est enregistré pour la période du 01/03/2025 au 31/03/2025. Le prochain "
+                                "paiement sera attendu le 05/04/2025."));
+        // Due on the 5th, seen on the 10th: this month must be paid, in red with the warning icon.
+        const QVariantMap c1 = form->contracts().at(1).toMap();
+        QCOMPARE(c1.value("status").toString(), QStringLiteral("Doit être payé pour cette période"));
+        QCOMPARE(c1.value("overdue").toBool(), true);
+    }
+
+    void thePaidViewFollowsNewPayments()
+    {
+        seedTwoLeases();
+        PaymentsPageState *list = openList();
+        QVERIFY(list);
+        ViewHarness::click(find(QStringLiteral("paymentChip_paid")));
+        QCOMPARE(list->filter(), QStringLiteral("paid"));
+        QTRY_COMPARE(list->emptyText(), QStringLiteral("Aucun paiement trouvé pour ce filtre"));
+        // Another writer records a payment: the live view shows it without a rebuild.
+        f->put(QStringLiteral("payments/m1"), payment("c1", "t1", "p1", QStringLiteral("2025-03")));
+        QTRY_COMPARE(cardKeys(list), QStringList{"paid:m1"});
+        QTRY_COMPARE(list->cards().first().toMap().value("tenantName").toString(), QStringLiteral("Ana"));
+
+        ViewHarness::click(find(QStringLiteral("paymentChip_pending")));
+        QTRY_COMPARE(cardKeys(list), QStringList{"unpaid:c2"});
+        // Due the 5th, seen the 10th: five days late, the row shows the due date.
+        const QVariantMap c2 = list->cards().first().toMap();
+        QCOMPARE(c2.value("badge").toString(), QStringLiteral("5 jours de retard"));
+        QCOMPARE(c2.value("dateText").toString(), QStringLiteral("05/03/2025"));
+        QCOMPARE(c2.value("daysRemainingText").toString(), QStringLiteral("En retard"));
+        ViewHarness::click(find(QStringLiteral("paymentChip_late")));
+        QTRY_COMPARE(cardKeys(list), QStringList{"unpaid:c2"});
+    }
+
+    void aDuePastTheMonthsEndShowsARealDate()
+    {
+        Clock::setNow(QDateTime(QDate(2025, 4, 12), QTime(10, 0)));
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", "p1"));
+        f->put(QStringLiteral("contracts/c1"), leaseRecord("t1", "p1", 31));
+        PaymentsPageState *list = openList();
+        QVERIFY(list);
+        ViewHarness::click(find(QStringLiteral("paymentChip_pending")));
+        QTRY_COMPARE(cardKeys(list), QStringList{"unpaid:c1"});
+        const QVariantMap card = list->cards().first().toMap();
+        QCOMPARE(card.value("dateText").toString(), QStringLiteral("30/04/2025"));
+        QCOMPARE(card.value("daysRemainingText").toString(), QStringLiteral("18 jour(s)"));
+        QCOMPARE(card.value("urgent").toBool(), false);
+        QCOMPARE(card.value("propertyTitle").toString(), QStringLiteral("Bien"));
+    }
+
+    void aSecondPaymentForThePeriodIsWarnedAndRefused()
+    {
+        seedTwoLeases();
+        f->put(QStringLiteral("payments/m1"), payment("c2", "t2", "p2", QStringLiteral("2025-03")));
+        QQuickItem *screen = f->openAlone(QStringLiteral("PaymentsPage"));
+        QVERIFY(screen);
+        f->navigator().push(QStringLiteral("AddEditPaymentPage"), {});
+        AddEditPaymentPageState *form = currentForm();
+        QVERIFY(form);
+        QCOMPARE(form->selectedContractId(), QStringLiteral("c2"));
+        const QString warning = QStringLiteral("⚠️ Attention : Un paiement existe déjà pour cette période (2025-03). "
+                                               "Enregistrer ce paiement créera un doublon.");
+        QTRY_COMPARE(form->duplicateWarning(), warning);
+        QTRY_VERIFY(find(QStringLiteral("duplicateWarning"))->isVisible());
+        QCOMPARE(form->contracts().first().toMap().value("status").toString(), QStringLiteral("Payé pour cette période"));
+        form->selectMethod(0);
+        ViewHarness::click(find(QStringLiteral("savePaymentButton")));
+        QTRY_VERIFY(f->messenger().isVisible());
+        QCOMPARE(f->messenger().text(),
+                 QStringLiteral("Erreur lors de l'enregistrement du paiement: Exception: Payment already exists for "
+                                "contract c2 and period 2025-03 (Payment ID: m1)"));
+        QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
+        QVERIFY(f->messenger().floating());
+        QCOMPARE(f->navigator().depth(), 2);
+        QVERIFY(!form->saving());
+
+        // Another period clears the warning.
+        form->choosePeriod(2025, 2);
+        QTRY_COMPARE(form->duplicateWarning(), QString());
+        QCOMPARE(form->amountText(), QStringLiteral("901"));
+    }
+
+    void thePeriodDialogsAndTheDatePicker()
+    {
+        seedTwoLeases();
+        f->openAlone(QStringLiteral("PaymentsPage"));
+        f->navigator().push(QStringLiteral("AddEditPaymentPage"), {{"contractId", "c1"}, {"period", "2025-01"}});
+        AddEditPaymentPageState *form = currentForm();
+        QVERIFY(form);
+        QCOMPARE(form->selectedContractId(), QStringLiteral("c1"));
+        QCOMPARE(form->selectedPeriod(), QStringLiteral("2025-01"));
+        ViewHarness::click(find(QStringLiteral("periodTile")));
+        QQuickItem *year = nullptr;
+        QTRY_VERIFY((year = find(QStringLiteral("periodYear_2024"))) && year->isVisible());
+        QVERIFY(find(QStringLiteral("periodYear_2021")));
+        QVERIFY(!find(QStringLiteral("periodYear_2020")));
+        QTest::qWait(300);
+        ViewHarness::click(year);
+        QQuickItem *month = nullptr;
+        QTRY_VERIFY((month = find(QStringLiteral("periodMonth_11"))) && month->isVisible());
+        QTest::qWait(300);
+        ViewHarness::click(month);
+        QTRY_COMPARE(form->selectedPeriod(), QStringLiteral("2024-11"));
+
+        ViewHarness::click(find(QStringLiteral("paymentDateTile")));
+        QQuickItem *day = nullptr;
+        QTRY_VERIFY((day = find(QStringLiteral("pickerDay_3"))) && day->isVisible());
+        QVERIFY(!find(QStringLiteral("pickerDay_11"))->isEnabled());
+        QTest::qWait(300);
+        ViewHarness::click(day);
+        QTRY_COMPARE(form->paymentDateText(), QStringLiteral("03/03/2025"));
+        QCOMPARE(*form->paymentDate(), QDateTime(QDate(2025, 3, 3), QTime(0, 0)));
+    }
+
+    void theMonthlyViewSwitchesMonthsAndTabs()
+    {
+        seedTwoLeases();
+        Value late = payment("c1", "t1", "p1", QStringLiteral("2025-03"));
+        late["isLate"] = true;
+        late["lateDays"] = 1;
+        f->put(QStringLiteral("payments/m1"), late);
+        // A lease that began after February ended owes nothing for February.
+        Value recent = leaseRecord("t1", "p1", 31);
+        recent["startDate"] = QDateTime(QDate(2025, 3, 1), QTime(0, 0)).toSecsSinceEpoch();
+        recent["createdAt"] = 1700000100;
+        f->put(QStringLiteral("contracts/c3"), recent);
+
+        QQuickItem *screen = f->openAlone(QStringLiteral("PaymentByMonthPage"), {{"initialTab", 5}});
+        auto *state = TenantScreenFixture::stateOf<PaymentByMonthPageState>(screen);
+        QVERIFY(state);
+        QTRY_VERIFY(state->hasData() && !state->loading());
+        QCOMPARE(find(QStringLiteral("monthTabs"))->property("currentIndex").toInt(), 1);
+        QCOMPARE(find(QStringLiteral("monthLabel"))->property("text").toString(), QStringLiteral("mars 2025"));
+        QCOMPARE(find(QStringLiteral("paidTabText"))->property("text").toString(), QStringLiteral("Qui a payé (1)"));
+        QCOMPARE(find(QStringLiteral("unpaidTabText"))->property("text").toString(), QStringLiteral("Qui n'a pas payé (2)"));
+        const QVariantMap paid = state->paidCards().first().toMap();
+        QCOMPARE(paid.value("title").toString().endsWith(QStringLiteral(" c1")), true);
+        QCOMPARE(paid.value("lateText").toString(), QStringLiteral("1 jour de retard"));
+        QCOMPARE(paid.value("amountText").toString(), QStringLiteral("750 €"));
+        // Due the 31st in March: 21 days ahead, the real due date.
+        const QVariantMap c3 = state->unpaidCards().at(1).toMap();
+        QCOMPARE(c3.value("badge").toString(), QStringLiteral("21 jours avant le paiement"));
+        QCOMPARE(c3.value("rentText").toString(), QStringLiteral("750 EUR"));
+        QCOMPARE(c3.value("dateText").toString(), QStringLiteral("31/03/2025"));
+
+        ViewHarness::click(find(QStringLiteral("paidTab")));
+        QTRY_COMPARE(find(QStringLiteral("monthTabs"))->property("currentIndex").toInt(), 0);
+
+        // February: picked on its year first; c3 is not listed, c1 and c2 are days late.
+        state->chooseMonth(2025, 2, 1);
+        QVERIFY(state->loading());
+        QTRY_VERIFY(!state->loading());
+        QCOMPARE(state->monthLabel(), QStringLiteral("février 2025"));
+        QCOMPARE(state->paidCards().size(), 0);
+        QStringList unpaidIds;
+        for (const QVariant &c : state->unpaidCards())
+            unpaidIds << c.toMap().value("id").toString();
+        QCOMPARE(unpaidIds, (QStringList{"c2", "c1"}));
+        QCOMPARE(state->unpaidCards().first().toMap().value("badge").toString(), QStringLiteral("33 jours de retard"));
+
+        // Two months chosen quickly: the one the label names is shown.
+        state->chooseMonth(2025, 2, 20);
+        state->chooseMonth(2025, 3, 10);
+        QTRY_VERIFY(!state->loading());
+        QCOMPARE(state->monthLabel(), QStringLiteral("mars 2025"));
+        QCOMPARE(state->paidCards().size(), 1);
+    }
+
+    void aLateMonthLoadDoesNotReplaceTheNewerOne()
+    {
+        seedTwoLeases();
+        QQuickItem *screen = f->openAlone(QStringLiteral("PaymentByMonthPage"));
+        auto *state = TenantScreenFixture::stateOf<PaymentByMonthPageState>(screen);
+        QVERIFY(state);
+        QTRY_VERIFY(state->hasData() && !state->loading());
+        f->put(QStringLiteral("payments/m1"), payment("c1", "t1", "p1", QStringLiteral("2025-01")));
+        state->chooseMonth(2025, 1, 15);
+        state->chooseMonth(2025, 2, 15);
+        QTRY_VERIFY(!state->loading());
+        QTest::qWait(200);
+        QCOMPARE(state->period(), QStringLiteral("2025-02"));
+        QCOMPARE(state->paidCards().size(), 0);
+        QCOMPARE(state->unpaidCards().size(), 2);
+    }
+
+    void aFailedMonthLoadIsShownAsAFailure()
+    {
+        Value broken = leaseRecord("t1", "p1", 5);
+        broken["dueDay"] = "fifth";
+        f->put(QStringLiteral("contracts/c1"), broken);
+        QQuickItem *screen = f->openAlone(QStringLiteral("PaymentByMonthPage"), {{"initialTab", 1}});
+        auto *state = TenantScreenFixture::stateOf<PaymentByMonthPageState>(screen);
+        QVERIFY(state);
+        QTRY_VERIFY(state->hasData() && !state->loading());
+        QVERIFY(state->errorText().startsWith(QStringLiteral("Erreur: ")));
+        QQuickItem *empty = find(QStringLiteral("unpaidEmptyText"));
+        QVERIFY(empty && empty->isVisible());
+        QCOMPARE(empty->property("text").toString(), state->errorText());
+        QVERIFY(empty->property("text").toString() != QStringLiteral("Tous les locataires ont payé !"));
+    }
+
+    void everyoneHasPaid()
+    {
+        f->put(QStringLiteral("contracts/c1"), leaseRecord("t1", "p1", 5));
+        f->put(QStringLiteral("payments/m1"), payment("c1", "t1", "p1", QStringLiteral("2025-03")));
+        QQuickItem *screen = f->openAlone(QStringLiteral("PaymentByMonthPage"), {{"initialTab", 1}});
+        auto *state = TenantScreenFixture::stateOf<PaymentByMonthPageState>(screen);
+        QTRY_VERIFY(state && state->hasData() && !state->loading());
+        QCOMPARE(find(QStringLiteral("unpaidEmptyText"))->property("text").toString(),
+                 QStringLiteral("Tous les locataires ont payé !"));
+    }
+
+    void signedOutShowsOnlyNoPayments()
+    {
+        f->app()->setCurrentUserId(QString());
+        PaymentsPageState *list = openList();
+        QVERIFY(list);
+        QVERIFY(find(QStringLiteral("noPaymentsSignedOut"))->isVisible());
+        QCOMPARE(find(QStringLiteral("noPaymentsSignedOut"))->property("text").toString(), QStringLiteral("Aucun paiement"));
+        QVERIFY(!find(QStringLiteral("addPaymentButton"))->isVisible());
+    }
+
+    // Each screen in each language shows no text of the other two.
+    void textsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("language");
+        for (const char *screen : {"PaymentsPage", "AddEditPaymentPage", "PaymentByMonthPage"})
+            for (const char *language : {"fr", "en", "tr"})
+                QTest::addRow("%s %s", screen, language) << QString(screen) << QString(language);
+    }
+    void textsFollowTheLanguage()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, language);
+        seedTwoLeases();
+        f->put(QStringLiteral("payments/m1"), payment("c1", "t1", "p1", QStringLiteral("2025-03")));
+        waitForTask(f->harness->container().read(languageProvider).setLanguage(language));
+        f->openAlone(QStringLiteral("PaymentsPage"));
+        if (screen != QLatin1String("PaymentsPage"))
+            f->navigator().push(screen, {});
+        f->settle();
+        QTest::qWait(400);
+        const TranslationTable &table = PaymentsTranslations::table();
+        QSet<QString> own;
+        for (const QString &text : table.value(language))
+            own.insert(text);
+        QSet<QString> foreign;
+        for (const char *other : {"fr", "en", "tr"})
+            if (language != QLatin1String(other))
+                for (const QString &text : table.value(other))
+                    if (!own.contains(text) && !(language == QLatin1String("tr") && text == table["en"].value("daysRemainingLabel")))
+                        foreign.insert(text);
+        QStringList texts;
+        visibleTexts(f->navigator().currentScreen(), texts);
+        QVERIFY(!texts.isEmpty());
+        for (const QString &text : texts)
+            QVERIFY2(!foreign.contains(text), qPrintable(text));
+        // A change of language follows at once.
+        const QString next = language == QLatin1String("fr") ? QStringLiteral("en") : QStringLiteral("fr");
+        waitForTask(f->harness->container().read(languageProvider).setLanguage(next));
+        QStringList after;
+        visibleTexts(f->navigator().currentScreen(), after);
+        QVERIFY(after != texts);
+    }
+};
+
+QTEST_MAIN(TestPaymentScreens)
+#include "tst_payment_screens.moc"
