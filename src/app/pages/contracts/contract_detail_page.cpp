@@ -125,52 +125,36 @@ void ContractDetailPageState::deleteConfirmed() { _deleteContract(); }
 
 QCoro::Task<> ContractDetailPageState::_endContract()
 {
-    const QString owner = uid();
-    const QString id = m_contractId;
-    const QString language = this->language();
-    if (owner.isEmpty() || !m_contract || m_busy)
-        co_return;
-    auto alive = aliveFlag();
-    FirestoreService service = firestore();
-    Navigator *nav = &navigator();
-    setBusy(true);
-    try {
-        co_await service.endContract(id, owner);
-        // A lease that no longer runs reminds nobody.
-        co_await PaymentNotificationService::cancelContractNotifications(id);
-        if (!*alive)
-            co_return;
-        showSuccess(t(QStringLiteral("contractEnded"), language));
-        setBusy(false);
-        emit actionDone(true);
-        nav->pop(true);
-    } catch (...) {
-        const QString error = errorText(std::current_exception());
-        if (!*alive)
-            co_return;
-        setBusy(false);
-        showError(t(QStringLiteral("errorEndingContract"), language) + QStringLiteral(": ") + error);
-        emit actionDone(false);
-    }
+    co_await _closeContract(true);
 }
 
 QCoro::Task<> ContractDetailPageState::_deleteContract()
 {
+    co_await _closeContract(false);
+}
+
+// Ending and deleting differ only in the service call and their texts.
+QCoro::Task<> ContractDetailPageState::_closeContract(bool ending)
+{
     const QString owner = uid();
     const QString id = m_contractId;
     const QString language = this->language();
-    if (owner.isEmpty() || m_busy)
+    if (owner.isEmpty() || (ending && !m_contract) || m_busy)
         co_return;
     auto alive = aliveFlag();
     FirestoreService service = firestore();
     Navigator *nav = &navigator();
     setBusy(true);
     try {
-        co_await service.deleteContract(id, owner);
+        if (ending)
+            co_await service.endContract(id, owner);
+        else
+            co_await service.deleteContract(id, owner);
+        // A lease that no longer runs reminds nobody.
         co_await PaymentNotificationService::cancelContractNotifications(id);
         if (!*alive)
             co_return;
-        showSuccess(t(QStringLiteral("contractDeleted"), language));
+        showSuccess(t(ending ? QStringLiteral("contractEnded") : QStringLiteral("contractDeleted"), language));
         setBusy(false);
         emit actionDone(true);
         nav->pop(true);
@@ -179,7 +163,8 @@ QCoro::Task<> ContractDetailPageState::_deleteContract()
         if (!*alive)
             co_return;
         setBusy(false);
-        showError(t(QStringLiteral("errorDeletingContract"), language) + QStringLiteral(": ") + error);
+        showError(t(ending ? QStringLiteral("errorEndingContract") : QStringLiteral("errorDeletingContract"), language)
+                  + QStringLiteral(": ") + error);
         emit actionDone(false);
     }
 }

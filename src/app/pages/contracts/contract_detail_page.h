@@ -56,6 +56,7 @@ private:
     QCoro::Task<> _editContract();
     QCoro::Task<> _endContract();
     QCoro::Task<> _deleteContract();
+    QCoro::Task<> _closeContract(bool ending);
     void setBusy(bool busy);
 
     QString m_contractId;
