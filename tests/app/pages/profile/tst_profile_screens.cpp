@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(QString::fromStdString(report["category"].get<std::string>()), QStringLiteral("ui"));
         QCOMPARE(QString::fromStdString(report["status"].get<std::string>()), QStringLiteral("pending"));
         QCOMPARE(QString::fromStdString(report["userName"].get<std::string>()), QStringLiteral("Léa Martin"));
-        QCOMPARE(report["createdAt"], report["updatedAt"]);
+        QVERIFY(report["createdAt"] == report["updatedAt"]);
     }
 
     // --- Tutorials -----------------------------------------------------------------------------
