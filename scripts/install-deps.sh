@@ -17,7 +17,7 @@ packages=(
   libsodium-dev qtkeychain-qt6-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs
   fonts-material-design-icons-iconfont qt6-translations-l10n
-  dbus-daemon dbus-bin dunst
+  dbus-daemon dbus-bin dunst libxcb1-dev libfontconfig-dev
 )
 
 missing=()
