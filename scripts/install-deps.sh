@@ -18,6 +18,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs
   fonts-material-design-icons-iconfont qt6-translations-l10n
   dbus-daemon dbus-bin dunst libxcb1-dev libfontconfig-dev
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
 )
 
 missing=()
