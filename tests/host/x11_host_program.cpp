@@ -18,6 +18,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(ZELVO_PROGRAM);
 const QString kBundle = QStringLiteral(ZELVO_TEST_BUNDLE);
+const QString kApplicationBundle = QStringLiteral(ZELVO_BUNDLE_DIR);
 
 // The desktop's settings portal, reduced to the colour scheme.
 class FakeSettingsPortal : public QObject, protected QDBusContext {
@@ -82,6 +83,8 @@ private:
             return {};
         if (bundle == QLatin1String("test"))
             QFile::link(kBundle, m_programDir->filePath(QStringLiteral("data")));
+        else if (bundle == QLatin1String("application"))
+            QFile::link(kApplicationBundle, m_programDir->filePath(QStringLiteral("data")));
         else if (bundle == QLatin1String("assets only"))
             QDir(m_programDir->path()).mkpath(QStringLiteral("data/assets"));
         return program;
@@ -242,6 +245,21 @@ private slots:
         QCOMPARE(m_x11.geometry(window), expected);
         QCOMPARE(m_x11.geometry(children.first()), expected);
         // The first frame is the application's own screen, not an empty window.
+        QTRY_VERIFY_WITH_TIMEOUT(m_x11.distinctPixels(window) > 8, 30000);
+        closeAndExpect(window, 0);
+    }
+
+    void theApplicationOpensInTheWindow()
+    {
+        start(installProgram(QStringLiteral("application")));
+        QList<X11Event> seen;
+        const xcb_window_t window = waitForMappedWindow(seen);
+        QVERIFY2(window, "the application's window was never mapped");
+        QCOMPARE(m_x11.geometry(window), QRect(10, 10, 1280, 720));
+        const xcb_window_t view = m_x11.children(window).value(0);
+        QVERIFY(view);
+        QCOMPARE(m_x11.geometry(view), QRect(10, 10, 1280, 720));
+        // The first screen, drawn: the welcome wizard on a fresh data folder.
         QTRY_VERIFY_WITH_TIMEOUT(m_x11.distinctPixels(window) > 8, 30000);
         closeAndExpect(window, 0);
     }
