@@ -389,8 +389,7 @@ Item {
                     icon: "delete_forever"
                     label: page.tr("deleteAccount")
                     destructive: true
-                    // The account deletion comes with its own dialog; until then the entry rests.
-                    enabled: false
+                    onClicked: accountDeletion.open()
                 }
                 ProfileMenuItem {
                     objectName: "profileMenu_logout"
@@ -451,6 +450,10 @@ Item {
             { key: "CFA", label: page.tr("currencyCFA"), symbol: "CFA" }
         ]
         onChosen: key => screenState.selectCurrency(key)
+    }
+
+    AccountDeletionDialogs {
+        id: accountDeletion
     }
 
     AppDialog {
