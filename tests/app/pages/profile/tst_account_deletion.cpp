@@ -150,7 +150,7 @@ private slots:
         makeLandlord();
         f->openAlone(QStringLiteral("ProfilePage"));
         confirmWith(QString::fromLatin1(SessionFixture::kPassword), "deleteAccountPasswordCancel");
-        QTest::qWait(100);
+        QTRY_VERIFY(!f->find("deleteAccountPassword") || !f->find("deleteAccountPassword")->isVisible());
         QVERIFY(warningShown());
         QVERIFY(!f->messenger().isVisible());
         QCOMPARE(leftOf(f->uid).size(), kStored);

@@ -35,12 +35,16 @@ class TestEditProfilePage : public QObject {
     EditProfilePageState *open()
     {
         f->openAlone(QStringLiteral("AboutPage"));
+        return push();
+    }
+    EditProfilePageState *push()
+    {
         f->navigator().push(QStringLiteral("EditProfilePage"));
         if (!QTest::qWaitFor([this] { return f->showing("editProfilePage"); }, 5000))
             return nullptr;
         auto *state = ProfileFixture::stateOf<EditProfilePageState>(f->navigator().currentScreen());
-        if (state)
-            QTest::qWaitFor([state] { return !state->isLoading(); }, 5000);
+        if (state && !QTest::qWaitFor([state] { return !state->isLoading(); }, 5000))
+            return nullptr;
         f->settle();
         return state;
     }
@@ -326,8 +330,11 @@ private slots:
         QFETCH(QString, record);
         QFETCH(QString, language);
         QFETCH(QString, currency);
-        f = std::make_unique<ProfileFixture>(Value::parse(record.toStdString()));
+        f = std::make_unique<ProfileFixture>();
         f->setLanguage(QStringLiteral("fr"));
+        waitForTask(f->harness->container().read(currencyProvider).setCurrency(QStringLiteral("EUR")));
+        // The settings write themselves into the document; the stored choice comes after.
+        waitForTask(fb::Firestore::instance()->doc(QStringLiteral("users/") + f->uid).set(Value::parse(record.toStdString()), true));
         EditProfilePageState *state = open();
         QVERIFY(state);
         QCOMPARE(state->chosenLanguage(), language);
@@ -376,11 +383,13 @@ private slots:
         QCOMPARE(text(userDocument(), "profilePhotoUrl"), oldUrl);
         QCOMPARE(waitForTask(photo.getMetadata()).size, oldSize);
 
-        state = open();
+        state = push();
         QVERIFY(state);
         state->setFileDialog(answer);
         QVERIFY(f->click("editProfilePhoto"));
         QTRY_COMPARE(f->messenger().text(), EditProfileTranslations::t("fr", "photoUploaded"));
+        // The floating message lies over the buttons until it goes.
+        f->messenger().hideCurrent();
         for (int step = 1; step <= 4; ++step)
             QVERIFY(next(state, step));
         QVERIFY(f->click("stepNext"));
