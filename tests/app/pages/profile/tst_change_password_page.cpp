@@ -4,6 +4,7 @@
 #include "services/firebase_auth_service.h"
 #include "translate/profile/settings_translations.h"
 
+#include <QQmlEngine>
 #include <QTest>
 
 class TestChangePasswordPage : public QObject {
@@ -44,12 +45,13 @@ class TestChangePasswordPage : public QObject {
     {
         if (qEnvironmentVariable("ZELVO_SHOTS").isEmpty())
             return;
-        ThemeModeNotifier &theme = f->harness->container().read(themeModeProvider);
-        for (const char *mode : {"light", "dark"}) {
-            theme.apply(QString::fromLatin1(mode));
-            f->shot(name + QLatin1Char('_') + QLatin1String(mode));
+        // Outside the app's root the theme is set on the singleton itself.
+        auto *theme = f->harness->engine().singletonInstance<QObject *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        for (const bool dark : {false, true}) {
+            theme->setProperty("dark", dark);
+            f->shot(name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
         }
-        theme.apply(QStringLiteral("light"));
+        theme->setProperty("dark", false);
     }
 
 private slots:

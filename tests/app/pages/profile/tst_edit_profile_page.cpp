@@ -8,6 +8,7 @@
 #include "translate/profile/edit_profile_translations.h"
 
 #include <QImage>
+#include <QQmlEngine>
 #include <QTest>
 
 using profile_phone::EnteredNumber;
@@ -75,12 +76,13 @@ class TestEditProfilePage : public QObject {
     {
         if (qEnvironmentVariable("ZELVO_SHOTS").isEmpty())
             return;
-        ThemeModeNotifier &theme = f->harness->container().read(themeModeProvider);
-        for (const char *mode : {"light", "dark"}) {
-            theme.apply(QString::fromLatin1(mode));
-            f->shot(name + QLatin1Char('_') + QLatin1String(mode));
+        // Outside the app's root the theme is set on the singleton itself.
+        auto *theme = f->harness->engine().singletonInstance<QObject *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        for (const bool dark : {false, true}) {
+            theme->setProperty("dark", dark);
+            f->shot(name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
         }
-        theme.apply(QStringLiteral("light"));
+        theme->setProperty("dark", false);
     }
 
 private slots:
