@@ -86,62 +86,63 @@ Item {
             EditProfileStep {
                 title: page.tr("profilePhoto")
                 subtitle: page.tr("profilePhotoDescription")
-                AbstractButton {
-                    objectName: "editProfilePhoto"
+                Item {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 16
                     implicitWidth: 140
                     implicitHeight: 140
-                    onClicked: screenState.pickImage()
-                    contentItem: Item {
-                        Rectangle {
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                        border.color: AppTheme.accentAmber
+                        border.width: 2
+                        clip: true
+                        Image {
+                            id: photo
+                            objectName: "editProfilePhotoImage"
                             anchors.fill: parent
-                            radius: width / 2
-                            color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
-                            border.color: AppTheme.accentAmber
-                            border.width: 2
-                            clip: true
-                            Image {
-                                id: photo
-                                objectName: "editProfilePhotoImage"
-                                anchors.fill: parent
-                                anchors.margins: 2
-                                visible: screenState.photoSource !== "" && status === Image.Ready
-                                source: StoredImages.source(screenState.photoSource)
-                                sourceSize.width: 280
-                                fillMode: Image.PreserveAspectCrop
-                                asynchronous: true
-                            }
-                            BusyIndicator {
-                                anchors.centerIn: parent
-                                visible: screenState.photoSource !== "" && photo.status === Image.Loading
-                                running: visible
-                            }
-                            AppIcon {
-                                anchors.centerIn: parent
-                                visible: screenState.photoSource === "" || photo.status === Image.Error
-                                name: "person"
-                                color: AppTheme.accentAmber
-                                size: 72
-                            }
+                            anchors.margins: 2
+                            visible: screenState.photoSource !== "" && status === Image.Ready
+                            source: StoredImages.source(screenState.photoSource)
+                            sourceSize.width: 280
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
                         }
-                        Rectangle {
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            anchors.margins: 4
-                            width: 40
-                            height: 40
-                            radius: 20
+                        BusyIndicator {
+                            anchors.centerIn: parent
+                            visible: screenState.photoSource !== "" && photo.status === Image.Loading
+                            running: visible
+                        }
+                        AppIcon {
+                            anchors.centerIn: parent
+                            visible: screenState.photoSource === "" || photo.status === Image.Error
+                            name: "person"
                             color: AppTheme.accentAmber
-                            border.color: Theme.current.scaffoldBackground
-                            border.width: 3
-                            AppIcon {
-                                anchors.centerIn: parent
-                                name: "photo_camera"
-                                color: "#1A1A1A"
-                                size: 20
-                            }
+                            size: 72
                         }
+                    }
+                    Rectangle {
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 4
+                        width: 40
+                        height: 40
+                        radius: 20
+                        color: AppTheme.accentAmber
+                        border.color: Theme.current.scaffoldBackground
+                        border.width: 3
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: "photo_camera"
+                            color: "#1A1A1A"
+                            size: 20
+                        }
+                    }
+                    AbstractButton {
+                        objectName: "editProfilePhoto"
+                        anchors.fill: parent
+                        onClicked: screenState.pickImage()
                     }
                 }
             }

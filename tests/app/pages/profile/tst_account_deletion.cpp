@@ -1,4 +1,5 @@
 #include "profile_fixture.h"
+#include "theme_shots.h"
 
 #include "platform/firebase/firestore.h"
 #include "platform/firebase/storage.h"
@@ -10,7 +11,6 @@
 #include "translate/profile/profile_translations.h"
 
 #include <QImage>
-#include <QQmlEngine>
 #include <QTest>
 
 namespace {
@@ -119,20 +119,6 @@ class TestAccountDeletion : public QObject {
         QVERIFY(f->click(QString::fromLatin1(button)));
     }
 
-    // With ZELVO_SHOTS set, the window in the light and the dark theme.
-    void shots(const QString &name)
-    {
-        if (qEnvironmentVariable("ZELVO_SHOTS").isEmpty())
-            return;
-        // Outside the app's root the theme is set on the singleton itself.
-        auto *theme = f->harness->engine().singletonInstance<QObject *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
-        for (const bool dark : {false, true}) {
-            theme->setProperty("dark", dark);
-            f->shot(name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
-        }
-        theme->setProperty("dark", false);
-    }
-
 private slots:
     void cleanup() { f.reset(); }
 
@@ -231,12 +217,12 @@ private slots:
         QTRY_VERIFY(warningShown());
         QVERIFY(f->shownTexts().contains(ProfileTranslations::t(language, "deleteAccountWarning")));
         QCOMPARE(f->foreignTexts(language, {QStringLiteral("ProfileTranslations")}), QStringList());
-        shots(QStringLiteral("delete_warning_") + language);
+        themeShots(*f, QStringLiteral("delete_warning_") + language);
         QVERIFY(f->click("deleteAccountDelete"));
         QTRY_VERIFY(f->find("deleteAccountPassword") && f->find("deleteAccountPassword")->isVisible());
         QVERIFY(f->shownTexts().contains(ProfileTranslations::t(language, "enterPassword")));
         QCOMPARE(f->foreignTexts(language, {QStringLiteral("ProfileTranslations")}), QStringList());
-        shots(QStringLiteral("delete_password_") + language);
+        themeShots(*f, QStringLiteral("delete_password_") + language);
     }
 };
 

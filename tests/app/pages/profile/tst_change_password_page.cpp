@@ -1,10 +1,10 @@
 #include "profile_fixture.h"
+#include "theme_shots.h"
 
 #include "app/pages/profile/change_password_page.h"
 #include "services/firebase_auth_service.h"
 #include "translate/profile/settings_translations.h"
 
-#include <QQmlEngine>
 #include <QTest>
 
 class TestChangePasswordPage : public QObject {
@@ -38,20 +38,6 @@ class TestChangePasswordPage : public QObject {
         } catch (...) {
             return false;
         }
-    }
-
-    // With ZELVO_SHOTS set, the window in the light and the dark theme.
-    void shots(const QString &name)
-    {
-        if (qEnvironmentVariable("ZELVO_SHOTS").isEmpty())
-            return;
-        // Outside the app's root the theme is set on the singleton itself.
-        auto *theme = f->harness->engine().singletonInstance<QObject *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
-        for (const bool dark : {false, true}) {
-            theme->setProperty("dark", dark);
-            f->shot(name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
-        }
-        theme->setProperty("dark", false);
     }
 
 private slots:
@@ -171,7 +157,7 @@ private slots:
         QTRY_VERIFY(f->find("confirmPasswordError")->isVisible());
         QCOMPARE(f->foreignTexts(language, {QStringLiteral("SettingsTranslations")}), QStringList());
         QVERIFY(f->shownTexts().contains(SettingsTranslations::t(language, "currentPassword")));
-        shots(QStringLiteral("change_password_") + language);
+        themeShots(*f, QStringLiteral("change_password_") + language);
     }
 };
 

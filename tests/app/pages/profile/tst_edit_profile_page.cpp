@@ -1,4 +1,5 @@
 #include "profile_fixture.h"
+#include "theme_shots.h"
 
 #include "app/pages/profile/edit_profile_page.h"
 #include "app/pages/profile/profile_phone.h"
@@ -8,7 +9,6 @@
 #include "translate/profile/edit_profile_translations.h"
 
 #include <QImage>
-#include <QQmlEngine>
 #include <QTest>
 
 using profile_phone::EnteredNumber;
@@ -69,20 +69,6 @@ class TestEditProfilePage : public QObject {
         image.fill(colour);
         image.save(file);
         return file;
-    }
-
-    // With ZELVO_SHOTS set, the window in the light and the dark theme.
-    void shots(const QString &name)
-    {
-        if (qEnvironmentVariable("ZELVO_SHOTS").isEmpty())
-            return;
-        // Outside the app's root the theme is set on the singleton itself.
-        auto *theme = f->harness->engine().singletonInstance<QObject *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
-        for (const bool dark : {false, true}) {
-            theme->setProperty("dark", dark);
-            f->shot(name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
-        }
-        theme->setProperty("dark", false);
     }
 
 private slots:
@@ -432,7 +418,7 @@ private slots:
             f->settle();
             QCOMPARE(f->foreignTexts(language, tables), QStringList());
             QVERIFY(f->shownTexts().contains(EditProfileTranslations::t(language, step == 0 ? "profilePhoto" : QStringLiteral("step%1").arg(step))));
-            shots(QStringLiteral("edit_profile_%1_%2").arg(language).arg(step));
+            themeShots(*f, QStringLiteral("edit_profile_%1_%2").arg(language).arg(step));
         }
     }
 };
