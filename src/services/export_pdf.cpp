@@ -333,7 +333,6 @@ QCoro::Task<QString> ExportService::exportAsPdf(QString uid)
     try {
         const Value data = co_await exportUserData(uid);
         const Value &user = data["user"];
-        const Value &stats = data["statistics"];
 
         Report report;
         report.newPage();
@@ -387,16 +386,9 @@ QCoro::Task<QString> ExportService::exportAsPdf(QString uid)
         report.paragraph(QStringLiteral("Statistiques Générales"), Style{true, 20, Qt::black});
         report.gap(15);
 
-        const std::pair<const char *, const char *> figures[] = {
-            {"Total Propriétés", "totalProperties"},   {"Propriétés Occupées", "occupiedProperties"},
-            {"Propriétés Libres", "vacantProperties"}, {"Total Locataires", "totalTenants"},
-            {"Contrats Actifs", "activeContracts"},    {"Paiements en Retard", "latePayments"},
-        };
         std::vector<QStringList> rows;
-        for (const auto &[label, key] : figures)
-            rows.push_back({QString::fromUtf8(label), value::numberText(stats[key])});
-        rows.push_back({QStringLiteral("Revenus ce Mois"),
-                        amountText(numberOr0(stats, "totalCollectedThisMonth"), optionalText(user, "currency"))});
+        for (const auto &[label, text] : summaryFigures(data))
+            rows.push_back({label, text});
         // Two columns in proportion to their widest cells.
         const Style headerStyle{true, 12, Qt::black}, bodyStyle{false, 10, Qt::black};
         double labelWidth = report.width(QStringLiteral("Indicateur"), headerStyle);

@@ -172,21 +172,13 @@ Value paymentEntry(const PaymentModel &p)
                  {"updatedAt", iso(p.updatedAt())}};
 }
 
+// The payment entry without its late flag, status and stamps.
 Value latePaymentEntry(const PaymentModel &p)
 {
-    return Value{{"id", text(p.id())},
-                 {"contractId", text(p.contractId())},
-                 {"propertyId", text(p.propertyId())},
-                 {"tenantId", text(p.tenantId())},
-                 {"period", text(p.period())},
-                 {"periodLabel", text(p.getPeriodLabel())},
-                 {"amount", p.amount()},
-                 {"currency", text(p.currency())},
-                 {"paidAt", iso(p.paidAt())},
-                 {"paymentMethod", text(p.paymentMethod())},
-                 {"lateDays", optionalValue(p.lateDays())},
-                 {"receiptUrl", optionalValue(p.receiptUrl())},
-                 {"notes", optionalValue(p.notes())}};
+    Value entry = paymentEntry(p);
+    for (const char *key : {"isLate", "status", "createdAt", "updatedAt"})
+        entry.erase(key);
+    return entry;
 }
 
 Value documentEntry(const DocumentModel &d)
@@ -225,18 +217,21 @@ QCoro::Task<Value> ExportService::exportUserData(QString uid)
         auto contractsRead = readOwned(store, QStringLiteral("contracts"), uid, QStringLiteral("createdAt"));
         auto paymentsRead = readOwned(store, QStringLiteral("payments"), uid, QStringLiteral("paidAt"));
         auto documentsRead = readOwned(store, QStringLiteral("documents"), uid, QStringLiteral("createdAt"));
-        const OwnedRead reads[] = {co_await std::move(propertiesRead), co_await std::move(tenantsRead),
-                                   co_await std::move(contractsRead), co_await std::move(paymentsRead),
-                                   co_await std::move(documentsRead)};
-        for (const OwnedRead &read : reads)
-            if (read.error)
-                std::rethrow_exception(read.error);
+        // (One co_await per statement: g++ 12 mishandles awaits inside a braced initialiser.)
+        const OwnedRead propertiesDocs = co_await std::move(propertiesRead);
+        const OwnedRead tenantsDocs = co_await std::move(tenantsRead);
+        const OwnedRead contractsDocs = co_await std::move(contractsRead);
+        const OwnedRead paymentsDocs = co_await std::move(paymentsRead);
+        const OwnedRead documentsDocs = co_await std::move(documentsRead);
+        for (const OwnedRead *read : {&propertiesDocs, &tenantsDocs, &contractsDocs, &paymentsDocs, &documentsDocs})
+            if (read->error)
+                std::rethrow_exception(read->error);
 
-        const auto properties = recordsOf<PropertyModel>(reads[0].docs, "property");
-        const auto tenants = recordsOf<TenantModel>(reads[1].docs, "tenant");
-        const auto contracts = recordsOf<ContractModel>(reads[2].docs, "contract");
-        const auto payments = recordsOf<PaymentModel>(reads[3].docs, "payment");
-        const auto documents = recordsOf<DocumentModel>(reads[4].docs, "document");
+        const auto properties = recordsOf<PropertyModel>(propertiesDocs.docs, "property");
+        const auto tenants = recordsOf<TenantModel>(tenantsDocs.docs, "tenant");
+        const auto contracts = recordsOf<ContractModel>(contractsDocs.docs, "contract");
+        const auto payments = recordsOf<PaymentModel>(paymentsDocs.docs, "payment");
+        const auto documents = recordsOf<DocumentModel>(documentsDocs.docs, "document");
 
         const std::optional<Value> stored = co_await m_service.getUserDocument(uid);
         const Value userDoc = stored && stored->is_object() ? *stored : Value::object();
@@ -360,6 +355,22 @@ QCoro::Task<QString> ExportService::backupToCloud(QString uid)
         }
     }
     throw Exception(QStringLiteral("Erreur lors de la sauvegarde: ") + failure);
+}
+
+QList<QPair<QString, QString>> ExportService::summaryFigures(const Value &data)
+{
+    const Value &stats = data["statistics"];
+    const std::pair<const char *, const char *> counts[] = {
+        {"Total Propriétés", "totalProperties"},   {"Propriétés Occupées", "occupiedProperties"},
+        {"Propriétés Libres", "vacantProperties"}, {"Total Locataires", "totalTenants"},
+        {"Contrats Actifs", "activeContracts"},    {"Paiements en Retard", "latePayments"},
+    };
+    QList<QPair<QString, QString>> rows;
+    for (const auto &[label, key] : counts)
+        rows.append({QString::fromUtf8(label), value::numberText(stats[key])});
+    rows.append({QStringLiteral("Revenus ce Mois"),
+                 amountText(numberOr0(stats, "totalCollectedThisMonth"), optionalText(data["user"], "currency"))});
+    return rows;
 }
 
 // --- texts ---------------------------------------------------------------------------------------

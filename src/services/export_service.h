@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -50,6 +52,9 @@ public:
     static double numberOr0(const Value &entry, const char *key);
     // An optional text of an entry (none for null, absent or not a text).
     static std::optional<QString> optionalText(const Value &entry, const char *key);
+
+    // The seven key figures of the workbook's and the report's summary: French label, value text.
+    static QList<QPair<QString, QString>> summaryFigures(const Value &data);
 
     // A time stamp in milliseconds for a file or object name, never the same twice in a run even
     // when the clock stands still.

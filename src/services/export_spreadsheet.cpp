@@ -57,7 +57,6 @@ QCoro::Task<QString> ExportService::exportAsExcel(QString uid)
     try {
         const Value data = co_await exportUserData(uid);
         const Value &user = data["user"];
-        const Value &stats = data["statistics"];
 
         const QString folder = createWorkFolder();
         const QString path =
@@ -85,19 +84,12 @@ QCoro::Task<QString> ExportService::exportAsExcel(QString uid)
         writeText(summary, 4, 0, QStringLiteral("Date d'export"));
         writeText(summary, 4, 1, dateText(Clock::now()));
         writeText(summary, 6, 0, QStringLiteral("Statistiques"), heading);
-        const std::pair<const char *, const char *> figures[] = {
-            {"Total Propriétés", "totalProperties"},       {"Propriétés Occupées", "occupiedProperties"},
-            {"Propriétés Libres", "vacantProperties"},     {"Total Locataires", "totalTenants"},
-            {"Contrats Actifs", "activeContracts"},        {"Paiements en Retard", "latePayments"},
-        };
         int row = 7;
-        for (const auto &[label, key] : figures) {
-            writeText(summary, row, 0, QString::fromUtf8(label));
-            writeText(summary, row, 1, value::numberText(stats[key]));
+        for (const auto &[label, text] : summaryFigures(data)) {
+            writeText(summary, row, 0, label);
+            writeText(summary, row, 1, text);
             ++row;
         }
-        writeText(summary, row, 0, QStringLiteral("Revenus ce Mois"));
-        writeText(summary, row, 1, amountText(numberOr0(stats, "totalCollectedThisMonth"), optionalText(user, "currency")));
 
         if (!data["properties"].empty()) {
             lxw_worksheet *sheet = workbook_add_worksheet(book.get(), "Propriétés");

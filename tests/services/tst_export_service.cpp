@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(keysOf(s["revenueByMonth"]).size(), 12);
         COMPARE_VALUES(s["revenueByMonth"]["2024-07"], 1000.0);
         COMPARE_VALUES(s["revenueByMonth"]["2025-03"], 0.0); // late, and "2025-3" matches no key
-        const Value &odd = data["payments"][4];
+        const Value &odd = data["payments"][3];
         COMPARE_VALUES(odd["id"], "pay4");
         COMPARE_VALUES(odd["periodLabel"], "Mars 2025");
         COMPARE_VALUES(odd["isLate"], false);
@@ -164,12 +164,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("whole double") << QByteArray(R"({"a":1200.0})") << "{\n  \"a\": 1200.0\n}";
-        QTest::newRow("integer") << QByteArray(R"({"a":12})") << "{\n  \"a\": 12\n}";
-        QTest::newRow("shortest") << QByteArray(R"({"a":0.1})") << "{\n  \"a\": 0.1\n}";
-        QTest::newRow("empty") << QByteArray(R"({"a":{},"b":[]})") << "{\n  \"a\": {},\n  \"b\": []\n}";
-        QTest::newRow("nested") << QByteArray(R"([[1]])") << "[\n  [\n    1\n  ]\n]";
-        QTest::newRow("escapes") << QByteArray(R"(["q\"b\\n\nt\tc\u0001é/€"])")
+        QTest::newRow("whole double") << QByteArray("{\"a\":1200.0}") << "{\n  \"a\": 1200.0\n}";
+        QTest::newRow("integer") << QByteArray("{\"a\":12}") << "{\n  \"a\": 12\n}";
+        QTest::newRow("shortest") << QByteArray("{\"a\":0.1}") << "{\n  \"a\": 0.1\n}";
+        QTest::newRow("empty") << QByteArray("{\"a\":{},\"b\":[]}") << "{\n  \"a\": {},\n  \"b\": []\n}";
+        QTest::newRow("nested") << QByteArray("[[1]]") << "[\n  [\n    1\n  ]\n]";
+        QTest::newRow("escapes") << QByteArray("[\"q\\\"b\\\\n\\nt\\tc\\u0001é/€\"]")
                                  << QString::fromUtf8("[\n  \"q\\\"b\\\\n\\nt\\tc\\u0001é/€\"\n]");
     }
     void jsonForm()

@@ -327,21 +327,27 @@ Item {
         anchors.centerIn: parent
         modal: true
         width: Math.min(parent ? parent.width - 48 : 440, 440)
-        header: AppText {
+        header: Label {
             padding: 24
             bottomPadding: 0
             text: page.tr("clearCache")
-            textStyle: "titleLarge"
+            font.family: AppTheme.headingFamily
+            font.pixelSize: 20
             font.weight: Font.Bold
+            elide: Label.ElideRight
             color: Theme.current.text
         }
-        AppText {
-            width: parent ? parent.width : implicitWidth
-            text: page.tr("clearCacheConfirm")
-            textStyle: "bodyMedium"
-            color: Theme.current.text
+        ColumnLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            AppText {
+                Layout.fillWidth: true
+                text: page.tr("clearCacheConfirm")
+                textStyle: "bodyMedium"
+                color: Theme.current.text
+            }
         }
-        footer: DialogButtonBox {
+        footer: SettingsDialogButtons {
             AppTextButton {
                 objectName: "clearCacheCancel"
                 text: page.tr("cancel")
@@ -366,21 +372,27 @@ Item {
         anchors.centerIn: parent
         modal: true
         width: Math.min(parent ? parent.width - 48 : 440, 440)
-        header: AppText {
+        header: Label {
             padding: 24
             bottomPadding: 0
             text: page.tr("resetSettings")
-            textStyle: "titleLarge"
+            font.family: AppTheme.headingFamily
+            font.pixelSize: 20
             font.weight: Font.Bold
+            elide: Label.ElideRight
             color: Theme.current.dark ? "#FF8A80" : "#D32F2F"
         }
-        AppText {
-            width: parent ? parent.width : implicitWidth
-            text: page.tr("resetSettingsConfirm")
-            textStyle: "bodyMedium"
-            color: Theme.current.text
+        ColumnLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            AppText {
+                Layout.fillWidth: true
+                text: page.tr("resetSettingsConfirm")
+                textStyle: "bodyMedium"
+                color: Theme.current.text
+            }
         }
-        footer: DialogButtonBox {
+        footer: SettingsDialogButtons {
             AppTextButton {
                 objectName: "resetCancel"
                 text: page.tr("cancel")

@@ -34,12 +34,14 @@ class TestSettingsPage : public QObject {
         QQuickItem *screen = f->openAlone(QStringLiteral("SettingsPage"));
         auto *state = ProfileFixture::stateOf<SettingsPageState>(screen);
         if (state)
-            QTest::qWaitFor([state] { return !state->loading(); }, 5000);
+            (void)QTest::qWaitFor([state] { return !state->loading(); }, 5000);
         return state;
     }
     void makeFixture(Value fields = Value::object())
     {
         f = std::make_unique<ProfileFixture>(std::move(fields));
+        // Tall enough for every section without scrolling.
+        f->harness->window().resize(1280, 1400);
         auto launcher = std::make_shared<UrlLauncher>(StorageUrlResolver{}, [this](const QUrl &url) {
             m_opened << url;
             return true;
@@ -49,7 +51,8 @@ class TestSettingsPage : public QObject {
             shareSheetProvider, std::make_shared<ShareSheet>(
                                     [this](QString suggested) -> QCoro::Task<QString> {
                                         m_saveAsked << suggested;
-                                        co_return m_saveAnswer;
+                                        const QString answer = m_saveAnswer;
+                                        co_return answer;
                                     },
                                     launcher));
     }
@@ -62,6 +65,13 @@ class TestSettingsPage : public QObject {
     QStringList filesIn(const QString &folder, const QString &pattern) const
     {
         return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
+    }
+    // An export service over a store where nobody is signed in: its reads are refused.
+    void useServiceOver(fb::App &app)
+    {
+        f->harness->container().overrideWithValue(
+            exportServiceProvider,
+            std::make_shared<ExportService>(fb::Firestore::instance(&app), fb::Storage::instanceFor(&app)));
     }
     // Chooses a format in the export dialog.
     bool startExport(const QString &format)
@@ -117,7 +127,7 @@ private slots:
         f->shot(QStringLiteral("SettingsPage_%1_%2").arg(language, mode));
         // The format chooser too.
         QVERIFY(f->click(QStringLiteral("exportTile")));
-        QTRY_VERIFY(visible(QStringLiteral("exportFormatDialog")));
+        QTRY_VERIFY(visible(QStringLiteral("exportFormat_json")));
         QVERIFY(f->shownTexts().contains(SettingsTranslations::t(language, QStringLiteral("exportAsExcel"))));
         QVERIFY(f->foreignTexts(language, tables).isEmpty());
         f->shot(QStringLiteral("SettingsPage_formats_%1_%2").arg(language, mode));
@@ -169,7 +179,7 @@ private slots:
         auto *state = open();
         QVERIFY(state && !state->pushNotifications() && state->smsNotifications());
         QVERIFY(f->click(QStringLiteral("resetTile")));
-        QTRY_VERIFY(visible(QStringLiteral("resetDialog")));
+        QTRY_VERIFY(visible(QStringLiteral("resetConfirm")));
         QVERIFY(f->click(QStringLiteral("resetConfirm")));
         QTRY_COMPARE(snackText(), SettingsTranslations::t("tr", "settingsReset"));
         QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kSuccessGreen));
@@ -189,7 +199,7 @@ private slots:
         QVERIFY(open());
         QVERIFY(f->click(QStringLiteral("resetTile")));
         QVERIFY(f->click(QStringLiteral("resetCancel")));
-        QTRY_VERIFY(!visible(QStringLiteral("resetDialog")));
+        QTRY_VERIFY(!visible(QStringLiteral("resetConfirm")));
         QTest::qWait(100);
         QVERIFY(waitForTask(AppPreferences().getSmsNotifications()));
         QVERIFY(snackText().isEmpty());
@@ -205,7 +215,7 @@ private slots:
         earlier.close();
         auto *state = open();
         QVERIFY(startExport(QStringLiteral("json")));
-        QTRY_VERIFY(visible(QStringLiteral("shareDialog")));
+        QTRY_VERIFY(visible(QStringLiteral("shareSaveCopy")));
         const QStringList files = filesIn(documents(), QStringLiteral("zelvo512_export_*.json"));
         QCOMPARE(files.size(), 2);
         QVERIFY(files.contains(QStringLiteral("zelvo512_export_1.json")));
@@ -229,7 +239,7 @@ private slots:
         QFile copy(m_saveAnswer);
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), bytes);
-        QVERIFY(!visible(QStringLiteral("shareDialog")));
+        QTRY_VERIFY(!visible(QStringLiteral("shareSaveCopy")));
     }
 
     void spreadsheetAndReportAreWrittenToAWorkFolderAndShownInTheirFolder_data()
@@ -246,7 +256,7 @@ private slots:
         makeFixture();
         auto *state = open();
         QVERIFY(startExport(format));
-        QTRY_VERIFY(visible(QStringLiteral("shareDialog")));
+        QTRY_VERIFY(visible(QStringLiteral("shareSaveCopy")));
         const QFileInfo file(state->sharedFile());
         QVERIFY(file.isFile());
         QCOMPARE(file.suffix(), extension);
@@ -262,7 +272,7 @@ private slots:
         makeFixture();
         QVERIFY(open());
         QVERIFY(startExport(QStringLiteral("json")));
-        QTRY_VERIFY(visible(QStringLiteral("shareDialog")));
+        QTRY_VERIFY(visible(QStringLiteral("shareSaveCopy")));
         // The save dialog cancelled, then the share step closed.
         QVERIFY(f->click(QStringLiteral("shareSaveCopy")));
         QTRY_COMPARE(snackText(), SettingsTranslations::t("fr", "exportSuccess"));
@@ -275,7 +285,7 @@ private slots:
         auto *state = open();
         QVERIFY(f->click(QStringLiteral("exportTile")));
         QVERIFY(f->click(QStringLiteral("exportFormatCancel")));
-        QTRY_VERIFY(!visible(QStringLiteral("exportFormatDialog")));
+        QTRY_VERIFY(!visible(QStringLiteral("exportFormat_json")));
         QTest::qWait(100);
         QVERIFY(!state->exporting());
         QVERIFY(state->sharedFile().isEmpty());
@@ -287,12 +297,9 @@ private slots:
     {
         makeFixture();
         f->setLanguage(QStringLiteral("en"));
-        // An export service over a store where nobody is signed in: its reads are refused.
         QTemporaryDir otherData;
         fb::App other(fb::FirebaseOptions{}, otherData.filePath(QStringLiteral("data")));
-        f->harness->container().overrideWithValue(
-            exportServiceProvider,
-            std::make_shared<ExportService>(fb::Firestore::instance(&other), fb::Storage::instanceFor(&other)));
+        useServiceOver(other);
         auto *state = open();
         QVERIFY(startExport(QStringLiteral("pdf")));
         QTRY_VERIFY(!snackText().isEmpty());
@@ -302,8 +309,8 @@ private slots:
         QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
         QCOMPARE(f->messenger().durationMs(), 4000);
         QVERIFY(!state->exporting());
-        QVERIFY(!visible(QStringLiteral("exportProgressDialog")));
-        QVERIFY(!visible(QStringLiteral("shareDialog")));
+        QTRY_VERIFY(!visible(QStringLiteral("exportProgressText")));
+        QVERIFY(!visible(QStringLiteral("shareSaveCopy")));
     }
 
     void theBackupShowsItsProgressThenSucceeds()
@@ -311,12 +318,21 @@ private slots:
         makeFixture();
         f->setLanguage(QStringLiteral("en"));
         auto *state = open();
+        // What the tile shows while the backup runs.
+        QString busySubtitle;
+        bool busyShown = false, tappable = true;
+        connect(state, &SettingsPageState::backingUpChanged, this, [&] {
+            if (!state->backingUp())
+                return;
+            busySubtitle = f->find(QStringLiteral("backupTileSubtitle"))->property("text").toString();
+            busyShown = visible(QStringLiteral("backupTileBusy"));
+            tappable = f->find(QStringLiteral("backupTile"))->isEnabled();
+        });
         QVERIFY(f->click(QStringLiteral("backupTile")));
-        QVERIFY(state->backingUp());
-        QCOMPARE(f->find(QStringLiteral("backupTileSubtitle"))->property("text").toString(), QStringLiteral("Backing up..."));
-        QVERIFY(visible(QStringLiteral("backupTileBusy")));
-        QVERIFY(!f->find(QStringLiteral("backupTile"))->isEnabled());
         QTRY_COMPARE(snackText(), QStringLiteral("Backup created successfully"));
+        QCOMPARE(busySubtitle, QStringLiteral("Backing up..."));
+        QVERIFY(busyShown);
+        QVERIFY(!tappable);
         QVERIFY(!state->backingUp());
         QCOMPARE(f->find(QStringLiteral("backupTileSubtitle"))->property("text").toString(),
                  QStringLiteral("Create a backup of your data"));
@@ -333,9 +349,7 @@ private slots:
         f->setLanguage(QStringLiteral("en"));
         QTemporaryDir otherData;
         fb::App other(fb::FirebaseOptions{}, otherData.filePath(QStringLiteral("data")));
-        f->harness->container().overrideWithValue(
-            exportServiceProvider,
-            std::make_shared<ExportService>(fb::Firestore::instance(&other), fb::Storage::instanceFor(&other)));
+        useServiceOver(other);
         auto *state = open();
         QVERIFY(f->click(QStringLiteral("backupTile")));
         QTRY_COMPARE(snackText(), QStringLiteral("Error creating backup"));
@@ -360,7 +374,7 @@ private slots:
         exported.close();
         QVERIFY(open());
         QVERIFY(f->click(QStringLiteral("clearCacheTile")));
-        QTRY_VERIFY(visible(QStringLiteral("clearCacheDialog")));
+        QTRY_VERIFY(visible(QStringLiteral("clearCacheConfirm")));
         f->shot(QStringLiteral("SettingsPage_clearCache"));
         QVERIFY(f->click(QStringLiteral("clearCacheConfirm")));
         QTRY_COMPARE(snackText(), SettingsTranslations::t("fr", "cacheCleared"));
