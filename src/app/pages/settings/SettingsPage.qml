@@ -12,6 +12,10 @@ Item {
     readonly property alias screenState: screenState
 
     function tr(key) { return Texts.t("SettingsTranslations", screenState.language, key) }
+    function startExport(format) {
+        formatDialog.close()
+        screenState.exportData(format)
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -68,14 +72,14 @@ Item {
                         spacing: 12
                         Repeater {
                             model: [
-                                { mode: "light", key: "lightTheme", icon: "light_mode" },
-                                { mode: "dark", key: "darkTheme", icon: "dark_mode" },
-                                { mode: "system", key: "systemTheme", icon: "brightness_auto" }
+                                { mode: "light", label: page.tr("lightTheme"), icon: "light_mode" },
+                                { mode: "dark", label: page.tr("darkTheme"), icon: "dark_mode" },
+                                { mode: "system", label: page.tr("systemTheme"), icon: "brightness_auto" }
                             ]
                             delegate: SettingsThemeOption {
                                 required property var modelData
                                 objectName: "themeOption_" + modelData.mode
-                                label: page.tr(modelData.key)
+                                label: modelData.label
                                 iconName: modelData.icon
                                 selected: ThemeModeNotifier.themeMode === modelData.mode
                                 onChosen: ThemeModeNotifier.apply(modelData.mode)
@@ -206,38 +210,23 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             spacing: 8
-            Repeater {
-                model: [
-                    { format: "json", key: "exportAsJson", icon: "code" },
-                    { format: "pdf", key: "exportAsPdf", icon: "picture_as_pdf" },
-                    { format: "excel", key: "exportAsExcel", icon: "table_chart" }
-                ]
-                delegate: ItemDelegate {
-                    id: formatOption
-                    required property var modelData
-                    objectName: "exportFormat_" + modelData.format
-                    Layout.fillWidth: true
-                    onClicked: {
-                        formatDialog.close()
-                        screenState.exportData(modelData.format)
-                    }
-                    background: Rectangle {
-                        radius: 12
-                        color: formatOption.down ? AppTheme.withOpacity(AppTheme.accentAmber, 0.12) : "transparent"
-                        border.color: Theme.current.border
-                        border.width: 1
-                    }
-                    contentItem: RowLayout {
-                        spacing: 12
-                        AppIcon { name: formatOption.modelData.icon; color: AppTheme.accentAmber; size: 24 }
-                        AppText {
-                            Layout.fillWidth: true
-                            text: page.tr(formatOption.modelData.key)
-                            textStyle: "bodyLarge"
-                            color: Theme.current.text
-                        }
-                    }
-                }
+            SettingsFormatOption {
+                objectName: "exportFormat_json"
+                iconName: "code"
+                label: page.tr("exportAsJson")
+                onChosen: page.startExport("json")
+            }
+            SettingsFormatOption {
+                objectName: "exportFormat_pdf"
+                iconName: "picture_as_pdf"
+                label: page.tr("exportAsPdf")
+                onChosen: page.startExport("pdf")
+            }
+            SettingsFormatOption {
+                objectName: "exportFormat_excel"
+                iconName: "table_chart"
+                label: page.tr("exportAsExcel")
+                onChosen: page.startExport("excel")
             }
         }
         footer: DialogButtonBox {

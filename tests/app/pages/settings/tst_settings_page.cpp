@@ -10,6 +10,7 @@
 #include "providers/export_service_provider.h"
 #include "providers/share_sheet_provider.h"
 #include "services/app_preferences.h"
+#include "theme/theme_controller.h"
 #include "translate/profile/settings_translations.h"
 
 #include <QDir>
@@ -120,6 +121,10 @@ private slots:
             mode == "dark" ? ThemeModeNotifier::ThemeMode::Dark : ThemeModeNotifier::ThemeMode::Light));
         f->setLanguage(language);
         QVERIFY(open());
+        // The harness has no themed root to follow the mode: the theme is set directly.
+        auto *theme = f->harness->engine().singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        QVERIFY(theme);
+        theme->setDark(mode == "dark");
         const QStringList tables = {QStringLiteral("SettingsTranslations")};
         QVERIFY2(f->foreignTexts(language, tables).isEmpty(), qPrintable(f->foreignTexts(language, tables).join(" | ")));
         QVERIFY(f->shownTexts().contains(SettingsTranslations::t(language, QStringLiteral("resetSettingsDesc"))));
