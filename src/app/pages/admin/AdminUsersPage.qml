@@ -290,6 +290,7 @@ Item {
         bottomPadding: 12
         parent: Overlay.overlay
         width: parent ? parent.width : 400
+        height: parent ? Math.min(parent.height * 0.8, actionsColumn.implicitHeight + topPadding + bottomPadding) : 300
         x: 0
         y: parent ? parent.height - height : 0
         background: Rectangle {
@@ -303,6 +304,7 @@ Item {
             }
         }
         contentItem: Column {
+            id: actionsColumn
             Repeater {
                 model: screenState.actionEntries
                 delegate: ItemDelegate {

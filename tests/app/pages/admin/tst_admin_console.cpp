@@ -8,6 +8,7 @@
 #include "services/firebase_auth_service.h"
 #include "translate/admin/admin_translations.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -81,20 +82,55 @@ class TestAdminConsole : public QObject {
         QQuickItem *page = f->find(QStringLiteral("adminUsersPage"));
         return page ? ProfileFixture::stateOf<AdminUsersPageState>(page) : nullptr;
     }
-    bool chooseEntry(int index)
+    bool openDrawer()
     {
         if (!f->click(QStringLiteral("adminMenuButton")))
             return false;
-        QQuickItem *drawer = nullptr;
-        QTest::qWaitFor([&] {
-            drawer = f->find(QStringLiteral("adminMenuEntry_%1").arg(index));
-            return drawer && drawer->isVisible();
-        }, 5000);
+        QQuickItem *menu = nullptr;
+        if (!QTest::qWaitFor([&] { return (menu = f->find(QStringLiteral("adminMenu"))) && menu->isVisible(); }, 5000))
+            return false;
         QTest::qWait(400); // the drawer's slide-in
-        return f->click(QStringLiteral("adminMenuEntry_%1").arg(index));
+        return true;
     }
-    bool openActionsOf(const QString &uid)
+    bool chooseEntry(int index)
     {
+        if (!openDrawer())
+            return false;
+        // The thirteen entries scroll in a window 720 high.
+        QMetaObject::invokeMethod(f->find(QStringLiteral("adminMenu")), "positionViewAtIndex", Q_ARG(int, index),
+                                  Q_ARG(int, 4 /* ListView.Contain */));
+        if (!f->click(QStringLiteral("adminMenuEntry_%1").arg(index)))
+            return false;
+        // Closed, so that its dimming no longer takes the clicks.
+        return QTest::qWaitFor([this] {
+            QQuickItem *menu = f->find(QStringLiteral("adminMenu"));
+            return !menu || !menu->isVisible();
+        }, 5000);
+    }
+    bool shown(const char *name)
+    {
+        QQuickItem *item = f->find(QString::fromLatin1(name));
+        return item && item->isVisible();
+    }
+    // An item of the screen on top of the route stack.
+    QQuickItem *onTop(const QString &name)
+    {
+        QList<QQuickItem *> found;
+        collectItems(f->navigator().currentScreen(), name, found);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    // Narrows the users list to `query`, then opens the actions sheet of the user.
+    bool openActionsOf(const QString &uid, const QString &query)
+    {
+        // No dialog or sheet still closing takes the click.
+        if (!QTest::qWaitFor([this] {
+                return !shown("adminReasonField") && !shown("adminConfirmOk") && !shown("adminUserAction_details");
+            }, 5000))
+            return false;
+        QTest::qWait(300);
+        // Each action's message is then the one shown, not one queued behind the last.
+        f->messenger().clearAll();
+        ViewHarness::setText(f->find(QStringLiteral("adminUsersSearch")), query);
         return f->click(QStringLiteral("adminUserActions_") + uid);
     }
     Value stored(const QString &path)
@@ -154,8 +190,12 @@ private slots:
         AdminHomePageState *shell = openConsole();
         QVERIFY(shell);
         QCOMPARE(textOf(*f, "adminTitle"), QStringLiteral("Tableau de bord"));
+        QVERIFY(openDrawer());
         QCOMPARE(textOf(*f, "adminDrawerName"), QStringLiteral("Léa Martin"));
         QCOMPARE(textOf(*f, "adminDrawerTitle"), QStringLiteral("Admin Panel"));
+        QVERIFY(f->click("adminMenuEntry_0")); // the selected entry: the drawer only closes
+        QTRY_VERIFY(!f->find("adminMenu") || !f->find("adminMenu")->isVisible());
+        QCOMPARE(shell->selectedIndex(), 0);
         QCOMPARE(shell->menuItems().size(), 13);
         QVERIFY(!f->find("adminAISettingsButton")->isVisible());
 
@@ -197,6 +237,7 @@ private slots:
     {
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}, {"fullName", nullptr}});
         QVERIFY(openConsole());
+        QVERIFY(openDrawer());
         QTRY_COMPARE(textOf(*f, "adminDrawerName"), QStringLiteral("Admin"));
         QTRY_COMPARE(textOf(*f, "adminWelcome"), QStringLiteral("Bienvenue, Admin"));
     }
@@ -245,8 +286,8 @@ private slots:
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, seeds);
         QVERIFY(openConsole());
         QVERIFY(chooseEntry(1));
-        QTRY_VERIFY(f->find("adminUserCard_n1"));
         AdminUsersModel *model = usersState()->users();
+        QTRY_COMPARE(model->rowCount(), 7);
         auto row = [model](const QString &id) {
             for (int i = 0; i < model->rowCount(); ++i)
                 if (model->data(model->index(i), AdminUsersModel::UserIdRole).toString() == id)
@@ -276,63 +317,63 @@ private slots:
         QTRY_VERIFY(f->find("adminUserCard_u1"));
 
         // Ban with a reason.
-        QVERIFY(openActionsOf("u1"));
+        QVERIFY(openActionsOf("u1", "marc"));
         QVERIFY(f->click("adminUserAction_ban"));
-        QTRY_VERIFY(f->find("adminReasonDialog")->isVisible());
+        QTRY_VERIFY(shown("adminReasonField"));
         ViewHarness::setText(f->find("adminReasonField"), QStringLiteral("Fraude répétée"));
         QVERIFY(f->click("adminReasonOk"));
         QTRY_COMPARE(stored("users/u1").value("isBanned", false), true);
-        QCOMPARE(stored("users/u1")["banReason"], Value("Fraude répétée"));
+        QVERIFY(stored("users/u1")["banReason"] == Value("Fraude répétée"));
         QTRY_COMPARE(f->messenger().text(), QStringLiteral("Utilisateur banni"));
 
         // Banned: unban (confirmed) but no suspension offered.
-        QTRY_VERIFY(!f->find("adminUserActionsSheet")->isVisible());
-        QVERIFY(openActionsOf("u1"));
+        QTRY_VERIFY(!shown("adminUserAction_details"));
+        QVERIFY(openActionsOf("u1", "marc"));
         QTRY_VERIFY(f->find("adminUserAction_unban"));
         QVERIFY(!f->find("adminUserAction_suspend"));
         QVERIFY(!f->find("adminUserAction_ban"));
         QVERIFY(f->click("adminUserAction_unban"));
-        QTRY_VERIFY(f->find("adminConfirmDialog")->isVisible());
+        QTRY_VERIFY(shown("adminConfirmOk"));
         QVERIFY(f->click("adminConfirmOk"));
         QTRY_COMPARE(stored("users/u1").value("isBanned", true), false);
         QVERIFY(stored("users/u1")["banReason"].is_null());
 
         // Suspend with an empty reason, then reactivate at once.
-        QTRY_VERIFY(!f->find("adminUserActionsSheet")->isVisible());
-        QVERIFY(openActionsOf("u1"));
+        QTRY_VERIFY(!shown("adminUserAction_details"));
+        QVERIFY(openActionsOf("u1", "marc"));
         QVERIFY(f->click("adminUserAction_suspend"));
-        QTRY_VERIFY(f->find("adminReasonDialog")->isVisible());
+        QTRY_VERIFY(shown("adminReasonField"));
         QVERIFY(f->click("adminReasonOk"));
         QTRY_COMPARE(stored("users/u1").value("isSuspended", false), true);
-        QCOMPARE(stored("users/u1")["restrictionReason"], Value(""));
+        QVERIFY(stored("users/u1")["restrictionReason"] == Value(""));
         QTRY_COMPARE(f->messenger().text(), QStringLiteral("Utilisateur suspendu"));
-        QTRY_VERIFY(!f->find("adminUserActionsSheet")->isVisible());
-        QVERIFY(openActionsOf("u1"));
+        QTRY_VERIFY(!shown("adminUserAction_details"));
+        QVERIFY(openActionsOf("u1", "marc"));
         QTRY_VERIFY(f->find("adminUserAction_activate"));
         QVERIFY(f->click("adminUserAction_activate"));
         QTRY_COMPARE(stored("users/u1").value("isSuspended", true), false);
 
         // Grant, then withdraw the right; granting writes isSuperAdmin false too.
-        QTRY_VERIFY(!f->find("adminUserActionsSheet")->isVisible());
-        QVERIFY(openActionsOf("u1"));
+        QTRY_VERIFY(!shown("adminUserAction_details"));
+        QVERIFY(openActionsOf("u1", "marc"));
         QVERIFY(f->click("adminUserAction_grantAdmin"));
-        QTRY_VERIFY(f->find("adminConfirmDialog")->isVisible());
+        QTRY_VERIFY(shown("adminConfirmOk"));
         QVERIFY(f->click("adminConfirmOk"));
         QTRY_COMPARE(stored("users/u1").value("isAdmin", false), true);
         QCOMPARE(stored("users/u1").value("isSuperAdmin", true), false);
         QTRY_COMPARE(f->messenger().text(), QStringLiteral("Droits admin accordés"));
-        QTRY_VERIFY(!f->find("adminUserActionsSheet")->isVisible());
+        QTRY_VERIFY(!shown("adminUserAction_details"));
         QTRY_VERIFY(f->find("adminUserCard_u1")->findChild<QQuickItem *>("adminUserBadge")->isVisible());
-        QVERIFY(openActionsOf("u1"));
+        QVERIFY(openActionsOf("u1", "marc"));
         QVERIFY(f->click("adminUserAction_withdrawAdmin"));
-        QTRY_VERIFY(f->find("adminConfirmDialog")->isVisible());
+        QTRY_VERIFY(shown("adminConfirmOk"));
         // Cancelling writes nothing.
         QVERIFY(f->click("adminConfirmCancel"));
         QTest::qWait(200);
         QCOMPARE(stored("users/u1").value("isAdmin", false), true);
-        QVERIFY(openActionsOf("u1"));
+        QVERIFY(openActionsOf("u1", "marc"));
         QVERIFY(f->click("adminUserAction_withdrawAdmin"));
-        QTRY_VERIFY(f->find("adminConfirmDialog")->isVisible());
+        QTRY_VERIFY(shown("adminConfirmOk"));
         QVERIFY(f->click("adminConfirmOk"));
         QTRY_COMPARE(stored("users/u1").value("isAdmin", true), false);
     }
@@ -383,7 +424,8 @@ private slots:
         waitForTask(f->harness->container().read(currencyProvider).setCurrency(QStringLiteral("CFA")));
         QVERIFY(openConsole());
         QVERIFY(chooseEntry(1));
-        QTRY_VERIFY(f->find("adminUserCard_u1"));
+        QTRY_VERIFY(f->find("adminUsersSearch"));
+        ViewHarness::setText(f->find("adminUsersSearch"), QStringLiteral("marc"));
         QVERIFY(f->click("adminUserCard_u1"));
         QTRY_COMPARE(textOf(*f, "adminDetailsName"), QStringLiteral("Marc Durand"));
         AdminUsersPageState *users = usersState();
@@ -431,7 +473,7 @@ private slots:
     void overviewShowsZerosBeforeItsFigures()
     {
         const Value zeros = AdminDashboardPageState::zeroStats();
-        QCOMPARE(zeros["users"]["active"], Value(0));
+        QVERIFY(zeros["users"]["active"] == Value(0));
         AdminDashboardPageState state;
         const QVariantList sections = state.sections();
         const QVariantMap first = sections.at(0).toMap().value("cards").toList().at(0).toMap();
@@ -497,18 +539,21 @@ private slots:
 
         ViewHarness::setText(f->find("openAIMaxTokens"), QStringLiteral(" 800 "));
         ViewHarness::setText(f->find("openAITemperature"), QStringLiteral("1"));
+        auto *state = ProfileFixture::stateOf<OpenAIConfigPageState>(f->navigator().currentScreen());
+        QVERIFY(state);
+        QSignalSpy saving(state, &OpenAIConfigPageState::savingChanged);
         QVERIFY(f->click("openAISave"));
-        // One save at a time: the button is off from the first press.
-        QVERIFY(!f->find("openAISave")->isEnabled());
+        // The button is off from the first press until the save ends.
+        QTRY_COMPARE(saving.count(), 2);
         QTRY_COMPARE(f->messenger().text(), QStringLiteral("Configuration saved successfully"));
         const Value doc = stored("app_config/openai");
-        QCOMPARE(doc["apiKey"], Value("sk-test-123"));
-        QCOMPARE(doc["model"], Value("gpt-3.5-turbo"));
+        QVERIFY(doc["apiKey"] == Value("sk-test-123"));
+        QVERIFY(doc["model"] == Value("gpt-3.5-turbo"));
         QVERIFY(doc["maxTokens"].is_number_integer() && doc["maxTokens"] == Value(800));
         QVERIFY(doc["temperature"].is_number_float() && doc["temperature"] == Value(1.0));
-        QCOMPARE(doc["enabled"], Value(true));
-        QCOMPARE(doc["updatedBy"], Value(f->uid.toStdString()));
-        QCOMPARE(doc["note"], Value("kept"));
+        QVERIFY(doc["enabled"] == Value(true));
+        QVERIFY(doc["updatedBy"] == Value(f->uid.toStdString()));
+        QVERIFY(doc["note"] == Value("kept"));
         QTRY_VERIFY(f->find("openAISave")->isEnabled());
     }
 
@@ -523,6 +568,27 @@ private slots:
         QVERIFY(f->click("openAISave"));
         QTRY_VERIFY(f->messenger().text().startsWith(QStringLiteral("Error saving configuration: ")));
         QVERIFY(stored("app_config/openai").is_null());
+    }
+
+    void aiSettingsTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fr saved") << "fr" << "configSaved" << "Configuration enregistrée avec succès";
+        QTest::newRow("tr enable") << "tr" << "enableOpenAI" << "OpenAI'yi Etkinleştir";
+        QTest::newRow("en invalid") << "en" << "maxTokensInvalid" << "Must be between 1 and 4000";
+        QTest::newRow("tr hint") << "tr" << "temperatureHint" << "Örn: 0.7";
+        QTest::newRow("de falls back") << "de" << "save" << "Save";
+    }
+    void aiSettingsTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QCOMPARE(AdminTranslations::t(language, key), text);
+        for (const char *lang : {"fr", "en", "tr"})
+            QCOMPARE(AdminTranslations::table()[QString::fromLatin1(lang)].size(), 19);
     }
 
     // --- placeholder pages ----------------------------------------------------------------------------
@@ -567,13 +633,13 @@ private slots:
         QVERIFY(f->click("adminAISettingsButton"));
         QTRY_VERIFY(f->find("openAISave") && f->find("openAISave")->isVisible());
         QCOMPARE(f->harness->foreignTexts(language), QStringList());
-        QCOMPARE(textOf(*f, "appBarTitle"), AdminTranslations::t(language, QStringLiteral("openAIConfig")));
+        QCOMPARE(onTop("appBarTitle")->property("text").toString(), AdminTranslations::t(language, QStringLiteral("openAIConfig")));
         f->shot(QStringLiteral("admin_openai_%1").arg(shotSuffix));
         QVERIFY(f->clickBack());
         QTRY_VERIFY(f->showing(QStringLiteral("adminHomePage")));
         QVERIFY(chooseEntry(1));
         QTRY_VERIFY(f->find("adminUserCard_u1"));
-        QVERIFY(openActionsOf("u1"));
+        QVERIFY(openActionsOf("u1", "marc"));
         QTRY_VERIFY(f->find("adminUserAction_ban"));
         QCOMPARE(f->harness->foreignTexts(language), QStringList());
         f->shot(QStringLiteral("admin_actions_%1").arg(shotSuffix));
