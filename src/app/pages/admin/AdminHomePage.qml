@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvo512
 
+// Delegates reach the page and its state by id; sheets name their contents.
+// qmllint disable unqualified deferred-property-id
+
 // The administration console: app bar, drawer of the thirteen pages, and the pages themselves,
 // created together and kept alive side by side; only the selected one is visible.
 Item {

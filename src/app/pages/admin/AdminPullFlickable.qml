@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Zelvo512
 
 // A scrolling column with pull-to-refresh: pulled down past the threshold and let go, it asks for
 // `refresh`; the spinner shows while `refreshing`.

@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvo512
 
+// Delegates reach the page and its state by id; sheets name their contents.
+// qmllint disable unqualified deferred-property-id
+
 // The console's system settings: fixed content; the switches do nothing and stay off.
 Item {
     id: page

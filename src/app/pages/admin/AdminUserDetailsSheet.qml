@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvo512
 
+// Delegates reach the page and its state by id; sheets name their contents.
+// qmllint disable unqualified deferred-property-id
+
 // One user's details: profile fields and the figures of their records, from the bottom.
 AppDialog {
     id: sheet

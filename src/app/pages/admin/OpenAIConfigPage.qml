@@ -107,7 +107,7 @@ Item {
                 Layout.fillWidth: true
                 leftPadding: 40
                 model: screenState.modelOptions
-                currentIndex: screenState.modelOptions.indexOf(screenState.model)
+                currentIndex: screenState.modelIndex
                 displayText: currentIndex < 0 ? page.tr("modelHint") : currentText
                 onActivated: index => screenState.model = screenState.modelOptions[index]
                 AppIcon {

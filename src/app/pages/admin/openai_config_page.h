@@ -20,6 +20,8 @@ class OpenAIConfigPageState : public ScreenState {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
     // The models offered, in order; a stored id that is not one of them comes last.
     Q_PROPERTY(QStringList modelOptions READ modelOptions NOTIFY formChanged)
+    // The position of the chosen model among the options; -1 while none is chosen.
+    Q_PROPERTY(int modelIndex READ modelIndex NOTIFY formChanged)
     // The validation texts under the fields (keys of AdminTranslations; empty when the rule passed).
     Q_PROPERTY(QString apiKeyError READ apiKeyError NOTIFY errorsChanged)
     Q_PROPERTY(QString modelError READ modelError NOTIFY errorsChanged)
@@ -31,6 +33,7 @@ public:
     bool isSaving() const { return m_isSaving; }
     bool isLoading() const { return m_isLoading; }
     QStringList modelOptions() const;
+    int modelIndex() const { return int(modelOptions().indexOf(m_model)); }
     QString apiKeyError() const { return m_errors.value(0); }
     QString modelError() const { return m_errors.value(1); }
     QString maxTokensError() const { return m_errors.value(2); }
