@@ -121,6 +121,16 @@ private slots:
         row("user deletes self", "owner", "delete", "users/owner", "", true);
         row("admin bans", "admin", "update", "users/owner", R"({"isBanned":true,"banReason":"spam"})", true);
         row("admin promotes", "super", "update", "users/owner", R"({"isAdmin":true})", true);
+        row("admin demotes self", "admin", "update", "users/admin", R"({"isAdmin":false})", false);
+        row("admin bans self", "admin", "merge", "users/admin", R"({"isBanned":true})", false);
+        row("super admin makes self admin", "super", "update", "users/super", R"({"isAdmin":true})", false);
+        row("admin edits own profile", "admin", "update", "users/admin", R"({"fullName":"A"})", true);
+        row("admin bans super admin", "admin", "update", "users/super", R"({"isBanned":true})", false);
+        row("admin suspends super admin", "admin", "update", "users/super", R"({"isSuspended":true})", false);
+        row("admin demotes super admin", "admin", "update", "users/super", R"({"isAdmin":false,"isSuperAdmin":false})", false);
+        row("admin replaces super admin", "admin", "set", "users/super", R"({"uid":"super"})", false);
+        row("admin lifts a super admin's ban", "admin", "update", "users/super", R"({"isBanned":false,"banReason":null})", true);
+        row("admin demotes admin", "super", "update", "users/admin", R"({"isAdmin":false,"isSuperAdmin":false})", true);
         row("user lists users", "owner", "query", "users", "", false);
         row("admin lists users", "admin", "query", "users", "", true);
         // Shared content.
@@ -254,7 +264,9 @@ private slots:
         seed(f);
         f.signIn("admin");
         QCOMPARE(failureCode(f.db->collection("users").get()), QString());
+        f.signIn("super");
         waitForTask(f.db->doc("users/admin").update(json(R"({"isAdmin":false})")));
+        f.signIn("admin");
         QCOMPARE(failureCode(f.db->collection("users").get()), QStringLiteral("permission-denied"));
     }
 

@@ -1,9 +1,238 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Zelvo512
 
-// The administration console's place in the route table; its drawer and pages come with their
-// own work.
-ReadingPage {
+// Delegates reach the page and its state by id; sheets name their contents.
+// qmllint disable unqualified deferred-property-id
+
+// The administration console: app bar, drawer of the thirteen pages, and the pages themselves,
+// created together and kept alive side by side; only the selected one is visible.
+Item {
+    id: page
     objectName: "adminHomePage"
-    title: "Admin Panel"
+
+    AdminHomePageState {
+        id: screenState
+        screen: page
+    }
+    readonly property alias screenState: screenState
+    readonly property bool dark: Theme.current.dark
+    // White on amber would not be legible; the amber buttons' primary blue is.
+    readonly property color headerInk: AppTheme.primaryBlue
+    // The accent amber, deeper on the light theme's pale surfaces.
+    readonly property color accentInk: dark ? AppTheme.accentAmber : "#8A5300"
+
+    function tx(key) { return Texts.t("AdminConsoleTranslations", screenState.language, key) }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.current.scaffoldBackground
+    }
+
+    RowLayout {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 56
+        spacing: 4
+        ToolButton {
+            objectName: "adminMenuButton"
+            Layout.leftMargin: 4
+            contentItem: AppIcon { name: "menu"; color: AppTheme.accentAmber; size: 24 }
+            onClicked: drawer.open()
+        }
+        AppText {
+            objectName: "adminTitle"
+            Layout.fillWidth: true
+            text: screenState.title
+            family: AppTheme.headingFamily
+            font.pixelSize: 24
+            font.weight: Font.Bold
+            color: page.dark ? "white" : AppTheme.primaryBlue
+            elide: Text.ElideRight
+            wrapMode: Text.NoWrap
+        }
+        ToolButton {
+            objectName: "adminAISettingsButton"
+            visible: screenState.showsAISettings
+            contentItem: AppIcon { name: "smart_toy"; color: AppTheme.accentAmber; size: 24 }
+            ToolTip.visible: hovered
+            // English in every language.
+            ToolTip.text: Texts.t("AdminTranslations", "en", "openAIConfig")
+            onClicked: screenState.openAISettings()
+        }
+        ToolButton {
+            objectName: "adminBack"
+            Layout.rightMargin: 4
+            contentItem: AppIcon { name: "arrow_back"; color: AppTheme.accentAmber; size: 24 }
+            onClicked: screenState.close()
+        }
+    }
+
+    Item {
+        id: body
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        Repeater {
+            model: screenState.menuItems
+            delegate: Loader {
+                id: pageLoader
+                required property var modelData
+                required property int index
+                readonly property var pageComponent: Screens.component(modelData.page)
+                objectName: "adminPage_" + modelData.page
+                anchors.fill: parent
+                visible: index === screenState.selectedIndex
+                sourceComponent: pageComponent
+
+                // A page that the module does not have yet shows its title.
+                AppText {
+                    objectName: pageLoader.modelData.page + "Placeholder"
+                    anchors.centerIn: parent
+                    visible: !pageLoader.pageComponent
+                    textStyle: "headlineMedium"
+                    family: AppTheme.headingFamily
+                    text: pageLoader.modelData.title
+                }
+            }
+        }
+    }
+
+    Drawer {
+        id: drawer
+        objectName: "adminDrawer"
+        width: Math.min(304, page.width * 0.85)
+        height: page.height
+        edge: Qt.LeftEdge
+        padding: 0
+        background: Rectangle {
+            color: page.dark ? Theme.current.colorScheme.surface : Theme.current.scaffoldBackground
+        }
+        Overlay.modal: Rectangle { color: Theme.current.scrim }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 172
+                DiagonalGradient {
+                    anchors.fill: parent
+                    startColor: AppTheme.accentAmber
+                    endColor: AppTheme.withOpacity(AppTheme.accentAmber, 0.8)
+                }
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: 20
+                    spacing: 8
+                    Item { Layout.fillHeight: true }
+                    Rectangle {
+                        width: 56
+                        height: 56
+                        radius: 12
+                        color: AppTheme.withOpacity("white", 0.2)
+                        AppIcon { anchors.centerIn: parent; name: "admin_panel_settings"; color: page.headerInk; size: 32 }
+                    }
+                    AppText {
+                        objectName: "adminDrawerTitle"
+                        text: page.tx("adminPanel")
+                        family: AppTheme.headingFamily
+                        font.pixelSize: 20
+                        font.weight: Font.Bold
+                        color: page.headerInk
+                    }
+                    AppText {
+                        objectName: "adminDrawerName"
+                        Layout.fillWidth: true
+                        text: screenState.headerName
+                        family: AppTheme.bodyFamily
+                        font.pixelSize: 14
+                        color: AppTheme.withOpacity(page.headerInk, 0.9)
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+            }
+
+            ListView {
+                objectName: "adminMenu"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                topMargin: 8
+                bottomMargin: 8
+                model: screenState.menuItems
+                delegate: Item {
+                    id: tile
+                    required property var modelData
+                    required property int index
+                    readonly property bool selected: index === screenState.selectedIndex
+                    readonly property color ink: selected ? page.accentInk
+                                                          : (page.dark ? "white" : AppTheme.primaryBlue)
+                    objectName: "adminMenuEntry_" + index
+                    width: ListView.view.width
+                    height: 52
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.leftMargin: 8
+                        anchors.rightMargin: 8
+                        anchors.topMargin: 2
+                        anchors.bottomMargin: 2
+                        radius: 12
+                        color: tile.selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.1) : "transparent"
+                    }
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 24
+                        anchors.rightMargin: 16
+                        spacing: 16
+                        AppIcon {
+                            name: tile.modelData.icon
+                            filled: false
+                            color: tile.ink
+                            opacity: tile.selected ? 1 : 0.7
+                            size: 24
+                        }
+                        AppText {
+                            Layout.fillWidth: true
+                            text: tile.modelData.title
+                            family: AppTheme.bodyFamily
+                            font.pixelSize: 16
+                            font.weight: tile.selected ? Font.DemiBold : Font.Medium
+                            color: tile.ink
+                            wrapMode: Text.NoWrap
+                            elide: Text.ElideRight
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
+                            screenState.selectEntry(tile.index)
+                            drawer.close()
+                        }
+                    }
+                }
+            }
+
+            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.current.border }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 16
+                spacing: 8
+                AppIcon { name: "info_outline"; color: Theme.current.text; opacity: 0.6; size: 16 }
+                AppText {
+                    text: page.tx("version")
+                    font.pixelSize: 12
+                    color: Theme.current.text
+                    opacity: 0.6
+                }
+            }
+        }
+    }
 }

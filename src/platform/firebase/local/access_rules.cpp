@@ -76,6 +76,41 @@ bool moderationUnchanged(const Value *stored, const Value *result)
     return true;
 }
 
+bool flagOn(const Value *doc, const char *flag)
+{
+    if (!doc || !doc->is_object())
+        return false;
+    auto it = doc->find(flag);
+    return it != doc->end() && it->is_boolean() && it->get<bool>();
+}
+
+// Whether every moderation field that changes only lifts a restriction: a ban or suspension flag
+// to false, a reason or date to null. The administrator flags never count as a lift.
+bool onlyLifts(const Value *stored, const Value *result)
+{
+    for (const QString &f : moderationFields()) {
+        const Value after = moderationValue(result, f);
+        if (moderationValue(stored, f) == after)
+            continue;
+        if (f == QLatin1String("isAdmin") || f == QLatin1String("isSuperAdmin"))
+            return false;
+        if (f.startsWith(QLatin1String("is")) ? after != Value(false) : !after.is_null())
+            return false;
+    }
+    return true;
+}
+
+// No administrator moderates themselves, nor restricts or changes the rights of a super
+// administrator.
+bool moderationRefused(const Caller &caller, const QString &id, const Value *stored, const Value *result)
+{
+    if (moderationUnchanged(stored, result))
+        return false;
+    if (id == caller.uid())
+        return true;
+    return flagOn(stored, "isSuperAdmin") && !onlyLifts(stored, result);
+}
+
 bool restricted(const Value *stored)
 {
     if (!stored || !stored->is_object())
@@ -173,6 +208,9 @@ bool mayAccess(const Caller &caller, Access access, const QString &collection, c
     case Who::Admin:
         break;
     }
+    if (collection == QLatin1String("users") && (access == Access::Create || access == Access::Update)
+        && moderationRefused(caller, id, stored, result))
+        return false;
     return allowed || caller.isAdmin();
 }
 

@@ -23,7 +23,8 @@
 //
 // Administrators (isAdmin or isSuperAdmin true on their own user document, read at each check) may
 // do everything. * A user may not change their moderation fields, nor delete their document while
-// banned or suspended. Signed out, nothing is allowed.
+// banned or suspended; an administrator may not change their own either, nor those of a super
+// administrator beyond lifting a ban or a suspension. Signed out, nothing is allowed.
 // A missing document may be read (and deleted) by any signed-in caller: it reveals nothing.
 // A query is allowed when its filters guarantee that every result is readable: an equality filter
 // of the owner field on the caller's id, an equality filter of "isPublished" on true where only

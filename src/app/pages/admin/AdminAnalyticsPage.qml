@@ -1,0 +1,191 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// The console's analytics: headline figures, the month's revenue and a grid of details.
+Item {
+    id: page
+    objectName: "adminAnalyticsPage"
+
+    AdminAnalyticsPageState { id: screenState }
+    readonly property alias screenState: screenState
+    readonly property color amberInk: Theme.current.dark ? AppTheme.accentAmber : "#8A5300"
+
+    function tx(key) { return Texts.t("AdminConsoleTranslations", screenState.language, key) }
+
+    BusyIndicator {
+        objectName: "adminAnalyticsLoading"
+        anchors.centerIn: parent
+        visible: screenState.isLoading
+        running: visible
+    }
+
+    AdminPullFlickable {
+        objectName: "adminAnalyticsScroll"
+        anchors.fill: parent
+        visible: !screenState.isLoading
+        onRefresh: screenState.refresh()
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 16
+
+            AppText {
+                Layout.fillWidth: true
+                text: page.tx("analyticsTitle")
+                family: AppTheme.headingFamily
+                font.pixelSize: 28
+                font.weight: Font.Bold
+                color: Theme.current.text
+            }
+
+            Repeater {
+                model: screenState.headlines
+                delegate: Rectangle {
+                    id: headline
+                    required property var modelData
+                    objectName: "adminHeadline_" + modelData.title
+                    Layout.fillWidth: true
+                    implicitHeight: 104
+                    radius: 16
+                    color: Theme.current.colorScheme.surface
+                    border.color: Theme.current.border
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.margins: 20
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            AppText {
+                                text: headline.modelData.title
+                                font.pixelSize: 14
+                                color: Theme.current.secondaryText
+                            }
+                            AppText {
+                                objectName: "adminHeadlineValue"
+                                text: headline.modelData.value
+                                family: AppTheme.headingFamily
+                                font.pixelSize: 32
+                                font.weight: Font.Bold
+                                color: headline.modelData.color
+                                wrapMode: Text.NoWrap
+                            }
+                        }
+                        Rectangle {
+                            width: 52
+                            height: 52
+                            radius: 26
+                            color: AppTheme.withOpacity(headline.modelData.color, 0.1)
+                            AppIcon { anchors.centerIn: parent; name: "trending_up"; color: headline.modelData.color; size: 28 }
+                        }
+                    }
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: revenue.implicitHeight + 40
+                DiagonalGradient {
+                    anchors.fill: parent
+                    startColor: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                    endColor: AppTheme.withOpacity(AppTheme.primaryBlue, 0.15)
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    color: "transparent"
+                    radius: 16
+                    border.color: Theme.current.border
+                }
+                ColumnLayout {
+                    id: revenue
+                    x: 20
+                    y: 20
+                    width: parent.width - 40
+                    spacing: 8
+                    AppText {
+                        text: page.tx("revenueThisMonth")
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                        color: Theme.current.text
+                    }
+                    AppText {
+                        objectName: "adminRevenue"
+                        text: screenState.revenueText
+                        family: AppTheme.headingFamily
+                        font.pixelSize: 36
+                        font.weight: Font.Bold
+                        color: page.amberInk
+                        wrapMode: Text.NoWrap
+                    }
+                    AppText {
+                        objectName: "adminRevenuePayments"
+                        text: screenState.paymentsLine
+                        color: Theme.current.secondaryText
+                    }
+                }
+            }
+
+            AppText {
+                text: page.tx("detailedStats")
+                family: AppTheme.headingFamily
+                font.pixelSize: 18
+                font.weight: Font.Bold
+                color: Theme.current.text
+            }
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 2
+                columnSpacing: 12
+                rowSpacing: 12
+                Repeater {
+                    model: screenState.detailCards
+                    delegate: Rectangle {
+                        id: small
+                        required property var modelData
+                        objectName: "adminDetail_" + modelData.label
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        implicitHeight: 88
+                        radius: 12
+                        color: Theme.current.colorScheme.surface
+                        border.color: Theme.current.border
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            spacing: 12
+                            Rectangle {
+                                width: 40
+                                height: 40
+                                radius: 10
+                                color: AppTheme.withOpacity(small.modelData.color, 0.1)
+                                AppIcon { anchors.centerIn: parent; name: small.modelData.icon; color: small.modelData.color; size: 22 }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                AppText {
+                                    objectName: "adminDetailValue"
+                                    text: small.modelData.value
+                                    family: AppTheme.headingFamily
+                                    font.pixelSize: 20
+                                    font.weight: Font.Bold
+                                    color: Theme.current.text
+                                    wrapMode: Text.NoWrap
+                                }
+                                AppText {
+                                    Layout.fillWidth: true
+                                    text: small.modelData.label
+                                    font.pixelSize: 11
+                                    color: Theme.current.secondaryText
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

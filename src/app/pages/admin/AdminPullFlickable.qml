@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+
+// A scrolling column with pull-to-refresh: pulled down past the threshold and let go, it asks for
+// `refresh`; the spinner shows while `refreshing`.
+Flickable {
+    id: flick
+    property bool refreshing: false
+    default property alias content: holder.data
+    signal refresh()
+
+    clip: true
+    contentHeight: holder.childrenRect.height + 48
+    boundsBehavior: Flickable.DragOverBounds
+    ScrollBar.vertical: ScrollBar {}
+    onDragEnded: if (contentY < -72) refresh()
+
+    BusyIndicator {
+        objectName: "pullRefreshSpinner"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: -height
+        visible: flick.refreshing
+        running: visible
+    }
+    Item {
+        id: holder
+        x: 20
+        y: 20
+        width: flick.width - 40
+    }
+}

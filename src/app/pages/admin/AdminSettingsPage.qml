@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// Delegates reach the page and its state by id; sheets name their contents.
+// qmllint disable unqualified deferred-property-id
+
+// The console's system settings: fixed content; the switches do nothing and stay off.
+Item {
+    id: page
+    objectName: "adminSettingsPage"
+
+    function tx(key) { return Texts.t("AdminConsoleTranslations", "fr", key) }
+
+    readonly property var sections: [
+        { title: "maintenance", tiles: [
+            { kind: "switch", title: "maintenanceMode", subtitle: "maintenanceModeDesc", icon: "build" },
+            { kind: "switch", title: "clearCache", subtitle: "clearCacheDesc", icon: "cleaning_services" } ] },
+        { title: "backup", tiles: [
+            { kind: "switch", title: "backupData", subtitle: "backupDataDesc", icon: "backup" },
+            { kind: "switch", title: "exportData", subtitle: "exportDataDesc", icon: "download" } ] },
+        { title: "security", tiles: [
+            { kind: "switch", title: "forceLogout", subtitle: "forceLogoutDesc", icon: "logout" },
+            { kind: "switch", title: "resetPasswords", subtitle: "resetPasswordsDesc", icon: "lock_reset" } ] },
+        { title: "systemInfo", tiles: [
+            { kind: "info", title: "versionLabel", subtitle: "versionValue", icon: "info_outline" },
+            { kind: "info", title: "database", subtitle: "databaseValue", icon: "storage" },
+            { kind: "info", title: "authentication", subtitle: "authenticationValue", icon: "security" } ] }
+    ]
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 40
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: 20
+            y: 20
+            width: flick.width - 40
+            spacing: 12
+
+            AppText {
+                text: page.tx("systemSettings")
+                family: AppTheme.headingFamily
+                font.pixelSize: 28
+                font.weight: Font.Bold
+                color: Theme.current.text
+            }
+
+            Repeater {
+                model: page.sections
+                delegate: ColumnLayout {
+                    id: section
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    spacing: 8
+                    AppText {
+                        text: page.tx(section.modelData.title)
+                        family: AppTheme.headingFamily
+                        font.pixelSize: 18
+                        font.weight: Font.Bold
+                        color: Theme.current.text
+                    }
+                    Repeater {
+                        model: section.modelData.tiles
+                        delegate: Rectangle {
+                            id: tile
+                            required property var modelData
+                            Layout.fillWidth: true
+                            implicitHeight: tileRow.implicitHeight + 24
+                            radius: 12
+                            color: Theme.current.colorScheme.surface
+                            border.color: Theme.current.border
+                            RowLayout {
+                                id: tileRow
+                                x: 16
+                                y: 12
+                                width: parent.width - 32
+                                spacing: 16
+                                AppIcon { name: tile.modelData.icon; filled: false; color: AppTheme.accentAmber; size: 24 }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
+                                    AppText {
+                                        Layout.fillWidth: true
+                                        text: page.tx(tile.modelData.title)
+                                        font.pixelSize: 16
+                                        font.weight: Font.Medium
+                                        color: Theme.current.text
+                                    }
+                                    AppText {
+                                        Layout.fillWidth: true
+                                        visible: tile.modelData.kind === "switch"
+                                        text: page.tx(tile.modelData.subtitle)
+                                        font.pixelSize: 12
+                                        color: Theme.current.secondaryText
+                                    }
+                                }
+                                AppText {
+                                    visible: tile.modelData.kind === "info"
+                                    text: page.tx(tile.modelData.subtitle)
+                                    color: Theme.current.secondaryText
+                                    wrapMode: Text.NoWrap
+                                }
+                                Switch {
+                                    objectName: "adminSettingSwitch_" + tile.modelData.title
+                                    visible: tile.modelData.kind === "switch"
+                                    checked: false
+                                    // The setting does nothing: the switch goes back to off.
+                                    onToggled: checked = false
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,209 @@
+#include "admin_dashboard_page.h"
+
+#include "platform/exception.h"
+#include "platform/log.h"
+#include "providers/auth_notifier.h"
+#include "services/currency_service.h"
+#include "services/firestore_service.h"
+#include "translate/admin/admin_translations.h"
+
+namespace {
+
+QString tx(const char *key) { return AdminConsoleTranslations::text(QString::fromLatin1(key)); }
+
+// A figure of the map; 0 when missing or not a number.
+double figure(const Value &stats, const char *group, const char *field)
+{
+    auto g = stats.find(group);
+    if (g == stats.end() || !g->is_object())
+        return 0;
+    auto f = g->find(field);
+    return f != g->end() && f->is_number() ? f->get<double>() : 0;
+}
+
+QString whole(const Value &stats, const char *group, const char *field)
+{
+    return QString::number(qint64(figure(stats, group, field)));
+}
+
+QVariantMap card(const char *title, const QString &value, const QString &subtitle, const char *icon, const char *color)
+{
+    return {{"title", tx(title)},
+            {"value", value},
+            {"subtitle", subtitle},
+            {"icon", QString::fromLatin1(icon)},
+            {"color", QString::fromLatin1(color)}};
+}
+
+} // namespace
+
+// --- overview -----------------------------------------------------------------------------------------
+
+AdminDashboardPageState::AdminDashboardPageState(QObject *parent) : ScreenState(parent), m_stats(zeroStats()) {}
+
+Value AdminDashboardPageState::zeroStats()
+{
+    return Value{{"users", {{"total", 0}, {"active", 0}, {"banned", 0}}},
+                 {"properties", {{"total", 0}}},
+                 {"tenants", {{"total", 0}}},
+                 {"contracts", {{"total", 0}, {"active", 0}}},
+                 {"payments", {{"total", 0}, {"thisMonth", 0}, {"late", 0}}},
+                 {"revenue", {{"thisMonth", 0}}},
+                 {"documents", {{"total", 0}}},
+                 {"bugReports", {{"total", 0}}},
+                 {"tutorials", {{"total", 0}}}};
+}
+
+QString AdminDashboardPageState::welcomeText() const
+{
+    return tx("welcome") + authState().fullName.value_or(tx("adminFallback"));
+}
+
+QVariantList AdminDashboardPageState::sections() const
+{
+    const Value &s = m_stats;
+    const QString total = tx("total");
+    return {
+        QVariantMap{{"title", tx("mainStats")},
+                    {"cards",
+                     QVariantList{
+                         card("menuUsers", whole(s, "users", "total"), whole(s, "users", "active") + tx("activeSuffix"),
+                              "people", "#2196F3"),
+                         QVariantMap{}, // "Utilisateurs" stands alone in its row
+                         card("menuProperties", whole(s, "properties", "total"), total, "home", "#4CAF50"),
+                         card("menuTenants", whole(s, "tenants", "total"), total, "person", "#009688"),
+                         card("menuContracts", whole(s, "contracts", "total"),
+                              whole(s, "contracts", "active") + tx("activeSuffix"), "description", "#FF9800"),
+                         card("menuPayments", whole(s, "payments", "total"),
+                              whole(s, "payments", "thisMonth") + tx("thisMonthSuffix"), "payment", "#9C27B0"),
+                     }}},
+        QVariantMap{{"title", tx("revenueAlerts")},
+                    {"cards", QVariantList{card("latePayments", whole(s, "payments", "late"), tx("attentionRequired"),
+                                                "warning", "#F44336"),
+                                           QVariantMap{}}}},
+        QVariantMap{{"title", tx("otherStats")},
+                    {"cards",
+                     QVariantList{
+                         card("menuDocuments", whole(s, "documents", "total"), total, "folder", "#3F51B5"),
+                         card("menuBugReports", whole(s, "bugReports", "total"), tx("toHandle"), "bug_report", "#F44336"),
+                         card("menuTutorials", whole(s, "tutorials", "total"), tx("published"), "video_library", "#E91E63"),
+                         QVariantMap{},
+                     }}},
+    };
+}
+
+void AdminDashboardPageState::start()
+{
+    if (container())
+        connect(&auth(), &AuthNotifier::stateChanged, this, &AdminDashboardPageState::welcomeChanged,
+                Qt::UniqueConnection);
+    emit welcomeChanged();
+    refresh();
+}
+
+void AdminDashboardPageState::restart()
+{
+    emit welcomeChanged();
+    refresh();
+}
+
+void AdminDashboardPageState::refresh()
+{
+    if (container() && signedIn())
+        loadStats();
+}
+
+QCoro::Task<> AdminDashboardPageState::loadStats()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    ++m_pending;
+    emit refreshingChanged();
+    try {
+        const Value answer = co_await service.getAdminDashboardStats();
+        if (!*alive)
+            co_return;
+        if (answer.is_object() && !answer.empty()) {
+            m_stats = answer;
+            emit statsChanged();
+        }
+    } catch (...) {
+        logLine(QStringLiteral("❌ AdminDashboard: Error loading stats: ") + errorText(std::current_exception()));
+        if (!*alive)
+            co_return;
+    }
+    --m_pending;
+    emit refreshingChanged();
+}
+
+// --- analytics ----------------------------------------------------------------------------------------
+
+AdminAnalyticsPageState::AdminAnalyticsPageState(QObject *parent) : ScreenState(parent)
+{
+    connect(this, &ScreenState::currencyChanged, this, &AdminAnalyticsPageState::revenueChanged);
+}
+
+QVariantList AdminAnalyticsPageState::headlines() const
+{
+    auto headline = [](const char *title, const QString &value, const char *color) {
+        return QVariantMap{{"title", tx(title)}, {"value", value}, {"color", QString::fromLatin1(color)}};
+    };
+    return {headline("menuUsers", whole(m_stats, "users", "total"), "#2196F3"),
+            headline("menuProperties", whole(m_stats, "properties", "total"), "#4CAF50"),
+            headline("activeContracts", whole(m_stats, "contracts", "active"), "#FF9800")};
+}
+
+QString AdminAnalyticsPageState::revenueText() const
+{
+    return CurrencyService::formatAmount(currency(), figure(m_stats, "revenue", "thisMonth"));
+}
+
+QString AdminAnalyticsPageState::paymentsLine() const
+{
+    return whole(m_stats, "payments", "thisMonth") + tx("paymentsSuffix");
+}
+
+QVariantList AdminAnalyticsPageState::detailCards() const
+{
+    auto small = [](const char *label, const QString &value, const char *icon, const char *color) {
+        return QVariantMap{{"label", tx(label)},
+                           {"value", value},
+                           {"icon", QString::fromLatin1(icon)},
+                           {"color", QString::fromLatin1(color)}};
+    };
+    return {small("activeUsers", whole(m_stats, "users", "active"), "people", "#2196F3"),
+            small("menuTenants", whole(m_stats, "tenants", "total"), "person", "#009688"),
+            small("latePayments", whole(m_stats, "payments", "late"), "warning", "#F44336"),
+            small("menuDocuments", whole(m_stats, "documents", "total"), "folder", "#3F51B5"),
+            small("menuBugReports", whole(m_stats, "bugReports", "total"), "bug_report", "#F44336")};
+}
+
+void AdminAnalyticsPageState::start() { refresh(); }
+
+void AdminAnalyticsPageState::restart() { refresh(); }
+
+void AdminAnalyticsPageState::refresh()
+{
+    if (container() && signedIn())
+        loadStats();
+}
+
+QCoro::Task<> AdminAnalyticsPageState::loadStats()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    m_isLoading = true;
+    emit statsChanged();
+    try {
+        const Value answer = co_await service.getAdminDashboardStats();
+        if (!*alive)
+            co_return;
+        m_stats = answer.is_object() ? answer : Value::object();
+    } catch (...) {
+        if (!*alive)
+            co_return;
+    }
+    m_isLoading = false;
+    emit statsChanged();
+    emit revenueChanged();
+}

@@ -1,0 +1,438 @@
+#include "admin_users_page.h"
+
+#include "app/shell/snack_bar_messenger.h"
+#include "platform/async/clock.h"
+#include "platform/exception.h"
+#include "services/currency_service.h"
+#include "services/firestore_service.h"
+#include "translate/admin/admin_translations.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+namespace {
+
+constexpr qint64 kActiveWindowSeconds = 2592000; // 30 days
+
+QString tx(const char *key) { return AdminConsoleTranslations::text(QString::fromLatin1(key)); }
+
+// A text field; none when missing, null or not a text.
+std::optional<QString> textOf(const Value &user, const char *field)
+{
+    auto it = user.find(field);
+    if (it == user.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+bool flagOf(const Value &user, const char *field)
+{
+    auto it = user.find(field);
+    return it != user.end() && it->is_boolean() && it->get<bool>();
+}
+
+qint64 secondsOf(const Value &user, const char *field)
+{
+    auto it = user.find(field);
+    if (it == user.end() || !it->is_number())
+        return 0;
+    return it->is_number_float() ? qint64(it->get<double>()) : it->get<qint64>();
+}
+
+double numberAt(const Value &map, const char *group, const char *field = nullptr)
+{
+    auto it = map.find(group);
+    if (it == map.end())
+        return 0;
+    const Value *v = &*it;
+    if (field) {
+        if (!v->is_object())
+            return 0;
+        auto inner = v->find(field);
+        if (inner == v->end())
+            return 0;
+        v = &*inner;
+    }
+    return v->is_number() ? v->get<double>() : 0;
+}
+
+QString wholeText(double n) { return QString::number(qint64(n)); }
+
+QString userIdOf(const Value &user)
+{
+    if (auto id = textOf(user, "id"))
+        return *id;
+    return textOf(user, "uid").value_or(QString());
+}
+
+QString dateText(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd/MM/yyyy")); }
+
+QVariantMap entry(const char *key, const char *label, const char *icon, const char *color)
+{
+    return {{"key", QString::fromLatin1(key)},
+            {"label", tx(label)},
+            {"icon", QString::fromLatin1(icon)},
+            {"color", QString::fromLatin1(color)}};
+}
+
+} // namespace
+
+// --- model ------------------------------------------------------------------------------------------
+
+QHash<int, QByteArray> AdminUsersModel::roleNames() const
+{
+    return {{UserIdRole, "userId"},   {NameRole, "name"},         {InitialRole, "initial"},
+            {EmailRole, "email"},     {PhotoUrlRole, "photoUrl"}, {IsAdminRole, "isAdmin"},
+            {CreatedRole, "created"}, {LastLoginRole, "lastLogin"}, {StatusRole, "status"}};
+}
+
+QVariant AdminUsersModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_users.size()))
+        return {};
+    const Value &user = m_users[size_t(index.row())];
+    switch (role) {
+    case UserIdRole:
+        return userIdOf(user);
+    case NameRole:
+        return textOf(user, "fullName").value_or(tx("noName"));
+    case InitialRole: {
+        const QString name = textOf(user, "fullName").value_or(tx("noName"));
+        return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
+    }
+    case EmailRole:
+        return textOf(user, "email").value_or(QString());
+    case PhotoUrlRole:
+        return textOf(user, "profilePhotoUrl").value_or(QString());
+    case IsAdminRole:
+        return flagOf(user, "isAdmin") || flagOf(user, "isSuperAdmin");
+    case CreatedRole: {
+        const qint64 created = secondsOf(user, "createdAt");
+        return tx("created") + (created < 1 ? tx("notAvailable") : dateText(created));
+    }
+    case LastLoginRole: {
+        const qint64 last = secondsOf(user, "lastSuccessfulLogin");
+        return tx("lastLogin") + (last < 1 ? tx("never") : dateText(last));
+    }
+    case StatusRole:
+        return flagOf(user, "isBanned")      ? QStringLiteral("banned")
+               : flagOf(user, "isSuspended") ? QStringLiteral("suspended")
+                                             : QString();
+    }
+    return {};
+}
+
+void AdminUsersModel::setUsers(std::vector<Value> users)
+{
+    const int before = int(m_users.size());
+    beginResetModel();
+    m_users = std::move(users);
+    endResetModel();
+    if (before != int(m_users.size()))
+        emit countChanged();
+}
+
+// --- page -------------------------------------------------------------------------------------------
+
+AdminUsersPageState::AdminUsersPageState(QObject *parent) : ScreenState(parent), m_model(this) {}
+
+std::vector<Value> AdminUsersPageState::filterUsers(const std::vector<Value> &users, const QString &query,
+                                                    const QString &filter, qint64 nowSeconds)
+{
+    const QString needle = query.toLower();
+    const qint64 cutoff = nowSeconds - kActiveWindowSeconds;
+    std::vector<Value> out;
+    for (const Value &user : users) {
+        if (!needle.isEmpty() && !textOf(user, "fullName").value_or(QString()).toLower().contains(needle)
+            && !textOf(user, "email").value_or(QString()).toLower().contains(needle))
+            continue;
+        bool keep = true;
+        if (filter == QLatin1String("active"))
+            keep = !flagOf(user, "isBanned") && !flagOf(user, "isSuspended")
+                   && secondsOf(user, "lastSuccessfulLogin") >= cutoff;
+        else if (filter == QLatin1String("admin"))
+            keep = flagOf(user, "isAdmin") || flagOf(user, "isSuperAdmin");
+        else if (filter == QLatin1String("banned"))
+            keep = flagOf(user, "isBanned");
+        if (keep)
+            out.push_back(user);
+    }
+    return out;
+}
+
+QVariantList AdminUsersPageState::filters() const
+{
+    QVariantList out;
+    const std::pair<const char *, const char *> chips[] = {
+        {"all", "filterAll"}, {"active", "filterActive"}, {"admin", "filterAdmin"}, {"banned", "filterBanned"}};
+    for (const auto &[key, label] : chips)
+        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", tx(label)}});
+    return out;
+}
+
+QString AdminUsersPageState::emptyText() const
+{
+    return m_searchQuery.isEmpty() ? tx("noUser") : tx("noUserFound");
+}
+
+void AdminUsersPageState::setSearchQuery(const QString &query)
+{
+    if (query == m_searchQuery)
+        return;
+    m_searchQuery = query;
+    emit searchQueryChanged();
+    refilter();
+}
+
+void AdminUsersPageState::selectFilter(const QString &key)
+{
+    if (key == m_selectedFilter)
+        return;
+    m_selectedFilter = key;
+    emit selectedFilterChanged();
+    refilter();
+}
+
+void AdminUsersPageState::start() { listen(); }
+
+void AdminUsersPageState::restart()
+{
+    m_allUsers.clear();
+    m_errorText.clear();
+    listen();
+}
+
+void AdminUsersPageState::listen()
+{
+    m_subscription.cancel();
+    const int generation = ++m_listGeneration;
+    refilter();
+    if (!container() || !signedIn())
+        return;
+    QPointer<AdminUsersPageState> self(this);
+    auto onError = [self, generation](std::exception_ptr error) {
+        if (!self || self->m_listGeneration != generation)
+            return;
+        self->m_errorText = tx("error") + ::errorText(error);
+        self->refilter();
+    };
+    try {
+        m_subscription = firestore().getAllUsersStream().listen(
+            [self, generation](const std::vector<Value> &users) {
+                if (!self || self->m_listGeneration != generation)
+                    return;
+                self->m_allUsers = users;
+                self->m_errorText.clear();
+                self->refilter();
+            },
+            onError);
+    } catch (...) {
+        onError(std::current_exception());
+    }
+}
+
+void AdminUsersPageState::refilter()
+{
+    m_model.setUsers(m_errorText.isEmpty() ? filterUsers(m_allUsers, m_searchQuery, m_selectedFilter, Clock::nowSeconds())
+                                           : std::vector<Value>{});
+    emit listChanged();
+}
+
+const Value *AdminUsersPageState::userById(const QString &userId) const
+{
+    for (const Value &user : m_allUsers)
+        if (userIdOf(user) == userId)
+            return &user;
+    return nullptr;
+}
+
+// --- actions sheet ------------------------------------------------------------------------------------
+
+void AdminUsersPageState::openActions(const QString &userId)
+{
+    const Value *user = userById(userId);
+    if (!user)
+        return;
+    SheetUser sheet;
+    sheet.uid = userIdOf(*user);
+    sheet.isSelf = sheet.uid == uid();
+    sheet.isAdmin = flagOf(*user, "isAdmin");
+    sheet.isSuperAdmin = flagOf(*user, "isSuperAdmin");
+    sheet.isBanned = flagOf(*user, "isBanned");
+    sheet.isSuspended = flagOf(*user, "isSuspended");
+    m_sheet = sheet;
+    m_pendingAction.clear();
+    emit actionsChanged();
+}
+
+QVariantList AdminUsersPageState::actionEntries() const
+{
+    QVariantList out;
+    if (!m_sheet)
+        return out;
+    const SheetUser &u = *m_sheet;
+    out.append(entry("details", "seeDetails", "info_outline", ""));
+    // Nobody moderates themselves or a super administrator: those actions are not offered.
+    const bool protectedUser = u.isSelf || u.isSuperAdmin;
+    if (!protectedUser)
+        out.append(u.isAdmin ? entry("withdrawAdmin", "removeAdmin", "admin_panel_settings", "")
+                             : entry("grantAdmin", "giveAdmin", "person_outline", ""));
+    if (!u.isBanned && !protectedUser)
+        out.append(entry("ban", "ban", "block", "red"));
+    if (u.isBanned && !u.isSelf)
+        out.append(entry("unban", "unban", "check_circle_outline", "green"));
+    if (!u.isSuspended && !u.isBanned && !protectedUser)
+        out.append(entry("suspend", "suspend", "pause_circle_outline", "orange"));
+    if (u.isSuspended && !u.isSelf)
+        out.append(entry("activate", "activate", "play_circle_outline", "green"));
+    return out;
+}
+
+void AdminUsersPageState::chooseAction(const QString &key)
+{
+    if (!m_sheet)
+        return;
+    bool offered = false;
+    for (const QVariant &e : actionEntries())
+        offered = offered || e.toMap().value("key").toString() == key;
+    if (!offered)
+        return;
+    m_pendingAction = key;
+    if (key == QLatin1String("details")) {
+        m_pendingAction.clear();
+        openDetails(m_sheet->uid);
+        emit detailsRequested();
+    } else if (key == QLatin1String("grantAdmin")) {
+        emit confirmRequested(tx("grantTitle"), tx("grantText"), true);
+    } else if (key == QLatin1String("withdrawAdmin")) {
+        emit confirmRequested(tx("withdrawTitle"), tx("withdrawText"), true);
+    } else if (key == QLatin1String("unban")) {
+        emit confirmRequested(tx("unbanTitle"), tx("unbanText"), false);
+    } else if (key == QLatin1String("ban")) {
+        emit reasonRequested(tx("banReasonTitle"));
+    } else if (key == QLatin1String("suspend")) {
+        emit reasonRequested(tx("suspendReasonTitle"));
+    } else if (key == QLatin1String("activate")) {
+        m_pendingAction.clear();
+        runAction(key, *m_sheet, {});
+    }
+}
+
+void AdminUsersPageState::confirmAction()
+{
+    const QString action = std::exchange(m_pendingAction, QString());
+    if (m_sheet && (action == QLatin1String("grantAdmin") || action == QLatin1String("withdrawAdmin")
+                    || action == QLatin1String("unban")))
+        runAction(action, *m_sheet, {});
+}
+
+void AdminUsersPageState::confirmReason(const QString &reason)
+{
+    const QString action = std::exchange(m_pendingAction, QString());
+    if (m_sheet && (action == QLatin1String("ban") || action == QLatin1String("suspend")))
+        runAction(action, *m_sheet, reason);
+}
+
+void AdminUsersPageState::cancelAction() { m_pendingAction.clear(); }
+
+QCoro::Task<> AdminUsersPageState::runAction(QString action, SheetUser user, QString reason)
+{
+    if (!container())
+        co_return;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    SnackBarMessenger *messenger = &this->messenger();
+    SnackBarRequest done;
+    done.background = QColor::fromRgb(SnackBarMessenger::kSuccessGreen);
+    try {
+        if (action == QLatin1String("grantAdmin") || action == QLatin1String("withdrawAdmin")) {
+            co_await service.setAdminRole(user.uid, !user.isAdmin);
+            done.text = tx(user.isAdmin ? "adminRemoved" : "adminGranted");
+        } else if (action == QLatin1String("ban")) {
+            co_await service.banUser(user.uid, reason);
+            done.text = tx("userBanned");
+            done.background = QColor::fromRgb(SnackBarMessenger::kErrorRed);
+        } else if (action == QLatin1String("unban")) {
+            co_await service.unbanUser(user.uid);
+            done.text = tx("userUnbanned");
+        } else if (action == QLatin1String("suspend")) {
+            co_await service.suspendUser(user.uid, reason);
+            done.text = tx("userSuspended");
+            done.background = QColor(0xFF, 0x98, 0x00);
+            done.textColor = QColor(0x21, 0x21, 0x21); // white on orange would not be readable
+        } else if (action == QLatin1String("activate")) {
+            co_await service.unsuspendUser(user.uid);
+            done.text = tx("userActivated");
+        } else {
+            co_return;
+        }
+    } catch (...) {
+        if (*alive)
+            messenger->showError(tx("error") + ::errorText(std::current_exception()));
+        co_return;
+    }
+    if (*alive)
+        messenger->show(done);
+}
+
+// --- details sheet ------------------------------------------------------------------------------------
+
+void AdminUsersPageState::openDetails(const QString &userId)
+{
+    const Value *user = userById(userId);
+    if (!user)
+        return;
+    m_detailsName = textOf(*user, "fullName").value_or(tx("userFallback"));
+    m_detailsRows.clear();
+    const std::pair<const char *, const char *> rows[] = {{"email", "email"},     {"phone", "phone"},
+                                                          {"country", "country"}, {"city", "city"},
+                                                          {"language", "language"}, {"currency", "currency"}};
+    for (const auto &[label, field] : rows) {
+        auto it = user->find(field);
+        QString shown = tx("notAvailable");
+        if (it != user->end() && !it->is_null())
+            shown = it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+        m_detailsRows.append(QVariantMap{{"label", tx(label)}, {"value", shown}});
+    }
+    m_detailsCurrency = currency();
+    m_detailsFigures = Value::object();
+    const int generation = ++m_detailsGeneration;
+    emit detailsChanged();
+    loadStatistics(userIdOf(*user), generation);
+}
+
+QCoro::Task<> AdminUsersPageState::loadStatistics(QString userId, int generation)
+{
+    if (!container())
+        co_return;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    const Value figures = co_await service.getUserStatistics(userId);
+    if (!*alive || generation != m_detailsGeneration)
+        co_return;
+    m_detailsFigures = figures.is_object() ? figures : Value::object();
+    emit detailsChanged();
+}
+
+QVariantList AdminUsersPageState::detailsStats() const
+{
+    const Value &f = m_detailsFigures;
+    auto box = [](const char *label, const QString &value, const char *icon, const char *color, bool fullWidth) {
+        return QVariantMap{{"label", tx(label)},
+                           {"value", value},
+                           {"icon", QString::fromLatin1(icon)},
+                           {"color", QString::fromLatin1(color)},
+                           {"fullWidth", fullWidth}};
+    };
+    return {
+        box("properties", wholeText(numberAt(f, "properties")), "home", "#2196F3", false),
+        box("tenants", wholeText(numberAt(f, "tenants")), "person", "#009688", false),
+        box("contracts", wholeText(numberAt(f, "contracts", "total")), "description", "#FF9800", false),
+        box("active", wholeText(numberAt(f, "contracts", "active")), "check_circle", "#4CAF50", false),
+        box("payments", wholeText(numberAt(f, "payments", "total")), "payment", "#9C27B0", false),
+        box("thisMonth", wholeText(numberAt(f, "payments", "thisMonth")), "calendar_month", "#3F51B5", false),
+        box("revenueThisMonth", CurrencyService::formatAmount(m_detailsCurrency, numberAt(f, "revenue", "thisMonth")),
+            "euro", "#4CAF50", true),
+        box("latePayments", wholeText(numberAt(f, "payments", "late")), "warning", "#F44336", true),
+    };
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "app/shell/screen_state.h"
+#include "platform/async/subscription.h"
+#include "platform/value.h"
+
+#include <QAbstractListModel>
+#include <QCoro/QCoroTask>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+// The cards of the users list, as filtered by the page: one row per user map.
+class AdminUsersModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Given by AdminUsersPageState")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role {
+        UserIdRole = Qt::UserRole + 1,
+        NameRole,
+        InitialRole,
+        EmailRole,
+        PhotoUrlRole,
+        IsAdminRole,
+        CreatedRole,
+        LastLoginRole,
+        StatusRole, // "banned", "suspended" or ""
+    };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_users.size()); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setUsers(std::vector<Value> users);
+
+signals:
+    void countChanged();
+
+private:
+    std::vector<Value> m_users;
+};
+
+// All users, live: search by name or e-mail, four filters, cards, a details sheet with the
+// landlord's figures, and the moderation actions with their dialogs.
+class AdminUsersPageState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
+    Q_PROPERTY(QVariantList filters READ filters CONSTANT)
+    Q_PROPERTY(AdminUsersModel *users READ users CONSTANT)
+    // The stream's failure, "Erreur: " and its text; empty while it delivers.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
+    // "Aucun utilisateur trouvé" with a search text, else "Aucun utilisateur".
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
+    // The actions sheet of the user it was opened for: "key", "label", "icon", "color".
+    Q_PROPERTY(QVariantList actionEntries READ actionEntries NOTIFY actionsChanged)
+    // The details sheet: header, "Informations" rows ("label", "value") and figure boxes
+    // ("label", "value", "icon", "color", "fullWidth").
+    Q_PROPERTY(QString detailsName READ detailsName NOTIFY detailsChanged)
+    Q_PROPERTY(QVariantList detailsRows READ detailsRows NOTIFY detailsChanged)
+    Q_PROPERTY(QVariantList detailsStats READ detailsStats NOTIFY detailsChanged)
+public:
+    explicit AdminUsersPageState(QObject *parent = nullptr);
+
+    QString searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString &query);
+    QString selectedFilter() const { return m_selectedFilter; }
+    QVariantList filters() const;
+    AdminUsersModel *users() { return &m_model; }
+    QString errorText() const { return m_errorText; }
+    QString emptyText() const;
+    QVariantList actionEntries() const;
+    QString detailsName() const { return m_detailsName; }
+    QVariantList detailsRows() const { return m_detailsRows; }
+    QVariantList detailsStats() const;
+
+    Q_INVOKABLE void selectFilter(const QString &key);
+    // Opens the actions sheet of a user as their map stands now.
+    Q_INVOKABLE void openActions(const QString &userId);
+    // An entry of the open actions sheet: asks the view for its dialog, or writes at once.
+    Q_INVOKABLE void chooseAction(const QString &key);
+    // The answer of the dialog the view showed for the chosen action.
+    Q_INVOKABLE void confirmAction();
+    Q_INVOKABLE void confirmReason(const QString &reason);
+    Q_INVOKABLE void cancelAction();
+    // Opens the details sheet of a user, with the currency setting of this moment.
+    Q_INVOKABLE void openDetails(const QString &userId);
+
+    // The users that the search text and the filter keep, in the list's order. "active": neither
+    // banned nor suspended, with a sign-in at or after now − 30 days.
+    static std::vector<Value> filterUsers(const std::vector<Value> &users, const QString &query,
+                                          const QString &filter, qint64 nowSeconds);
+
+signals:
+    void searchQueryChanged();
+    void selectedFilterChanged();
+    void listChanged();
+    void actionsChanged();
+    void detailsChanged();
+    // The view shows the dialog of the chosen action: "confirm" with its title, text and whether
+    // "Confirmer" is red; "reason" with its title; "details" opens the details sheet.
+    void confirmRequested(const QString &title, const QString &text, bool danger);
+    void reasonRequested(const QString &title);
+    void detailsRequested();
+
+protected:
+    void start() override;
+    void restart() override;
+
+private:
+    struct SheetUser {
+        QString uid;
+        bool isSelf = false;
+        bool isAdmin = false;
+        bool isSuperAdmin = false;
+        bool isBanned = false;
+        bool isSuspended = false;
+    };
+    void listen();
+    void refilter();
+    const Value *userById(const QString &userId) const;
+    QCoro::Task<> loadStatistics(QString userId, int generation);
+    QCoro::Task<> runAction(QString action, SheetUser user, QString reason);
+
+    QString m_searchQuery;
+    QString m_selectedFilter = QStringLiteral("all");
+    std::vector<Value> m_allUsers;
+    QString m_errorText;
+    AdminUsersModel m_model;
+    Subscription m_subscription;
+    int m_listGeneration = 0;
+
+    std::optional<SheetUser> m_sheet;
+    QString m_pendingAction;
+
+    QString m_detailsName;
+    QVariantList m_detailsRows;
+    Value m_detailsFigures = Value::object();
+    QString m_detailsCurrency;
+    int m_detailsGeneration = 0;
+};
