@@ -7,10 +7,17 @@
 #include <QSet>
 #include "translate/translations.h"
 
+// The style is read once, when the first QML that imports the controls loads: set it at start-up,
+// before any engine of any test exists.
+static void useMaterialStyle()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+Q_COREAPP_STARTUP_FUNCTION(useMaterialStyle)
+
 ViewHarness::ViewHarness(std::unique_ptr<ProviderContainer> container, QSize size)
     : m_container(container ? std::move(container) : std::make_unique<ProviderContainer>())
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->setOutputWarningsToStandardError(true);

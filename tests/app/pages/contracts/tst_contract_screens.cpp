@@ -10,6 +10,7 @@
 #include "services/payment_notification_service.h"
 #include "translate/contracts_translations.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -104,9 +105,11 @@ class TestContractScreens : public QObject {
         auto *state = pushScreen<AddEditContractPageState>(
             QStringLiteral("AddEditContractPage"),
             contractId.isEmpty() ? QVariantMap{} : QVariantMap{{QStringLiteral("contractId"), contractId}});
+        // A form that closes itself (an unknown lease) is gone before its load ends.
+        QPointer<AddEditContractPageState> alive(state);
         if (state)
-            QTest::qWaitFor([state] { return !state->loading(); }, 5000);
-        return state;
+            QTest::qWaitFor([alive] { return !alive || !alive->loading(); }, 5000);
+        return alive;
     }
     // Fails when a visible text is a lease text of another language only.
     void checkLanguage(const QString &language)
@@ -127,12 +130,8 @@ class TestContractScreens : public QObject {
 private slots:
     void init()
     {
+        // The fixture signs the landlord in through the accounts client, where the screens read the user.
         f = std::make_unique<TenantScreenFixture>();
-        // The screens read the user from the accounts client: start it, then sign the landlord in again.
-        fb::Auth::instanceFor(f->app());
-        f->app()->setCurrentUserId(QString());
-        f->app()->setCurrentUserId(QStringLiteral("owner1"));
-        f->harness = std::make_unique<ViewHarness>();
         LocalNotifications::instance().reset();
         waitForTask(NotificationService::initialize());
         LocalNotifications::instance().setPresenter([](const PendingNotification &) { return true; });
