@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -190,6 +192,9 @@ private slots:
         QTest::qWait(300);
         click("pickerDay_1");
         QCOMPARE(state->startDateText(), QStringLiteral("01/03/2025"));
+        // The picker's closing overlay takes clicks until it is gone.
+        QPointer<QQuickItem> day(find("pickerDay_1"));
+        QTRY_VERIFY(!day || !day->isVisible());
         click("noEndDateBox");
         QVERIFY(state->noEndDate());
         QVERIFY(!find("endDateTile")->isVisible());
@@ -363,7 +368,13 @@ private slots:
     {
         AddEditContractPageState *state = openForm(QStringLiteral("nope"));
         Q_UNUSED(state);
-        QCOMPARE(waitForTask(std::move(*route)), QVariant());
+        // Bounded, so that a form that stays open fails instead of hanging.
+        auto closed = std::make_shared<std::optional<QVariant>>();
+        [](QCoro::Task<QVariant> task, std::shared_ptr<std::optional<QVariant>> out) -> QCoro::Task<> {
+            *out = co_await std::move(task);
+        }(std::move(*route), closed);
+        QTRY_VERIFY_WITH_TIMEOUT(closed->has_value(), 10000);
+        QCOMPARE(**closed, QVariant());
         QCOMPARE(f->messenger().text(), QStringLiteral("Aucun contrat trouvé"));
     }
 

@@ -36,8 +36,6 @@ public:
     ~TenantScreenFixture()
     {
         harness.reset();
-        // Reads the closed screens started still resume on the store: let them end before it goes.
-        QTest::qWait(200);
         fb::App::resetDefaultApp();
         Clock::useSystemTime();
     }
