@@ -14,10 +14,11 @@ packages=(
   qml6-module-qt5compat-graphicaleffects
   qt6-charts-dev qml6-module-qtcharts qt6-svg-dev libqt6svg6 qt6-l10n-tools
   qcoro-qt6-dev libsqlite3-dev nlohmann-json3-dev libxlsxwriter-dev libphonenumber-dev
-  libsodium-dev qtkeychain-qt6-dev libbenchmark-dev
+  libsodium-dev qtkeychain-qt6-dev libbenchmark-dev libhpdf-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs
   fonts-material-design-icons-iconfont qt6-translations-l10n
-  dbus-daemon dbus-bin dunst
+  dbus-daemon dbus-bin dunst libxcb1-dev libfontconfig-dev
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
 )
 
 missing=()

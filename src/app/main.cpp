@@ -30,9 +30,13 @@ extern "C" Q_DECL_EXPORT int zelvo512_app_main(ZelvoEngineContext *context)
     }
     QQuickView *view = context->view;
     QObject::connect(instance, &SingleInstance::activationRequested, view, [view] {
-        view->show();
-        view->raise();
-        view->requestActivate();
+        // The view may sit inside the host's window: it is that window that comes forward.
+        QWindow *window = view;
+        while (window->parent())
+            window = window->parent();
+        window->show();
+        window->raise();
+        window->requestActivate();
     });
 
     loadBundledFonts(QDir(context->bundleDir).absoluteFilePath(QStringLiteral("fonts")));

@@ -11,7 +11,7 @@ class QQuickView;
 struct ZelvoEngineContext {
     QQmlEngine *qmlEngine = nullptr;
     QQuickView *view = nullptr;
-    QString bundleDir;       // absolute path of the `data` folder beside the program
+    QString bundleDir;       // absolute path of the bundle's asset folder (`data/assets` beside the program)
     QStringList entryArgs;   // command-line arguments after the program name
 };
 

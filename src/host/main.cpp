@@ -1,19 +1,17 @@
+// The zelvo512 program: describes the bundle beside it, opens the main window and runs the loop.
+#include "bundle.h"
 #include "engine.h"
 #include "main_window.h"
 
-#include <QCoreApplication>
-#include <QStringList>
-
 int main(int argc, char **argv)
 {
-    Engine engine(argc, argv);
-    QStringList entryArgs = QCoreApplication::arguments();
-    if (!entryArgs.isEmpty())
-        entryArgs.removeFirst();
+    // Taken before the toolkit sees the command line, which it may edit.
+    std::vector<std::string> arguments = entryArgumentsFrom(argc, argv);
+    engine::Runtime runtime(argc, argv);
 
-    MainWindow window(engine);
-    if (!engine.runEntry(entryArgs))
+    MainWindow window(describeBundle(QStringLiteral("data"), std::move(arguments)));
+    if (!window.OpenWindow(QStringLiteral("zelvo512"), QPoint(10, 10), QSize(1280, 720)))
         return 1;
-    window.create(QStringLiteral("zelvo512"));
-    return engine.exec();
+    window.SetQuitOnClose(true);
+    return runtime.run();
 }

@@ -1,20 +1,26 @@
 #pragma once
 
-#include <QString>
+#include "engine.h"
+#include "host_window.h"
 
-class Engine;
+#include <memory>
 
-// The main window: 1280 × 720 at (10, 10), titled after the program.
-class MainWindow {
+// The program's window: it creates the engine and its view from the bundle description, embeds
+// the view, offers the engine every event first and shows itself at the engine's first frame.
+class MainWindow : public HostWindow {
+    Q_OBJECT
 public:
-    static constexpr int kWidth = 1280;
-    static constexpr int kHeight = 720;
-    static constexpr int kX = 10;
-    static constexpr int kY = 10;
+    explicit MainWindow(engine::BundleDescription bundle);
+    ~MainWindow() override;
 
-    explicit MainWindow(Engine &engine);
-    void create(const QString &title);
+    engine::ViewController *viewController() const { return m_viewController.get(); }
+
+protected:
+    bool HandleWindowEvent(QWindow *window, QEvent *event) override;
+    bool CreateContent() override;
+    void ReleaseContent() override;
 
 private:
-    Engine &m_engine;
+    engine::BundleDescription m_bundle;
+    std::unique_ptr<engine::ViewController> m_viewController;
 };

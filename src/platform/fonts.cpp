@@ -3,11 +3,29 @@
 #include "log.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QSet>
 
+namespace {
+QString &fontFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void setBundledFontFolder(const QString &fontDir) { fontFolder() = fontDir; }
+
+QString bundledFontFile(const QString &fileName)
+{
+    const QString path = QDir(fontFolder()).absoluteFilePath(fileName);
+    return !fontFolder().isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
 QStringList loadBundledFonts(const QString &fontDir)
 {
+    setBundledFontFolder(fontDir);
     QSet<QString> families;
     const QStringList files = QDir(fontDir).entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name);
     for (const QString &file : files) {

@@ -1,6 +1,7 @@
 #include "firebase_auth_service.h"
 
 #include "platform/exception.h"
+#include "services/account_password_check.h"
 
 #include <QHash>
 
@@ -120,21 +121,36 @@ QCoro::Task<> FirebaseAuthService::changePassword(QString currentPassword, QStri
     raiseMapped(error, kChangePasswordPrefix);
 }
 
-QCoro::Task<> FirebaseAuthService::deleteUser(QString password)
+namespace {
+
+QCoro::Task<> reauthenticateForDeletion(fb::Auth *auth, QString password, bool thenDelete)
 {
     std::exception_ptr error;
     try {
-        const auto user = m_auth->currentUser();
+        const auto user = auth->currentUser();
         if (!user)
             throw Exception(QStringLiteral("Aucun utilisateur connecté"));
         if (!user->email)
             throw Exception(QStringLiteral("Email non disponible"));
         const fb::AuthCredential credential = fb::EmailAuthProvider::credential(*user->email, password);
-        co_await m_auth->reauthenticateWithCredential(credential);
-        co_await m_auth->deleteUser();
+        co_await auth->reauthenticateWithCredential(credential);
+        if (thenDelete)
+            co_await auth->deleteUser();
         co_return;
     } catch (...) {
         error = std::current_exception();
     }
-    raiseMapped(error, kDeleteUserPrefix);
+    raiseMapped(error, FirebaseAuthService::kDeleteUserPrefix);
+}
+
+} // namespace
+
+QCoro::Task<> FirebaseAuthService::deleteUser(QString password)
+{
+    return reauthenticateForDeletion(m_auth, std::move(password), true);
+}
+
+QCoro::Task<> checkPasswordForDeletion(FirebaseAuthService &service, QString password)
+{
+    return reauthenticateForDeletion(service.auth(), std::move(password), false);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/log.h"
+#include "services/profile_photo_storage.h"
 
 #include <QFileInfo>
 #include <functional>
@@ -130,15 +131,14 @@ QString StorageService::documentPath(const QString &ownerId, const QString &docu
 QCoro::Task<QString> StorageService::uploadProfilePhoto(QString file, QString userId)
 {
     // No deletion first: the upload replaces the object, and a failed one leaves the old photo.
-    const fb::Reference ref = m_storage->ref(QStringLiteral("profile_photos/") + userId + QStringLiteral(".jpg"));
+    const fb::Reference ref = m_storage->ref(profile_photos::path(userId));
     return uploadPhoto(ref, std::move(file), uploadMetadata(m_storage, QStringLiteral("image/jpeg")),
                        QStringLiteral("Error uploading profile photo: "));
 }
 
 QCoro::Task<> StorageService::deleteProfilePhoto(QString userId)
 {
-    return removeLogged(m_storage->ref(QStringLiteral("profile_photos/") + userId + QStringLiteral(".jpg")),
-                        QStringLiteral("Error deleting profile photo: "));
+    return removeLogged(m_storage->ref(profile_photos::path(userId)), QStringLiteral("Error deleting profile photo: "));
 }
 
 QCoro::Task<QString> StorageService::uploadTenantProfilePhoto(QString file, QString tenantId)
@@ -169,3 +169,26 @@ QCoro::Task<> StorageService::deleteDocument(QString ownerId, QString documentId
     return removeLogged(m_storage->ref(documentPath(ownerId, documentId, fileName)),
                         QStringLiteral("Error deleting document: "));
 }
+
+namespace profile_photos {
+
+QString path(const QString &userId) { return QStringLiteral("profile_photos/") + userId + QStringLiteral(".jpg"); }
+
+QString pendingPath(const QString &userId)
+{
+    return QStringLiteral("profile_photos/") + userId + QStringLiteral(".pending.jpg");
+}
+
+QCoro::Task<QString> uploadPending(StorageService &service, QString file, QString userId)
+{
+    fb::Storage *storage = service.storage();
+    return uploadPhoto(storage->ref(pendingPath(userId)), std::move(file),
+                       uploadMetadata(storage, QStringLiteral("image/jpeg")), QStringLiteral("Error uploading profile photo: "));
+}
+
+QCoro::Task<> deletePending(StorageService &service, QString userId)
+{
+    return removeLogged(service.storage()->ref(pendingPath(userId)), QStringLiteral("Error deleting profile photo: "));
+}
+
+} // namespace profile_photos

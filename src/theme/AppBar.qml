@@ -10,6 +10,7 @@ ToolBar {
     objectName: "appBar"
     property string title: ""
     property bool showBack: false
+    property color backColor: look.foreground
     // A Material icon before the title.
     property string titleIcon: ""
     property color titleIconColor: look.foreground
@@ -28,7 +29,7 @@ ToolBar {
         visible: bar.showBack
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
-        contentItem: AppIcon { name: "arrow_back"; color: bar.look.foreground }
+        contentItem: AppIcon { name: "arrow_back"; color: bar.backColor }
         onClicked: bar.backClicked()
     }
     Row {

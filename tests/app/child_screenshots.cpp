@@ -2,6 +2,7 @@
 // scripts/screenshots.sh), adds a sample property, tenant and document for the signed-in user when
 // there are none, then opens each screen in turn and saves a PNG of the window per screen.
 #include "app/shell/navigator.h"
+#include "bundle.h"
 #include "engine.h"
 #include "platform/async/wait.h"
 #include "platform/firebase/app.h"
@@ -69,7 +70,7 @@ Samples addSamples()
 
 int main(int argc, char **argv)
 {
-    Engine engine(argc, argv);
+    engine::Runtime runtime(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
         std::fprintf(stderr, "usage: child_screenshots <output folder> <file prefix>\n");
@@ -79,14 +80,13 @@ int main(int argc, char **argv)
     const QString prefix = args.at(2);
     QDir().mkpath(outDir);
 
-    MainWindow window(engine);
-    if (!engine.runEntry({}))
+    MainWindow window(describeBundle(QStringLiteral("data"), {}));
+    if (!window.OpenWindow(QStringLiteral("zelvo512"), QPoint(10, 10), QSize(1280, 720)))
         return 1;
-    window.create(QStringLiteral("zelvo512"));
 
     int failures = 0;
     QTimer::singleShot(0, [&] {
-        QQuickView *view = engine.view();
+        QQuickView *view = window.viewController()->view();
         Navigator &navigator = ProviderContainer::forEngine(view->engine())->read(navigatorProvider);
         auto shoot = [&](const QString &name) {
             QTest::qWait(1500);
@@ -131,5 +131,5 @@ int main(int argc, char **argv)
         }
         QCoreApplication::exit(failures == 0 ? 0 : 1);
     });
-    return engine.exec();
+    return runtime.run();
 }

@@ -1,4 +1,3 @@
-#include "engine.h"
 #include "app/shell/icon_font.h"
 #include "platform/fonts.h"
 #include "platform/log.h"
@@ -16,15 +15,9 @@
 class TestAppShell : public QObject {
     Q_OBJECT
 private slots:
-    void bundleFolderIsBesideTheProgram()
-    {
-        QCOMPARE(Engine::bundleDirFor(QStringLiteral("/opt/zelvo512")), QStringLiteral("/opt/zelvo512/data"));
-        QVERIFY(QFileInfo(QStringLiteral(ZELVO_BUNDLE_DIR)).isDir());
-    }
-
     void threeFontFamiliesLoadFromTheBundle()
     {
-        const QStringList families = loadBundledFonts(QStringLiteral(ZELVO_BUNDLE_DIR "/fonts"));
+        const QStringList families = loadBundledFonts(QStringLiteral(ZELVO_ASSETS_DIR "/fonts"));
         for (const char *family : {"Inter", "Outfit", "Space Grotesk"})
             QVERIFY2(families.contains(QLatin1String(family)), family);
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Space Grotesk")));
@@ -32,7 +25,7 @@ private slots:
 
     void iconFontLoadsFromTheBundle()
     {
-        const QStringList families = loadBundledFonts(QStringLiteral(ZELVO_BUNDLE_DIR "/fonts"));
+        const QStringList families = loadBundledFonts(QStringLiteral(ZELVO_ASSETS_DIR "/fonts"));
         QVERIFY(families.contains(MaterialIcons::family()));
     }
 
@@ -56,14 +49,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, filled);
         QFETCH(QString, ligature);
-        loadBundledFonts(QStringLiteral(ZELVO_BUNDLE_DIR "/fonts"));
+        loadBundledFonts(QStringLiteral(ZELVO_ASSETS_DIR "/fonts"));
         QCOMPARE(MaterialIcons::glyph(name, filled), ligature);
     }
 
     // Every icon name written in the views is one the font holds.
     void everyIconNameOfTheViewsExists()
     {
-        loadBundledFonts(QStringLiteral(ZELVO_BUNDLE_DIR "/fonts"));
+        loadBundledFonts(QStringLiteral(ZELVO_ASSETS_DIR "/fonts"));
         const QRegularExpression iconProperty(QStringLiteral("^\\s*(icon|iconName|emptyIcon|titleIcon|name)\\s*:"));
         const QRegularExpression literal(QStringLiteral("\"([a-z0-9_]+)\""));
         QStringList missing;

@@ -1,5 +1,7 @@
 #include "stored_image_provider.h"
 
+#include "temporary_folder.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -34,7 +36,7 @@ StoredImageProvider::StoredImageProvider(StorageUrlResolver resolver, QString ca
     : QQuickImageProvider(QQuickImageProvider::Image),
       m_resolver(resolver ? std::move(resolver) : installedStorageUrlResolver()),
       m_cacheFolder(cacheFolder.isEmpty()
-                        ? QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).absoluteFilePath(QStringLiteral("images"))
+                        ? QDir(applicationTemporaryFolder()).absoluteFilePath(QStringLiteral("images"))
                         : std::move(cacheFolder))
 {
 }

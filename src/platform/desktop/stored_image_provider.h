@@ -17,7 +17,7 @@ class StoredImageProvider : public QQuickImageProvider {
 public:
     static constexpr const char *kProviderId = "stored";
 
-    // Empty arguments: the installed storage resolver and the user's cache folder.
+    // Empty arguments: the installed storage resolver and "images" in the application's temporary folder.
     explicit StoredImageProvider(StorageUrlResolver resolver = {}, QString cacheFolder = {});
 
     // `id` is what StoredImages.source made of an address.

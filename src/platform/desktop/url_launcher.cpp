@@ -25,6 +25,17 @@ QUrl UrlLauncher::target(const QUrl &url) const
             return {};
         return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     }
+    if (scheme == QLatin1String("file") && url.host().isEmpty()) {
+        // A folder is shown in the file manager; a file would be run by whatever handles its type.
+        const QString folder = QFileInfo(url.toLocalFile()).canonicalFilePath();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            return {};
+        for (const QString &allowed : m_allowedFolders) {
+            const QString root = QFileInfo(allowed).canonicalFilePath();
+            if (!root.isEmpty() && (folder == root || folder.startsWith(root + QLatin1Char('/'))))
+                return QUrl::fromLocalFile(folder);
+        }
+    }
     return {};
 }
 

@@ -3,13 +3,14 @@
 #include "storage_url_resolver.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
 // Opens links in the outside application that the system has for them: web addresses in the
-// default browser, stored files in the program registered for their type. Only http, https and
-// our own storage URLs are opened; anything else (javascript:, file:, data:, custom handlers) is
-// refused.
+// default browser, stored files in the program registered for their type. Only http, https, our
+// own storage URLs and file: URLs of folders inside the allowed folders (shown in the file
+// manager) are opened; anything else (javascript:, data:, other files, custom handlers) is refused.
 class UrlLauncher {
 public:
     // Hands a URL to the system; true when the system took it.
@@ -19,6 +20,8 @@ public:
     explicit UrlLauncher(StorageUrlResolver resolver = {}, Opener opener = {});
 
     bool canLaunch(const QUrl &url) const;
+    // The folders whose own folders (never files) may be opened through file: URLs.
+    void setAllowedFolders(const QStringList &folders) { m_allowedFolders = folders; }
     // Opens in the outside application; false, opening nothing, when the URL cannot be launched.
     bool launch(const QUrl &url) const;
 
@@ -33,4 +36,5 @@ private:
 
     StorageUrlResolver m_resolver;
     Opener m_opener;
+    QStringList m_allowedFolders;
 };

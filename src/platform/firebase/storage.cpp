@@ -128,8 +128,13 @@ namespace {
 QCoro::Task<local::StoredObject> readable(QPointer<Storage> storage, std::shared_ptr<local::LocalFileStore> files,
                                           QString path)
 {
-    if (require(storage)->app()->currentUserId().isEmpty())
+    const QString uid = require(storage)->app()->currentUserId();
+    if (uid.isEmpty())
         throw signedOut();
+    // A landlord's backups hold all their records: only they may see them.
+    if (path.startsWith(QStringLiteral("backups/")) && path.section(QLatin1Char('/'), 1, 1) != uid)
+        throw FirebaseStorageException(QStringLiteral("permission-denied"),
+                                       QStringLiteral("The signed-in user may not read '%1'.").arg(path));
     const auto object = files->stat(path);
     if (!object)
         throw notFound();

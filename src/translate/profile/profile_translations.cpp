@@ -1,5 +1,6 @@
 #include "profile_translations.h"
 
+#include "translate/profile/account_deletion_rows.h"
 #include "translate/translation_rows.h"
 
 namespace {
@@ -58,7 +59,7 @@ TranslationTable buildProfileTable()
         {"payments", "Paiements", "Payments", "Ödemeler"},
         {"roiCalculator", "Calculateur ROI", "ROI Calculator", "ROI Hesaplayıcı"},
         {"zelvoVault", "Coffre-fort", "Vault", "Kasa"},
-    }});
+    }, accountDeletionRows()});
 }
 
 } // namespace

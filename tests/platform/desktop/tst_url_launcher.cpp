@@ -1,6 +1,7 @@
 #include "platform/desktop/url_launcher.h"
 #include "platform/exception.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +83,28 @@ private slots:
             QCOMPARE(e.toString(), QStringLiteral("Exception: Could not launch URL"));
         }
         QVERIFY(m_opened.isEmpty());
+    }
+
+    void foldersOfTheExportsOpenInTheFileManager()
+    {
+        QTemporaryDir allowed, other;
+        QVERIFY(QDir().mkpath(allowed.filePath(QStringLiteral("zelvo512_exportAB12"))));
+        QFile file(allowed.filePath(QStringLiteral("zelvo512_exportAB12/report.pdf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::link(other.path(), allowed.filePath(QStringLiteral("escape"))));
+        UrlLauncher l = launcher();
+        l.setAllowedFolders({allowed.path()});
+        const QUrl folder = QUrl::fromLocalFile(allowed.filePath(QStringLiteral("zelvo512_exportAB12")));
+        QVERIFY(l.launch(folder));
+        QCOMPARE(m_opened, QList<QUrl>{folder});
+        QVERIFY(l.canLaunch(QUrl::fromLocalFile(allowed.path())));
+        // Files would be run by their handler; other folders are not ours.
+        QVERIFY(!l.canLaunch(QUrl::fromLocalFile(file.fileName())));
+        QVERIFY(!l.canLaunch(QUrl::fromLocalFile(other.path())));
+        QVERIFY(!l.canLaunch(QUrl::fromLocalFile(allowed.filePath(QStringLiteral("escape")))));
+        QVERIFY(!l.canLaunch(QUrl(QStringLiteral("file://host") + allowed.path())));
+        QVERIFY(!launcher().canLaunch(folder));
     }
 
     void webAddressesOpenAsGiven_data()

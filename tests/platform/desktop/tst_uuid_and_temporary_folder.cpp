@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QMap>
 #include <QTest>
 
 class TestUuidAndTemporaryFolder : public QObject {
@@ -32,6 +34,78 @@ private slots:
         QFile probe(QDir(folder).filePath(newUuidV4()));
         QVERIFY(probe.open(QIODevice::WriteOnly));
         probe.remove();
+    }
+
+    // --- Clearing the application's temporary folder --------------------------------------------
+
+    void clearingDeletesTheApplicationFolderOnly()
+    {
+        QTemporaryDir root;
+        qputenv("TMPDIR", root.path().toUtf8());
+        const QString own = applicationTemporaryFolder();
+        QCOMPARE(QFileInfo(own).absolutePath(), QFileInfo(root.path()).absoluteFilePath());
+        QVERIFY(ensureApplicationTemporaryFolder());
+        QVERIFY(QDir().mkpath(own + QStringLiteral("/images/a")));
+        QVERIFY(writeFile(own + QStringLiteral("/images/a/x.png")));
+        QVERIFY(writeFile(root.filePath(QStringLiteral("other-program.txt"))));
+        // A link inside the folder is removed as a link; what it points to stays.
+        QTemporaryDir elsewhere;
+        QVERIFY(writeFile(elsewhere.filePath(QStringLiteral("keep.txt"))));
+        QVERIFY(QFile::link(elsewhere.path(), own + QStringLiteral("/link")));
+
+        QVERIFY(deleteTemporaryFolder(own));
+        QVERIFY(!QFileInfo::exists(own));
+        QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("other-program.txt"))));
+        QVERIFY(QFileInfo::exists(elsewhere.filePath(QStringLiteral("keep.txt"))));
+        // Already gone: cleared.
+        QVERIFY(deleteTemporaryFolder(own));
+        qunsetenv("TMPDIR");
+    }
+
+    void clearingRefusesWhatIsNotTheApplicationFolder_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("the temporary root") << "root";
+        QTest::newRow("relative") << "relative";
+        QTest::newRow("outside the root") << "outside";
+        QTest::newRow("a link in the root") << "link";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("deeper in the root") << "deeper";
+    }
+    void clearingRefusesWhatIsNotTheApplicationFolder()
+    {
+        QFETCH(QString, which);
+        QTemporaryDir root, outside;
+        qputenv("TMPDIR", root.path().toUtf8());
+        QVERIFY(writeFile(root.filePath(QStringLiteral("sub/deeper/keep.txt"))));
+        QVERIFY(writeFile(outside.filePath(QStringLiteral("keep.txt"))));
+        QVERIFY(writeFile(root.filePath(QStringLiteral("plain-file"))));
+        QVERIFY(QFile::link(outside.path(), root.filePath(QStringLiteral("zelvo512"))));
+        const QMap<QString, QString> paths = {
+            {"empty", QString()},
+            {"root", root.path()},
+            {"relative", QStringLiteral("sub")},
+            {"outside", outside.path()},
+            {"link", applicationTemporaryFolder()},
+            {"file", root.filePath(QStringLiteral("plain-file"))},
+            {"deeper", root.filePath(QStringLiteral("sub/deeper"))},
+        };
+        QVERIFY(!deleteTemporaryFolder(paths.value(which)));
+        QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("sub/deeper/keep.txt"))));
+        QVERIFY(QFileInfo::exists(outside.filePath(QStringLiteral("keep.txt"))));
+        QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("plain-file"))));
+        // Nor is anything created through the link.
+        QVERIFY(!ensureApplicationTemporaryFolder());
+        qunsetenv("TMPDIR");
+    }
+
+private:
+    static bool writeFile(const QString &path)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
     }
 };
 

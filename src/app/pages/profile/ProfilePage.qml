@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -333,21 +334,21 @@ Item {
                 }
                 ProfileMenuItem {
                     objectName: "profileCurrency"
-                    icon: "attach_money"
+                    iconName: "attach_money"
                     label: page.tr("currency")
                     trailing: screenState.currencySymbol
                     onClicked: currencyDialog.open()
                 }
                 ProfileMenuItem {
                     objectName: "profileLanguage"
-                    icon: "language"
+                    iconName: "language"
                     label: page.tr("language")
                     trailing: screenState.languageBadge
                     onClicked: languageDialog.open()
                 }
                 ProfileMenuItem {
                     objectName: "profileTheme"
-                    icon: page.dark ? "dark_mode" : "light_mode"
+                    iconName: page.dark ? "dark_mode" : "light_mode"
                     label: page.tr("theme")
                     trailing: page.tr(page.themeKey(page.themeMode))
                     onClicked: themeDialog.open()
@@ -379,22 +380,21 @@ Item {
                     delegate: ProfileMenuItem {
                         required property var modelData
                         objectName: "profileMenu_" + modelData.key
-                        icon: modelData.icon
+                        iconName: modelData.icon
                         label: page.tr(modelData.key)
                         onClicked: screenState.openScreen(modelData.screen)
                     }
                 }
                 ProfileMenuItem {
                     objectName: "profileMenu_deleteAccount"
-                    icon: "delete_forever"
+                    iconName: "delete_forever"
                     label: page.tr("deleteAccount")
                     destructive: true
-                    // The account deletion comes with its own dialog; until then the entry rests.
-                    enabled: false
+                    onClicked: accountDeletion.open()
                 }
                 ProfileMenuItem {
                     objectName: "profileMenu_logout"
-                    icon: "logout"
+                    iconName: "logout"
                     label: page.tr("logout")
                     destructive: true
                     onClicked: logoutDialog.open()
@@ -451,6 +451,10 @@ Item {
             { key: "CFA", label: page.tr("currencyCFA"), symbol: "CFA" }
         ]
         onChosen: key => screenState.selectCurrency(key)
+    }
+
+    AccountDeletionDialogs {
+        id: accountDeletion
     }
 
     AppDialog {

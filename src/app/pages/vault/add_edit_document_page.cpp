@@ -206,7 +206,9 @@ QCoro::Task<> AddEditDocumentPageState::_pickFile()
         } else if (!picked->bytes.isEmpty()) {
             const QString tempName =
                 name.isEmpty() ? QStringLiteral("document_") + QString::number(Clock::nowMs()) : name;
-            file = QDir(temporaryFolder()).filePath(tempName);
+            if (!ensureApplicationTemporaryFolder())
+                throw Exception(QStringLiteral("Could not write ") + applicationTemporaryFolder());
+            file = QDir(applicationTemporaryFolder()).filePath(tempName);
             QFile out(file);
             if (!out.open(QIODevice::WriteOnly) || out.write(picked->bytes) != picked->bytes.size())
                 throw Exception(QStringLiteral("Could not write ") + file);

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// One format of the export chooser: an amber icon and its label.
+ItemDelegate {
+    id: option
+    property string iconName: ""
+    property string label: ""
+    signal chosen()
+
+    Layout.fillWidth: true
+    onClicked: option.chosen()
+    background: Rectangle {
+        radius: 12
+        color: option.down ? AppTheme.withOpacity(AppTheme.accentAmber, 0.12) : "transparent"
+        border.color: Theme.current.border
+        border.width: 1
+    }
+    contentItem: RowLayout {
+        spacing: 12
+        AppIcon { name: option.iconName; color: AppTheme.accentAmber; size: 24 }
+        AppText {
+            Layout.fillWidth: true
+            text: option.label
+            textStyle: "bodyLarge"
+            color: Theme.current.text
+        }
+    }
+}

@@ -1,0 +1,280 @@
+#include "settings_page.h"
+
+#include "app/shell/snack_bar_messenger.h"
+#include "platform/async/clock.h"
+#include "platform/desktop/temporary_folder.h"
+#include "platform/exception.h"
+#include "providers/app_preferences_provider.h"
+#include "providers/export_service_provider.h"
+#include "providers/share_sheet_provider.h"
+#include "services/export_service.h"
+#include "translate/profile/settings_translations.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+SettingsPageState::SettingsPageState(QObject *parent) : ScreenState(parent)
+{
+    setTextTable(QStringLiteral("SettingsTranslations"));
+}
+
+QString SettingsPageState::t(const QString &key) const { return SettingsTranslations::t(language(), key); }
+
+QString SettingsPageState::sharedFileName() const { return QFileInfo(m_sharedFile).fileName(); }
+
+void SettingsPageState::start()
+{
+    if (container())
+        _loadNotificationPreferences();
+}
+
+QCoro::Task<> SettingsPageState::_loadNotificationPreferences()
+{
+    const auto alive = aliveFlag();
+    auto preferences = container()->readShared(appPreferencesProvider);
+    m_loading = true;
+    emit preferencesChanged();
+    try {
+        const bool push = co_await preferences->getPushNotifications();
+        const bool email = co_await preferences->getEmailNotifications();
+        const bool sms = co_await preferences->getSmsNotifications();
+        if (!*alive)
+            co_return;
+        m_push = push;
+        m_email = email;
+        m_sms = sms;
+    } catch (...) {
+        if (!*alive)
+            co_return;
+    }
+    m_loading = false;
+    emit preferencesChanged();
+}
+
+namespace {
+// A failure to store a switch is not reported: the switch keeps what the user chose.
+QCoro::Task<> storeNotification(std::shared_ptr<AppPreferences> preferences, QString kind, bool on)
+{
+    try {
+        if (kind == QLatin1String("push"))
+            co_await preferences->setPushNotifications(on);
+        else if (kind == QLatin1String("email"))
+            co_await preferences->setEmailNotifications(on);
+        else
+            co_await preferences->setSmsNotifications(on);
+    } catch (...) {
+    }
+}
+} // namespace
+
+void SettingsPageState::setNotification(const QString &kind, bool on)
+{
+    if (!container())
+        return;
+    if (kind == QLatin1String("push"))
+        m_push = on;
+    else if (kind == QLatin1String("email"))
+        m_email = on;
+    else if (kind == QLatin1String("sms"))
+        m_sms = on;
+    else
+        return;
+    emit preferencesChanged();
+    storeNotification(container()->readShared(appPreferencesProvider), kind, on);
+}
+
+// --- Exports ---------------------------------------------------------------------------------------
+
+void SettingsPageState::exportData(const QString &format)
+{
+    if (container() && signedIn() && !m_exporting)
+        _exportData(format);
+}
+
+void SettingsPageState::setExporting(bool exporting)
+{
+    if (m_exporting == exporting)
+        return;
+    m_exporting = exporting;
+    emit exportingChanged();
+}
+
+QString SettingsPageState::_writeJsonExport(const QString &json)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        throw Exception(QStringLiteral("Dossier Documents introuvable"));
+    QString path;
+    do {
+        path = folder + QStringLiteral("/zelvo512_export_") + QString::number(ExportService::uniqueStampMs())
+               + QStringLiteral(".json");
+    } while (QFileInfo::exists(path));
+    QSaveFile file(path);
+    const QByteArray bytes = json.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(QStringLiteral("Écriture impossible: ") + path + QStringLiteral(" (") + file.errorString()
+                        + QLatin1Char(')'));
+    return path;
+}
+
+QCoro::Task<> SettingsPageState::_exportData(QString format)
+{
+    const auto alive = aliveFlag();
+    const QString userId = uid();
+    auto service = container()->readShared(exportServiceProvider);
+    const QString errorPrefix = t(QStringLiteral("exportError")) + QStringLiteral(": ");
+    setExporting(true);
+    QString failure;
+    try {
+        QString path;
+        if (format == QLatin1String("pdf")) {
+            path = co_await service->exportAsPdf(userId);
+        } else if (format == QLatin1String("excel")) {
+            path = co_await service->exportAsExcel(userId);
+        } else {
+            const QString json = co_await service->exportAsJson(userId);
+            path = _writeJsonExport(json);
+        }
+        if (!QFileInfo::exists(path))
+            throw Exception(QStringLiteral("Le fichier n'a pas pu être créé"));
+        if (!*alive)
+            co_return;
+        setExporting(false);
+        m_shareDone = Completer<>();
+        m_sharedFile = path;
+        emit sharedFileChanged();
+        Completer<> done = m_shareDone;
+        co_await done;
+        if (!*alive)
+            co_return;
+        messenger().showSuccess(t(QStringLiteral("exportSuccess")), false, kExportSuccessMs);
+        co_return;
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!*alive)
+        co_return;
+    setExporting(false);
+    messenger().showError(errorPrefix + failure);
+}
+
+void SettingsPageState::endShare(std::exception_ptr failure)
+{
+    if (m_sharedFile.isEmpty())
+        return;
+    m_sharedFile.clear();
+    emit sharedFileChanged();
+    Completer<> done = m_shareDone;
+    if (failure)
+        done.fail(failure);
+    else
+        done.complete();
+}
+
+void SettingsPageState::shareDismiss() { endShare(); }
+
+void SettingsPageState::shareShowInFolder()
+{
+    if (m_sharedFile.isEmpty())
+        return;
+    std::exception_ptr failure;
+    try {
+        container()->read(shareSheetProvider).showInFolder(m_sharedFile);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    endShare(failure);
+}
+
+void SettingsPageState::shareSaveCopy()
+{
+    if (!m_sharedFile.isEmpty())
+        saveSharedCopy();
+}
+
+QCoro::Task<> SettingsPageState::saveSharedCopy()
+{
+    const auto alive = aliveFlag();
+    auto sheet = container()->readShared(shareSheetProvider);
+    const QString file = m_sharedFile;
+    std::exception_ptr failure;
+    try {
+        co_await sheet->saveCopy(file);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (*alive && m_sharedFile == file)
+        endShare(failure);
+}
+
+// --- Backup, cache, reset ---------------------------------------------------------------------------
+
+void SettingsPageState::backup()
+{
+    if (container() && signedIn() && !m_backingUp)
+        _backupData();
+}
+
+QCoro::Task<> SettingsPageState::_backupData()
+{
+    const auto alive = aliveFlag();
+    const QString userId = uid();
+    auto service = container()->readShared(exportServiceProvider);
+    m_backingUp = true;
+    emit backingUpChanged();
+    bool ok = false;
+    try {
+        co_await service->backupToCloud(userId);
+        ok = true;
+    } catch (...) {
+    }
+    if (!*alive)
+        co_return;
+    if (ok)
+        messenger().showSuccess(t(QStringLiteral("backupSuccess")));
+    else
+        messenger().showError(t(QStringLiteral("backupError")));
+    m_backingUp = false;
+    emit backingUpChanged();
+}
+
+void SettingsPageState::clearCache()
+{
+    if (!container())
+        return;
+    if (deleteTemporaryFolder(applicationTemporaryFolder()))
+        messenger().showSuccess(t(QStringLiteral("cacheCleared")));
+    else
+        messenger().showError(t(QStringLiteral("clearCacheError")));
+}
+
+void SettingsPageState::resetSettings()
+{
+    if (container())
+        _resetSettings();
+}
+
+QCoro::Task<> SettingsPageState::_resetSettings()
+{
+    const auto alive = aliveFlag();
+    auto preferences = container()->readShared(appPreferencesProvider);
+    bool ok = false;
+    try {
+        co_await preferences->clearAllPreferences();
+        co_await preferences->setPushNotifications(true);
+        co_await preferences->setEmailNotifications(true);
+        co_await preferences->setSmsNotifications(false);
+        ok = true;
+    } catch (...) {
+    }
+    if (!*alive)
+        co_return;
+    if (!ok) {
+        messenger().showError(t(QStringLiteral("resetError")));
+        co_return;
+    }
+    _loadNotificationPreferences();
+    messenger().showSuccess(t(QStringLiteral("settingsReset")));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class QWindow;
+
+// The desktop's colour scheme, read from the settings portal on the session bus.
+class DesktopAppearance : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopAppearance(QObject *parent = nullptr);
+
+    // True for a dark preference, false for light or none; empty when the portal cannot tell.
+    std::optional<bool> prefersDark() const;
+
+signals:
+    void colorSchemeChanged();
+
+private slots:
+    void onSettingChanged(const QDBusMessage &message);
+};
+
+// Dark or light title bar for a top-level window, following the desktop (X11's
+// _GTK_THEME_VARIANT property); left alone when the desktop cannot tell.
+void applySystemTheme(QWindow *window, const DesktopAppearance &appearance);

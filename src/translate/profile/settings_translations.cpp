@@ -1,0 +1,90 @@
+#include "settings_translations.h"
+
+#include "translate/translation_rows.h"
+
+namespace {
+
+TranslationTable buildSettingsTable()
+{
+    return tableFromRows({{
+        {"title", "Paramètres", "Settings", "Ayarlar"},
+        {"appearance", "Apparence", "Appearance", "Görünüm"},
+        {"theme", "Thème", "Theme", "Tema"},
+        {"lightTheme", "Clair", "Light", "Açık"},
+        {"darkTheme", "Sombre", "Dark", "Koyu"},
+        {"systemTheme", "Système", "System", "Sistem"},
+        {"notifications", "Notifications", "Notifications", "Bildirimler"},
+        {"pushNotifications", "Notifications push", "Push Notifications", "Push bildirimleri"},
+        {"pushNotificationsDesc", "Recevoir des notifications sur votre appareil", "Receive notifications on your device",
+         "Cihazınızda bildirim alın"},
+        {"emailNotifications", "Notifications par email", "Email Notifications", "E-posta bildirimleri"},
+        {"emailNotificationsDesc", "Recevoir des notifications par email", "Receive notifications by email",
+         "E-posta ile bildirim alın"},
+        {"smsNotifications", "Notifications par SMS", "SMS Notifications", "SMS bildirimleri"},
+        {"smsNotificationsDesc", "Recevoir des notifications par SMS", "Receive notifications by SMS", "SMS ile bildirim alın"},
+        {"data", "Données", "Data", "Veri"},
+        {"exportData", "Exporter les données", "Export Data", "Verileri dışa aktar"},
+        {"exportDataDesc", "Télécharger toutes vos données (JSON, PDF, Excel)", "Download all your data",
+         "Tüm verilerinizi indirin"},
+        {"backupData", "Sauvegarder les données", "Backup Data", "Verileri yedekle"},
+        {"backupDataDesc", "Créer une sauvegarde de vos données", "Create a backup of your data",
+         "Verilerinizin yedeğini oluşturun"},
+        {"backingUp", "Sauvegarde en cours...", "Backing up...", "Yedekleniyor..."},
+        {"backupSuccess", "Sauvegarde créée avec succès", "Backup created successfully", "Yedekleme başarıyla oluşturuldu"},
+        {"backupError", "Erreur lors de la sauvegarde", "Error creating backup", "Yedekleme sırasında hata"},
+        {"selectExportFormat", "Sélectionner le format d'export", "Select Export Format", "Dışa aktarma formatını seçin"},
+        {"exportAsJson", "Exporter en JSON", "Export as JSON", "JSON olarak dışa aktar"},
+        {"exportAsPdf", "Exporter en PDF", "Export as PDF", "PDF olarak dışa aktar"},
+        {"exportAsExcel", "Exporter en Excel", "Export as Excel", "Excel olarak dışa aktar"},
+        {"cancel", "Annuler", "Cancel", "İptal"},
+        {"exporting", "Export en cours...", "Exporting...", "Dışa aktarılıyor..."},
+        {"exportSuccess", "Données exportées avec succès", "Data exported successfully", "Veriler başarıyla dışa aktarıldı"},
+        {"exportError", "Erreur lors de l'export", "Error exporting data", "Dışa aktarma sırasında hata"},
+        {"security", "Sécurité", "Security", "Güvenlik"},
+        {"changePassword", "Changer le mot de passe", "Change Password", "Şifreyi değiştir"},
+        {"changePasswordDesc", "Modifier votre mot de passe", "Modify your password", "Şifrenizi değiştirin"},
+        {"advanced", "Avancé", "Advanced", "Gelişmiş"},
+        {"clearCache", "Vider le cache", "Clear Cache", "Önbelleği temizle"},
+        {"clearCacheDesc", "Supprimer les données temporaires", "Delete temporary data", "Geçici verileri sil"},
+        {"clearCacheConfirm",
+         "Êtes-vous sûr de vouloir vider le cache ? Cela supprimera toutes les images mises en cache.",
+         "Are you sure you want to clear the cache? This will delete all cached images.",
+         "Önbelleği temizlemek istediğinizden emin misiniz? Bu, tüm önbelleğe alınmış görüntüleri silecektir."},
+        {"clear", "Vider", "Clear", "Temizle"},
+        {"cacheCleared", "Cache vidé avec succès", "Cache cleared successfully", "Önbellek başarıyla temizlendi"},
+        {"clearCacheError", "Erreur lors du vidage du cache", "Error clearing cache", "Önbellek temizlenirken hata"},
+        {"resetSettings", "Réinitialiser les paramètres", "Reset Settings", "Ayarları sıfırla"},
+        {"resetSettingsDesc", "Restaurer les paramètres par défaut", "Restore default settings",
+         "Varsayılan ayarları geri yükle"},
+        {"resetSettingsConfirm",
+         "Êtes-vous sûr de vouloir réinitialiser tous les paramètres ? Cette action est irréversible.",
+         "Are you sure you want to reset all settings? This action cannot be undone.",
+         "Tüm ayarları sıfırlamak istediğinizden emin misiniz? Bu işlem geri alınamaz."},
+        {"reset", "Réinitialiser", "Reset", "Sıfırla"},
+        {"settingsReset", "Paramètres réinitialisés avec succès", "Settings reset successfully", "Ayarlar başarıyla sıfırlandı"},
+        {"resetError", "Erreur lors de la réinitialisation", "Error resetting settings", "Sıfırlama sırasında hata"},
+        // The share step of this desktop: a copy where the user chooses, or the file's folder.
+        {"shareSaveCopy", "Enregistrer une copie", "Save a copy", "Bir kopyasını kaydet"},
+        {"shareShowInFolder", "Afficher dans le dossier", "Show in folder", "Klasörde göster"},
+        {"close", "Fermer", "Close", "Kapat"},
+        // The password change.
+        {"currentPassword", "Mot de passe actuel", "Current Password", "Mevcut şifre"},
+        {"newPassword", "Nouveau mot de passe", "New Password", "Yeni şifre"},
+        {"confirmPassword", "Confirmer le mot de passe", "Confirm Password", "Şifreyi onayla"},
+        {"currentPasswordRequired", "Veuillez entrer votre mot de passe actuel", "Please enter your current password",
+         "Lütfen mevcut şifrenizi girin"},
+        {"newPasswordRequired", "Veuillez entrer un nouveau mot de passe", "Please enter a new password",
+         "Lütfen yeni bir şifre girin"},
+        {"passwordTooShort", "Le mot de passe doit contenir au moins 6 caractères", "Password must be at least 6 characters",
+         "Şifre en az 6 karakter içermelidir"},
+        {"confirmPasswordRequired", "Veuillez confirmer votre mot de passe", "Please confirm your password",
+         "Lütfen şifrenizi onaylayın"},
+        {"passwordsDoNotMatch", "Les mots de passe ne correspondent pas", "Passwords do not match", "Şifreler eşleşmiyor"},
+        {"passwordChanged", "Mot de passe modifié avec succès", "Password changed successfully",
+         "Şifre başarıyla değiştirildi"},
+    }});
+}
+
+} // namespace
+
+ZELVO_TRANSLATIONS_DEFINE(SettingsTranslations, buildSettingsTable)

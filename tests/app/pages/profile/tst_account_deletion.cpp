@@ -1,0 +1,230 @@
+#include "profile_fixture.h"
+#include "theme_shots.h"
+
+#include "platform/firebase/firestore.h"
+#include "platform/firebase/storage.h"
+#include "services/app_preferences.h"
+#include "services/firebase_auth_service.h"
+#include "services/profile_photo_storage.h"
+#include "services/storage_service.h"
+#include "services/user_data_eraser.h"
+#include "translate/profile/profile_translations.h"
+
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+constexpr const char *kOther = "someoneElse";
+// Seven records, the user document and six files.
+constexpr int kStored = 14;
+
+Value owned(const char *field, const QString &uid, Value fields = Value::object())
+{
+    fields[field] = uid.toStdString();
+    fields["createdAt"] = 1700000000;
+    return fields;
+}
+
+} // namespace
+
+class TestAccountDeletion : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProfileFixture> f;
+    QStringList files; // the user's stored objects
+
+    // A landlord with one record in every collection, each record's files stored, and a neighbour
+    // whose records must stay.
+    void makeLandlord()
+    {
+        f = std::make_unique<ProfileFixture>();
+        const QString me = f->uid;
+        auto seed = [&](const QString &path, const Value &fields) {
+            waitForTask(fb::Firestore::instance()->doc(path).set(fields));
+        };
+        seed("properties/p1", owned("ownerId", me, Value{{"name", "Studio"}}));
+        seed("tenants/t1", owned("ownerId", me, Value{{"fullName", "Ali"}}));
+        seed("contracts/c1", owned("ownerId", me, Value{{"status", "active"}}));
+        seed("payments/pay1", owned("ownerId", me, Value{{"amount", 500}}));
+        seed("notifications/n1", owned("userId", me, Value{{"title", "Loyer"}}));
+
+        const QString image = f->session.dataDir() + QStringLiteral("/photo.png");
+        QImage pixels(8, 8, QImage::Format_RGB32);
+        pixels.fill(Qt::blue);
+        QVERIFY(pixels.save(image));
+        StorageService storage;
+        const QString propertyUrl = waitForTask(storage.uploadPropertyImage(image, QStringLiteral("p1"), 0));
+        seed("properties/p1", owned("ownerId", me, Value{{"name", "Studio"}, {"images", Value::array({propertyUrl.toStdString()})}}));
+        waitForTask(storage.uploadTenantProfilePhoto(image, QStringLiteral("t1")));
+        const QString documentUrl = waitForTask(storage.uploadDocument(image, me, QStringLiteral("d1"), QStringLiteral("bail.png")));
+        seed("documents/d1", owned("ownerId", me, Value{{"name", "bail.png"}, {"url", documentUrl.toStdString()}}));
+        const QString backupName = QStringLiteral("backup_") + me + QStringLiteral("_1.json");
+        const fb::Reference backup = fb::Storage::instanceFor()->ref(QStringLiteral("backups/") + me + QLatin1Char('/') + backupName);
+        waitForTask(backup.putString(QStringLiteral("{}")));
+        seed("backups/b1", owned("uid", me, Value{{"fileName", backupName.toStdString()}}));
+        const QString photoUrl = waitForTask(storage.uploadProfilePhoto(image, me));
+        waitForTask(profile_photos::uploadPending(storage, image, me));
+        waitForTask(fb::Firestore::instance()->doc(QStringLiteral("users/") + me).set(Value{{"profilePhotoUrl", photoUrl.toStdString()}}, true));
+        files = {QStringLiteral("properties/p1/0.jpg"), QStringLiteral("tenant_photos/t1.jpg"),
+                 StorageService::documentPath(me, QStringLiteral("d1"), QStringLiteral("bail.png")),
+                 QStringLiteral("backups/") + me + QLatin1Char('/') + backupName, profile_photos::path(me),
+                 profile_photos::pendingPath(me)};
+        f->writeAsAdmin(QStringLiteral("properties/other"), owned("ownerId", QString::fromLatin1(kOther)));
+    }
+
+    // What the administrator still finds of the user: records of every collection, then files.
+    QStringList leftOf(const QString &uid)
+    {
+        QStringList left;
+        fb::App::defaultApp()->setCurrentUserId(QStringLiteral("boss"));
+        for (const auto &[collection, field] : UserDataEraser::ownedCollections()) {
+            const auto query = fb::Firestore::instance()->collection(collection).where(field, fb::Op::isEqualTo, value::fromString(uid));
+            const fb::QuerySnapshot snapshot = waitForTask(query.get());
+            for (const auto &doc : snapshot.docs())
+                left << collection + QLatin1Char('/') + doc.id();
+        }
+        if (waitForTask(fb::Firestore::instance()->doc(QStringLiteral("users/") + uid).get()).exists())
+            left << QStringLiteral("users/") + uid;
+        for (const QString &path : files) {
+            try {
+                waitForTask(fb::Storage::instanceFor()->ref(path).getMetadata());
+                left << path;
+            } catch (...) {
+            }
+        }
+        fb::App::defaultApp()->setCurrentUserId(uid);
+        return left;
+    }
+    bool signsIn()
+    {
+        try {
+            waitForTask(f->session.auth()->signInWithEmailAndPassword(QString::fromLatin1(ProfileFixture::kEmail),
+                                                                      QString::fromLatin1(SessionFixture::kPassword)));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+    bool warningShown() { QQuickItem *b = f->find("deleteAccountCancel"); return b && b->isVisible(); }
+
+    // From the profile menu to the password dialog's answer.
+    void confirmWith(const QString &password, const char *button = "deleteAccountPasswordConfirm")
+    {
+        QVERIFY(f->click("profileMenu_deleteAccount"));
+        QTRY_VERIFY(warningShown());
+        QVERIFY(f->click("deleteAccountDelete"));
+        QTRY_VERIFY(f->find("deleteAccountPassword") && f->find("deleteAccountPassword")->isVisible());
+        ViewHarness::setText(f->find("deleteAccountPassword"), password);
+        QVERIFY(f->click(QString::fromLatin1(button)));
+    }
+
+private slots:
+    void cleanup() { f.reset(); }
+
+    void anEmptyPasswordDeletesNothing()
+    {
+        makeLandlord();
+        f->openAlone(QStringLiteral("ProfilePage"));
+        confirmWith(QString());
+        QTRY_COMPARE(f->messenger().text(), ProfileTranslations::t("fr", "passwordRequired"));
+        QCOMPARE(f->messenger().background(), QColor::fromRgba(SnackBarMessenger::kErrorRed));
+        QVERIFY(warningShown());
+        QCOMPARE(leftOf(f->uid).size(), kStored);
+    }
+
+    void cancellingThePasswordKeepsTheWarning()
+    {
+        makeLandlord();
+        f->openAlone(QStringLiteral("ProfilePage"));
+        confirmWith(QString::fromLatin1(SessionFixture::kPassword), "deleteAccountPasswordCancel");
+        QTRY_VERIFY(!f->find("deleteAccountPassword") || !f->find("deleteAccountPassword")->isVisible());
+        QVERIFY(warningShown());
+        QVERIFY(!f->messenger().isVisible());
+        QCOMPARE(leftOf(f->uid).size(), kStored);
+        QVERIFY(f->click("deleteAccountCancel"));
+        QTRY_VERIFY(!warningShown());
+    }
+
+    void aWrongPasswordDeletesNothing()
+    {
+        makeLandlord();
+        f->openAlone(QStringLiteral("ProfilePage"));
+        confirmWith(QStringLiteral(" "));
+        QTRY_COMPARE(f->messenger().text(), FirebaseAuthService::textForCode(QStringLiteral("wrong-password"), {}));
+        QCOMPARE(f->messenger().durationMs(), SnackBarMessenger::kLongMs);
+        QTRY_VERIFY(!warningShown());
+        QVERIFY(f->showing("profilePage"));
+        QCOMPARE(leftOf(f->uid).size(), kStored);
+        QVERIFY(f->session.auth()->currentUser());
+        QVERIFY(signsIn());
+    }
+
+    // Everything of the user goes, the neighbour's records stay, and only the sign-in screen is left.
+    void theRightPasswordLeavesNothingOfTheUser()
+    {
+        makeLandlord();
+        const QString uid = f->uid;
+        f->openAlone(QStringLiteral("ProfilePage"));
+        confirmWith(QString::fromLatin1(SessionFixture::kPassword));
+        QTRY_VERIFY_WITH_TIMEOUT(f->showing("loginPage"), 10000);
+        QCOMPARE(f->navigator().depth(), 1);
+        QCOMPARE(f->messenger().text(), ProfileTranslations::t("fr", "accountDeleted"));
+        QCOMPARE(f->messenger().background(), QColor::fromRgba(SnackBarMessenger::kSuccessGreen));
+        QVERIFY(!f->session.auth()->currentUser());
+        QCOMPARE(leftOf(uid), QStringList());
+        fb::App::defaultApp()->setCurrentUserId(QStringLiteral("boss"));
+        QVERIFY(waitForTask(fb::Firestore::instance()->doc(QStringLiteral("properties/other")).get()).exists());
+        QVERIFY(!signsIn());
+        AppPreferences preferences;
+        QVERIFY(!waitForTask(preferences.isFirstLaunchCompleted()));
+    }
+
+    // A file already gone is no failure, and a second run finds nothing left to do.
+    void theErasureCanRunAgain()
+    {
+        makeLandlord();
+        const QString uid = f->uid;
+        // Another owner's property named as this user's photo: never touched.
+        QCOMPARE(UserDataEraser::filesOf(QStringLiteral("properties"), QStringLiteral("p1"),
+                                         Value{{"images", Value::array({"zelvo-storage://storage/v0/b/local/o/properties%2Fother%2F0.jpg?alt=media"})}},
+                                         uid),
+                 QStringList());
+        QCOMPARE(UserDataEraser::filesOf(QStringLiteral("backups"), QStringLiteral("b1"), Value{{"fileName", "../x"}}, uid),
+                 QStringList());
+        UserDataEraser eraser{FirestoreService(), StorageService()};
+        // The tenant photo is already gone: a missing file counts as removed.
+        waitForTask(fb::Storage::instanceFor()->ref(QStringLiteral("tenant_photos/t1.jpg")).deleteObject());
+        waitForTask(eraser.eraseRecordsAndFiles(uid));
+        waitForTask(eraser.eraseRecordsAndFiles(uid));
+        QCOMPARE(leftOf(uid), QStringList{QStringLiteral("users/") + uid});
+    }
+
+    void textsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("fr") << "fr";
+        QTest::newRow("en") << "en";
+        QTest::newRow("tr") << "tr";
+    }
+    void textsFollowTheLanguage()
+    {
+        QFETCH(QString, language);
+        f = std::make_unique<ProfileFixture>();
+        f->setLanguage(language);
+        f->openAlone(QStringLiteral("ProfilePage"));
+        QVERIFY(f->click("profileMenu_deleteAccount"));
+        QTRY_VERIFY(warningShown());
+        QVERIFY(f->shownTexts().contains(ProfileTranslations::t(language, "deleteAccountWarning")));
+        QCOMPARE(f->foreignTexts(language, {QStringLiteral("ProfileTranslations")}), QStringList());
+        themeShots(*f, QStringLiteral("delete_warning_") + language);
+        QVERIFY(f->click("deleteAccountDelete"));
+        QTRY_VERIFY(f->find("deleteAccountPassword") && f->find("deleteAccountPassword")->isVisible());
+        QVERIFY(f->shownTexts().contains(ProfileTranslations::t(language, "enterPassword")));
+        QCOMPARE(f->foreignTexts(language, {QStringLiteral("ProfileTranslations")}), QStringList());
+        themeShots(*f, QStringLiteral("delete_password_") + language);
+    }
+};
+
+QTEST_MAIN(TestAccountDeletion)
+#include "tst_account_deletion.moc"
