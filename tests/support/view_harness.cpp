@@ -1,5 +1,7 @@
 #include "view_harness.h"
 
+#include <QCoreApplication>
+
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QTest>
@@ -7,10 +9,17 @@
 #include <QSet>
 #include "translate/translations.h"
 
+// The style is read once, when the first QML that imports the controls loads: set it at start-up,
+// before any engine of any test exists.
+static void useMaterialStyle()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+Q_COREAPP_STARTUP_FUNCTION(useMaterialStyle)
+
 ViewHarness::ViewHarness(std::unique_ptr<ProviderContainer> container, QSize size)
     : m_container(container ? std::move(container) : std::make_unique<ProviderContainer>())
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->setOutputWarningsToStandardError(true);
@@ -83,7 +92,24 @@ void ViewHarness::click(QQuickItem *item)
     QVERIFY2(item, "no item to click");
     QQuickWindow *window = item->window();
     QVERIFY2(window, "the item is not in a window");
+    // As a user would, scroll every enclosing flickable until the item is inside it.
+    for (QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
+        if (!a->inherits("QQuickFlickable"))
+            continue;
+        const QRectF r = item->mapRectToItem(a, QRectF(0, 0, item->width(), item->height()));
+        const qreal contentY = a->property("contentY").toReal();
+        qreal shift = 0;
+        if (r.bottom() > a->height())
+            shift = r.bottom() - a->height();
+        if (r.top() - shift < 0)
+            shift = r.top();
+        if (shift != 0) {
+            a->setProperty("contentY", contentY + shift);
+            QCoreApplication::processEvents();
+        }
+    }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QVERIFY2(QRectF(QPointF(0, 0), window->size()).contains(centre), "the item is outside the window");
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroQml>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <utility>
 
 Provider<Navigator> navigatorProvider("navigatorProvider",
                                       [](ProviderContainer &) { return std::make_shared<Navigator>(nullptr); });
@@ -92,6 +93,8 @@ QCoro::Task<QVariant> Navigator::navigate(Operation operation, const QString &sc
 
     std::vector<Route> leaving;
     QQuickItem *item = nullptr;
+    m_creating = true;
+    m_popWhenCreated.reset();
     switch (operation) {
     case Operation::Push:
         item = callStack("pushScreen", component, args);
@@ -111,6 +114,7 @@ QCoro::Task<QVariant> Navigator::navigate(Operation operation, const QString &sc
         }
         break;
     }
+    m_creating = false;
     if (!item)
         throw Exception(QStringLiteral("Navigator: cannot open ") + screen);
 
@@ -119,6 +123,10 @@ QCoro::Task<QVariant> Navigator::navigate(Operation operation, const QString &sc
     for (Route &route : leaving)
         route.done.complete(operation == Operation::Replace ? result : QVariant());
     emit stackChanged();
+    if (m_popWhenCreated) {
+        const QVariant closing = *std::exchange(m_popWhenCreated, std::nullopt);
+        pop(closing);
+    }
     co_return co_await done;
 }
 
@@ -139,6 +147,10 @@ QCoro::Task<QVariant> Navigator::removeAllAndPush(const QString &screen, const Q
 
 bool Navigator::pop(const QVariant &result)
 {
+    if (m_creating) {
+        m_popWhenCreated = result;
+        return true;
+    }
     if (m_routes.size() <= 1 || !m_stack)
         return false;
     Route route = std::move(m_routes.back());

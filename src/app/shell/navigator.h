@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <optional>
 #include <QQuickItem>
 #include <QVariant>
 #include <QVariantMap>
@@ -77,6 +78,10 @@ private:
 
     QPointer<QQuickItem> m_stack;
     std::vector<Route> m_routes;
+    // A screen that closes itself while it is being created (its load ended at once) pops once
+    // its route exists.
+    bool m_creating = false;
+    std::optional<QVariant> m_popWhenCreated;
     QHash<QString, QQmlComponent *> m_components;
 };
 

@@ -20,8 +20,6 @@ AppDialog {
     width: 360
     padding: 12
 
-    readonly property var calendarLocale: Qt.locale(language === "fr" ? "fr_FR" : (language === "tr" ? "tr_TR" : "en_GB"))
-
     function pad(n) { return (n < 10 ? "0" : "") + n }
     function iso(y, m, d) { return y + "-" + pad(m + 1) + "-" + pad(d) }
     function show(minimumDate, initialDate, maximumDate) {
@@ -38,7 +36,9 @@ AppDialog {
         shownMonth = ((m % 12) + 12) % 12
     }
 
-    contentItem: ColumnLayout {
+    // A child rather than the contentItem, which is deferred and so may not hold ids.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
@@ -52,7 +52,7 @@ AppDialog {
                 objectName: "pickerMonth"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: picker.calendarLocale.standaloneMonthName(picker.shownMonth) + " " + picker.shownYear
+                text: PaymentCalendar.monthTitle(picker.language, picker.shownYear, picker.shownMonth + 1)
                 font.weight: Font.Bold
             }
             ToolButton {
@@ -62,50 +62,52 @@ AppDialog {
                 onClicked: picker.step(1)
             }
         }
-        DayOfWeekRow {
+        // Monday first, like the payment screens' picker: the same calendar arithmetic.
+        GridLayout {
             Layout.fillWidth: true
-            locale: picker.calendarLocale
-            delegate: AppText {
-                required property string shortName
-                horizontalAlignment: Text.AlignHCenter
-                text: shortName
-                color: Theme.current.secondaryText
-                font.pixelSize: 12
-            }
-        }
-        MonthGrid {
-            id: grid
-            Layout.fillWidth: true
-            locale: picker.calendarLocale
-            year: picker.shownYear
-            month: picker.shownMonth
-            // qmllint disable unqualified
-            delegate: Rectangle {
-                id: dayCell
-                required property int day
-                required property int month
-                required property int year
-                readonly property string isoDate: picker.iso(year, month, day)
-                readonly property bool inMonth: month === grid.month
-                readonly property bool allowed: inMonth && isoDate >= picker.minimum && isoDate <= picker.maximum
-                readonly property bool chosen: isoDate === picker.initial
-                objectName: inMonth ? "pickerDay_" + day : ""
-                implicitHeight: 36
-                radius: 18
-                color: chosen ? AppTheme.accentAmber : "transparent"
+            columns: 7
+            rowSpacing: 2
+            columnSpacing: 2
+            Repeater {
+                model: PaymentCalendar.weekdays(picker.language)
                 AppText {
-                    anchors.centerIn: parent
-                    text: dayCell.inMonth ? dayCell.day : ""
-                    color: dayCell.chosen ? AppTheme.primaryBlue
-                                          : (dayCell.allowed ? Theme.current.text : Theme.current.secondaryText)
-                    opacity: dayCell.allowed ? 1.0 : 0.5
-                    font.weight: dayCell.chosen ? Font.Bold : Font.Normal
+                    required property var modelData
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: modelData
+                    color: Theme.current.secondaryText
+                    font.pixelSize: 12
                 }
-                TapHandler {
-                    enabled: dayCell.allowed
-                    onTapped: {
-                        picker.close()
-                        picker.picked(dayCell.isoDate)
+            }
+            // qmllint disable unqualified
+            Repeater {
+                model: PaymentCalendar.monthCells(picker.shownYear, picker.shownMonth + 1, picker.minimum, picker.maximum)
+                Rectangle {
+                    id: dayCell
+                    required property var modelData
+                    readonly property int day: modelData.day
+                    readonly property string isoDate: day > 0 ? picker.iso(picker.shownYear, picker.shownMonth, day) : ""
+                    readonly property bool allowed: modelData.enabled
+                    readonly property bool chosen: day > 0 && isoDate === picker.initial
+                    objectName: day > 0 ? "pickerDay_" + day : ""
+                    Layout.fillWidth: true
+                    implicitHeight: 36
+                    radius: 18
+                    color: chosen ? AppTheme.accentAmber : "transparent"
+                    AppText {
+                        anchors.centerIn: parent
+                        text: dayCell.day > 0 ? String(dayCell.day) : ""
+                        color: dayCell.chosen ? AppTheme.primaryBlue
+                                              : (dayCell.allowed ? Theme.current.text : Theme.current.secondaryText)
+                        opacity: dayCell.allowed ? 1.0 : 0.5
+                        font.weight: dayCell.chosen ? Font.Bold : Font.Normal
+                    }
+                    TapHandler {
+                        enabled: dayCell.allowed
+                        onTapped: {
+                            picker.close()
+                            picker.picked(dayCell.isoDate)
+                        }
                     }
                 }
             }

@@ -92,7 +92,7 @@ QCoro::Task<> AddEditPaymentPageState::_loadData()
         emit formChanged();
         co_return;
     }
-    FirestoreService &service = firestore();
+    FirestoreService service = firestore();
     try {
         logLine(QStringLiteral("📋 AddEditPaymentPage: Loading contracts for user ") + ownerId);
         const auto contractsSource = service.getActiveContractsStream(ownerId);
@@ -485,7 +485,7 @@ QCoro::Task<> AddEditPaymentPageState::_savePayment()
     const QString amountText = m_amountText.trimmed();
     const QString notes = m_notesText.trimmed();
     const QString lang = language();
-    FirestoreService &service = firestore();
+    FirestoreService service = firestore();
     SnackBarMessenger &snacks = messenger();
     Navigator &nav = navigator();
 

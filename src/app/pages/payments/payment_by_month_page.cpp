@@ -108,7 +108,7 @@ QCoro::Task<> PaymentByMonthPageState::_loadPaymentsForPeriod()
     const int generation = ++m_generation;
     m_loading = true;
     emit dataChanged();
-    FirestoreService &service = firestore();
+    FirestoreService service = firestore();
     const QString shownPeriod = period();
     logLine(QStringLiteral("📅 PaymentByMonthPage: Loading payments for period: ") + shownPeriod);
     try {

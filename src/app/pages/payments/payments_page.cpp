@@ -118,7 +118,7 @@ void PaymentsPageState::rebuild()
 QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QString key)
 {
     const std::shared_ptr<bool> alive = aliveFlag();
-    FirestoreService &service = firestore();
+    FirestoreService service = firestore();
     try {
         std::vector<Value> entries;
         if (key == QLatin1String("pending")) {

@@ -10,9 +10,12 @@
 #include "services/payment_notification_service.h"
 #include "translate/contracts_translations.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -104,9 +107,11 @@ class TestContractScreens : public QObject {
         auto *state = pushScreen<AddEditContractPageState>(
             QStringLiteral("AddEditContractPage"),
             contractId.isEmpty() ? QVariantMap{} : QVariantMap{{QStringLiteral("contractId"), contractId}});
+        // A form that closes itself (an unknown lease) is gone before its load ends.
+        QPointer<AddEditContractPageState> alive(state);
         if (state)
-            QTest::qWaitFor([state] { return !state->loading(); }, 5000);
-        return state;
+            QTest::qWaitFor([alive] { return !alive || !alive->loading(); }, 5000);
+        return alive;
     }
     // Fails when a visible text is a lease text of another language only.
     void checkLanguage(const QString &language)
@@ -127,12 +132,8 @@ class TestContractScreens : public QObject {
 private slots:
     void init()
     {
+        // The fixture signs the landlord in through the accounts client, where the screens read the user.
         f = std::make_unique<TenantScreenFixture>();
-        // The screens read the user from the accounts client: start it, then sign the landlord in again.
-        fb::Auth::instanceFor(f->app());
-        f->app()->setCurrentUserId(QString());
-        f->app()->setCurrentUserId(QStringLiteral("owner1"));
-        f->harness = std::make_unique<ViewHarness>();
         LocalNotifications::instance().reset();
         waitForTask(NotificationService::initialize());
         LocalNotifications::instance().setPresenter([](const PendingNotification &) { return true; });
@@ -191,6 +192,9 @@ private slots:
         QTest::qWait(300);
         click("pickerDay_1");
         QCOMPARE(state->startDateText(), QStringLiteral("01/03/2025"));
+        // The picker's closing overlay takes clicks until it is gone.
+        QPointer<QQuickItem> day(find("pickerDay_1"));
+        QTRY_VERIFY(!day || !day->isVisible());
         click("noEndDateBox");
         QVERIFY(state->noEndDate());
         QVERIFY(!find("endDateTile")->isVisible());
@@ -364,7 +368,13 @@ private slots:
     {
         AddEditContractPageState *state = openForm(QStringLiteral("nope"));
         Q_UNUSED(state);
-        QCOMPARE(waitForTask(std::move(*route)), QVariant());
+        // Bounded, so that a form that stays open fails instead of hanging.
+        auto closed = std::make_shared<std::optional<QVariant>>();
+        [](QCoro::Task<QVariant> task, std::shared_ptr<std::optional<QVariant>> out) -> QCoro::Task<> {
+            *out = co_await std::move(task);
+        }(std::move(*route), closed);
+        QTRY_VERIFY_WITH_TIMEOUT(closed->has_value(), 10000);
+        QCOMPARE(**closed, QVariant());
         QCOMPARE(f->messenger().text(), QStringLiteral("Aucun contrat trouvé"));
     }
 

@@ -89,12 +89,8 @@ class TestPaymentScreens : public QObject {
 private slots:
     void init()
     {
+        // The fixture signs the landlord in through the accounts client, where the screens read the user.
         f = std::make_unique<TenantScreenFixture>();
-        // The screens take the user from the accounts client, which publishes its session when it starts.
-        fb::Auth::instanceFor(f->app());
-        // Its first (empty) session arrives on the event loop; the landlord signs in after it.
-        QTest::qWait(100);
-        f->app()->setCurrentUserId(QStringLiteral("owner1"));
     }
     void cleanup() { f.reset(); }
 
@@ -409,7 +405,7 @@ private slots:
 
     void signedOutShowsOnlyNoPayments()
     {
-        f->app()->setCurrentUserId(QString());
+        fb::Auth::instanceFor(f->app())->setUserForTesting(std::nullopt);
         PaymentsPageState *list = openList();
         QVERIFY(list);
         QVERIFY(find(QStringLiteral("noPaymentsSignedOut"))->isVisible());
