@@ -9,6 +9,7 @@
 #include "providers/settings_providers.h"
 #include "support/session_fixture.h"
 #include "support/view_harness.h"
+#include "app/pages/profile/profile_fixture.h"
 
 #include <QQmlProperty>
 
@@ -160,7 +161,9 @@ private slots:
         QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
         QTRY_VERIFY(find("homePage"));
         ViewHarness::click(find("homeBarItem_profile"));
-        ViewHarness::click(find("profileLogout"));
+        QTRY_VERIFY(find("profileMenu_logout") && find("profileMenu_logout")->isVisible());
+        ProfileFixture::scrollIntoView(find("profileMenu_logout"));
+        ViewHarness::click(find("profileMenu_logout"));
         QTRY_VERIFY(find("profileLogoutConfirm") && find("profileLogoutConfirm")->isVisible());
         ViewHarness::click(find("profileLogoutConfirm"));
         QTRY_VERIFY(find("loginPage"));

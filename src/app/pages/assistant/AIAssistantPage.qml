@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -11,7 +12,13 @@ Item {
 
     AIAssistantPageState {
         id: screenState
-        onScrollToBottom: Qt.callLater(page.scrollToEnd)
+        onScrollToBottom: scrollLater.restart()
+    }
+    // Lets the list lay out the new items first; several changes in one turn scroll once.
+    Timer {
+        id: scrollLater
+        interval: 0
+        onTriggered: page.scrollToEnd()
     }
     readonly property alias screenState: screenState
 

@@ -33,7 +33,7 @@ RowLayout {
                 Rectangle {
                     id: dot
                     required property int index
-                    property real t: 0
+                    property real t
                     objectName: "assistantTypingDot"
                     width: 8
                     height: 8

@@ -41,21 +41,24 @@ ItemDelegate {
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
         }
-        Rectangle {
+        // The trailing label on its pill; no ids inside the deferred content item.
+        AppText {
+            objectName: "menuTrailing"
             visible: entry.trailing !== ""
-            implicitWidth: badgeText.implicitWidth + 16
-            implicitHeight: 26
-            radius: 13
-            color: AppTheme.withOpacity(AppTheme.primaryBlue, Theme.current.dark ? 0.45 : 0.12)
-            AppText {
-                id: badgeText
-                objectName: "menuTrailing"
-                anchors.centerIn: parent
-                text: entry.trailing
-                textStyle: "labelLarge"
-                family: AppTheme.bodyFamily
-                color: Theme.current.text
-                wrapMode: Text.NoWrap
+            Layout.preferredHeight: 26
+            leftPadding: 8
+            rightPadding: 8
+            verticalAlignment: Text.AlignVCenter
+            text: entry.trailing
+            textStyle: "labelLarge"
+            family: AppTheme.bodyFamily
+            color: Theme.current.text
+            wrapMode: Text.NoWrap
+            Rectangle {
+                z: -1
+                anchors.fill: parent
+                radius: 13
+                color: AppTheme.withOpacity(AppTheme.primaryBlue, Theme.current.dark ? 0.45 : 0.12)
             }
         }
         AppIcon {

@@ -159,7 +159,7 @@ Item {
             valueObjectName: "cardDueText"
             visible: card.view.showDue === true
             Layout.fillWidth: true
-            icon: "calendar"
+            icon: "calendar_today"
             label: card.tr("nextPayment")
             value: card.view.dueText || ""
             tone: PropertyDueColors.tone(card.view.dueKind || "")

@@ -232,7 +232,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.leftMargin: 16
                         Layout.rightMargin: 16
-                        icon: "calendar"
+                        icon: "calendar_today"
                         label: page.tr("nextPayment")
                         value: page.view.dueText || ""
                         tone: PropertyDueColors.tone(page.view.dueKind || "")
@@ -290,8 +290,13 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        // A set width: a wrapping text sized from the dialog's own implicit width loops.
+        width: Math.min(parent.width - 48, 400)
         title: page.tr("deleteProperty")
-        AppText { text: page.tr("deleteConfirmation") }
+        AppText {
+            width: deleteDialog.availableWidth
+            text: page.tr("deleteConfirmation")
+        }
         footer: DialogButtonBox {
             Button {
                 objectName: "deleteNo"

@@ -21,7 +21,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 10
         spacing: 10
-        PropertyIcon { name: box.icon; color: box.tone; size: 20 }
+        AppIcon { name: box.icon; color: box.tone; size: 20 }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2

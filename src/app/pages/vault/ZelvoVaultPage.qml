@@ -234,6 +234,7 @@ Page {
                                     text: card.modelData.subtitle
                                 }
                                 AppIcon {
+                                    objectName: "vaultCardPropertyIcon"
                                     visible: card.modelData.hasProperty
                                     name: "home"
                                     color: AppTheme.accentAmber
@@ -320,11 +321,13 @@ Page {
         objectName: "vaultDeleteDialog"
         anchors.centerIn: Overlay.overlay
         modal: true
+        // A set width: a wrapping text sized from the dialog's own implicit width loops.
+        width: Math.min(page.width - 48, 400)
         title: page.tr("deleteDocument")
 
         AppText {
             text: page.tr("deleteConfirmation")
-            width: 320
+            width: deleteDialog.availableWidth
         }
 
         footer: RowLayout {

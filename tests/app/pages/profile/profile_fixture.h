@@ -79,15 +79,36 @@ public:
         QQuickItem *screen = navigator().currentScreen();
         return screen && screen->objectName() == objectName;
     }
-    // Clicks the named item once it is visible.
+    // Clicks the named item once it is visible, scrolled into view first as a user would.
     bool click(const QString &objectName)
     {
         QQuickItem *item = nullptr;
         if (!QTest::qWaitFor([&] { item = find(objectName); return item && item->isVisible() && item->isEnabled(); }, 5000))
             return false;
         settle();
+        scrollIntoView(item);
         ViewHarness::click(item);
         return true;
+    }
+
+    // Moves the nearest flickable around `item` so that the item lies inside it.
+    static void scrollIntoView(QQuickItem *item)
+    {
+        for (QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            auto *content = p->property("contentItem").value<QQuickItem *>();
+            const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+            qreal y = p->property("contentY").toReal();
+            if (top < y)
+                y = top;
+            else if (top + item->height() > y + p->height())
+                y = top + item->height() - p->height();
+            const qreal bottom = qMax(0.0, p->property("contentHeight").toReal() - p->height());
+            p->setProperty("contentY", qBound(0.0, y, bottom));
+            QTest::qWait(20);
+            return;
+        }
     }
 
     // The back arrow of the screen on top.

@@ -215,7 +215,10 @@ private slots:
         waitForTask(fx.store()->collection(QStringLiteral("properties")).doc(QStringLiteral("p1")).set(property));
         openVault();
         QTRY_VERIFY(fx.find("vaultCardProperty") && fx.find("vaultCardProperty")->isVisible());
-        QCOMPARE(textOf(fx.find("vaultCardProperty")), QStringLiteral("🏠 Studio Lyon"));
+        // The home icon is drawn by its own item, so the text is the title alone.
+        QCOMPARE(textOf(fx.find("vaultCardProperty")), QStringLiteral("Studio Lyon"));
+        QVERIFY(fx.find("vaultCardPropertyIcon")->isVisible());
+        QCOMPARE(fx.find("vaultCardPropertyIcon")->property("name").toString(), QStringLiteral("home"));
         const QVariantMap card = vault()->documents().first().toMap();
         QCOMPARE(card.value("name").toString(), QString());
         QCOMPARE(card.value("subtitle").toString(), QStringLiteral("01/01/2026 • Pièce d'identité"));
