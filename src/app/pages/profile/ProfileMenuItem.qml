@@ -7,7 +7,7 @@ import Zelvo512
 // destructive), the label, an optional trailing label and a chevron.
 ItemDelegate {
     id: entry
-    property string icon: ""
+    property string iconName: ""
     property string label: ""
     property string trailing: ""
     property bool destructive: false
@@ -27,7 +27,7 @@ ItemDelegate {
     contentItem: RowLayout {
         spacing: 16
         AppIcon {
-            name: entry.icon
+            name: entry.iconName
             color: entry.tint
             size: 24
         }

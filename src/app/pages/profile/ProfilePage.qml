@@ -334,21 +334,21 @@ Item {
                 }
                 ProfileMenuItem {
                     objectName: "profileCurrency"
-                    icon: "attach_money"
+                    iconName: "attach_money"
                     label: page.tr("currency")
                     trailing: screenState.currencySymbol
                     onClicked: currencyDialog.open()
                 }
                 ProfileMenuItem {
                     objectName: "profileLanguage"
-                    icon: "language"
+                    iconName: "language"
                     label: page.tr("language")
                     trailing: screenState.languageBadge
                     onClicked: languageDialog.open()
                 }
                 ProfileMenuItem {
                     objectName: "profileTheme"
-                    icon: page.dark ? "dark_mode" : "light_mode"
+                    iconName: page.dark ? "dark_mode" : "light_mode"
                     label: page.tr("theme")
                     trailing: page.tr(page.themeKey(page.themeMode))
                     onClicked: themeDialog.open()
@@ -380,14 +380,14 @@ Item {
                     delegate: ProfileMenuItem {
                         required property var modelData
                         objectName: "profileMenu_" + modelData.key
-                        icon: modelData.icon
+                        iconName: modelData.icon
                         label: page.tr(modelData.key)
                         onClicked: screenState.openScreen(modelData.screen)
                     }
                 }
                 ProfileMenuItem {
                     objectName: "profileMenu_deleteAccount"
-                    icon: "delete_forever"
+                    iconName: "delete_forever"
                     label: page.tr("deleteAccount")
                     destructive: true
                     // The account deletion comes with its own dialog; until then the entry rests.
@@ -395,7 +395,7 @@ Item {
                 }
                 ProfileMenuItem {
                     objectName: "profileMenu_logout"
-                    icon: "logout"
+                    iconName: "logout"
                     label: page.tr("logout")
                     destructive: true
                     onClicked: logoutDialog.open()
