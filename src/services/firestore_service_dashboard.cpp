@@ -133,7 +133,8 @@ double amountSum(const std::vector<PaymentModel> &payments)
     return sum;
 }
 
-// The payments of a query as records; one that cannot be read is logged and left out.
+// The payments of a query as records; one that cannot be read is logged and fails the list, as it
+// fails a snapshot of the payments stream: figures without it would be wrong.
 QCoro::Task<std::vector<PaymentModel>> paymentsOf(fb::Query query)
 {
     const fb::QuerySnapshot snapshot = co_await query.get();
@@ -145,6 +146,7 @@ QCoro::Task<std::vector<PaymentModel>> paymentsOf(fb::Query query)
         } catch (...) {
             logLine(QStringLiteral("❌ FirestoreService: Error parsing payment in stream ") + doc.id() + QStringLiteral(": ")
                     + errorText(std::current_exception()));
+            throw;
         }
     }
     co_return out;

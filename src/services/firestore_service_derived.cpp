@@ -7,6 +7,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/first_value.h"
 
+#include <QPointer>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -33,6 +34,14 @@ Value lookup(const RecordIndex &index, const QString &id)
 {
     auto it = index.find(key(id));
     return it == index.end() ? Value() : it->second;
+}
+
+// The store after a wait, which may end once the app has closed it.
+fb::Firestore *stillOpen(const QPointer<fb::Firestore> &store)
+{
+    if (!store)
+        throw fb::FirebaseException(QStringLiteral("unavailable"), QStringLiteral("The store has been closed."));
+    return store.data();
 }
 
 // The payments of one rent month, read once.
@@ -129,12 +138,15 @@ QCoro::Task<MonthView> monthView(FirestoreService *service, QString ownerId, Bad
     view.nowMs = Clock::nowMs();
     view.today = QDateTime::fromMSecsSinceEpoch(view.nowMs).date();
     view.period = rent::periodOf(view.today);
+    const QPointer<fb::Firestore> store = service->firestore();
     const auto activeSource = service->getActiveContractsStream(ownerId);
     view.active = co_await firstValue(activeSource);
-    const auto payments = co_await paymentsOfPeriod(service->firestore(), ownerId, view.period);
+    const auto payments = co_await paymentsOfPeriod(stillOpen(store), ownerId, view.period);
     view.paid = paidLeases(payments, onBadId);
+    stillOpen(store);
     const auto tenantsSource = service->getTenantsStream(ownerId);
     view.tenants = co_await firstIndex(tenantsSource);
+    stillOpen(store);
     const auto propertiesSource = service->getPropertiesStream(ownerId);
     view.properties = co_await firstIndex(propertiesSource);
     co_return view;
@@ -193,9 +205,10 @@ QCoro::Task<std::vector<Value>> FirestoreService::getLatePayments(QString ownerI
 QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString ownerId)
 {
     const QString period = rent::currentPeriod();
+    const QPointer<fb::Firestore> store = m_firestore;
     const auto activeSource = getActiveContractsStream(ownerId);
     const std::vector<ContractModel> active = co_await firstValue(activeSource);
-    const auto payments = co_await paymentsOfPeriod(m_firestore, ownerId, period);
+    const auto payments = co_await paymentsOfPeriod(stillOpen(store), ownerId, period);
     const QSet<QString> paid = paidLeases(
         payments,
         [](const QString &id, const QString &error) {
@@ -205,9 +218,9 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString own
         [](const QString &id) {
             logLine(QStringLiteral("⚠️ FirestoreService: Payment ") + id + QStringLiteral(" has null or empty contractId"));
         });
-    const RecordIndex tenants = co_await readableTenants(m_firestore, ownerId);
+    const RecordIndex tenants = co_await readableTenants(stillOpen(store), ownerId);
     const RecordIndex properties =
-        co_await readableProperties(m_firestore, ownerId);
+        co_await readableProperties(stillOpen(store), ownerId);
 
     std::vector<Value> pending;
     for (const ContractModel &c : active)
@@ -283,10 +296,11 @@ QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QStrin
         return result;
     };
     try {
+        const QPointer<fb::Firestore> store = m_firestore;
         const auto activeSource = getActiveContractsStream(ownerId);
         const std::vector<ContractModel> active = co_await firstValue(activeSource);
         logLine(QStringLiteral("✅ FirestoreService: Found %1 active contracts").arg(active.size()));
-        const auto docs = co_await paymentsOfPeriod(m_firestore, ownerId, period);
+        const auto docs = co_await paymentsOfPeriod(stillOpen(store), ownerId, period);
         logLine(QStringLiteral("✅ FirestoreService: Found %1 payments for period ").arg(docs.size()) + period);
         Value payments = Value::array();
         QSet<QString> paidSet;
@@ -307,9 +321,9 @@ QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QStrin
         logLine(QStringLiteral("✅ FirestoreService: Paid contract IDs: {") + paidOrder.join(QStringLiteral(", "))
                 + QStringLiteral("}"));
         const RecordIndex tenants =
-            co_await readableTenants(m_firestore, ownerId);
+            co_await readableTenants(stillOpen(store), ownerId);
         const RecordIndex properties =
-            co_await readableProperties(m_firestore, ownerId);
+            co_await readableProperties(stillOpen(store), ownerId);
         Value paid = Value::array();
         Value unpaid = Value::array();
         for (const ContractModel &c : active) {

@@ -143,12 +143,18 @@ QCoro::Task<qint64> FirestoreService::getAllDocumentsCount()
 
 QCoro::Task<qint64> FirestoreService::getBugReportsCount()
 {
-    return countOrZero(m_firestore->collection(QStringLiteral("bug_reports")), QStringLiteral("bug reports count"));
+    // The console shows this figure as the reports still to handle.
+    return countOrZero(m_firestore->collection(QStringLiteral("bug_reports"))
+                           .where(QStringLiteral("status"), fb::Op::isEqualTo, Value("pending")),
+                       QStringLiteral("bug reports count"));
 }
 
 QCoro::Task<qint64> FirestoreService::getTutorialsCount()
 {
-    return countOrZero(m_firestore->collection(QStringLiteral("tutorials")), QStringLiteral("tutorials count"));
+    // The console shows this figure as the published tutorials.
+    return countOrZero(m_firestore->collection(QStringLiteral("tutorials"))
+                           .where(QStringLiteral("isPublished"), fb::Op::isEqualTo, Value(true)),
+                       QStringLiteral("tutorials count"));
 }
 
 QCoro::Task<Value> FirestoreService::getAdminDashboardStats()

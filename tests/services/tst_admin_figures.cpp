@@ -47,9 +47,13 @@ private slots:
         put(QStringLiteral("payments/m4"), paymentAt("owner1", localSeconds(2025, 5, 31, 23, 59, 59), 7.0), "owner1");
         put(QStringLiteral("payments/m5"), paymentAt("owner2", localSeconds(2025, 6, 2), 50), "owner2");
         put(QStringLiteral("documents/d1"), Value{{"ownerId", "owner1"}, {"name", "bail.pdf"}}, "owner1");
-        put(QStringLiteral("bug_reports/b1"), Value{{"userId", "owner1"}, {"subject", "crash"}}, "owner1");
-        put(QStringLiteral("tutorials/v1"), Value{{"title", "A"}}, "boss");
-        put(QStringLiteral("tutorials/v2"), Value{{"title", "B"}}, "boss");
+        // Only pending reports and published tutorials are counted.
+        put(QStringLiteral("bug_reports/b1"), Value{{"userId", "owner1"}, {"subject", "crash"}, {"status", "pending"}},
+            "owner1");
+        put(QStringLiteral("bug_reports/b2"), Value{{"userId", "owner1"}, {"subject", "typo"}, {"status", "resolved"}},
+            "owner1");
+        put(QStringLiteral("tutorials/v1"), Value{{"title", "A"}, {"isPublished", true}}, "boss");
+        put(QStringLiteral("tutorials/v2"), Value{{"title", "B"}, {"isPublished", false}}, "boss");
     }
     void cleanup() { m_store.reset(); }
 
@@ -68,7 +72,7 @@ private slots:
                      {"revenue", {{"thisMonth", 150.0}}},
                      {"documents", {{"total", 1}}},
                      {"bugReports", {{"total", 1}}},
-                     {"tutorials", {{"total", 2}}}}
+                     {"tutorials", {{"total", 1}}}}
             << 0;
         // Every collection the store refuses to a landlord counts 0; the rest is complete.
         QTest::newRow("landlord")
@@ -81,7 +85,7 @@ private slots:
                      {"revenue", {{"thisMonth", 0.0}}},
                      {"documents", {{"total", 0}}},
                      {"bugReports", {{"total", 0}}},
-                     {"tutorials", {{"total", 2}}}}
+                     {"tutorials", {{"total", 1}}}}
             << 13;
     }
     void figuresOfTheWholeService()

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -121,7 +123,7 @@ Item {
                         parent: card
                         anchors.fill: parent
                         z: 1
-                        onClicked: screenState.openCard(card.modelData.key) // qmllint disable unqualified
+                        onClicked: page.screenState.openCard(card.modelData.key)
                     }
 
 

@@ -63,17 +63,21 @@ struct DashboardPageState::Lookup {
     NameLookup tenants;
     std::vector<Completer<>> waiters;
 
-    static QCoro::Task<> run(std::shared_ptr<Lookup> lookup, FirestoreService service, QString uid)
+    static QCoro::Task<> run(std::shared_ptr<Lookup> lookup, FirestoreService service, QString uid,
+                             std::shared_ptr<bool> alive)
     {
-        // Properties first, then tenants; a failure ends the reading with what was gathered.
+        // Properties first, then tenants; a failure ends the reading with what was gathered. A wait
+        // that ends after the screen closed reads nothing more: the store may be gone with it.
         try {
             const RecordList properties =
                 co_await firstOrEmptyWithin(service.getPropertiesStream(uid), kLookupWaitMs);
-            for (const Value &p : properties)
-                lookup->properties.insert(idOf(p), p);
-            const RecordList tenants = co_await firstOrEmptyWithin(service.getTenantsStream(uid), kLookupWaitMs);
-            for (const Value &t : tenants)
-                lookup->tenants.insert(idOf(t), t);
+            if (*alive) {
+                for (const Value &p : properties)
+                    lookup->properties.insert(idOf(p), p);
+                const RecordList tenants = co_await firstOrEmptyWithin(service.getTenantsStream(uid), kLookupWaitMs);
+                for (const Value &t : tenants)
+                    lookup->tenants.insert(idOf(t), t);
+            }
         } catch (...) {
         }
         lookup->done = true;
@@ -469,7 +473,7 @@ QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList pro
     const std::shared_ptr<Lookup> lookup = m_lookup;
     if (!lookup->started) {
         lookup->started = true;
-        Lookup::run(lookup, firestore(), uid());
+        Lookup::run(lookup, firestore(), uid(), aliveFlag());
     }
     if (!lookup->done) {
         Completer<> ready;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -148,7 +150,7 @@ Item {
 
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: screenState.tapNotification(card.modelData.id, card.unread) // qmllint disable unqualified
+                        onClicked: page.screenState.tapNotification(card.modelData.id, card.unread)
                     }
 
                     RowLayout {

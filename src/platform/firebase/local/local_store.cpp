@@ -894,7 +894,16 @@ std::shared_ptr<LocalStore> LocalStore::open(App *app, const QString &file)
 
 App *LocalStore::app() const { return d->app; }
 Firestore *LocalStore::firestore() const { return d->firestore; }
-void LocalStore::setFirestore(Firestore *f) { d->firestore = f; }
+void LocalStore::setFirestore(Firestore *f)
+{
+    d->firestore = f;
+    // The client object is gone: its listeners end, so that no wait resumes on a deleted store.
+    if (!f) {
+        for (auto &[id, l] : d->listeners)
+            l->ended = true;
+        d->listeners.clear();
+    }
+}
 
 QCoro::Task<std::shared_ptr<const DocumentData>> LocalStore::getDocument(QString path)
 {

@@ -375,8 +375,17 @@ private slots:
         check(find(QStringLiteral("riskCard_t1")), QStringLiteral("TenantSummaryPage"), {{"tenantId", "t1"}});
         check(find(QStringLiteral("seeAllActivity")), QStringLiteral("ActivityPage"), {});
         const QString firstAlert = state->alerts().first().toMap().value("contractId").toString();
+        // The carousel moves on by itself every 4 seconds: its first card is brought back before a tap.
+        auto showFirstAlert = [&] {
+            QQuickItem *carousel = find(QStringLiteral("alertCarousel"));
+            carousel->setProperty("currentIndex", 0);
+            QQuickItem *card = itemsNamed(carousel, QStringLiteral("alertCard")).first();
+            QTRY_VERIFY(std::abs(card->mapToItem(carousel, QPointF(0, 0)).x()) < 1);
+        };
+        showFirstAlert();
         check(itemsNamed(find(QStringLiteral("alertCarousel")), QStringLiteral("alertPay")).first(),
               QStringLiteral("AddEditPaymentPage"), {{"contractId", firstAlert}, {"period", "2025-03"}});
+        showFirstAlert();
         check(itemsNamed(find(QStringLiteral("alertCarousel")), QStringLiteral("alertCardBody")).first(),
               QStringLiteral("ContractDetailPage"), {{"contractId", firstAlert}});
     }
