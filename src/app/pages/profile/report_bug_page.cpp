@@ -100,7 +100,7 @@ void ReportBugPageState::submit() { _submitBug(); }
 QCoro::Task<> ReportBugPageState::_submitBug()
 {
     const auto alive = aliveFlag();
-    if (!container() || m_submitting)
+    if (!container() || m_submitting || m_sent)
         co_return;
     m_validated = true;
     emit validationChanged();
@@ -122,8 +122,9 @@ QCoro::Task<> ReportBugPageState::_submitBug()
         Q_UNUSED(id);
         if (!*alive)
             co_return;
+        // The store may answer at once; the form stays busy and refuses sends while the page leaves.
+        m_sent = true;
         snackBars->showSuccess(ReportBugTranslations::t(lang, QStringLiteral("submitted")));
-        setSubmitting(false);
         routes->pop();
         co_return;
     } catch (...) {

@@ -58,4 +58,6 @@ private:
     // The messages show once the user has tried to submit, then follow the texts.
     bool m_validated = false;
     bool m_submitting = false;
+    // Set once the report is stored: one form stores one report.
+    bool m_sent = false;
 };

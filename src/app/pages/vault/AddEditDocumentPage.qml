@@ -95,6 +95,10 @@ Page {
                             textStyle: "bodySmall"
                             family: AppTheme.bodyFamily
                             color: Theme.current.secondaryText
+                            // One line in the fixed-height tile: a wrapped hint's height follows the
+                            // row's width, which loops the row while the hidden tile has no width.
+                            wrapMode: Text.NoWrap
+                            elide: Text.ElideRight
                             text: page.tr("selectFileHint")
                         }
                     }

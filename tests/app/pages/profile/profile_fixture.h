@@ -111,6 +111,26 @@ public:
         }
     }
 
+    // The named popup: popups are objects of their screen, not items of the window.
+    QObject *popup(const QString &objectName) const
+    {
+        std::function<QObject *(QQuickItem *)> walk = [&](QQuickItem *item) -> QObject * {
+            if (QObject *found = item->findChild<QObject *>(objectName, Qt::FindDirectChildrenOnly))
+                return found;
+            for (QQuickItem *child : item->childItems())
+                if (QObject *found = walk(child))
+                    return found;
+            return nullptr;
+        };
+        return walk(harness->window().contentItem());
+    }
+    // Whether the named popup exists and is closed.
+    bool popupClosed(const QString &objectName) const
+    {
+        QObject *found = popup(objectName);
+        return found && !found->property("visible").toBool();
+    }
+
     // The back arrow of the screen on top.
     bool clickBack()
     {

@@ -154,7 +154,7 @@ private slots:
         QVERIFY(f->click("profileTheme"));
         QVERIFY(f->click("profileThemeDialog_dark"));
         QTRY_COMPARE(theme.themeModeName(), QStringLiteral("dark"));
-        QTRY_VERIFY(!f->find("profileThemeDialog")->property("visible").toBool());
+        QTRY_VERIFY(f->popupClosed("profileThemeDialog"));
         QList<QQuickItem *> badge;
         collectItems(f->find("profileTheme"), QStringLiteral("menuTrailing"), badge);
         QCOMPARE(badge.value(0)->property("text").toString(), ProfileTranslations::t("fr", "darkTheme"));
@@ -163,13 +163,13 @@ private slots:
         QVERIFY(f->click("profileLanguage"));
         QVERIFY(f->click("profileLanguageDialog_tr"));
         QTRY_COMPARE(state->language(), QStringLiteral("tr"));
-        QTRY_VERIFY(!f->find("profileLanguageDialog")->property("visible").toBool());
+        QTRY_VERIFY(f->popupClosed("profileLanguageDialog"));
         QCOMPARE(f->foreignTexts("tr", {"ProfileTranslations"}), QStringList());
 
         QVERIFY(f->click("profileCurrency"));
         QVERIFY(f->click("profileCurrencyDialog_USD"));
         QTRY_COMPARE(state->currency(), QStringLiteral("USD"));
-        QTRY_VERIFY(!f->find("profileCurrencyDialog")->property("visible").toBool());
+        QTRY_VERIFY(f->popupClosed("profileCurrencyDialog"));
         QTRY_COMPARE(f->messenger().text(), ProfileTranslations::t("tr", "currencyUpdated"));
         QCOMPARE(f->messenger().background(), QColor::fromRgba(SnackBarMessenger::kSuccessGreen));
         QVERIFY(f->messenger().floating());
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(f->messenger().text() != ProfileTranslations::t("fr", "currencyUpdated"));
         QCOMPARE(state->currency(), QStringLiteral("EUR"));
         QCOMPARE(f->harness->container().read(currencyProvider).currency(), QStringLiteral("EUR"));
-        QTRY_VERIFY(!f->find("profileCurrencyDialog")->property("visible").toBool());
+        QTRY_VERIFY(f->popupClosed("profileCurrencyDialog"));
     }
 
     void signingOutLeavesOnlyTheSignInScreen()
@@ -217,7 +217,7 @@ private slots:
         QVERIFY(open());
         QVERIFY(f->click("profileMenu_logout"));
         QVERIFY(f->click("profileLogoutCancel"));
-        QTRY_VERIFY(!f->find("profileLogoutDialog")->property("visible").toBool());
+        QTRY_VERIFY(f->popupClosed("profileLogoutDialog"));
         QVERIFY(f->showing("profilePage"));
         QVERIFY(f->session.auth()->currentUser());
     }
@@ -273,10 +273,11 @@ private slots:
         QVERIFY(f->shownTexts().contains(ProfileTranslations::t(language, "menu")));
         for (const char *dialog : {"profileTheme", "profileLanguage", "profileCurrency"}) {
             QVERIFY(f->click(dialog));
-            QTRY_VERIFY(f->find(QString::fromLatin1(dialog) + "Dialog")->property("opened").toBool());
+            QVERIFY(f->popup(QString::fromLatin1(dialog) + "Dialog"));
+            QTRY_VERIFY(f->popup(QString::fromLatin1(dialog) + "Dialog")->property("opened").toBool());
             QCOMPARE(f->foreignTexts(language, {"ProfileTranslations"}), QStringList());
-            QMetaObject::invokeMethod(f->find(QString::fromLatin1(dialog) + "Dialog"), "close");
-            QTRY_VERIFY(!f->find(QString::fromLatin1(dialog) + "Dialog")->property("visible").toBool());
+            QMetaObject::invokeMethod(f->popup(QString::fromLatin1(dialog) + "Dialog"), "close");
+            QTRY_VERIFY(f->popupClosed(QString::fromLatin1(dialog) + "Dialog"));
         }
     }
 

@@ -296,6 +296,8 @@ private slots:
         for (QQuickItem *item : f->harness->findAll("legalSubtitle"))
             subtitles << item->property("text").toString();
         QCOMPARE(subtitles, QStringList({"2.1 Personal Information", "2.2 Device Information"}));
+        // One default app at a time: the first session goes before the next one starts.
+        f.reset();
         f = std::make_unique<ProfileFixture>();
         f->openAlone("TermsOfServicePage");
         QCOMPARE(f->harness->findAll("sectionTitle").size(), 8);
