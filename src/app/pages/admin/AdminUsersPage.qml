@@ -143,6 +143,7 @@ Item {
                     required property string created
                     required property string lastLogin
                     required property string status
+                    readonly property bool banned: status === "banned"
                     objectName: "adminUserCard_" + userId
                     x: 16
                     width: ListView.view.width - 32
@@ -254,7 +255,7 @@ Item {
                                 visible: card.status !== ""
                                 spacing: 6
                                 AppIcon {
-                                    name: card.status === "banned" ? "block" : "pause_circle_outline"
+                                    name: card.banned ? "block" : "pause_circle_outline"
                                     size: 14
                                     color: page.redInk
                                 }

@@ -373,7 +373,7 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("keys");
-        QTest::newRow("profile") << "ProfileTranslations" << 45;
+        QTest::newRow("profile") << "ProfileTranslations" << 54;
         QTest::newRow("device") << "DeviceInfoTranslations" << 15;
         QTest::newRow("bug") << "ReportBugTranslations" << 16;
         QTest::newRow("tutorials") << "TutorialsTranslations" << 10;
