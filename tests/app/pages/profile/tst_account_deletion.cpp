@@ -86,6 +86,8 @@ class TestAccountDeletion : public QObject {
         }
         if (waitForTask(fb::Firestore::instance()->doc(QStringLiteral("users/") + uid).get()).exists())
             left << QStringLiteral("users/") + uid;
+        // Backups are readable by their owner only: look for the files as the user.
+        fb::App::defaultApp()->setCurrentUserId(uid);
         for (const QString &path : files) {
             try {
                 waitForTask(fb::Storage::instanceFor()->ref(path).getMetadata());
@@ -93,7 +95,6 @@ class TestAccountDeletion : public QObject {
             } catch (...) {
             }
         }
-        fb::App::defaultApp()->setCurrentUserId(uid);
         return left;
     }
     bool signsIn()
