@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -157,6 +156,9 @@ Item {
             leftMargin: 16
             rightMargin: 16
             model: screenState.messages
+            // A bound component behaviour breaks the list's footer on this Qt, so the delegate and
+            // the footer read the list and the state by id.
+            // qmllint disable unqualified
             delegate: ChatMessage {
                 required property var model
                 width: messageList.width - messageList.leftMargin - messageList.rightMargin
@@ -173,6 +175,7 @@ Item {
                     y: 12
                 }
             }
+            // qmllint enable unqualified
             NumberAnimation {
                 id: scrollAnimation
                 target: messageList
