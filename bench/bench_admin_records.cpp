@@ -6,11 +6,13 @@
 #include "platform/async/first_value.h"
 #include "platform/async/wait.h"
 #include "platform/firebase/app.h"
+#include "platform/firebase/document_values.h"
 #include "platform/firebase/firestore.h"
 #include "services/firestore_service.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -35,9 +37,13 @@ std::map<std::string, size_t> g_rows;
 
 std::string owner(int i) { return QStringLiteral("l%1").arg(i, 3, 10, QLatin1Char('0')).toStdString(); }
 
+App *g_app = nullptr;
+
+// One landlord's records, written by the landlord as the store's rules want.
 void commitAll(const std::vector<std::pair<std::string, Value>> &docs)
 {
     for (size_t start = 0; start < docs.size(); start += 500) {
+        g_app->setCurrentUserId(QString::fromStdString(docs[start].second["ownerId"].get<std::string>()));
         WriteBatch batch = g_db->batch();
         for (size_t i = start; i < std::min(docs.size(), start + 500); ++i)
             batch.set(g_db->doc(QString::fromStdString(docs[i].first)), docs[i].second);
@@ -45,13 +51,34 @@ void commitAll(const std::vector<std::pair<std::string, Value>> &docs)
     }
 }
 
+// The administrator's own document, which no user may give themselves: written into the file
+// before the store opens.
+void seedAdministrator(const QString &dataDir)
+{
+    QDir().mkpath(dataDir);
+    sqlite3 *db = nullptr;
+    sqlite3_open(QDir(dataDir).absoluteFilePath(Firestore::databaseFileName()).toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, owner TEXT,"
+                 " data TEXT NOT NULL, version INTEGER NOT NULL, PRIMARY KEY (collection, id))",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO documents VALUES ('users', ?1, NULL, ?2, 1)", -1, &insert, nullptr);
+    const std::string id = kAdmin.toStdString();
+    const std::string data =
+        detail::encodeDocument(Value{{"isAdmin", true}, {"createdAt", Clock::nowSeconds()}}, QStringLiteral("users/") + kAdmin);
+    sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, data.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+
 void seed()
 {
     const qint64 now = Clock::nowSeconds();
-    std::vector<std::pair<std::string, Value>> docs;
-    docs.push_back({"users/" + kAdmin.toStdString(), Value{{"isAdmin", true}, {"createdAt", now}}});
     for (int l = 0; l < kLandlords; ++l) {
-        docs.push_back({"users/" + owner(l), Value{{"fullName", "Landlord " + std::to_string(l)}, {"createdAt", now - l}}});
+        std::vector<std::pair<std::string, Value>> docs;
         for (int p = 0; p < kPropertiesEach; ++p)
             docs.push_back({"properties/" + owner(l) + "p" + std::to_string(p),
                             Value{{"ownerId", owner(l)}, {"title", "Home " + std::to_string(p)},
@@ -59,19 +86,20 @@ void seed()
                                   {"status", p % 3 ? "occupied" : "vacant"}, {"monthlyRent", 700.0 + p},
                                   {"area", 40 + p % 60}, {"images", Value::array()},
                                   {"createdAt", now - l * kPropertiesEach - p}}});
+        for (int n = l; n < kPayments; n += kLandlords) {
+            const int p = (n / kLandlords) % kPropertiesEach;
+            const qint64 paidAt = now - qint64(n) * 3600;
+            docs.push_back({"payments/m" + std::to_string(n),
+                            Value{{"ownerId", owner(l)}, {"contractId", owner(l) + "c" + std::to_string(p)},
+                                  {"propertyId", owner(l) + "p" + std::to_string(p)},
+                                  {"tenantId", owner(l) + "t" + std::to_string(p)}, {"period", "2025-06"},
+                                  {"amount", 700.0 + p}, {"currency", "EUR"}, {"paidAt", paidAt},
+                                  {"paymentMethod", "virement"}, {"isLate", n % 9 == 0}, {"createdAt", paidAt},
+                                  {"updatedAt", paidAt}}});
+        }
+        commitAll(docs);
     }
-    for (int n = 0; n < kPayments; ++n) {
-        const int l = n % kLandlords, p = (n / kLandlords) % kPropertiesEach;
-        const qint64 paidAt = now - qint64(n) * 3600;
-        docs.push_back({"payments/m" + std::to_string(n),
-                        Value{{"ownerId", owner(l)}, {"contractId", owner(l) + "c" + std::to_string(p)},
-                              {"propertyId", owner(l) + "p" + std::to_string(p)},
-                              {"tenantId", owner(l) + "t" + std::to_string(p)}, {"period", "2025-06"},
-                              {"amount", 700.0 + p}, {"currency", "EUR"}, {"paidAt", paidAt},
-                              {"paymentMethod", "virement"}, {"isLate", n % 9 == 0}, {"createdAt", paidAt},
-                              {"updatedAt", paidAt}}});
-    }
-    commitAll(docs);
+    g_app->setCurrentUserId(kAdmin);
 }
 
 FirestoreService service() { return FirestoreService(g_db); }
@@ -115,6 +143,16 @@ void BM_PaymentsFirstSnapshot(benchmark::State &state)
             state.SkipWithError("wrong payments");
     }
     g_rows["payments first snapshot"] = rows;
+}
+
+// What of the first snapshot is the store's: the query, its documents decoded, the records built.
+void BM_PaymentsStreamOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const std::vector<PaymentModel> list = waitForTask(firstValue(service().getAllPaymentsStream(), 60000));
+        if (list.size() != size_t(kPayments))
+            state.SkipWithError("wrong payments");
+    }
 }
 
 void BM_PaymentsFirstSnapshotByHand(benchmark::State &state)
@@ -185,6 +223,7 @@ void BM_PropertiesFirstSnapshotByHand(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_PaymentsFirstSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaymentsStreamOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaymentsFirstSnapshotByHand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaymentsSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaymentsSearchByHand)->Unit(benchmark::kMillisecond);
@@ -213,12 +252,13 @@ int main(int argc, char **argv)
     QCoreApplication qapp(argc, argv);
     Clock::setNow(QDateTime(QDate(2025, 6, 15), QTime(12, 0)));
     QTemporaryDir dir;
+    seedAdministrator(dir.path());
     App app(FirebaseOptions{}, dir.path());
+    g_app = &app;
     g_db = Firestore::instance(&app);
     g_file = dir.filePath(Firestore::databaseFileName());
     QElapsedTimer seeding;
     seeding.start();
-    app.setCurrentUserId(kAdmin);
     seed();
     std::printf("seeded %d landlords with %d properties each and %d payments in %.1f s\n", kLandlords,
                 kPropertiesEach, kPayments, seeding.elapsed() / 1000.0);

@@ -270,6 +270,9 @@ Item {
                                         delegate: RowLayout {
                                             id: linePart
                                             required property var modelData
+                                            required property int index
+                                            // The parts sit side by side; the last one takes the rest.
+                                            Layout.fillWidth: index === cardLine.modelData.length - 1
                                             spacing: 4
                                             AppIcon {
                                                 visible: linePart.modelData.icon !== ""
@@ -431,28 +434,32 @@ Item {
                 }
             }
         }
-        footer: RowLayout {
-            spacing: 8
-            Item { Layout.fillWidth: true }
-            Repeater {
-                model: recordPage.screenState.detailsActions
-                delegate: AppTextButton {
-                    id: detailsAction
-                    required property var modelData
-                    objectName: recordPage.namePrefix + "DetailsAction_" + modelData.key
-                    text: modelData.label
-                    onClicked: {
-                        detailsDialog.close()
-                        recordPage.screenState.chooseDetailsAction(detailsAction.modelData.key)
+        footer: Item {
+            implicitHeight: detailsButtons.implicitHeight + 16
+            RowLayout {
+                id: detailsButtons
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Repeater {
+                    model: recordPage.screenState.detailsActions
+                    delegate: AppTextButton {
+                        id: detailsAction
+                        required property var modelData
+                        objectName: recordPage.namePrefix + "DetailsAction_" + modelData.key
+                        text: modelData.label
+                        onClicked: {
+                            detailsDialog.close()
+                            recordPage.screenState.chooseDetailsAction(detailsAction.modelData.key)
+                        }
                     }
                 }
-            }
-            AppTextButton {
-                objectName: recordPage.namePrefix + "DetailsClose"
-                Layout.rightMargin: 8
-                Layout.bottomMargin: 8
-                text: Texts.t("AdminConsoleTranslations", recordPage.screenState.language, "recordsClose")
-                onClicked: detailsDialog.close()
+                AppTextButton {
+                    objectName: recordPage.namePrefix + "DetailsClose"
+                    text: Texts.t("AdminConsoleTranslations", recordPage.screenState.language, "recordsClose")
+                    onClicked: detailsDialog.close()
+                }
             }
         }
     }

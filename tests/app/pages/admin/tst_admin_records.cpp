@@ -6,6 +6,7 @@
 #include "providers/url_launcher_provider.h"
 #include "services/firestore_service.h"
 
+#include <QQmlEngine>
 #include <QTest>
 
 // The console's all-records pages over the records of two landlords.
@@ -154,7 +155,7 @@ class TestAdminRecords : public QObject {
     std::unique_ptr<ProfileFixture> f;
     QList<QUrl> opened;
 
-    void openConsole(const QString &language = QStringLiteral("fr"))
+    void openConsole(const QString &language = QStringLiteral("fr"), bool dark = false)
     {
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, recordSeeds());
         f->harness->container().overrideWithValue(urlLauncherProvider,
@@ -164,6 +165,8 @@ class TestAdminRecords : public QObject {
                                                   }));
         f->setLanguage(language);
         f->openAlone(QStringLiteral("AboutPage"));
+        // Outside the app's root the theme is set on the singleton itself.
+        f->harness->engine().singletonInstance<QObject *>(qmlTypeId("Zelvo512", 1, 0, "Theme"))->setProperty("dark", dark);
         QCoro::Task<QVariant> route = f->navigator().push(QStringLiteral("AdminHomePage"));
         Q_UNUSED(route);
         f->settle();
@@ -589,9 +592,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
-        openConsole(language);
-        waitForTask(f->harness->container().read(themeModeProvider)
-                        .setThemeMode(dark ? ThemeModeNotifier::ThemeMode::Dark : ThemeModeNotifier::ThemeMode::Light));
+        openConsole(language, dark);
         const QString suffix = language + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
         const std::pair<int, const char *> pages[] = {{2, "adminProperties"}, {3, "adminTenants"}, {4, "adminContracts"},
                                                      {5, "adminPayments"},   {6, "adminDocuments"}};
