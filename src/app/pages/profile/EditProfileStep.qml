@@ -51,7 +51,7 @@ Item {
                 Layout.row: step.headerBelow ? 0 : 2
                 Layout.fillWidth: true
                 // Fields of a fixed width would otherwise narrow the column to theirs.
-                Layout.maximumWidth: Number.POSITIVE_INFINITY
+                Layout.maximumWidth: column.width
                 Layout.topMargin: step.headerBelow ? 0 : 8
                 spacing: 12
             }
