@@ -109,7 +109,9 @@ void ViewHarness::click(QQuickItem *item)
         }
     }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QVERIFY2(QRectF(QPointF(0, 0), window->size()).contains(centre), "the item is outside the window");
+    QVERIFY2(QRectF(QPointF(0, 0), window->size()).contains(centre),
+             qPrintable(QStringLiteral("the item %1 is outside the window, at %2,%3")
+                            .arg(item->objectName()).arg(centre.x()).arg(centre.y())));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
