@@ -19,7 +19,7 @@ for language in $languages; do
     data="$home/data/com.zelvo512/zelvo512"
     mkdir -p "$data"
     # An account signed in as a previous run would have left it, past the first-launch wizard.
-    "$build/tests/child_seed_account" "$data/store" "landlord@example.org" "secret12" >/dev/null
+    "$build/tests/child_seed_account" "$data/store" "landlord@example.org" "secret12" admin >/dev/null
     cat >"$data/preferences.json" <<JSON
 {"zelvo.isFirstLaunchCompleted": true, "zelvo.hasAcceptedPrivacyPolicy": true,
  "zelvo.themeMode": "$theme", "zelvo.preferredLanguageCode": "$language", "zelvo.currency": "EUR"}
