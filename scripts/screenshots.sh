@@ -3,6 +3,7 @@
 # LANGUAGES="fr en tr"), taken from the program's own window under xvfb-run, on a fresh data
 # folder with a kept sign-in. The pictures go to the folder given (default build/screenshots),
 # which stays out of the repository.
+# SCREENS="EditProfilePage SettingsPage" limits the run to those screens.
 # Usage: scripts/screenshots.sh [output folder]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,7 +20,7 @@ for language in $languages; do
     data="$home/data/com.zelvo512/zelvo512"
     mkdir -p "$data"
     # An account signed in as a previous run would have left it, past the first-launch wizard.
-    "$build/tests/child_seed_account" "$data/store" "landlord@example.org" "secret12" >/dev/null
+    "$build/tests/child_seed_account" "$data/store" "landlord@example.org" "secret12" admin >/dev/null
     cat >"$data/preferences.json" <<JSON
 {"zelvo.isFirstLaunchCompleted": true, "zelvo.hasAcceptedPrivacyPolicy": true,
  "zelvo.themeMode": "$theme", "zelvo.preferredLanguageCode": "$language", "zelvo.currency": "EUR"}

@@ -129,6 +129,14 @@ void AuthNotifier::onAuthEvent(const std::optional<fb::User> &user)
         return;
     }
     if (user) {
+        // An event that arrives late, after that user has already been signed out again (a refused
+        // sign-in), is stale.
+        const auto current = m_authService->currentUser();
+        if (!current || current->uid != user->uid)
+            return;
+        // Nor does it bring anything when the sign-in already applied that user.
+        if (m_state.hasUser() && *m_state.uid == user->uid)
+            return;
         applyUser(*user);
     } else {
         ++m_generation;
@@ -249,6 +257,9 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
     if (!*alive)
         co_return;
     hold.reset();
+    // The account event may still be on its way: the checked account is signed in now.
+    if (!m_state.hasUser() || *m_state.uid != uid)
+        applyUser(*credential.user);
 
     // The account is signed in: a failure of the bookkeeping below does not undo that.
     try {

@@ -11,6 +11,8 @@
 #include "main_window.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
@@ -31,7 +33,7 @@ QString addRecord(const QString &collection, Value fields)
 }
 
 struct Samples {
-    QString property, tenant, document;
+    QString property, tenant, document, lease, payment;
 };
 
 Samples addSamples()
@@ -63,6 +65,28 @@ Samples addSamples()
     document["propertyId"] = s.property.toStdString();
     document["url"] = "";
     s.document = addRecord(QStringLiteral("documents"), document);
+    Value lease = Value::object();
+    lease["propertyId"] = s.property.toStdString();
+    lease["tenantId"] = s.tenant.toStdString();
+    lease["monthlyRent"] = 750.0;
+    lease["currency"] = "EUR";
+    lease["deposit"] = 1500.0;
+    lease["dueDay"] = 5;
+    lease["startDate"] = qint64(1767225600);
+    lease["endDate"] = qint64(1798761600);
+    lease["status"] = "active";
+    s.lease = addRecord(QStringLiteral("contracts"), lease);
+    Value payment = Value::object();
+    payment["contractId"] = s.lease.toStdString();
+    payment["propertyId"] = s.property.toStdString();
+    payment["tenantId"] = s.tenant.toStdString();
+    payment["period"] = QDate::currentDate().toString(QStringLiteral("yyyy-MM")).toStdString();
+    payment["amount"] = 750.0;
+    payment["currency"] = "EUR";
+    payment["paidAt"] = QDateTime::currentSecsSinceEpoch();
+    payment["paymentMethod"] = "virement";
+    payment["isLate"] = false;
+    s.payment = addRecord(QStringLiteral("payments"), payment);
     return s;
 }
 
@@ -107,23 +131,54 @@ int main(int argc, char **argv)
             return;
         }
         const Samples samples = addSamples();
+        const QVariantMap property{{QStringLiteral("propertyId"), samples.property}};
+        const QVariantMap tenant{{QStringLiteral("tenantId"), samples.tenant}};
+        const QVariantMap lease{{QStringLiteral("contractId"), samples.lease}};
         const QList<std::pair<QString, QVariantMap>> screens = {
+            {QStringLiteral("DashboardPage"), {}},
             {QStringLiteral("PropertiesPage"), {}},
-            {QStringLiteral("PropertyDetailPage"), {{QStringLiteral("propertyId"), samples.property}}},
+            {QStringLiteral("PropertyDetailPage"), property},
             {QStringLiteral("AddEditPropertyPage"), {}},
             {QStringLiteral("TenantsPage"), {}},
-            {QStringLiteral("TenantDetailPage"), {{QStringLiteral("tenantId"), samples.tenant}}},
-            {QStringLiteral("AddEditTenantPage"), {{QStringLiteral("tenantId"), samples.tenant}}},
-            {QStringLiteral("TenantSummaryPage"), {{QStringLiteral("tenantId"), samples.tenant}}},
+            {QStringLiteral("TenantDetailPage"), tenant},
+            {QStringLiteral("AddEditTenantPage"), tenant},
+            {QStringLiteral("TenantSummaryPage"), tenant},
+            {QStringLiteral("ContractsPage"), {}},
+            {QStringLiteral("ContractDetailPage"), lease},
+            {QStringLiteral("AddEditContractPage"), {}},
+            {QStringLiteral("PaymentsPage"), {}},
+            {QStringLiteral("PaymentByMonthPage"), {}},
+            {QStringLiteral("AddEditPaymentPage"), {{QStringLiteral("paymentId"), samples.payment}}},
+            {QStringLiteral("ActivityPage"), {}},
+            {QStringLiteral("NotificationsPage"), {}},
+            {QStringLiteral("ROICalculatorPage"), {}},
+            {QStringLiteral("AIAssistantPage"), {}},
             {QStringLiteral("ZelvoVaultPage"), {}},
             {QStringLiteral("AddEditDocumentPage"), {}},
+            {QStringLiteral("ProfilePage"), {}},
+            {QStringLiteral("SettingsPage"), {}},
+            {QStringLiteral("ChangePasswordPage"), {}},
+            {QStringLiteral("DeviceInfoPage"), {}},
+            {QStringLiteral("ReportBugPage"), {}},
+            {QStringLiteral("TutorialsPage"), {}},
+            {QStringLiteral("AboutPage"), {}},
+            {QStringLiteral("HelpPage"), {}},
+            {QStringLiteral("PrivacyPolicyPage"), {}},
+            {QStringLiteral("TermsOfServicePage"), {}},
+            {QStringLiteral("AdminHomePage"), {}},
             {QStringLiteral("LoginPage"), {}},
             {QStringLiteral("RegisterPage"), {}},
             {QStringLiteral("ForgotPasswordPage"), {}},
             {QStringLiteral("WelcomePage"), {}},
+            // Last: the editor switches the language to the one of the user's document.
+            {QStringLiteral("EditProfilePage"), {}},
         };
+        // SCREENS="A B" shoots only those screens.
+        const QStringList only = qEnvironmentVariable("SCREENS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
         std::vector<QCoro::Task<QVariant>> routes;
         for (const auto &[screen, screenArgs] : screens) {
+            if (!only.isEmpty() && !only.contains(screen))
+                continue;
             routes.push_back(navigator.push(screen, screenArgs));
             shoot(screen);
             navigator.pop();

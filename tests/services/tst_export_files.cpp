@@ -109,7 +109,7 @@ private slots:
     void initTestCase()
     {
         qputenv("TMPDIR", m_tmp.path().toUtf8());
-        setBundledFontFolder(QStringLiteral(ZELVO_BUNDLE_DIR "/fonts"));
+        setBundledFontFolder(QStringLiteral(ZELVO_ASSETS_DIR "/fonts"));
     }
 
     // --- Workbook --------------------------------------------------------------------------------

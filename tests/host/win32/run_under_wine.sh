@@ -16,4 +16,7 @@ if ! timeout 300 xvfb-run -a wine cmd /c exit 0 >/dev/null 2>&1; then
   echo "SKIP: Wine cannot start here."
   exit 77
 fi
+# The check above leaves a server and desktop bound to its own, smaller X screen for a few
+# seconds; the tests must start a fresh one on theirs.
+wineserver -w
 cd "$dir" && timeout 600 xvfb-run -a -s "-screen 0 2560x1600x24" wine ./host_win32_tests.exe

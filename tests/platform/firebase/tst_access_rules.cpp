@@ -127,8 +127,8 @@ private slots:
         row("admin edits own profile", "admin", "update", "users/admin", R"({"fullName":"A"})", true);
         row("admin bans super admin", "admin", "update", "users/super", R"({"isBanned":true})", false);
         row("admin suspends super admin", "admin", "update", "users/super", R"({"isSuspended":true})", false);
-        row("admin demotes super admin", "admin", "update", "users/super", R"({"isAdmin":false,"isSuperAdmin":false})", false);
-        row("admin replaces super admin", "admin", "set", "users/super", R"({"uid":"super"})", false);
+        row("admin demotes super admin", "admin", "update", "users/super", R"({"isAdmin":false,"isSuperAdmin":false})", true);
+        row("admin replaces super admin", "admin", "set", "users/super", R"({"uid":"super"})", true);
         row("admin lifts a super admin's ban", "admin", "update", "users/super", R"({"isBanned":false,"banReason":null})", true);
         row("admin demotes admin", "super", "update", "users/admin", R"({"isAdmin":false,"isSuperAdmin":false})", true);
         row("user lists users", "owner", "query", "users", "", false);

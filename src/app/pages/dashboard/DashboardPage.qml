@@ -848,11 +848,4 @@ Item {
         }
     }
 
-    // The way to the rent list until the dashboard's quick actions are there.
-    AppButton {
-        objectName: "dashboardPaymentsAction"
-        anchors.centerIn: parent
-        text: Texts.t("PaymentsTranslations", LanguageNotifier.language, "title")
-        onClicked: Navigator.open("PaymentsPage", {})
-    }
 }

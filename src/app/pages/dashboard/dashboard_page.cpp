@@ -1,6 +1,7 @@
 #include "dashboard_page.h"
 
 #include "app/shell/navigator.h"
+#include "app/shell/snack_bar_messenger.h"
 #include "platform/async/clock.h"
 #include "platform/async/completer.h"
 #include "platform/async/first_value.h"
@@ -223,6 +224,9 @@ QCoro::Task<> DashboardPageState::_loadDashboardStats()
         co_return;
     if (loaded)
         m_dashboardStats = std::move(stats);
+    else if (m_dashboardStats)
+        // The figures on screen stay, but they are no longer known to be current.
+        messenger().showError(QStringLiteral("Erreur de chargement"));
     setViewFlags(false, false);
     emit viewChanged();
     rebuild();

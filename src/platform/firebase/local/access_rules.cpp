@@ -85,7 +85,8 @@ bool flagOn(const Value *doc, const char *flag)
 }
 
 // Whether every moderation field that changes only lifts a restriction: a ban or suspension flag
-// to false, a reason or date to null. The administrator flags never count as a lift.
+// to false, a reason or date to null. Administrator rights are not a restriction: any administrator
+// may change them, a super administrator's included.
 bool onlyLifts(const Value *stored, const Value *result)
 {
     for (const QString &f : moderationFields()) {
@@ -93,15 +94,14 @@ bool onlyLifts(const Value *stored, const Value *result)
         if (moderationValue(stored, f) == after)
             continue;
         if (f == QLatin1String("isAdmin") || f == QLatin1String("isSuperAdmin"))
-            return false;
+            continue;
         if (f.startsWith(QLatin1String("is")) ? after != Value(false) : !after.is_null())
             return false;
     }
     return true;
 }
 
-// No administrator moderates themselves, nor restricts or changes the rights of a super
-// administrator.
+// No administrator moderates themselves, nor restricts a super administrator.
 bool moderationRefused(const Caller &caller, const QString &id, const Value *stored, const Value *result)
 {
     if (moderationUnchanged(stored, result))

@@ -204,6 +204,9 @@ private slots:
         QVERIFY(refresh->isEnabled());
         QCOMPARE(state->view(), QStringLiteral("content"));
         QCOMPARE(statValue(0), QStringLiteral("1"));
+        QVERIFY(f->messenger().isVisible());
+        QCOMPARE(f->messenger().text(), QStringLiteral("Erreur de chargement"));
+        QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
 
         // Once the records read again, a refresh replaces the figures.
         waitForTask(fb::Firestore::instance(f->app())->doc(QStringLiteral("payments/bad")).remove());

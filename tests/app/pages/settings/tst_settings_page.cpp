@@ -92,7 +92,7 @@ private slots:
         QVERIFY(dirs.open(QIODevice::WriteOnly));
         dirs.write(("XDG_DOCUMENTS_DIR=\"" + documents() + "\"\n").toUtf8());
         dirs.close();
-        setBundledFontFolder(QStringLiteral(ZELVO_BUNDLE_DIR "/fonts"));
+        setBundledFontFolder(QStringLiteral(ZELVO_ASSETS_DIR "/fonts"));
     }
     void cleanup()
     {
