@@ -147,6 +147,21 @@ class TestAdminContentPages : public QObject {
         if (!QTest::qWaitFor([this] { return !f->find(QStringLiteral("dialogScrim")) || !shown(QStringLiteral("dialogScrim")); }, 5000))
             return false;
         QTest::qWait(300);
+        // The add button floats over the list's bottom right corner: bring the card up first, as
+        // a user scrolls the list under it.
+        QQuickItem *button = nullptr;
+        if (!QTest::qWaitFor([&] { return (button = f->find(menu)) && button->isVisible(); }, 5000))
+            return false;
+        for (QQuickItem *p = button->parentItem(); p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            auto *content = p->property("contentItem").value<QQuickItem *>();
+            const qreal top = button->mapToItem(content, QPointF(0, 0)).y() - 16;
+            const qreal bottom = p->property("contentHeight").toReal() + p->property("bottomMargin").toReal() - p->height();
+            p->setProperty("contentY", qBound(0.0, top, qMax(0.0, bottom)));
+            QTest::qWait(50);
+            break;
+        }
         return f->click(menu) && f->click(entry);
     }
     // Documents as the administrator "boss" sees them.
@@ -837,14 +852,12 @@ private slots:
         QVERIFY(all[0]["videoUrl"] == Value("https://video.example.com/bail"));
 
         // Landlords see the published one only.
-        auto landlordTitles = [this] {
-            // A signed-in landlord, without any right.
-            fb::App::defaultApp()->setCurrentUserId(QStringLiteral("landlord1"));
+        // What the landlords' tutorials screen lists.
+        auto landlordTitles = [] {
             QStringList titles;
             for (const char *lang : {"fr", "en"})
                 for (const Value &t : waitForTask(firstValue(FirestoreService().getPublishedTutorialsStream(QString::fromLatin1(lang)), 5000)))
                     titles << QString::fromStdString(t.value("title", std::string()));
-            fb::App::defaultApp()->setCurrentUserId(f->uid);
             return titles;
         };
         QCOMPARE(landlordTitles(), QStringList{"Créer un bail"});
@@ -893,6 +906,17 @@ private slots:
         QTRY_COMPARE(f->messenger().text(), QStringLiteral("Tutoriel supprimé"));
         QCOMPARE(query(QStringLiteral("tutorials")).size(), size_t(1));
         QTRY_COMPARE(state->tutorials().size(), 1);
+
+        // A signed-in landlord, without any right, is not given the unpublished one.
+        fb::App::defaultApp()->setCurrentUserId(QStringLiteral("landlord1"));
+        QCOMPARE(landlordTitles(), QStringList());
+        asBoss([&] {
+            waitForTask(FirestoreService().updateTutorial(bailId, Value{{"isPublished", true}}));
+            return 0;
+        });
+        fb::App::defaultApp()->setCurrentUserId(QStringLiteral("landlord1"));
+        QCOMPARE(landlordTitles(), QStringList{"Créer un bail"});
+        fb::App::defaultApp()->setCurrentUserId(f->uid);
     }
 
     void tutorialFallbacks()
