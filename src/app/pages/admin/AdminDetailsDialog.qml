@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvo512
 
+// The dialog names its contents.
+// qmllint disable deferred-property-id
+
 // A console record's read-only details: one "label: value" row per field, a close button and a
 // second action.
 AppDialog {

@@ -25,7 +25,7 @@ Item {
         target: screenState
         function onTemplateDialogRequested(templateId) { templateDialog.openFor(templateId) }
         function onTemplateSaved() { templateDialog.close() }
-        function onSendChanged() { Qt.callLater(sendTemplateChoice.sync) }
+        function onSendChanged() { syncChoice.restart() }
     }
 
     ColumnLayout {
@@ -357,7 +357,7 @@ Item {
                         currentIndex: -1
                         // Shows the state's choice, none after every reload.
                         function sync() { currentIndex = indexOfValue(screenState.selectedTemplateId) }
-                        onCountChanged: Qt.callLater(sync)
+                        onCountChanged: syncChoice.restart()
                         onActivated: screenState.selectSendTemplate(currentValue)
                     }
                     AppText {
@@ -423,6 +423,13 @@ Item {
         }
     }
 
+    // Once the model has settled.
+    Timer {
+        id: syncChoice
+        interval: 0
+        onTriggered: sendTemplateChoice.sync()
+    }
+
     AdminAddButton {
         objectName: "adminAddTemplate"
         visible: screenState.selectedTab === 0
@@ -440,7 +447,7 @@ Item {
 
         function openFor(id) {
             const v = screenState.dialogValues(id)
-            templateId = v.id
+            templateId = v.recordId
             title = v.dialogTitle
             nameField.text = v.name
             typeChoice.currentIndex = typeChoice.indexOfValue(v.type)

@@ -301,7 +301,7 @@ Item {
 
         function openFor(id) {
             const v = screenState.dialogValues(id)
-            tutorialId = v.id
+            tutorialId = v.recordId
             title = v.dialogTitle
             titleField.text = v.title
             descriptionField.text = v.description

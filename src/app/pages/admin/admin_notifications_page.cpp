@@ -170,7 +170,7 @@ void AdminNotificationsPageState::selectTemplateType(const QString &key)
     emit templatesChanged();
 }
 
-QVariantMap AdminNotificationsPageState::dialogValues(const QString &templateId) const
+QVariant AdminNotificationsPageState::dialogValues(const QString &templateId) const
 {
     const Value *templ = templateId.isEmpty() ? nullptr : recordById(templateId);
     const Value none = Value::object();
@@ -178,8 +178,8 @@ QVariantMap AdminNotificationsPageState::dialogValues(const QString &templateId)
     QString type = admin_fields::text(t, "type").value_or(QString());
     if (!knownType(type))
         type = QStringLiteral("system");
-    return {
-        {"id", templ ? templateId : QString()},
+    return QVariantMap{
+        {"recordId", templ ? templateId : QString()},
         {"dialogTitle", this->t(templ ? QStringLiteral("editTemplate") : QStringLiteral("createTemplate"))},
         {"name", admin_fields::text(t, "name").value_or(QString())},
         {"type", type},

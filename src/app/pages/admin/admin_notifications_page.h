@@ -61,9 +61,9 @@ public:
 
     Q_INVOKABLE void selectTab(int index);
     Q_INVOKABLE void selectTemplateType(const QString &key);
-    // The dialog's starting values for a template ("" for a new one): "id", "dialogTitle", "name",
-    // "type", "titleFr", "titleEn", "titleTr", "messageFr", "messageEn", "messageTr".
-    Q_INVOKABLE QVariantMap dialogValues(const QString &templateId) const;
+    // The dialog's starting values for a template ("" for a new one): "recordId", "dialogTitle", "name",
+    // "type", "titleFr", "titleEn", "titleTr", "messageFr", "messageEn", "messageTr" (a map the views read untyped).
+    Q_INVOKABLE QVariant dialogValues(const QString &templateId) const;
     // Saves the dialog as typed; `templateId` "" creates. Emits templateSaved on success.
     Q_INVOKABLE void saveTemplate(const QString &templateId, const QVariantMap &values);
     // The view says when its dialog opens and closes: a save that ends after the dialog closed

@@ -131,14 +131,14 @@ void AdminTutorialsPageState::openDetails(const QString &tutorialId)
     emit detailsChanged();
 }
 
-QVariantMap AdminTutorialsPageState::dialogValues(const QString &tutorialId)
+QVariant AdminTutorialsPageState::dialogValues(const QString &tutorialId)
 {
     setVideoUrlError(QString());
     const Value *tutorial = tutorialId.isEmpty() ? nullptr : recordById(tutorialId);
     const Value none = Value::object();
     const Value &t = tutorial ? *tutorial : none;
-    return {
-        {"id", tutorial ? tutorialId : QString()},
+    return QVariantMap{
+        {"recordId", tutorial ? tutorialId : QString()},
         {"dialogTitle", same(tutorial ? "editTutorial" : "createTutorial")},
         {"title", admin_fields::text(t, "title").value_or(QString())},
         {"description", admin_fields::text(t, "description").value_or(QString())},

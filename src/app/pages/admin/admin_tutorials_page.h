@@ -43,9 +43,9 @@ public:
 
     Q_INVOKABLE void selectLanguage(const QString &language);
     Q_INVOKABLE void openDetails(const QString &tutorialId);
-    // The dialog's starting values ("" for a new tutorial): "id", "dialogTitle", "title",
-    // "description", "language", "videoUrl", "isPublished".
-    Q_INVOKABLE QVariantMap dialogValues(const QString &tutorialId);
+    // The dialog's starting values ("" for a new tutorial): "recordId", "dialogTitle", "title",
+    // "description", "language", "videoUrl", "isPublished" (a map the views read untyped).
+    Q_INVOKABLE QVariant dialogValues(const QString &tutorialId);
     Q_INVOKABLE void setDialogOpen(bool open) { m_dialogOpen = open; }
     // Saves the dialog's five values; `tutorialId` "" creates. Emits tutorialSaved on success.
     Q_INVOKABLE void saveTutorial(const QString &tutorialId, const QVariantMap &values);

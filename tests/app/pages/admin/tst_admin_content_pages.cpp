@@ -947,7 +947,7 @@ private slots:
             rows << r.toMap().value("label").toString() + QStringLiteral(": ") + r.toMap().value("value").toString();
         QCOMPARE(rows, (QStringList{"Titre: N/A", "Description: N/A", "Langue: N/A", "Publié: Non", "URL vidéo: N/A",
                                     "Créé le: N/A"}));
-        QCOMPARE(state->dialogValues(QStringLiteral("bare")).value("language").toString(), QStringLiteral("fr"));
+        QCOMPARE(state->dialogValues(QStringLiteral("bare")).toMap().value("language").toString(), QStringLiteral("fr"));
 
         QVERIFY(f->click(QStringLiteral("adminTutorialLanguage_fr")));
         QTRY_COMPARE(state->tutorials().size(), 0);
