@@ -16,7 +16,7 @@ packages=(
   qcoro-qt6-dev libsqlite3-dev nlohmann-json3-dev libxlsxwriter-dev libphonenumber-dev
   libsodium-dev qtkeychain-qt6-dev libbenchmark-dev libhpdf-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs
-  fonts-material-design-icons-iconfont qt6-translations-l10n
+  fonts-material-design-icons-iconfont fonts-noto-color-emoji qt6-translations-l10n
   dbus-daemon dbus-bin dunst libxcb1-dev libfontconfig-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
 )

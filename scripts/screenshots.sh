@@ -3,6 +3,7 @@
 # LANGUAGES="fr en tr"), taken from the program's own window under xvfb-run, on a fresh data
 # folder with a kept sign-in. The pictures go to the folder given (default build/screenshots),
 # which stays out of the repository.
+# SCREENS="EditProfilePage SettingsPage" limits the run to those screens.
 # Usage: scripts/screenshots.sh [output folder]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -173,8 +173,12 @@ int main(int argc, char **argv)
             // Last: the editor switches the language to the one of the user's document.
             {QStringLiteral("EditProfilePage"), {}},
         };
+        // SCREENS="A B" shoots only those screens.
+        const QStringList only = qEnvironmentVariable("SCREENS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
         std::vector<QCoro::Task<QVariant>> routes;
         for (const auto &[screen, screenArgs] : screens) {
+            if (!only.isEmpty() && !only.contains(screen))
+                continue;
             routes.push_back(navigator.push(screen, screenArgs));
             shoot(screen);
             navigator.pop();

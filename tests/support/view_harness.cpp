@@ -92,24 +92,34 @@ void ViewHarness::click(QQuickItem *item)
     QVERIFY2(item, "no item to click");
     QQuickWindow *window = item->window();
     QVERIFY2(window, "the item is not in a window");
-    // As a user would, scroll every enclosing flickable until the item is inside it.
-    for (QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
-        if (!a->inherits("QQuickFlickable"))
-            continue;
-        const QRectF r = item->mapRectToItem(a, QRectF(0, 0, item->width(), item->height()));
-        const qreal contentY = a->property("contentY").toReal();
-        qreal shift = 0;
-        if (r.bottom() > a->height())
-            shift = r.bottom() - a->height();
-        if (r.top() - shift < 0)
-            shift = r.top();
-        if (shift != 0) {
-            a->setProperty("contentY", contentY + shift);
-            QCoreApplication::processEvents();
+    // As a user would, scroll every enclosing flickable until the item is inside it. A layout
+    // still pending moves the item once it runs, so scroll again until nothing moves.
+    for (int pass = 0; pass < 5; ++pass) {
+        QCoreApplication::processEvents();
+        bool scrolled = false;
+        for (QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
+            if (!a->inherits("QQuickFlickable"))
+                continue;
+            const QRectF r = item->mapRectToItem(a, QRectF(0, 0, item->width(), item->height()));
+            const qreal contentY = a->property("contentY").toReal();
+            qreal shift = 0;
+            if (r.bottom() > a->height())
+                shift = r.bottom() - a->height();
+            if (r.top() - shift < 0)
+                shift = r.top();
+            if (shift != 0) {
+                a->setProperty("contentY", contentY + shift);
+                QCoreApplication::processEvents();
+                scrolled = true;
+            }
         }
+        if (!scrolled)
+            break;
     }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QVERIFY2(QRectF(QPointF(0, 0), window->size()).contains(centre), "the item is outside the window");
+    QVERIFY2(QRectF(QPointF(0, 0), window->size()).contains(centre),
+             qPrintable(QStringLiteral("the item %1 is outside the window, at %2,%3")
+                            .arg(item->objectName()).arg(centre.x()).arg(centre.y())));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 

@@ -74,7 +74,8 @@ public:
     std::optional<User> currentUser() const { return m_currentUser; }
     // For tests of the screens: `user` becomes the signed-in one (none: signed out) without an
     // account behind it, with the event every listener gets at a sign-in or sign-out.
-    void setUserForTesting(std::optional<User> user) { setCurrentUser(std::move(user), true); }
+    // Without `notify`, the change is not announced: a session that ended unheard of.
+    void setUserForTesting(std::optional<User> user, bool notify = true) { setCurrentUser(std::move(user), notify); }
 
     // The current user (or none) at subscription, then one event at every sign-in and sign-out.
     Stream<std::optional<User>> authStateChanges() const;

@@ -41,6 +41,9 @@ ColumnLayout {
             selector.chosen(index)
             currentIndex = Qt.binding(() => selector.currentIndex)
         }
+        // A new list (a change of language, the occupied entries read) puts the box back on its
+        // first entry without touching the binding: the chosen entry is shown again.
+        onModelChanged: currentIndex = Qt.binding(() => selector.currentIndex)
         // qmllint disable unqualified
         delegate: ItemDelegate {
             id: option

@@ -65,18 +65,19 @@ Page {
                     delegate: Rectangle {
                         id: chip
                         required property var modelData
+                        readonly property bool selected: modelData.key === screenState.filter // qmllint disable unqualified
                         objectName: "chip_" + modelData.key
                         implicitWidth: chipLabel.implicitWidth + 28
                         implicitHeight: 36
                         radius: 18
-                        color: modelData.selected ? AppTheme.accentAmber : Theme.current.colorScheme.surface
-                        border.color: modelData.selected ? AppTheme.accentAmber : Theme.current.border
+                        color: selected ? AppTheme.accentAmber : Theme.current.colorScheme.surface
+                        border.color: selected ? AppTheme.accentAmber : Theme.current.border
                         AppText {
                             id: chipLabel
                             anchors.centerIn: parent
                             text: chip.modelData.label
-                            color: chip.modelData.selected ? AppTheme.primaryBlue : Theme.current.text
-                            font.weight: chip.modelData.selected ? Font.Bold : Font.Normal
+                            color: chip.selected ? AppTheme.primaryBlue : Theme.current.text
+                            font.weight: chip.selected ? Font.Bold : Font.Normal
                         }
                         TapHandler { onTapped: screenState.setFilter(chip.modelData.key) } // qmllint disable unqualified
                     }

@@ -30,6 +30,7 @@ QHash<QString, Value> byId(const RecordList &records)
 ContractsPageState::ContractsPageState(QObject *parent) : ContractsScreenState(parent)
 {
     connect(this, &ScreenState::languageChanged, this, &ContractsPageState::rebuild);
+    connect(this, &ScreenState::languageChanged, this, &ContractsPageState::chipsChanged);
     connect(this, &ScreenState::currencyChanged, this, &ContractsPageState::rebuild);
 }
 
@@ -121,7 +122,7 @@ QVariantList ContractsPageState::chips() const
 {
     QVariantList out;
     for (int i = 0; i < kFilterKeys.size(); ++i)
-        out.append(QVariantMap{{"key", kFilterKeys[i]}, {"label", t(kChipKeys[i])}, {"selected", m_filter == kFilterKeys[i]}});
+        out.append(QVariantMap{{"key", kFilterKeys[i]}, {"label", t(kChipKeys[i])}});
     return out;
 }
 

@@ -22,8 +22,9 @@ class ContractsPageState : public ContractsScreenState {
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
     // The empty state's title; empty while cards show.
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
-    // {key, label, selected} in order.
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY listChanged)
+    // {key, label} in order; changes with the language only, so that a chip is not rebuilt
+    // under the tap that chose it (the view marks the one equal to `filter`).
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
     // One map per card: id, propertyName, tenantName, badgeText, badgeColor, expired, strip…
     Q_PROPERTY(QVariantList cards READ cards NOTIFY listChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY listChanged)
@@ -48,6 +49,7 @@ public:
 
 signals:
     void listChanged();
+    void chipsChanged();
 
 protected:
     void start() override;

@@ -86,11 +86,13 @@ Item {
             EditProfileStep {
                 title: page.tr("profilePhoto")
                 subtitle: page.tr("profilePhotoDescription")
+                headerBelow: true
                 Item {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 16
-                    implicitWidth: 140
-                    implicitHeight: 140
+                    Layout.bottomMargin: 8
+                    Layout.preferredWidth: 140
+                    Layout.preferredHeight: 140
                     Rectangle {
                         anchors.fill: parent
                         radius: width / 2

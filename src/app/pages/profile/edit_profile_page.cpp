@@ -227,19 +227,10 @@ void EditProfilePageState::_startEmailVerificationListener()
     if (!container() || !container()->read(firebaseAuthServiceProvider).currentUser())
         return;
     _checkEmailVerification();
-    scheduleVerificationCheck();
+    repeatUntilVerified(
+        this, verificationInterval(), [this] { return m_isEmailVerified; }, [this] { _checkEmailVerification(); });
 }
 
-void EditProfilePageState::scheduleVerificationCheck()
-{
-    QPointer<EditProfilePageState> self(this);
-    QTimer::singleShot(verificationInterval(), this, [self] {
-        if (!self || self->m_isEmailVerified)
-            return;
-        self->_checkEmailVerification();
-        self->scheduleVerificationCheck();
-    });
-}
 
 void EditProfilePageState::setVerified(bool verified)
 {

@@ -115,7 +115,6 @@ private:
     static constexpr int kTotalSteps = 5;
     void setSaving(bool saving);
     void setVerified(bool verified);
-    void scheduleVerificationCheck();
 
     int m_currentStep = 0;
     QString m_fullName;

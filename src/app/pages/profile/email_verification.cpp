@@ -2,6 +2,9 @@
 
 #include "services/firebase_auth_service.h"
 
+#include <QPointer>
+#include <QTimer>
+
 QCoro::Task<std::optional<bool>> reloadedEmailVerified(FirebaseAuthService &service)
 {
     if (!service.currentUser())
@@ -16,4 +19,16 @@ QCoro::Task<std::optional<bool>> reloadedEmailVerified(FirebaseAuthService &serv
     if (!reloaded || !user)
         co_return std::nullopt;
     co_return user->emailVerified;
+}
+
+void repeatUntilVerified(QObject *owner, const int &intervalMs, std::function<bool()> verified,
+                         std::function<void()> check)
+{
+    QPointer<QObject> guard(owner);
+    QTimer::singleShot(intervalMs, owner, [guard, &intervalMs, verified = std::move(verified), check = std::move(check)] {
+        if (!guard || verified())
+            return;
+        check();
+        repeatUntilVerified(guard, intervalMs, verified, check);
+    });
 }

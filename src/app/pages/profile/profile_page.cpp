@@ -1,5 +1,6 @@
 #include "profile_page.h"
 
+#include "app/pages/profile/email_verification.h"
 #include "app/shell/navigator.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/desktop/image_picker.h"
@@ -155,19 +156,10 @@ QCoro::Task<> ProfilePageState::_checkEmailVerification()
 void ProfilePageState::_startEmailVerificationListener()
 {
     if (container() && container()->read(firebaseAuthServiceProvider).currentUser())
-        scheduleVerificationCheck();
+        repeatUntilVerified(
+            this, verificationInterval(), [this] { return m_emailVerified; }, [this] { _checkEmailVerification(); });
 }
 
-void ProfilePageState::scheduleVerificationCheck()
-{
-    QPointer<ProfilePageState> self(this);
-    QTimer::singleShot(verificationInterval(), this, [self] {
-        if (!self || self->m_emailVerified)
-            return;
-        self->_checkEmailVerification();
-        self->scheduleVerificationCheck();
-    });
-}
 
 QCoro::Task<> ProfilePageState::_updateDeviceInfo()
 {

@@ -97,7 +97,6 @@ protected:
 
 private:
     void setAdminFlags(const std::optional<Value> &record);
-    void scheduleVerificationCheck();
     QString recordText(const char *key) const;
 
     std::optional<Value> m_record;

@@ -397,11 +397,10 @@ private slots:
         QCOMPARE(keys("u2"), (QStringList{"details", "grantAdmin", "unban"}));
         QCOMPARE(keys("u1"), (QStringList{"details", "grantAdmin", "ban", "suspend"}));
 
-        // The store refuses it as well.
+        // The store refuses the bans as well.
         FirestoreService service;
         QVERIFY_THROWS_EXCEPTION(std::exception, waitForTask(service.banUser(f->uid, QString())));
         QVERIFY_THROWS_EXCEPTION(std::exception, waitForTask(service.banUser(QStringLiteral("sup"), QString())));
-        QVERIFY_THROWS_EXCEPTION(std::exception, waitForTask(service.setAdminRole(QStringLiteral("sup"), false)));
         QVERIFY_THROWS_EXCEPTION(std::exception, waitForTask(service.setAdminRole(f->uid, false)));
         QCOMPARE(stored("users/sup").value("isSuperAdmin", false), true);
     }

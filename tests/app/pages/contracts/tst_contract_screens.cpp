@@ -11,6 +11,7 @@
 #include "translate/contracts_translations.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -76,8 +77,25 @@ class TestContractScreens : public QObject {
     void click(const char *name)
     {
         QQuickItem *item = nullptr;
-        QTRY_VERIFY((item = find(name)) && item->isVisible());
+        QTRY_VERIFY2((item = find(name)) && item->isVisible(), name);
         ViewHarness::click(item);
+    }
+    // A closing popup's overlay takes clicks until the popup is gone.
+    void waitUntilGone(const char *name)
+    {
+        QPointer<QQuickItem> item(find(name));
+        QTRY_VERIFY2(!item || !item->isVisible(), name);
+    }
+    // What the pushed screen closed with; none when it stays open (bounded, so that a failed
+    // step before it fails the test instead of hanging it).
+    std::optional<QVariant> routeResult()
+    {
+        auto closed = std::make_shared<std::optional<QVariant>>();
+        [](QCoro::Task<QVariant> task, std::shared_ptr<std::optional<QVariant>> out) -> QCoro::Task<> {
+            *out = co_await std::move(task);
+        }(std::move(*route), closed);
+        QTest::qWaitFor([closed] { return closed->has_value(); }, 10000);
+        return *closed;
     }
     void seed()
     {
@@ -134,6 +152,8 @@ private slots:
     {
         // The fixture signs the landlord in through the accounts client, where the screens read the user.
         f = std::make_unique<TenantScreenFixture>();
+        // Such as a handler whose item was taken out of the window under a tap.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^QObject::")));
         LocalNotifications::instance().reset();
         waitForTask(NotificationService::initialize());
         LocalNotifications::instance().setPresenter([](const PendingNotification &) { return true; });
@@ -175,6 +195,8 @@ private slots:
         QCOMPARE(f->messenger().background(), QColor(0xF4, 0x43, 0x36));
         QVERIFY(f->messenger().floating());
         QCOMPARE(state->currentStep(), 0);
+        // Snack bars queue: dismissed, so that the save's own shows as soon as it is asked for.
+        f->messenger().hideCurrent();
 
         state->chooseProperty(optionIndex(properties, "p1"));
         QTRY_COMPARE(state->monthlyRent(), QStringLiteral("850"));
@@ -192,9 +214,7 @@ private slots:
         QTest::qWait(300);
         click("pickerDay_1");
         QCOMPARE(state->startDateText(), QStringLiteral("01/03/2025"));
-        // The picker's closing overlay takes clicks until it is gone.
-        QPointer<QQuickItem> day(find("pickerDay_1"));
-        QTRY_VERIFY(!day || !day->isVisible());
+        waitUntilGone("pickerDay_1");
         click("noEndDateBox");
         QVERIFY(state->noEndDate());
         QVERIFY(!find("endDateTile")->isVisible());
@@ -232,6 +252,20 @@ private slots:
         QCOMPARE(f->fields(QStringLiteral("properties/p1"))["status"].get<std::string>(), std::string("occupied"));
         // The reminder of 5 April and the overdue notice of 5 March.
         QCOMPARE(notificationsOf(snap.docs().front().id()).size(), 2);
+    }
+
+    void selectorsShowTheChoiceAfterALanguageChange()
+    {
+        AddEditContractPageState *state = openForm();
+        QVERIFY(state);
+        state->chooseProperty(optionIndex(state->propertyOptions(), "p1"));
+        state->chooseTenant(optionIndex(state->tenantOptions(), "t1"));
+        f->harness->container().read(languageProvider).apply(QStringLiteral("en"));
+        // The lists are built anew in English; the boxes stay on the entries chosen.
+        QCOMPARE(find("propertyBox")->property("currentIndex").toInt(), state->propertyIndex());
+        QCOMPARE(find("propertyBox")->property("displayText").toString(), QStringLiteral("Studio Lumière"));
+        QCOMPARE(find("tenantBox")->property("currentIndex").toInt(), state->tenantIndex());
+        QCOMPARE(find("tenantBox")->property("displayText").toString(), QStringLiteral("Awa Diallo"));
     }
 
     void contractMapKeepsItsKeyOrder()
@@ -350,7 +384,9 @@ private slots:
         state->_nextStep();
         QVERIFY(done.wait(5000));
         QCOMPARE(done.at(0).at(0).toBool(), true);
-        QCOMPARE(waitForTask(std::move(*route)), QVariant(true));
+        const std::optional<QVariant> closed = routeResult();
+        QVERIFY2(closed, "the form stayed open");
+        QCOMPARE(*closed, QVariant(true));
         QCOMPARE(f->messenger().text(), QStringLiteral("Contrat mis à jour avec succès"));
         const Value stored = f->fields(QStringLiteral("contracts/c1"));
         QCOMPARE(stored["monthlyRent"].get<double>(), 1250.75);
@@ -368,13 +404,9 @@ private slots:
     {
         AddEditContractPageState *state = openForm(QStringLiteral("nope"));
         Q_UNUSED(state);
-        // Bounded, so that a form that stays open fails instead of hanging.
-        auto closed = std::make_shared<std::optional<QVariant>>();
-        [](QCoro::Task<QVariant> task, std::shared_ptr<std::optional<QVariant>> out) -> QCoro::Task<> {
-            *out = co_await std::move(task);
-        }(std::move(*route), closed);
-        QTRY_VERIFY_WITH_TIMEOUT(closed->has_value(), 10000);
-        QCOMPARE(**closed, QVariant());
+        const std::optional<QVariant> closed = routeResult();
+        QVERIFY2(closed, "the form stayed open");
+        QCOMPARE(*closed, QVariant());
         QCOMPARE(f->messenger().text(), QStringLiteral("Aucun contrat trouvé"));
     }
 
@@ -409,7 +441,11 @@ private slots:
         QCOMPARE(state->cards()[0].toMap()["id"].toString(), QStringLiteral("c0"));
         click("searchClear");
         QCOMPARE(state->cards().size(), 3);
+        QPointer<QQuickItem> expiredChip(find("chip_expired"));
         click("chip_expired");
+        // The chip tapped is marked, not rebuilt.
+        QVERIFY(expiredChip && expiredChip == find("chip_expired"));
+        QVERIFY(expiredChip->property("selected").toBool());
         QCOMPARE(state->cards().size(), 1);
         QCOMPARE(state->cards()[0].toMap()["id"].toString(), QStringLiteral("c2"));
         click("chip_pending");
@@ -449,11 +485,14 @@ private slots:
         click("endContractButton");
         QTest::qWait(300);
         click("endNo");
+        waitUntilGone("endNo");
         QCOMPARE(f->fields(QStringLiteral("contracts/c0"))["status"].get<std::string>(), std::string("active"));
         click("endContractButton");
         QTest::qWait(300);
         click("endYes");
-        QCOMPARE(waitForTask(std::move(*route)), QVariant(true));
+        const std::optional<QVariant> closed = routeResult();
+        QVERIFY2(closed, "the detail stayed open");
+        QCOMPARE(*closed, QVariant(true));
         QCOMPARE(f->messenger().text(), QStringLiteral("Contrat terminé avec succès"));
         QCOMPARE(f->fields(QStringLiteral("contracts/c0"))["status"].get<std::string>(), std::string("ended"));
         QVERIFY(notificationsOf(QStringLiteral("c0")).isEmpty());
@@ -485,7 +524,9 @@ private slots:
         click("deleteContractButton");
         QTest::qWait(300);
         click("deleteYes");
-        QCOMPARE(waitForTask(std::move(*route)), QVariant(true));
+        const std::optional<QVariant> closed = routeResult();
+        QVERIFY2(closed, "the detail stayed open");
+        QCOMPARE(*closed, QVariant(true));
         QCOMPARE(f->messenger().text(), QStringLiteral("Contrat supprimé avec succès"));
         QVERIFY(f->fields(QStringLiteral("contracts/c1")).is_null());
     }

@@ -123,9 +123,11 @@ private slots:
         QTRY_COMPARE(f->navigator().depth(), 1);
         QCOMPARE(f->messenger().text(), QStringLiteral("Paiement enregistré avec succès"));
         QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kSuccessGreen));
+        // Snack bars queue: this one goes so that the next save's shows.
+        f->messenger().hideCurrent();
         // The list reads again: c2 is paid now, c1 still owes.
-        QTRY_COMPARE(cardKeys(list).size(), 2);
-        QCOMPARE(cardKeys(list).first(), QStringLiteral("unpaid:c1"));
+        QTRY_COMPARE(cardKeys(list).value(0), QStringLiteral("unpaid:c1"));
+        QCOMPARE(cardKeys(list).size(), 2);
         const QVariantMap paid = list->cards().last().toMap();
         QCOMPARE(paid.value("amountText").toString(), QStringLiteral("880 €"));
         QCOMPARE(paid.value("methodText").toString(), QStringLiteral("Virement bancaire"));
@@ -146,13 +148,19 @@ private slots:
         form = currentForm();
         QVERIFY(form && form->editing());
         QTRY_COMPARE(form->amountText(), QStringLiteral("880.0"));
-        QCOMPARE(find(QStringLiteral("appBarTitle"))->property("text").toString(), QStringLiteral("Modifier le paiement"));
+        QList<QQuickItem *> titles;
+        collectItems(f->navigator().currentScreen(), QStringLiteral("appBarTitle"), titles);
+        QCOMPARE(titles.size(), 1);
+        QCOMPARE(titles.first()->property("text").toString(), QStringLiteral("Modifier le paiement"));
         QCOMPARE(form->selectedContractId(), QStringLiteral("c2"));
         ViewHarness::setText(find(QStringLiteral("amountField")), QStringLiteral("900.5"));
         ViewHarness::click(find(QStringLiteral("savePaymentButton")));
         QTRY_COMPARE(f->navigator().depth(), 1);
         QCOMPARE(f->messenger().text(), QStringLiteral("Paiement mis à jour avec succès"));
+        f->messenger().hideCurrent();
         QCOMPARE(f->fields(QStringLiteral("payments/") + paymentId)["amount"].get<double>(), 900.5);
+        // The list reads again before its card is opened.
+        QTRY_COMPARE(list->cards().value(1).toMap().value("amountText").toString(), QStringLiteral("901 €"));
 
         // Delete: "no" keeps it, "yes" removes it.
         list->openCard(1);
@@ -164,7 +172,8 @@ private slots:
         QTRY_VERIFY((no = find(QStringLiteral("deleteNo"))) && no->isVisible());
         QTest::qWait(300);
         ViewHarness::click(no);
-        QTRY_VERIFY(!find(QStringLiteral("deletePaymentDialog"))->isVisible());
+        // Closed, its scrim gone, so that the next press reaches the page.
+        QTRY_VERIFY(!find(QStringLiteral("dialogScrim")));
         QVERIFY(!f->fields(QStringLiteral("payments/") + paymentId).is_null());
         ViewHarness::click(find(QStringLiteral("deletePaymentButton")));
         QQuickItem *yes = nullptr;
@@ -295,6 +304,8 @@ private slots:
         ViewHarness::click(month);
         QTRY_COMPARE(form->selectedPeriod(), QStringLiteral("2024-11"));
 
+        // The month dialog's scrim takes every press until the dialog has finished closing.
+        QTRY_VERIFY(!find(QStringLiteral("dialogScrim")));
         ViewHarness::click(find(QStringLiteral("paymentDateTile")));
         QQuickItem *day = nullptr;
         QTRY_VERIFY((day = find(QStringLiteral("pickerDay_3"))) && day->isVisible());
@@ -378,18 +389,28 @@ private slots:
 
     void aFailedMonthLoadIsShownAsAFailure()
     {
-        Value broken = leaseRecord("t1", "p1", 5);
-        broken["dueDay"] = "fifth";
-        f->put(QStringLiteral("contracts/c1"), broken);
+        seedTwoLeases();
+        // The store refuses the landlord's reads while the screen still holds the signed-in id.
+        f->app()->setCurrentUserId(QString());
         QQuickItem *screen = f->openAlone(QStringLiteral("PaymentByMonthPage"), {{"initialTab", 1}});
         auto *state = TenantScreenFixture::stateOf<PaymentByMonthPageState>(screen);
         QVERIFY(state);
         QTRY_VERIFY(state->hasData() && !state->loading());
-        QVERIFY(state->errorText().startsWith(QStringLiteral("Erreur: ")));
+        QVERIFY2(state->errorText().startsWith(QStringLiteral("Erreur: [cloud_firestore/permission-denied]")),
+                 qPrintable(state->errorText()));
+        QCOMPARE(state->paidCards().size(), 0);
+        QCOMPARE(state->unpaidCards().size(), 0);
+        QCOMPARE(find(QStringLiteral("unpaidTabText"))->property("text").toString(), QStringLiteral("Qui n'a pas payé (0)"));
         QQuickItem *empty = find(QStringLiteral("unpaidEmptyText"));
         QVERIFY(empty && empty->isVisible());
         QCOMPARE(empty->property("text").toString(), state->errorText());
-        QVERIFY(empty->property("text").toString() != QStringLiteral("Tous les locataires ont payé !"));
+
+        // Readable again: the next month loads and the failure is gone.
+        f->app()->setCurrentUserId(QStringLiteral("owner1"));
+        state->chooseMonth(2025, 2, 1);
+        QTRY_VERIFY(!state->loading());
+        QCOMPARE(state->errorText(), QString());
+        QCOMPARE(state->unpaidCards().size(), 2);
     }
 
     void everyoneHasPaid()

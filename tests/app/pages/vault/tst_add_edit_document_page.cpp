@@ -185,8 +185,8 @@ private slots:
         pick(QStringLiteral("bail.pdf"));
         fill(QStringLiteral("Bail"), 0);
         if (failure == QLatin1String("no account")) {
-            waitForTask(fb::Auth::instanceFor()->signOut());
-            // The app still names a user, as a stale signed-in state would.
+            // The account's session ends before the app hears of it: its state still names the user.
+            fb::Auth::instanceFor()->setUserForTesting(std::nullopt, false);
             fb::App::defaultApp()->setCurrentUserId(fx.uid);
         } else {
             QVERIFY(QFile::remove(fx.dialogAnswer.first()));
