@@ -193,6 +193,14 @@ class TestAdminContentPages : public QObject {
             return out;
         });
     }
+    // The console's send tab with its first template chosen.
+    bool openSendTabWithFirstTemplate()
+    {
+        return openConsole() && chooseEntry(kNotifications) && f->click(QStringLiteral("adminNotificationsTab_1"))
+               && f->click(QStringLiteral("adminSendTemplateChoice"))
+               && f->click(QStringLiteral("adminSendTemplateChoice_option_0"))
+               && QTest::qWaitFor([this] { return f->find(QStringLiteral("adminSendButton"))->isEnabled(); }, 5000);
+    }
     void waitClosed(const QString &popup)
     {
         QTRY_VERIFY(f->popupClosed(popup));
@@ -578,40 +586,33 @@ private slots:
         QTRY_VERIFY(!f->find(QStringLiteral("adminSendButton"))->isEnabled());
     }
 
-    void sendingADeletedTemplateCountsErrors()
+    void failedSendsAreCounted_data()
     {
-        auto seeds = sendSeeds();
-        seeds.append({"users/u_bad", person("u_bad", {{"language", 7}})});
-        f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, seeds);
-        QVERIFY(openConsole());
-        QVERIFY(chooseEntry(kNotifications));
-        QVERIFY(f->click(QStringLiteral("adminNotificationsTab_1")));
-        QVERIFY(f->click(QStringLiteral("adminSendTemplateChoice")));
-        QVERIFY(f->click(QStringLiteral("adminSendTemplateChoice_option_0")));
-        QTRY_VERIFY(f->find(QStringLiteral("adminSendButton"))->isEnabled());
-        asBoss([] {
-            waitForTask(FirestoreService().deleteNotificationTemplate(QStringLiteral("t1")));
-            return 0;
-        });
-        QVERIFY(f->click(QStringLiteral("adminSendButton")));
-        QTRY_COMPARE(f->messenger().text(), QStringLiteral("Envoyé: 0 | Erreurs: 7"));
-        QCOMPARE(f->messenger().background(), QColor(0xFF, 0x98, 0x00));
-        QVERIFY(query(QStringLiteral("notifications")).empty());
+        QTest::addColumn<bool>("deleteTemplate");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("written");
+        // Léa, boss, the four others and one whose language is a number.
+        QTest::newRow("template deleted meanwhile") << true << "Envoyé: 0 | Erreurs: 7" << 0;
+        QTest::newRow("a language that is not a text") << false << "Envoyé: 6 | Erreurs: 1" << 6;
     }
-
-    void aLanguageThatIsNotATextIsOneError()
+    void failedSendsAreCounted()
     {
+        QFETCH(bool, deleteTemplate);
+        QFETCH(QString, result);
+        QFETCH(int, written);
         auto seeds = sendSeeds();
         seeds.append({"users/u_bad", person("u_bad", {{"language", 7}})});
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, seeds);
-        QVERIFY(openConsole());
-        QVERIFY(chooseEntry(kNotifications));
-        QVERIFY(f->click(QStringLiteral("adminNotificationsTab_1")));
-        QVERIFY(f->click(QStringLiteral("adminSendTemplateChoice")));
-        QVERIFY(f->click(QStringLiteral("adminSendTemplateChoice_option_0")));
-        QTRY_VERIFY(f->find(QStringLiteral("adminSendButton"))->isEnabled());
+        QVERIFY(openSendTabWithFirstTemplate());
+        if (deleteTemplate)
+            asBoss([] {
+                waitForTask(FirestoreService().deleteNotificationTemplate(QStringLiteral("t1")));
+                return 0;
+            });
         QVERIFY(f->click(QStringLiteral("adminSendButton")));
-        QTRY_COMPARE(f->messenger().text(), QStringLiteral("Envoyé: 6 | Erreurs: 1"));
+        QTRY_COMPARE(f->messenger().text(), result);
+        QCOMPARE(f->messenger().background(), QColor(0xFF, 0x98, 0x00));
+        QCOMPARE(query(QStringLiteral("notifications")).size(), size_t(written));
         QVERIFY(query(QStringLiteral("notifications"), "userId", QStringLiteral("u_bad")).empty());
     }
 
@@ -619,11 +620,7 @@ private slots:
     {
         QList<QPair<QString, Value>> seeds{{"notification_templates/t1", templ("Seul", "admin", 5)}};
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, seeds);
-        QVERIFY(openConsole());
-        QVERIFY(chooseEntry(kNotifications));
-        QVERIFY(f->click(QStringLiteral("adminNotificationsTab_1")));
-        QVERIFY(f->click(QStringLiteral("adminSendTemplateChoice")));
-        QVERIFY(f->click(QStringLiteral("adminSendTemplateChoice_option_0")));
+        QVERIFY(openSendTabWithFirstTemplate());
         // Neither Léa nor boss signed in within 30 days.
         QVERIFY(f->click(QStringLiteral("adminSendGroup_active")));
         QVERIFY(f->click(QStringLiteral("adminSendButton")));
@@ -962,6 +959,28 @@ private slots:
     }
 
     // --- languages and themes ------------------------------------------------------------------------
+
+    void notificationTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fr") << "fr" << "templateUpdated" << "Template mis à jour avec succès";
+        QTest::newRow("en") << "en" << "typeAdmin" << "Administration";
+        QTest::newRow("tr") << "tr" << "inactive" << "Pasif";
+        QTest::newRow("de falls back to English") << "de" << "selectUsers" << "Select users";
+    }
+    void notificationTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QCOMPARE(AdminNotificationsTranslations::t(language, key), text);
+        const TranslationTable &table = AdminNotificationsTranslations::table();
+        for (const char *lang : {"fr", "tr"})
+            QCOMPARE(table[QString::fromLatin1(lang)].keys().size(), table[QStringLiteral("en")].keys().size());
+        QCOMPARE(table[QStringLiteral("en")].size(), 47);
+    }
 
     void pagesSpeakOneLanguage_data()
     {
