@@ -181,6 +181,14 @@ int main(int argc, char **argv)
                 continue;
             routes.push_back(navigator.push(screen, screenArgs));
             shoot(screen);
+            // The console's pages, one per drawer entry.
+            if (screen == QLatin1String("AdminHomePage")) {
+                QObject *console = navigator.currentScreen()->property("screenState").value<QObject *>();
+                for (int entry = 1; console && entry < 13; ++entry) {
+                    QMetaObject::invokeMethod(console, "selectEntry", Q_ARG(int, entry));
+                    shoot(screen + QStringLiteral("_") + QString::number(entry));
+                }
+            }
             navigator.pop();
             QTest::qWait(500);
         }
