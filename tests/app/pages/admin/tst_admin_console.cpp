@@ -1,3 +1,4 @@
+#include "app/pages/admin/console_drawer.h"
 #include "app/pages/admin/admin_activity_logs_page.h"
 #include "app/pages/admin/admin_dashboard_page.h"
 #include "app/pages/admin/admin_home_page.h"
@@ -82,31 +83,6 @@ class TestAdminConsole : public QObject {
         QQuickItem *page = f->find(QStringLiteral("adminUsersPage"));
         return page ? ProfileFixture::stateOf<AdminUsersPageState>(page) : nullptr;
     }
-    bool openDrawer()
-    {
-        if (!f->click(QStringLiteral("adminMenuButton")))
-            return false;
-        QQuickItem *menu = nullptr;
-        if (!QTest::qWaitFor([&] { return (menu = f->find(QStringLiteral("adminMenu"))) && menu->isVisible(); }, 5000))
-            return false;
-        QTest::qWait(400); // the drawer's slide-in
-        return true;
-    }
-    bool chooseEntry(int index)
-    {
-        if (!openDrawer())
-            return false;
-        // The thirteen entries scroll in a window 720 high.
-        QMetaObject::invokeMethod(f->find(QStringLiteral("adminMenu")), "positionViewAtIndex", Q_ARG(int, index),
-                                  Q_ARG(int, 4 /* ListView.Contain */));
-        if (!f->click(QStringLiteral("adminMenuEntry_%1").arg(index)))
-            return false;
-        // Closed, so that its dimming no longer takes the clicks.
-        return QTest::qWaitFor([this] {
-            QQuickItem *menu = f->find(QStringLiteral("adminMenu"));
-            return !menu || !menu->isVisible();
-        }, 5000);
-    }
     bool shown(const char *name)
     {
         QQuickItem *item = f->find(QString::fromLatin1(name));
@@ -190,7 +166,7 @@ private slots:
         AdminHomePageState *shell = openConsole();
         QVERIFY(shell);
         QCOMPARE(textOf(*f, "adminTitle"), QStringLiteral("Tableau de bord"));
-        QVERIFY(openDrawer());
+        QVERIFY(console_drawer::open(*f));
         QCOMPARE(textOf(*f, "adminDrawerName"), QStringLiteral("Léa Martin"));
         QCOMPARE(textOf(*f, "adminDrawerTitle"), QStringLiteral("Admin Panel"));
         QVERIFY(f->click("adminMenuEntry_0")); // the selected entry: the drawer only closes
@@ -199,29 +175,29 @@ private slots:
         QCOMPARE(shell->menuItems().size(), 13);
         QVERIFY(!f->find("adminAISettingsButton")->isVisible());
 
-        QVERIFY(chooseEntry(1));
+        QVERIFY(console_drawer::choose(*f, 1));
         QTRY_COMPARE(textOf(*f, "adminTitle"), QStringLiteral("Utilisateurs"));
         QTRY_VERIFY(f->find("adminUsersPage")->isVisible());
         ViewHarness::setText(f->find("adminUsersSearch"), QStringLiteral("MARC"));
         QVERIFY(f->click("adminUsersFilter_active"));
         QTRY_COMPARE(usersState()->users()->rowCount(), 1);
 
-        QVERIFY(chooseEntry(0));
+        QVERIFY(console_drawer::choose(*f, 0));
         QTRY_VERIFY(!f->find("adminUsersPage")->isVisible());
-        QVERIFY(chooseEntry(1));
+        QVERIFY(console_drawer::choose(*f, 1));
         QTRY_VERIFY(f->find("adminUsersPage")->isVisible());
         QCOMPARE(textOf(*f, "adminUsersSearch"), QStringLiteral("MARC"));
         QCOMPARE(usersState()->selectedFilter(), QStringLiteral("active"));
 
         // The AI settings button only with "Paramètres".
-        QVERIFY(chooseEntry(12));
+        QVERIFY(console_drawer::choose(*f, 12));
         QTRY_VERIFY(f->find("adminAISettingsButton")->isVisible());
         QVERIFY(f->click("adminAISettingsButton"));
         QTRY_VERIFY(f->showing(QStringLiteral("openAIConfigPage")));
         QVERIFY(f->clickBack());
         QTRY_VERIFY(f->showing(QStringLiteral("adminHomePage")));
         QCOMPARE(textOf(*f, "adminTitle"), QStringLiteral("Paramètres"));
-        QVERIFY(chooseEntry(9));
+        QVERIFY(console_drawer::choose(*f, 9));
         QTRY_VERIFY(!f->find("adminAISettingsButton")->isVisible());
 
         // The back arrow leaves; the console opens again on its first entry.
@@ -237,7 +213,7 @@ private slots:
     {
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}, {"fullName", nullptr}});
         QVERIFY(openConsole());
-        QVERIFY(openDrawer());
+        QVERIFY(console_drawer::open(*f));
         QTRY_COMPARE(textOf(*f, "adminDrawerName"), QStringLiteral("Admin"));
         QTRY_COMPARE(textOf(*f, "adminWelcome"), QStringLiteral("Bienvenue, Admin"));
     }
@@ -285,7 +261,7 @@ private slots:
         seeds.append({"users/n2", Value{{"uid", "n2"}, {"fullName", ""}, {"createdAt", 1}}});
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, seeds);
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(1));
+        QVERIFY(console_drawer::choose(*f, 1));
         AdminUsersModel *model = usersState()->users();
         QTRY_COMPARE(model->rowCount(), 7);
         auto row = [model](const QString &id) {
@@ -313,7 +289,7 @@ private slots:
     {
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, consoleSeeds());
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(1));
+        QVERIFY(console_drawer::choose(*f, 1));
         QTRY_VERIFY(f->find("adminUserCard_u1"));
 
         // Ban with a reason.
@@ -382,7 +358,7 @@ private slots:
     {
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, consoleSeeds());
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(1));
+        QVERIFY(console_drawer::choose(*f, 1));
         AdminUsersPageState *users = nullptr;
         QTRY_VERIFY((users = usersState()) && users->users()->rowCount() == 5);
         auto keys = [users](const QString &uid) {
@@ -422,7 +398,7 @@ private slots:
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, ledgerSeeds());
         waitForTask(f->harness->container().read(currencyProvider).setCurrency(QStringLiteral("CFA")));
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(1));
+        QVERIFY(console_drawer::choose(*f, 1));
         QTRY_VERIFY(f->find("adminUsersSearch"));
         ViewHarness::setText(f->find("adminUsersSearch"), QStringLiteral("marc"));
         QVERIFY(f->click("adminUserCard_u1"));
@@ -462,7 +438,7 @@ private slots:
         QCOMPARE(value("Rapports de bugs", "statValue"), QStringLiteral("1"));
         QCOMPARE(value("Tutoriels", "statValue"), QStringLiteral("1"));
 
-        QVERIFY(chooseEntry(9));
+        QVERIFY(console_drawer::choose(*f, 9));
         QTRY_COMPARE(textOf(*f, "adminRevenue"), QStringLiteral("1500 FCFA"));
         QCOMPARE(textOf(*f, "adminRevenuePayments"), QStringLiteral("2 paiements"));
         waitForTask(f->harness->container().read(currencyProvider).setCurrency(QStringLiteral("USD")));
@@ -596,14 +572,14 @@ private slots:
     {
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}});
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(10));
+        QVERIFY(console_drawer::choose(*f, 10));
         QTRY_VERIFY(f->find("adminActivityLogsPage")->isVisible());
         QVERIFY(f->click("adminLogsFilter_delete"));
         auto *logs = ProfileFixture::stateOf<AdminActivityLogsPageState>(f->find("adminActivityLogsPage"));
         QVERIFY(logs);
         QCOMPARE(logs->selectedLogType(), QStringLiteral("delete"));
 
-        QVERIFY(chooseEntry(12));
+        QVERIFY(console_drawer::choose(*f, 12));
         QTRY_VERIFY(f->find("adminSettingsPage")->isVisible());
         QQuickItem *maintenance = f->find("adminSettingSwitch_maintenanceMode");
         QVERIFY(f->click("adminSettingSwitch_maintenanceMode"));
@@ -624,7 +600,7 @@ private slots:
         const QString shotSuffix = language + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
         QVERIFY(openConsole());
         for (int entry : {0, 1, 9, 10, 12}) {
-            QVERIFY(chooseEntry(entry));
+            QVERIFY(console_drawer::choose(*f, entry));
             QTest::qWait(300);
             QCOMPARE(f->harness->foreignTexts(language), QStringList());
             f->shot(QStringLiteral("admin_%1_%2").arg(entry).arg(shotSuffix));
@@ -636,7 +612,7 @@ private slots:
         f->shot(QStringLiteral("admin_openai_%1").arg(shotSuffix));
         QVERIFY(f->clickBack());
         QTRY_VERIFY(f->showing(QStringLiteral("adminHomePage")));
-        QVERIFY(chooseEntry(1));
+        QVERIFY(console_drawer::choose(*f, 1));
         QTRY_VERIFY(f->find("adminUserCard_u1"));
         QVERIFY(openActionsOf("u1", "marc"));
         QTRY_VERIFY(f->find("adminUserAction_ban"));

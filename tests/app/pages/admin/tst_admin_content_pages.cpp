@@ -1,3 +1,4 @@
+#include "app/pages/admin/console_drawer.h"
 #include "app/pages/admin/admin_bug_reports_page.h"
 #include "app/pages/admin/admin_home_page.h"
 #include "app/pages/admin/admin_notifications_page.h"
@@ -115,22 +116,6 @@ class TestAdminContentPages : public QObject {
         f->settle();
         return QTest::qWaitFor([this] { return f->showing(QStringLiteral("adminHomePage")); }, 5000);
     }
-    bool chooseEntry(int index)
-    {
-        if (!f->click(QStringLiteral("adminMenuButton")))
-            return false;
-        QQuickItem *menu = nullptr;
-        if (!QTest::qWaitFor([&] { return (menu = f->find(QStringLiteral("adminMenu"))) && menu->isVisible(); }, 5000))
-            return false;
-        QTest::qWait(400); // the drawer's slide-in
-        QMetaObject::invokeMethod(menu, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 4 /* ListView.Contain */));
-        if (!f->click(QStringLiteral("adminMenuEntry_%1").arg(index)))
-            return false;
-        return QTest::qWaitFor([this] {
-            QQuickItem *m = f->find(QStringLiteral("adminMenu"));
-            return !m || !m->isVisible();
-        }, 5000);
-    }
     template <class State>
     State *page(const char *name)
     {
@@ -196,7 +181,7 @@ class TestAdminContentPages : public QObject {
     // The console's send tab with its first template chosen.
     bool openSendTabWithFirstTemplate()
     {
-        return openConsole() && chooseEntry(kNotifications) && f->click(QStringLiteral("adminNotificationsTab_1"))
+        return openConsole() && console_drawer::choose(*f, kNotifications) && f->click(QStringLiteral("adminNotificationsTab_1"))
                && f->click(QStringLiteral("adminSendTemplateChoice"))
                && f->click(QStringLiteral("adminSendTemplateChoice_option_0"))
                && QTest::qWaitFor([this] { return f->find(QStringLiteral("adminSendButton"))->isEnabled(); }, 5000);
@@ -221,7 +206,7 @@ private slots:
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, templateSeeds());
         f->setLanguage(QStringLiteral("en"));
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(kNotifications));
+        QVERIFY(console_drawer::choose(*f, kNotifications));
         auto *state = page<AdminNotificationsPageState>("adminNotificationsPage");
         QVERIFY(state);
         QTRY_COMPARE(state->templates().size(), 3);
@@ -267,7 +252,7 @@ private slots:
     {
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, templateSeeds());
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(kNotifications));
+        QVERIFY(console_drawer::choose(*f, kNotifications));
         QTRY_VERIFY(shown("adminTemplateCard_pay"));
 
         // Every field empty: an empty template of type "system", active.
@@ -338,7 +323,7 @@ private slots:
     {
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, templateSeeds());
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(kNotifications));
+        QVERIFY(console_drawer::choose(*f, kNotifications));
         QTRY_VERIFY(shown("adminTemplateCard_pay"));
         QVERIFY(menuEntry(QStringLiteral("adminTemplateMenu_pay"), QStringLiteral("adminTemplateEdit_pay")));
         QTRY_VERIFY(shown("adminTemplateNameField"));
@@ -360,7 +345,7 @@ private slots:
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}});
         f->setLanguage(QStringLiteral("tr"));
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(kNotifications));
+        QVERIFY(console_drawer::choose(*f, kNotifications));
         QTRY_VERIFY(shown("adminSeedTemplates"));
         QCOMPARE(textOf(*f, "adminTemplatesEmptyText"), QStringLiteral("Şablon yok"));
         QVERIFY(f->click(QStringLiteral("adminSeedTemplates")));
@@ -427,7 +412,7 @@ private slots:
                                                            co_return data;
                                                        });
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(kNotifications));
+        QVERIFY(console_drawer::choose(*f, kNotifications));
         QTRY_VERIFY(shown("adminSeedTemplates"));
         QVERIFY(f->click(QStringLiteral("adminSeedTemplates")));
         QTRY_COMPARE(f->messenger().text(), shownText);
@@ -525,7 +510,7 @@ private slots:
     {
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, sendSeeds());
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(kNotifications));
+        QVERIFY(console_drawer::choose(*f, kNotifications));
         QVERIFY(f->click(QStringLiteral("adminNotificationsTab_1")));
         QTRY_VERIFY(shown("adminSendButton"));
         QVERIFY(!f->find(QStringLiteral("adminSendButton"))->isEnabled());
@@ -666,7 +651,7 @@ private slots:
     {
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, reportSeeds());
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(kBugReports));
+        QVERIFY(console_drawer::choose(*f, kBugReports));
         auto *state = page<AdminBugReportsPageState>("adminBugReportsPage");
         QVERIFY(state);
         QTRY_COMPARE(state->reports().size(), 3);
@@ -795,7 +780,7 @@ private slots:
     {
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}});
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(kTutorials));
+        QVERIFY(console_drawer::choose(*f, kTutorials));
         auto *state = page<AdminTutorialsPageState>("adminTutorialsPage");
         QVERIFY(state);
         QTRY_COMPARE(textOf(*f, "adminTutorialsEmpty"), QStringLiteral("Aucun tutoriel"));
@@ -923,7 +908,7 @@ private slots:
                                                                    {"videoUrl", "https://x.example/v"}, {"createdAt", 1740000000}}}};
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, seeds);
         QVERIFY(openConsole());
-        QVERIFY(chooseEntry(kTutorials));
+        QVERIFY(console_drawer::choose(*f, kTutorials));
         auto *state = page<AdminTutorialsPageState>("adminTutorialsPage");
         QTRY_COMPARE(state->tutorials().size(), 2);
         const QVariantMap odd = state->tutorials().at(0).toMap();
@@ -1010,7 +995,7 @@ private slots:
             f->shot(shot + QLatin1Char('_') + suffix);
         };
 
-        QVERIFY(chooseEntry(kNotifications));
+        QVERIFY(console_drawer::choose(*f, kNotifications));
         QTRY_VERIFY(shown("adminTemplateCard_pay"));
         QVERIFY(f->click(QStringLiteral("adminTemplateCard_pay")));
         check(QStringLiteral("admin_templates"));
@@ -1024,7 +1009,7 @@ private slots:
         QTRY_VERIFY(shown("adminSendButton"));
         check(QStringLiteral("admin_send"));
 
-        QVERIFY(chooseEntry(kBugReports));
+        QVERIFY(console_drawer::choose(*f, kBugReports));
         QTRY_VERIFY(shown("adminBugCard_b1"));
         check(QStringLiteral("admin_bugs"));
         // The details show the stored status itself: "pending", a key of other tables, is data here.
@@ -1037,7 +1022,7 @@ private slots:
         QTest::keyClick(&f->harness->window(), Qt::Key_Escape);
         waitClosed(QStringLiteral("adminBugStatusDialog"));
 
-        QVERIFY(chooseEntry(kTutorials));
+        QVERIFY(console_drawer::choose(*f, kTutorials));
         QTRY_VERIFY(shown("adminTutorialCard_v1"));
         check(QStringLiteral("admin_tutorials"));
         QVERIFY(f->click(QStringLiteral("adminAddTutorial")));

@@ -1,3 +1,4 @@
+#include "app/pages/admin/console_drawer.h"
 #include "app/pages/admin/admin_home_page.h"
 #include "app/pages/admin/admin_record_pages.h"
 #include "app/pages/profile/profile_fixture.h"
@@ -172,22 +173,6 @@ class TestAdminRecords : public QObject {
         f->settle();
         QTest::qWaitFor([this] { return f->showing(QStringLiteral("adminHomePage")); }, 5000);
     }
-    bool chooseEntry(int index)
-    {
-        if (!f->click(QStringLiteral("adminMenuButton")))
-            return false;
-        QQuickItem *menu = nullptr;
-        if (!QTest::qWaitFor([&] { return (menu = f->find(QStringLiteral("adminMenu"))) && menu->isVisible(); }, 5000))
-            return false;
-        QTest::qWait(400);
-        QMetaObject::invokeMethod(menu, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 4 /* ListView.Contain */));
-        if (!f->click(QStringLiteral("adminMenuEntry_%1").arg(index)))
-            return false;
-        return QTest::qWaitFor([this] {
-            QQuickItem *m = f->find(QStringLiteral("adminMenu"));
-            return !m || !m->isVisible();
-        }, 5000);
-    }
     template <class State>
     State *stateOf(const char *pageName)
     {
@@ -322,7 +307,7 @@ private slots:
     {
         openConsole();
         waitForTask(f->harness->container().read(currencyProvider).setCurrency(QStringLiteral("CFA")));
-        QVERIFY(chooseEntry(2));
+        QVERIFY(console_drawer::choose(*f, 2));
         QTRY_VERIFY(shown("adminPropertiesPage"));
         QCOMPARE(textOf(*f, "adminTitle"), QStringLiteral("Propriétés"));
         QCOMPARE(textOf(*f, "adminPropertiesTitle"), QStringLiteral("Gestion des propriétés"));
@@ -369,7 +354,7 @@ private slots:
     void propertiesDeletion()
     {
         openConsole();
-        QVERIFY(chooseEntry(2));
+        QVERIFY(console_drawer::choose(*f, 2));
         auto *state = stateOf<AdminPropertiesPageState>("adminPropertiesPage");
         QTRY_COMPARE(idsOf(state).size(), 5);
 
@@ -412,7 +397,7 @@ private slots:
     void tenantsListAndDetails()
     {
         openConsole();
-        QVERIFY(chooseEntry(3));
+        QVERIFY(console_drawer::choose(*f, 3));
         auto *state = stateOf<AdminTenantsPageState>("adminTenantsPage");
         QTRY_COMPARE(idsOf(state), (QStringList{"t3", "t2", "t1"}));
         QCOMPARE(cardOf(state, "t1").value("badge").toString(), QStringLiteral("Contrat actif"));
@@ -437,7 +422,7 @@ private slots:
     void contractsListAndDetails()
     {
         openConsole();
-        QVERIFY(chooseEntry(4));
+        QVERIFY(console_drawer::choose(*f, 4));
         auto *state = stateOf<AdminContractsPageState>("adminContractsPage");
         // The unreadable lease is left out; the others stay listed.
         QTRY_COMPARE(idsOf(state), (QStringList{"c1", "c2", "c3", "c4"}));
@@ -469,7 +454,7 @@ private slots:
     {
         openConsole();
         waitForTask(f->harness->container().read(currencyProvider).setCurrency(QStringLiteral("USD")));
-        QVERIFY(chooseEntry(5));
+        QVERIFY(console_drawer::choose(*f, 5));
         auto *state = stateOf<AdminPaymentsPageState>("adminPaymentsPage");
         QTRY_COMPARE(idsOf(state), (QStringList{"m1", "m2", "m3"}));
         // Every amount added as it is, in the console user's currency.
@@ -520,7 +505,7 @@ private slots:
     void documentsListDetailsAndOpening()
     {
         openConsole();
-        QVERIFY(chooseEntry(6));
+        QVERIFY(console_drawer::choose(*f, 6));
         auto *state = stateOf<AdminDocumentsPageState>("adminDocumentsPage");
         QTRY_COMPARE(idsOf(state), (QStringList{"d3", "d2", "d1", "d4"}));
         const QVariantMap d1 = cardOf(state, "d1");
@@ -597,7 +582,7 @@ private slots:
         const std::pair<int, const char *> pages[] = {{2, "adminProperties"}, {3, "adminTenants"}, {4, "adminContracts"},
                                                      {5, "adminPayments"},   {6, "adminDocuments"}};
         for (const auto &[entry, prefix] : pages) {
-            QVERIFY(chooseEntry(entry));
+            QVERIFY(console_drawer::choose(*f, entry));
             QTRY_VERIFY(shown(QString::fromLatin1(prefix) + QStringLiteral("List")));
             QCOMPARE(f->harness->foreignTexts(language), QStringList());
             f->shot(QStringLiteral("admin_records_%1_%2").arg(entry).arg(suffix));
