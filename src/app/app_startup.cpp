@@ -48,14 +48,23 @@ void initializeFirebase(const fb::FirebaseOptions &options, const QString &dataD
 
 fb::FirebaseOptions builtInFirebaseOptions()
 {
+    // A setting given in the environment at start replaces the built-in one.
+    const auto setting = [](const char *name, const char *builtIn) {
+        const QString given = qEnvironmentVariable(name);
+        return given.isEmpty() ? QString::fromUtf8(builtIn) : given;
+    };
     fb::FirebaseOptions options;
-    options.apiKey = QStringLiteral(ZELVO_FIREBASE_API_KEY);
-    options.appId = QStringLiteral(ZELVO_FIREBASE_APP_ID);
-    options.messagingSenderId = QStringLiteral(ZELVO_FIREBASE_MESSAGING_SENDER_ID);
-    options.projectId = QStringLiteral(ZELVO_FIREBASE_PROJECT_ID);
-    options.authDomain = QStringLiteral(ZELVO_FIREBASE_AUTH_DOMAIN);
-    options.storageBucket = QStringLiteral(ZELVO_FIREBASE_STORAGE_BUCKET);
-    options.measurementId = QStringLiteral(ZELVO_FIREBASE_MEASUREMENT_ID);
+    options.apiKey = setting("ZELVO_FIREBASE_API_KEY", ZELVO_FIREBASE_API_KEY);
+    options.appId = setting("ZELVO_FIREBASE_APP_ID", ZELVO_FIREBASE_APP_ID);
+    options.messagingSenderId = setting("ZELVO_FIREBASE_MESSAGING_SENDER_ID", ZELVO_FIREBASE_MESSAGING_SENDER_ID);
+    options.projectId = setting("ZELVO_FIREBASE_PROJECT_ID", ZELVO_FIREBASE_PROJECT_ID);
+    options.authDomain = setting("ZELVO_FIREBASE_AUTH_DOMAIN", ZELVO_FIREBASE_AUTH_DOMAIN);
+    options.storageBucket = setting("ZELVO_FIREBASE_STORAGE_BUCKET", ZELVO_FIREBASE_STORAGE_BUCKET);
+    options.measurementId = setting("ZELVO_FIREBASE_MEASUREMENT_ID", ZELVO_FIREBASE_MEASUREMENT_ID);
+    options.authEmulatorHost = qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST");
+    options.firestoreEmulatorHost = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST");
+    options.storageEmulatorHost = qEnvironmentVariable("FIREBASE_STORAGE_EMULATOR_HOST");
+    options.functionsEmulatorHost = qEnvironmentVariable("FIREBASE_FUNCTIONS_EMULATOR_HOST");
     return options;
 }
 

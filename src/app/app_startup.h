@@ -5,7 +5,9 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-// The deployment's options, compiled in from the ZELVO_FIREBASE_* build settings.
+// The deployment's options, compiled in from the ZELVO_FIREBASE_* build settings; the same names in
+// the environment replace them, and FIREBASE_AUTH_EMULATOR_HOST, FIRESTORE_EMULATOR_HOST,
+// FIREBASE_STORAGE_EMULATOR_HOST and FIREBASE_FUNCTIONS_EMULATOR_HOST point a service at an emulator.
 fb::FirebaseOptions builtInFirebaseOptions();
 
 // Prepares the platform services in their fixed order before the root application starts: the

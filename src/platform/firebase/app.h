@@ -16,6 +16,12 @@ struct FirebaseOptions {
     QString storageBucket;
     QString measurementId;
 
+    // "host:port" of a local emulator per service; empty: the cloud service itself.
+    QString authEmulatorHost;
+    QString firestoreEmulatorHost;
+    QString storageEmulatorHost;
+    QString functionsEmulatorHost;
+
     // When no cloud project is configured, the embedded backend runs.
     bool usesEmbeddedBackend() const { return projectId.isEmpty(); }
 };
