@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Starts the accounts and functions emulators (and the document store the functions write to) on free
+# ports of 127.0.0.1, waits until they serve, and writes their addresses to <dir>/hosts.env.
+# Usage: start_emulators.sh <dir> <peers dir> <functions dir> <project>
+set -euo pipefail
+mkdir -p "$1"
+dir="$(realpath "$1")"; peers="$(realpath "$2")"; functions="$(realpath "$3")"; project="$4"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+"$here/stop_emulators.sh" "$dir" || true
+mkdir -p "$dir"
+rm -f "$dir/hosts.env" "$dir"/*.log
+
+# Free ports, held together so that no two are the same, then let go for the emulators.
+read -r auth_port functions_port hub_port logging_port < <(node -e '
+  const net = require("net");
+  const servers = [0, 1, 2, 3].map(() => net.createServer());
+  Promise.all(servers.map((s) => new Promise((r) => s.listen(0, "127.0.0.1", () => r(s.address().port)))))
+    .then((ports) => { console.log(ports.join(" ")); servers.forEach((s) => s.close()); });')
+
+node "$here/firestore_peer.js" "$peers" "$project" > "$dir/firestore.log" 2>&1 &
+echo $! > "$dir/firestore.pid"
+for _ in $(seq 1 300); do
+  grep -q '^grpc=' "$dir/firestore.log" && break
+  kill -0 "$(cat "$dir/firestore.pid")" 2>/dev/null || { cat "$dir/firestore.log"; exit 1; }
+  sleep 0.1
+done
+read -r grpc_entry http_entry < <(grep '^grpc=' "$dir/firestore.log")
+firestore_port="${grpc_entry#grpc=}"; firestore_http_port="${http_entry#http=}"
+
+cat > "$dir/firebase.json" <<JSON
+{
+  "functions": { "source": "$(realpath --relative-to="$dir" "$functions")" },
+  "emulators": {
+    "auth": { "host": "127.0.0.1", "port": $auth_port },
+    "functions": { "host": "127.0.0.1", "port": $functions_port },
+    "hub": { "host": "127.0.0.1", "port": $hub_port },
+    "logging": { "host": "127.0.0.1", "port": $logging_port },
+    "ui": { "enabled": false }
+  }
+}
+JSON
+
+# The functions reach the document store through the address the admin library reads.
+(cd "$dir" && XDG_CONFIG_HOME="$dir/config" NO_UPDATE_NOTIFIER=1 \
+   FIRESTORE_EMULATOR_HOST="127.0.0.1:$firestore_port" \
+   exec setsid "$peers/node_modules/.bin/firebase" emulators:start --only auth,functions \
+   --project "$project" > "$dir/emulators.log" 2>&1) &
+echo $! > "$dir/emulators.pid"
+
+for _ in $(seq 1 1200); do
+  if grep -q 'All emulators ready' "$dir/emulators.log" && grep -q 'http function initialized' "$dir/emulators.log"; then
+    cat > "$dir/hosts.env" <<ENV
+FIREBASE_AUTH_EMULATOR_HOST=127.0.0.1:$auth_port
+FIREBASE_FUNCTIONS_EMULATOR_HOST=127.0.0.1:$functions_port
+FIRESTORE_EMULATOR_HOST=127.0.0.1:$firestore_port
+ZELVO_TEST_FIRESTORE_HTTP=127.0.0.1:$firestore_http_port
+ENV
+    exit 0
+  fi
+  if ! kill -0 "$(cat "$dir/emulators.pid")" 2>/dev/null || grep -q 'Failed to load function' "$dir/emulators.log"; then
+    cat "$dir/emulators.log"
+    exit 1
+  fi
+  sleep 0.1
+done
+echo "The emulators did not start in time" >&2
+cat "$dir/emulators.log"
+exit 1

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Stops what start_emulators.sh started in <dir>: each process group by the id it wrote.
+dir="$1"
+for name in emulators firestore; do
+  pidfile="$dir/$name.pid"
+  [ -f "$pidfile" ] || continue
+  pid="$(cat "$pidfile")"
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null
+    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null
+  fi
+  rm -f "$pidfile"
+done
+rm -f "$dir/hosts.env"
+exit 0
