@@ -5,6 +5,11 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dest="${1:-$root/build/peers}"
 mkdir -p "$dest"
+# The project's functions, as the functions emulator loads them (functions/node_modules).
+functions="$root/functions"
+if ! cmp -s "$functions/package-lock.json" "$functions/node_modules/.installed-lock.json"; then
+  (cd "$functions" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock.json)
+fi
 if [ -d "$dest/node_modules" ] && cmp -s "$root/tools/peers/package-lock.json" "$dest/package-lock.json"; then
   exit 0
 fi

@@ -6,6 +6,10 @@ set -euo pipefail
 mkdir -p "$1"
 dir="$(realpath "$1")"; peers="$(realpath "$2")"; functions="$(realpath "$3")"; project="$4"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+if [ ! -x "$peers/node_modules/.bin/firebase" ] || [ ! -d "$functions/node_modules" ]; then
+  echo "The emulators are not installed: run scripts/install-peers.sh" >&2
+  exit 1
+fi
 "$here/stop_emulators.sh" "$dir" || true
 mkdir -p "$dir"
 rm -f "$dir/hosts.env" "$dir"/*.log

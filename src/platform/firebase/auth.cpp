@@ -1,10 +1,8 @@
 #include "auth.h"
 
-#include "local/local_accounts.h"
-#include "local/local_mail_outbox.h"
-#include "local/local_session_vault.h"
-#include "platform/async/clock.h"
-#include "platform/log.h"
+#include "accounts_backend.h"
+#include "cloud/cloud_accounts.h"
+#include "local/local_accounts_backend.h"
 
 #include <QDir>
 #include <QPointer>
@@ -12,9 +10,6 @@
 namespace fb {
 
 namespace {
-
-constexpr qint64 kResetCodeValidMs = 60 * 60 * 1000;
-constexpr qint64 kVerifyCodeValidMs = 3 * 24 * 60 * 60 * 1000;
 
 QString authText(const QString &code, const QString &message)
 {
@@ -32,14 +27,10 @@ FirebaseAuthException appDeleted()
                                                                                "operation ran."));
 }
 
-User toUser(const local::AccountRecord &a)
+QString senderOf(const App *app)
 {
-    User u;
-    u.uid = a.uid;
-    u.email = a.email;
-    u.displayName = a.displayName;
-    u.emailVerified = a.emailVerified;
-    return u;
+    const QString domain = app->options().authDomain;
+    return QStringLiteral("noreply@") + (domain.isEmpty() ? QStringLiteral("zelvo512.local") : domain);
 }
 
 } // namespace
@@ -64,26 +55,21 @@ Auth *Auth::instanceFor(App *app)
     return auth;
 }
 
-Auth::Auth(App *app)
-    : m_app(app),
-      m_accounts(local::LocalAccounts::open(QDir(app->dataDir()).absoluteFilePath(QStringLiteral("accounts.db")))),
-      m_vault(std::make_unique<local::SessionVault>(app->dataDir(), local::SessionVault::defaultKeychain(),
-                                                    local::SessionVault::defaultTimeoutMs()))
+Auth::Auth(App *app) : m_app(app)
 {
-    if (const auto token = m_vault->load()) {
-        if (const auto session = m_accounts->session(*token)) {
-            m_token = *token;
-            m_authTimeMs = session->authTimeMs;
-            m_currentUser = toUser(session->account);
-        } else {
-            // Signed out, deleted or disabled since: forget the stale token.
-            m_vault->clear();
-        }
+    if (app->options().usesEmbeddedBackend()) {
+        m_local = std::make_shared<local::LocalAccountsBackend>(app->dataDir(), outboxDir(), senderOf(app));
+        m_backend = m_local;
+    } else {
+        m_backend = std::make_shared<cloud::CloudAccounts>(app->options(), app->dataDir());
     }
+    m_currentUser = m_backend->restore();
     setCurrentUser(m_currentUser, true);
 }
 
 Auth::~Auth() = default;
+
+local::LocalAccounts *Auth::backend() const { return m_local ? m_local->accounts() : nullptr; }
 
 QString Auth::outboxDir() const { return QDir(m_app->dataDir()).absoluteFilePath(QStringLiteral("outbox")); }
 
@@ -104,91 +90,54 @@ const User &Auth::requireCurrentUser() const
     return *m_currentUser;
 }
 
-QCoro::Task<void> Auth::startSession(User user, qint64 authTimeMs)
+// The account is gone or disabled: nothing can be done as it any more.
+bool Auth::endsTheSession(const QString &code)
 {
-    if (!m_token.isEmpty())
-        m_accounts->closeSession(m_token);
-    m_token = m_accounts->openSession(user.uid, authTimeMs);
-    m_authTimeMs = authTimeMs;
+    return code == QLatin1String("user-not-found") || code == QLatin1String("user-disabled");
+}
+
+QCoro::Task<void> Auth::startSession(User user)
+{
     setCurrentUser(user, true);
-    const QByteArray token = m_token;
-    co_await m_vault->save(token);
+    const auto backend = m_backend;
+    co_await backend->keepSession();
 }
 
 QCoro::Task<void> Auth::endSession()
 {
-    if (!m_token.isEmpty())
-        m_accounts->closeSession(m_token);
-    m_token.clear();
-    m_authTimeMs = 0;
+    m_backend->closeSession();
     const bool wasSignedIn = m_currentUser.has_value();
     setCurrentUser(std::nullopt, wasSignedIn);
-    co_await m_vault->clear();
+    const auto backend = m_backend;
+    co_await backend->forgetKeptSession();
 }
 
 QCoro::Task<UserCredential> Auth::signInWithEmailAndPassword(QString email, QString password)
 {
     QPointer<Auth> self(this);
-    const auto accounts = m_accounts;
-    const local::AccountRecord account = co_await accounts->verifyPassword(email, password);
+    const auto backend = m_backend;
+    const User user = co_await backend->signIn(email, password);
     if (!self)
         throw appDeleted();
-    const User user = toUser(account);
-    co_await startSession(user, Clock::nowMs());
+    co_await startSession(user);
     co_return UserCredential{user};
 }
 
 QCoro::Task<UserCredential> Auth::createUserWithEmailAndPassword(QString email, QString password)
 {
     QPointer<Auth> self(this);
-    const auto accounts = m_accounts;
-    const local::AccountRecord account = co_await accounts->createAccount(email, password);
+    const auto backend = m_backend;
+    const User user = co_await backend->signUp(email, password);
     if (!self)
         throw appDeleted();
-    const User user = toUser(account);
-    co_await startSession(user, Clock::nowMs());
+    co_await startSession(user);
     co_return UserCredential{user};
 }
 
-namespace {
-
-QString senderOf(const App *app)
-{
-    const QString domain = app->options().authDomain;
-    return QStringLiteral("noreply@") + (domain.isEmpty() ? QStringLiteral("zelvo512.local") : domain);
-}
-
-void mail(const App *app, const QString &outbox, const QString &to, const QString &subject, const QString &body,
-          const QString &what)
-{
-    const QString path = local::writeOutboxMail(outbox, senderOf(app), to, subject, body);
-    // The code travels in the mail only, never in the log.
-    logLine(QStringLiteral("ℹ️ ") + what + QStringLiteral(" for ") + to + QStringLiteral(" written to ") + path);
-}
-
-} // namespace
-
 QCoro::Task<void> Auth::sendPasswordResetEmail(QString email)
 {
-    if (!local::isWellFormedEmail(email))
-        throw FirebaseAuthException(QStringLiteral("invalid-email"), QStringLiteral("The email address is badly "
-                                                                                    "formatted."));
-    const auto account = m_accounts->accountByEmail(email);
-    if (!account)
-        throw FirebaseAuthException(QStringLiteral("user-not-found"),
-                                    QStringLiteral("There is no user record corresponding to this identifier. The "
-                                                   "user may have been deleted."));
-    if (account->disabled)
-        throw FirebaseAuthException(QStringLiteral("user-disabled"),
-                                    QStringLiteral("The user account has been disabled by an administrator."));
-    const QString code = m_accounts->issueActionCode(account->uid, QStringLiteral("resetPassword"), kResetCodeValidMs);
-    mail(m_app, outboxDir(), account->email, QStringLiteral("Reset your password"),
-         QStringLiteral("Hello,\n\nSomeone asked to reset the password of the account %1.\n"
-                        "Reset code (valid for one hour, once):\n\n    %2\n\n"
-                        "If you did not ask for it, ignore this message; your password stays as it is.\n")
-             .arg(account->email, code),
-         QStringLiteral("Password reset e-mail"));
-    co_return;
+    const auto backend = m_backend;
+    co_await backend->sendPasswordReset(email);
 }
 
 QCoro::Task<void> Auth::signOut()
@@ -199,34 +148,33 @@ QCoro::Task<void> Auth::signOut()
 QCoro::Task<void> Auth::sendEmailVerification()
 {
     const User user = requireCurrentUser();
-    const auto account = m_accounts->account(user.uid);
-    if (!account)
-        throw FirebaseAuthException(QStringLiteral("user-not-found"),
-                                    QStringLiteral("There is no user record corresponding to this identifier. The "
-                                                   "user may have been deleted."));
-    const QString code = m_accounts->issueActionCode(user.uid, QStringLiteral("verifyEmail"), kVerifyCodeValidMs);
-    mail(m_app, outboxDir(), account->email, QStringLiteral("Verify your email"),
-         QStringLiteral("Hello,\n\nConfirm that %1 is your address with this code (valid for three days, once):\n\n"
-                        "    %2\n\nIf you did not create an account, ignore this message.\n")
-             .arg(account->email, code),
-         QStringLiteral("E-mail verification"));
-    co_return;
+    const auto backend = m_backend;
+    co_await backend->sendVerification(user.uid);
 }
 
 QCoro::Task<void> Auth::reload()
 {
+    QPointer<Auth> self(this);
     const User user = requireCurrentUser();
-    const auto account = m_accounts->account(user.uid);
-    if (!account || account->disabled) {
-        co_await endSession();
-        if (!account)
-            throw FirebaseAuthException(QStringLiteral("user-not-found"),
-                                        QStringLiteral("There is no user record corresponding to this identifier. "
-                                                       "The user may have been deleted."));
-        throw FirebaseAuthException(QStringLiteral("user-disabled"),
-                                    QStringLiteral("The user account has been disabled by an administrator."));
+    const auto backend = m_backend;
+    std::optional<User> fresh;
+    std::exception_ptr failure;
+    bool ends = false;
+    try {
+        fresh = co_await backend->lookup(user.uid);
+    } catch (const FirebaseAuthException &e) {
+        failure = std::current_exception();
+        ends = endsTheSession(e.code());
     }
-    setCurrentUser(toUser(*account), false);
+    if (!self)
+        throw appDeleted();
+    if (failure) {
+        if (ends && m_currentUser && m_currentUser->uid == user.uid)
+            co_await endSession();
+        std::rethrow_exception(failure);
+    }
+    if (m_currentUser && m_currentUser->uid == user.uid)
+        setCurrentUser(*fresh, false);
 }
 
 QCoro::Task<UserCredential> Auth::reauthenticateWithCredential(AuthCredential credential)
@@ -236,69 +184,69 @@ QCoro::Task<UserCredential> Auth::reauthenticateWithCredential(AuthCredential cr
     if (credential.providerId != QStringLiteral("password"))
         throw FirebaseAuthException(QStringLiteral("invalid-credential"),
                                     QStringLiteral("The supplied auth credential is malformed or has expired."));
-    const auto accounts = m_accounts;
-    const local::AccountRecord account =
-        co_await accounts->verifyPasswordOf(user.uid, credential.email, credential.password);
+    const auto backend = m_backend;
+    const User account = co_await backend->reauthenticate(user.uid, credential.email, credential.password);
     if (!self)
         throw appDeleted();
     if (!m_currentUser || m_currentUser->uid != user.uid)
         throw noCurrentUser(); // signed out while the password was checked
-    m_authTimeMs = Clock::nowMs();
-    m_accounts->touchSession(m_token, m_authTimeMs);
-    setCurrentUser(toUser(account), false);
+    setCurrentUser(account, false);
     co_return UserCredential{m_currentUser};
 }
 
-namespace {
-FirebaseAuthException requiresRecentLogin()
-{
-    return FirebaseAuthException(QStringLiteral("requires-recent-login"),
-                                 QStringLiteral("This operation is sensitive and requires recent authentication. Log "
-                                                "in again before retrying this request."));
-}
-} // namespace
-
 QCoro::Task<void> Auth::updatePassword(QString newPassword)
 {
-    QPointer<Auth> self(this);
     const User user = requireCurrentUser();
-    if (Clock::nowMs() - m_authTimeMs > kRecentLoginMs)
-        throw requiresRecentLogin();
-    const auto accounts = m_accounts;
-    co_await accounts->setPassword(user.uid, newPassword);
-    if (!self)
-        co_return;
-    // Other sign-ins of the account end with the old password.
-    m_accounts->closeOtherSessions(user.uid, m_token);
+    const auto backend = m_backend;
+    co_await backend->updatePassword(user.uid, newPassword);
 }
 
 QCoro::Task<void> Auth::deleteUser()
 {
+    QPointer<Auth> self(this);
     const User user = requireCurrentUser();
-    if (Clock::nowMs() - m_authTimeMs > kRecentLoginMs)
-        throw requiresRecentLogin();
-    m_accounts->deleteAccount(user.uid);
-    m_token.clear();
+    const auto backend = m_backend;
+    co_await backend->deleteAccount(user.uid);
+    if (!self)
+        co_return;
     co_await endSession();
 }
 
 QCoro::Task<void> Auth::applyActionCode(QString code)
 {
-    const local::AccountRecord account = m_accounts->consumeActionCode(code, QStringLiteral("verifyEmail"));
-    m_accounts->setEmailVerified(account.uid, true);
-    co_return;
+    const auto backend = m_backend;
+    co_await backend->applyActionCode(code);
 }
 
 QCoro::Task<void> Auth::confirmPasswordReset(QString code, QString newPassword)
 {
-    if (newPassword.toUcs4().size() < local::LocalAccounts::kMinPasswordLength)
-        throw FirebaseAuthException(QStringLiteral("weak-password"),
-                                    QStringLiteral("Password should be at least 6 characters."));
-    const auto accounts = m_accounts;
-    const local::AccountRecord account = accounts->consumeActionCode(code, QStringLiteral("resetPassword"));
-    co_await accounts->setPassword(account.uid, newPassword);
-    // Every sign-in of the account ends with the old password.
-    accounts->closeOtherSessions(account.uid, QByteArray());
+    const auto backend = m_backend;
+    co_await backend->confirmPasswordReset(code, newPassword);
+}
+
+QCoro::Task<QString> Auth::idToken(bool forceRefresh)
+{
+    QPointer<Auth> self(this);
+    const User user = requireCurrentUser();
+    const auto backend = m_backend;
+    QString token;
+    std::exception_ptr failure;
+    bool ends = false;
+    try {
+        token = co_await backend->idToken(forceRefresh);
+    } catch (const FirebaseAuthException &e) {
+        failure = std::current_exception();
+        // A refused renewal: the sign-in no longer holds (password changed elsewhere, revoked).
+        ends = endsTheSession(e.code()) || e.code() == QLatin1String("requires-recent-login");
+    }
+    if (!self)
+        throw appDeleted();
+    if (failure) {
+        if (ends && m_currentUser && m_currentUser->uid == user.uid)
+            co_await endSession();
+        std::rethrow_exception(failure);
+    }
+    co_return token;
 }
 
 } // namespace fb

@@ -14,8 +14,11 @@ namespace fb {
 
 namespace local {
 class LocalAccounts;
-class SessionVault;
+class LocalAccountsBackend;
 } // namespace local
+namespace detail {
+class AccountsBackend;
+} // namespace detail
 
 // An authentication failure: a code such as "wrong-password" and a message.
 // Its text is "[firebase_auth/<code>] <message>".
@@ -57,7 +60,8 @@ struct EmailAuthProvider {
     }
 };
 
-// Accounts of one App: e-mail and password sign-in kept by the embedded backend, the current user
+// Accounts of one App: e-mail and password sign-in, kept by the embedded backend or by the cloud's
+// accounts service (the App's options choose), the current user
 // (restored from the last run), the authentication-state stream and the account operations.
 // Every change of the signed-in account is also set on the App (`App::setCurrentUserId`).
 class Auth : public QObject {
@@ -98,24 +102,28 @@ public:
     QCoro::Task<void> applyActionCode(QString code);
     QCoro::Task<void> confirmPasswordReset(QString code, QString newPassword);
 
-    // The embedded backend (account moderation, sign-in provider switch).
-    local::LocalAccounts *backend() const { return m_accounts.get(); }
+    // The signed-in account's ID token for the cloud services ("Authorization: Bearer"), renewed
+    // when it is about to expire or when `forceRefresh`; empty with the embedded backend.
+    // no-current-user when signed out.
+    QCoro::Task<QString> idToken(bool forceRefresh = false);
+
+    // The embedded backend (account moderation, sign-in provider switch); null on the cloud.
+    local::LocalAccounts *backend() const;
     // Where the mails are written.
     QString outboxDir() const;
 
 private:
     explicit Auth(App *app);
     void setCurrentUser(std::optional<User> user, bool notify);
-    QCoro::Task<void> startSession(User user, qint64 authTimeMs);
+    QCoro::Task<void> startSession(User user);
     QCoro::Task<void> endSession();
     const User &requireCurrentUser() const;
+    static bool endsTheSession(const QString &code);
 
     App *m_app;
-    std::shared_ptr<local::LocalAccounts> m_accounts;
-    std::unique_ptr<local::SessionVault> m_vault;
+    std::shared_ptr<detail::AccountsBackend> m_backend;
+    std::shared_ptr<local::LocalAccountsBackend> m_local;
     std::optional<User> m_currentUser;
-    QByteArray m_token;
-    qint64 m_authTimeMs = 0;
     StreamController<std::optional<User>> m_state{true};
 };
 

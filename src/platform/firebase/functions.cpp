@@ -1,6 +1,8 @@
 #include "functions.h"
 
 #include "../async/completer.h"
+#include "auth.h"
+#include "platform/http/http_client.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -29,6 +31,48 @@ QCoro::Task<> runInto(Completer<Value> result, Functions::LocalFunction function
     } catch (...) {
         result.fail(std::make_exception_ptr(functionsError(QStringLiteral("internal"), errorText(std::current_exception()))));
     }
+}
+
+// The callable protocol's status names ("PERMISSION_DENIED") as our codes ("permission-denied").
+QString codeOfStatus(const QString &status)
+{
+    static const QStringList known = {
+        QStringLiteral("CANCELLED"),         QStringLiteral("UNKNOWN"),          QStringLiteral("INVALID_ARGUMENT"),
+        QStringLiteral("DEADLINE_EXCEEDED"), QStringLiteral("NOT_FOUND"),        QStringLiteral("ALREADY_EXISTS"),
+        QStringLiteral("PERMISSION_DENIED"), QStringLiteral("RESOURCE_EXHAUSTED"), QStringLiteral("FAILED_PRECONDITION"),
+        QStringLiteral("ABORTED"),           QStringLiteral("OUT_OF_RANGE"),     QStringLiteral("UNIMPLEMENTED"),
+        QStringLiteral("INTERNAL"),          QStringLiteral("UNAVAILABLE"),      QStringLiteral("DATA_LOSS"),
+        QStringLiteral("UNAUTHENTICATED")};
+    if (!known.contains(status))
+        return QStringLiteral("internal");
+    return status.toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
+}
+
+// Without an error body, the HTTP status tells the code.
+QString codeOfHttpStatus(int status)
+{
+    switch (status) {
+    case 400: return QStringLiteral("invalid-argument");
+    case 401: return QStringLiteral("unauthenticated");
+    case 403: return QStringLiteral("permission-denied");
+    case 404: return QStringLiteral("not-found");
+    case 409: return QStringLiteral("aborted");
+    case 429: return QStringLiteral("resource-exhausted");
+    case 499: return QStringLiteral("cancelled");
+    case 501: return QStringLiteral("unimplemented");
+    case 503: return QStringLiteral("unavailable");
+    case 504: return QStringLiteral("deadline-exceeded");
+    default: return status >= 200 && status < 300 ? QStringLiteral("internal") : QStringLiteral("unknown");
+    }
+}
+
+QUrl callableUrl(const FirebaseOptions &options, const QString &region, const QString &name)
+{
+    const QString path = QUrl::toPercentEncoding(name);
+    if (!options.functionsEmulatorHost.isEmpty())
+        return QUrl(QStringLiteral("http://%1/%2/%3/%4")
+                        .arg(options.functionsEmulatorHost, options.projectId, region, path));
+    return QUrl(QStringLiteral("https://%1-%2.cloudfunctions.net/%3").arg(region, options.projectId, path));
 }
 
 } // namespace
@@ -66,10 +110,10 @@ void Functions::setLocalFunction(const QString &name, LocalFunction function) { 
 
 QCoro::Task<HttpsCallableResult> Functions::run(QString name, Value parameters, HttpsCallableOptions options)
 {
-    if (!m_app->options().usesEmbeddedBackend())
-        throw functionsError(QStringLiteral("unavailable"), QStringLiteral("No Cloud Functions client on this platform."));
     if (m_app->currentUserId().isEmpty())
         throw functionsError(QStringLiteral("unauthenticated"), QStringLiteral("The caller is not signed in."));
+    if (!m_app->options().usesEmbeddedBackend())
+        co_return co_await callRemote(name, std::move(parameters), options);
     const LocalFunction function = m_local.value(name);
     if (!function)
         throw functionsError(QStringLiteral("not-found"), QStringLiteral("No function named %1.").arg(name));
@@ -87,6 +131,74 @@ QCoro::Task<HttpsCallableResult> Functions::run(QString name, Value parameters, 
     Value data = co_await result;
     HttpsCallableResult out;
     out.data = std::move(data);
+    co_return out;
+}
+
+QCoro::Task<HttpsCallableResult> Functions::callRemote(QString name, Value parameters, HttpsCallableOptions options)
+{
+    QPointer<Functions> self(this);
+    QString token;
+    try {
+        token = co_await Auth::instanceFor(m_app)->idToken();
+    } catch (const FirebaseAuthException &e) {
+        if (e.code() == QLatin1String("network-request-failed"))
+            throw functionsError(QStringLiteral("unavailable"), e.message());
+        throw functionsError(QStringLiteral("unauthenticated"), e.message());
+    }
+    if (!self)
+        throw functionsError(QStringLiteral("cancelled"), QStringLiteral("The app was deleted while the call ran."));
+    const QUrl url = callableUrl(m_app->options(), m_region, name);
+    // The caller's ID token travels with the call.
+    try {
+        http::requireSecureEndpoint(url);
+    } catch (const Exception &e) {
+        throw functionsError(QStringLiteral("unavailable"), e.message());
+    }
+    Value body = Value::object();
+    body["data"] = std::move(parameters);
+    http::Headers headers;
+    headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    if (!token.isEmpty())
+        headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token.toUtf8()));
+    std::optional<http::Response> response;
+    try {
+        QCoro::Task<http::Response> sending =
+            http::post(url, headers, QByteArray::fromStdString(body.dump()), qMax(0, options.timeoutMs));
+        response = co_await std::move(sending);
+    } catch (const TimeoutException &) {
+        throw functionsError(QStringLiteral("deadline-exceeded"),
+                             QStringLiteral("The function %1 did not answer in time.").arg(name));
+    } catch (const Exception &e) {
+        throw functionsError(QStringLiteral("unavailable"), e.message());
+    }
+    Value reply;
+    try {
+        reply = Value::parse(response->body.toStdString());
+    } catch (const std::exception &) {
+        reply = nullptr;
+    }
+    if (reply.is_object()) {
+        const auto error = reply.find("error");
+        if (error != reply.end() && error->is_object()) {
+            const auto status = error->find("status");
+            const auto message = error->find("message");
+            const QString code = status != error->end() && status->is_string()
+                                     ? codeOfStatus(QString::fromStdString(status->get<std::string>()))
+                                     : codeOfHttpStatus(response->statusCode);
+            throw functionsError(code, message != error->end() && message->is_string()
+                                           ? QString::fromStdString(message->get<std::string>())
+                                           : code.toUpper());
+        }
+    }
+    if (response->statusCode != 200) {
+        const QString code = codeOfHttpStatus(response->statusCode);
+        throw functionsError(code, code.toUpper());
+    }
+    const auto result = reply.is_object() ? reply.find("result") : reply.end();
+    if (!reply.is_object() || result == reply.end())
+        throw functionsError(QStringLiteral("internal"), QStringLiteral("Response is missing data field."));
+    HttpsCallableResult out;
+    out.data = *result;
     co_return out;
 }
 

@@ -12,7 +12,7 @@
 
 // Callable functions by name, in a region. With the embedded backend the functions run in this
 // process: each is registered under its name and runs as the signed-in caller, so the store's
-// access rules apply to what it writes.
+// access rules apply to what it writes. On a cloud project they are called over HTTP.
 namespace fb {
 
 struct HttpsCallableOptions {
@@ -60,6 +60,8 @@ private:
     friend class HttpsCallable;
     Functions(App *app, QString region);
     QCoro::Task<HttpsCallableResult> run(QString name, Value parameters, HttpsCallableOptions options);
+    // The callable protocol over HTTP, with the signed-in caller's ID token.
+    QCoro::Task<HttpsCallableResult> callRemote(QString name, Value parameters, HttpsCallableOptions options);
 
     App *m_app;
     QString m_region;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "../accounts_backend.h"
+
+#include <memory>
+
+namespace fb::local {
+
+class LocalAccounts;
+class SessionVault;
+
+// The embedded accounts: the accounts file, the sign-in token in the session vault, the mails in
+// the outbox folder.
+class LocalAccountsBackend : public detail::AccountsBackend,
+                             public std::enable_shared_from_this<LocalAccountsBackend> {
+public:
+    LocalAccountsBackend(const QString &dataDir, QString outboxDir, QString sender);
+    ~LocalAccountsBackend() override;
+
+    LocalAccounts *accounts() const { return m_accounts.get(); }
+
+    std::optional<User> restore() override;
+    QCoro::Task<User> signIn(QString email, QString password) override;
+    QCoro::Task<User> signUp(QString email, QString password) override;
+    QCoro::Task<void> keepSession() override;
+    void closeSession() override;
+    QCoro::Task<void> forgetKeptSession() override;
+    QCoro::Task<void> sendPasswordReset(QString email) override;
+    QCoro::Task<void> sendVerification(QString uid) override;
+    QCoro::Task<User> lookup(QString uid) override;
+    QCoro::Task<User> reauthenticate(QString uid, QString email, QString password) override;
+    QCoro::Task<void> updatePassword(QString uid, QString newPassword) override;
+    QCoro::Task<void> deleteAccount(QString uid) override;
+    QCoro::Task<void> applyActionCode(QString code) override;
+    QCoro::Task<void> confirmPasswordReset(QString code, QString newPassword) override;
+    QCoro::Task<QString> idToken(bool forceRefresh) override;
+
+private:
+    void openSession(const QString &uid);
+    void requireRecentLogin() const;
+    void mail(const QString &to, const QString &subject, const QString &body, const QString &what) const;
+
+    std::shared_ptr<LocalAccounts> m_accounts;
+    std::unique_ptr<SessionVault> m_vault;
+    QString m_outboxDir;
+    QString m_sender;
+    QByteArray m_token;
+    QString m_uid;
+    qint64 m_authTimeMs = 0;
+};
+
+} // namespace fb::local

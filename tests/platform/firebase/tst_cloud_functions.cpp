@@ -1,0 +1,174 @@
+#include "cloud_emulators.h"
+#include "platform/async/wait.h"
+#include "platform/firebase/app.h"
+#include "platform/firebase/auth.h"
+#include "platform/firebase/functions.h"
+#include "platform/firebase/local/local_session_vault.h"
+#include "services/notification_template_seeds.h"
+#include "support/store_fixture.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A credential store that answers "not available" at once.
+class RefusingKeychain : public fb::local::KeychainBackend {
+public:
+    void start(Op, const QString &, const QString &, const QByteArray &, std::function<void(Result)> done) override
+    {
+        done({});
+    }
+};
+
+QString functionsCodeOf(QCoro::Task<fb::HttpsCallableResult> task)
+{
+    try {
+        waitForTask(std::move(task));
+    } catch (const fb::FirebaseException &e) {
+        return e.code();
+    }
+    return {};
+}
+
+// The templates' content without their times, in a key order of its own.
+nlohmann::json withoutTimes(Value doc)
+{
+    doc.erase("createdAt");
+    doc.erase("updatedAt");
+    return nlohmann::json::parse(doc.dump());
+}
+
+const QStringList kTemplateIds = {QStringLiteral("default_payment"), QStringLiteral("default_contract"),
+                                  QStringLiteral("default_reminder"), QStringLiteral("default_system"),
+                                  QStringLiteral("default_admin")};
+
+} // namespace
+
+class TestCloudFunctions : public QObject {
+    Q_OBJECT
+
+    CloudEmulators m_emulators = CloudEmulators::load();
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<fb::App> m_app;
+
+    void open(const QString &functionsHost)
+    {
+        m_app.reset();
+        fb::FirebaseOptions o;
+        o.apiKey = QStringLiteral("demo-api-key");
+        o.projectId = QString::fromLatin1(CloudEmulators::kProject);
+        o.authEmulatorHost = m_emulators.auth;
+        o.functionsEmulatorHost = functionsHost;
+        m_app = std::make_unique<fb::App>(o, m_dir->path());
+    }
+    QString signUp()
+    {
+        return waitForTask(fb::Auth::instanceFor(m_app.get())
+                               ->createUserWithEmailAndPassword(CloudEmulators::uniqueEmail(), QStringLiteral("secret-1")))
+            .user->uid;
+    }
+    fb::HttpsCallable seed(int timeoutMs = 60000)
+    {
+        return fb::Functions::instanceFor(m_app.get(), QStringLiteral("us-central1"))
+            ->httpsCallable(QStringLiteral("seedNotificationTemplates"), {timeoutMs});
+    }
+
+private slots:
+    void initTestCase() { fb::local::SessionVault::setDefaultKeychainForTesting(std::make_shared<RefusingKeychain>()); }
+    void cleanupTestCase() { fb::local::SessionVault::setDefaultKeychainForTesting(nullptr); }
+    void init()
+    {
+        REQUIRE_EMULATORS(m_emulators);
+        m_dir = std::make_unique<QTemporaryDir>();
+        open(m_emulators.functions);
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_dir.reset();
+    }
+
+    void signedOutCallersAreRefused()
+    {
+        QCOMPARE(functionsCodeOf(seed().call()), QStringLiteral("unauthenticated"));
+    }
+
+    // The function's own check, for calls that come without a token.
+    void theFunctionRefusesCallsWithoutAToken()
+    {
+        const auto [status, body] = CloudEmulators::request(
+            "POST", QStringLiteral("http://%1/%2/us-central1/seedNotificationTemplates")
+                        .arg(m_emulators.functions, QString::fromLatin1(CloudEmulators::kProject)),
+            Value{{"data", nullptr}}, false);
+        QCOMPARE(status, 401);
+        QVERIFY2(body.is_object() && body.contains("error") && body["error"].value("status", "") == "UNAUTHENTICATED",
+                 body.dump().c_str());
+    }
+
+    void onlyAdministratorsSeedTheTemplates()
+    {
+        const QString uid = signUp();
+        QCOMPARE(functionsCodeOf(seed().call()), QStringLiteral("permission-denied"));
+        QVERIFY(m_emulators.setDocument(QStringLiteral("users/") + uid, Value{{"isAdmin", false}}));
+        QCOMPARE(functionsCodeOf(seed().call()), QStringLiteral("permission-denied"));
+    }
+
+    // The function writes the embedded backend's set, once.
+    void seedingWritesTheDefaultSetOnce()
+    {
+        const QString uid = signUp();
+        QVERIFY(m_emulators.setDocument(QStringLiteral("users/") + uid, Value{{"isAdmin", true}}));
+        const fb::HttpsCallableResult first = waitForTask(seed().call());
+        // Another suite may have seeded first: both answers are the function's.
+        const Value message = first.data.value("message", Value());
+        QVERIFY2(message == Value("5 templates créés") || message == Value("0 templates créés"), message.dump().c_str());
+        QCOMPARE(waitForTask(seed().call()).data, Value{{"message", "0 templates créés"}});
+
+        TempStore embedded(QStringLiteral("boss"));
+        embedded.seedBeforeOpen(QStringLiteral("users/boss"), Value{{"isAdmin", true}});
+        waitForTask(seedNotificationTemplates(embedded.app(), nullptr));
+        for (const QString &id : kTemplateIds) {
+            const Value cloud = m_emulators.document(QStringLiteral("notification_templates/") + id);
+            QVERIFY2(cloud.is_object(), qPrintable(id));
+            QVERIFY(cloud.contains("createdAt") && cloud["createdAt"].is_number_integer());
+            const nlohmann::json mine = withoutTimes(embedded.fields(QStringLiteral("notification_templates/") + id));
+            QVERIFY2(withoutTimes(cloud) == mine, cloud.dump().c_str());
+        }
+    }
+
+    void superAdministratorsMaySeedToo()
+    {
+        const QString uid = signUp();
+        QVERIFY(m_emulators.setDocument(QStringLiteral("users/") + uid, Value{{"isSuperAdmin", true}}));
+        QVERIFY(waitForTask(seed().call()).data.value("message", Value()).is_string());
+    }
+
+    void unknownFunctionIsNotFound()
+    {
+        signUp();
+        const auto call = fb::Functions::instanceFor(m_app.get())->httpsCallable(QStringLiteral("noSuchFunction"));
+        QCOMPARE(functionsCodeOf(call.call()), QStringLiteral("not-found"));
+    }
+
+    void callsPastTheirTimeOutExceedTheDeadline()
+    {
+        signUp();
+        QCOMPARE(functionsCodeOf(seed(1).call()), QStringLiteral("deadline-exceeded"));
+    }
+
+    void unreachableFunctionsAreUnavailable()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+        probe.close();
+        open(host);
+        signUp();
+        QCOMPARE(functionsCodeOf(seed().call()), QStringLiteral("unavailable"));
+    }
+};
+
+QTEST_MAIN(TestCloudFunctions)
+#include "tst_cloud_functions.moc"
