@@ -9,7 +9,6 @@
 
 #include <QSet>
 #include <map>
-#include <utility>
 #include <unordered_map>
 
 using namespace ledger;
@@ -55,12 +54,8 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
     void listenTo(auto stream)
     {
         std::weak_ptr<DashboardFeed> weak = weak_from_this();
-        auto first = std::make_shared<bool>(true);
         sources.push_back(stream.listen(
-            [weak, first](const auto &) {
-                // The first snapshot holds what the figures just read.
-                if (std::exchange(*first, false))
-                    return;
+            [weak](const auto &) {
                 if (auto feed = weak.lock())
                     feed->updateStats();
             },
