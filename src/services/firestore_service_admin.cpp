@@ -25,13 +25,22 @@ RecordList withDocumentIds(const fb::QuerySnapshot &snap)
 
 Stream<RecordList> listOf(const fb::Query &query) { return query.snapshots().map(withDocumentIds); }
 
+// Records of every owner: one that cannot be read is logged and left out, so that it does not hide
+// the others.
 template <class Model>
-Stream<std::vector<Model>> modelsOf(const fb::Query &query)
+Stream<std::vector<Model>> modelsOf(const fb::Query &query, const char *what)
 {
-    return query.snapshots().map([](const fb::QuerySnapshot &snap) {
+    return query.snapshots().map([what](const fb::QuerySnapshot &snap) {
         std::vector<Model> list;
-        for (const fb::DocumentSnapshot &doc : snap.docs())
-            list.push_back(Model::fromFirestore(doc.data(), doc.id()));
+        list.reserve(snap.docs().size());
+        for (const fb::DocumentSnapshot &doc : snap.docs()) {
+            try {
+                list.push_back(Model::fromFirestore(doc.data(), doc.id()));
+            } catch (const std::exception &e) {
+                logLine(QStringLiteral("❌ FirestoreService: Error parsing ") + QLatin1String(what)
+                        + QStringLiteral(" in stream ") + doc.id() + QStringLiteral(": ") + errorText(e));
+            }
+        }
         return list;
     });
 }
@@ -394,10 +403,11 @@ Stream<RecordList> FirestoreService::getAllDocumentsStream()
 Stream<std::vector<ContractModel>> FirestoreService::getAllContractsStream()
 {
     return modelsOf<ContractModel>(
-        m_firestore->collection(QStringLiteral("contracts")).orderBy(QStringLiteral("createdAt"), true));
+        m_firestore->collection(QStringLiteral("contracts")).orderBy(QStringLiteral("createdAt"), true), "contract");
 }
 
 Stream<std::vector<PaymentModel>> FirestoreService::getAllPaymentsStream()
 {
-    return modelsOf<PaymentModel>(m_firestore->collection(QStringLiteral("payments")).orderBy(QStringLiteral("paidAt"), true));
+    return modelsOf<PaymentModel>(m_firestore->collection(QStringLiteral("payments")).orderBy(QStringLiteral("paidAt"), true),
+                                  "payment");
 }

@@ -3,6 +3,7 @@
 #include "platform/desktop/storage_url_resolver.h"
 #include "platform/firebase/firestore.h"
 #include "platform/firebase/storage.h"
+#include "services/notification_template_seeds.h"
 #include "services/storage_service.h"
 
 #include <QPointer>
@@ -91,6 +92,7 @@ QCoro::Task<bool> mayWriteStoredObject(fb::App *app, QString uid, QString object
 
 void wirePlatform(fb::App *app)
 {
+    registerNotificationTemplateSeeding(app);
     fb::Storage *storage = fb::Storage::instanceFor(app);
     const QPointer<fb::App> guardedApp(app);
     storage->setAccessPolicy([guardedApp](QString uid, QString objectPath) {

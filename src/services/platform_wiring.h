@@ -7,7 +7,8 @@
 
 // Connects the platform's pieces once the app is initialised: the file store's access policy,
 // backed by the records in the document store, and the resolver that turns download URLs into the
-// stored objects' files for the image view and the URL launcher.
+// stored objects' files for the image view and the URL launcher, and the callable functions that
+// the embedded backend runs itself.
 void wirePlatform(fb::App *app);
 
 // Whether `uid` may write or delete the object at `objectPath` of `app`'s file store:

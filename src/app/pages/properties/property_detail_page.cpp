@@ -5,15 +5,11 @@
 #include "platform/async/clock.h"
 #include "platform/async/first_value.h"
 #include "platform/exception.h"
-#include "property_photos.h"
+#include "property_removal.h"
 #include "property_rules.h"
 #include "providers/firestore_service_provider.h"
 #include "services/firestore_service.h"
 #include "translate/translations.h"
-
-namespace {
-constexpr int kActiveLeaseReadMs = 10000;
-} // namespace
 
 PropertyDetailPageState::PropertyDetailPageState(QObject *parent) : ScreenState(parent)
 {
@@ -169,30 +165,11 @@ QCoro::Task<> PropertyDetailPageState::_deleteProperty()
     emit deletingChanged();
 
     std::exception_ptr failure;
-    QStringList photos;
     try {
-        // A property under an active lease stays: its lease and tenant would point at nothing.
-        const Stream<std::vector<ContractModel>> leases = service->getActiveContractsStream(owner);
-        const std::vector<ContractModel> active = co_await firstValue(leases, kActiveLeaseReadMs);
-        for (const ContractModel &lease : active)
-            if (lease.propertyId() == propertyId && lease.isActive())
-                throw Exception(translate::pick(
-                    language, QStringLiteral("ce bien a un bail actif ; terminez d'abord le bail"),
-                    QStringLiteral("this property has an active lease; end the lease first"),
-                    QStringLiteral("bu mülkün aktif bir kira sözleşmesi var; önce sözleşmeyi sonlandırın")));
         const std::optional<Value> record = co_await service->getProperty(propertyId);
-        if (record && record->contains("images") && record->at("images").is_array())
-            for (const Value &url : record->at("images"))
-                if (url.is_string())
-                    photos << value::toQString(url);
-        co_await service->deleteProperty(propertyId, owner);
+        co_await property_removal::removeProperty(service, propertyId, owner, record.value_or(Value()), language);
     } catch (...) {
         failure = std::current_exception();
-    }
-    if (!failure) {
-        // The photos go with the property, once its record is gone.
-        const QStringList objects = property_photos::objectPathsUnder(photos, propertyId);
-        co_await property_photos::removeObjects(objects);
     }
     if (!*alive)
         co_return;

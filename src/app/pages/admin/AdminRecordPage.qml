@@ -1,0 +1,466 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvo512
+
+// Delegates and popups reach the page by id.
+// qmllint disable unqualified deferred-property-id
+
+// The console's record pages: heading, search field, chips, the live list of cards with its empty
+// and error states, a card's menu and the read-only details dialog.
+Item {
+    id: recordPage
+    required property AdminRecordPageState screenState
+    // Object names start with it: <prefix>Search, <prefix>Card_<id>, <prefix>Details…
+    property string namePrefix: "adminRecords"
+    // Shown above the cards while there are any (the payments' totals).
+    property Component listHeader: null
+    // A menu entry other than "details"; the page answers it (a deletion asks first).
+    signal menuChosen(string recordId, string key)
+
+    readonly property bool dark: Theme.current.dark
+
+    function inkOf(name) {
+        switch (name) {
+        case "green": return dark ? "#81C784" : "#2E7D32"
+        case "orange": return dark ? "#FFB74D" : "#B45309"
+        case "blue": return dark ? "#64B5F6" : "#1565C0"
+        case "red": return dark ? "#EF9A9A" : "#B71C1C"
+        case "amber": return dark ? AppTheme.accentAmber : "#8A5300"
+        case "grey": return dark ? "#BDBDBD" : "#616161"
+        }
+        return Theme.current.text
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        AppText {
+            objectName: recordPage.namePrefix + "Title"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 16
+            text: recordPage.screenState.heading
+            family: AppTheme.headingFamily
+            font.pixelSize: 24
+            font.weight: Font.Bold
+            color: Theme.current.text
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+        }
+
+        AppTextField {
+            objectName: recordPage.namePrefix + "Search"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            leftPadding: 48
+            placeholderText: recordPage.screenState.searchHint
+            text: recordPage.screenState.searchQuery
+            onTextChanged: recordPage.screenState.searchQuery = text
+            AppIcon {
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                name: "search"
+                color: Theme.current.secondaryText
+                size: 22
+            }
+        }
+
+        FilterChips {
+            Layout.fillWidth: true
+            objectNamePrefix: recordPage.namePrefix + "Filter_"
+            chips: recordPage.screenState.filters
+            selectedKey: recordPage.screenState.selectedFilter
+            onChosen: key => recordPage.screenState.selectFilter(key)
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            AppText {
+                objectName: recordPage.namePrefix + "Error"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 32, implicitWidth)
+                visible: recordPage.screenState.errorText !== ""
+                horizontalAlignment: Text.AlignHCenter
+                text: recordPage.screenState.errorText
+                color: recordPage.inkOf("red")
+            }
+
+            Column {
+                anchors.centerIn: parent
+                visible: recordPage.screenState.errorText === "" && recordPage.screenState.records.count === 0
+                spacing: 12
+                AppIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: recordPage.screenState.emptyIcon
+                    size: 80
+                    color: AppTheme.withOpacity(Theme.current.text, 0.3)
+                }
+                AppText {
+                    objectName: recordPage.namePrefix + "EmptyText"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: recordPage.screenState.emptyText
+                    color: Theme.current.secondaryText
+                }
+            }
+
+            // The list is live: a pull changes nothing.
+            ListView {
+                objectName: recordPage.namePrefix + "List"
+                anchors.fill: parent
+                visible: recordPage.screenState.errorText === "" && recordPage.screenState.records.count > 0
+                clip: true
+                model: recordPage.screenState.records
+                spacing: 12
+                bottomMargin: 16
+                reuseItems: true
+                header: recordPage.listHeader
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: Rectangle {
+                    id: frame
+                    required property string recordId
+                    required property var card
+                    readonly property bool alert: card.alert === true
+                    objectName: recordPage.namePrefix + "Card_" + recordId
+                    x: 16
+                    width: ListView.view.width - 32
+                    implicitHeight: Math.max(cardRow.implicitHeight, 48) + 32
+                    radius: 16
+                    color: Theme.current.colorScheme.surface
+                    border.width: alert ? 2 : 1
+                    border.color: alert ? recordPage.inkOf("red") : Theme.current.border
+
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: recordPage.screenState.chooseMenu(frame.recordId, "details")
+                    }
+
+                    RowLayout {
+                        id: cardRow
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        spacing: 16
+
+                        // A picture with its icon while it loads or when it cannot be loaded.
+                        Rectangle {
+                            Layout.alignment: Qt.AlignTop
+                            visible: frame.card.pictureSize > 0
+                            implicitWidth: frame.card.pictureSize
+                            implicitHeight: frame.card.pictureSize
+                            radius: 12
+                            clip: true
+                            color: AppTheme.withOpacity(recordPage.inkOf("grey"), 0.15)
+                            AppIcon {
+                                anchors.centerIn: parent
+                                visible: picture.status !== Image.Ready && picture.status !== Image.Loading
+                                name: frame.card.icon
+                                color: recordPage.inkOf("grey")
+                                size: 32
+                            }
+                            BusyIndicator {
+                                anchors.centerIn: parent
+                                width: 28
+                                height: 28
+                                running: picture.status === Image.Loading
+                                visible: running
+                            }
+                            Image {
+                                id: picture
+                                anchors.fill: parent
+                                visible: status === Image.Ready
+                                source: frame.card.picture !== "" ? StoredImages.source(frame.card.picture) : ""
+                                sourceSize.width: 160
+                                fillMode: Image.PreserveAspectCrop
+                                asynchronous: true
+                            }
+                        }
+                        Rectangle {
+                            Layout.alignment: Qt.AlignTop
+                            visible: frame.card.pictureSize === 0
+                            implicitWidth: 48
+                            implicitHeight: 48
+                            radius: 12
+                            color: AppTheme.withOpacity(recordPage.inkOf(frame.card.iconColor), 0.15)
+                            AppIcon {
+                                anchors.centerIn: parent
+                                name: frame.card.icon
+                                color: recordPage.inkOf(frame.card.iconColor)
+                                size: 26
+                            }
+                        }
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 4
+                            RowLayout {
+                                Layout.fillWidth: true
+                                spacing: 8
+                                AppText {
+                                    objectName: "recordCardTitle"
+                                    Layout.fillWidth: true
+                                    text: frame.card.title
+                                    font.weight: Font.Bold
+                                    font.pixelSize: 16
+                                    color: Theme.current.text
+                                    wrapMode: Text.NoWrap
+                                    elide: Text.ElideRight
+                                }
+                                Rectangle {
+                                    visible: frame.card.badge !== "" && !frame.card.badgeBelow
+                                    implicitWidth: sideBadge.implicitWidth + 16
+                                    implicitHeight: sideBadge.implicitHeight + 6
+                                    radius: 8
+                                    color: AppTheme.withOpacity(recordPage.inkOf(frame.card.badgeColor), 0.15)
+                                    AppText {
+                                        id: sideBadge
+                                        objectName: "recordCardBadge"
+                                        anchors.centerIn: parent
+                                        text: frame.card.badge
+                                        font.pixelSize: 12
+                                        font.weight: Font.DemiBold
+                                        color: recordPage.inkOf(frame.card.badgeColor)
+                                        wrapMode: Text.NoWrap
+                                    }
+                                }
+                            }
+                            RowLayout {
+                                visible: frame.card.badgeBelow === true
+                                spacing: 8
+                                Rectangle {
+                                    implicitWidth: belowBadge.implicitWidth + 16
+                                    implicitHeight: belowBadge.implicitHeight + 6
+                                    radius: 8
+                                    color: AppTheme.withOpacity(recordPage.inkOf(frame.card.badgeColor), 0.15)
+                                    AppText {
+                                        id: belowBadge
+                                        objectName: "recordCardBadgeBelow"
+                                        anchors.centerIn: parent
+                                        text: frame.card.badge
+                                        font.pixelSize: 12
+                                        font.weight: Font.DemiBold
+                                        color: recordPage.inkOf(frame.card.badgeColor)
+                                        wrapMode: Text.NoWrap
+                                    }
+                                }
+                                AppText {
+                                    objectName: "recordCardBadgeExtra"
+                                    visible: text !== ""
+                                    text: frame.card.badgeExtra !== undefined ? frame.card.badgeExtra : ""
+                                    font.pixelSize: 12
+                                    color: Theme.current.secondaryText
+                                }
+                            }
+                            Repeater {
+                                model: frame.card.lines
+                                delegate: RowLayout {
+                                    id: cardLine
+                                    required property var modelData
+                                    Layout.fillWidth: true
+                                    spacing: 12
+                                    Repeater {
+                                        model: cardLine.modelData
+                                        delegate: RowLayout {
+                                            id: linePart
+                                            required property var modelData
+                                            required property int index
+                                            // The parts sit side by side; the last one takes the rest.
+                                            Layout.fillWidth: index === cardLine.modelData.length - 1
+                                            spacing: 4
+                                            AppIcon {
+                                                visible: linePart.modelData.icon !== ""
+                                                name: linePart.modelData.icon
+                                                size: 16
+                                                color: Theme.current.secondaryText
+                                            }
+                                            AppText {
+                                                objectName: "recordCardLine"
+                                                Layout.fillWidth: true
+                                                text: linePart.modelData.text
+                                                font.pixelSize: 13
+                                                color: Theme.current.secondaryText
+                                                wrapMode: Text.NoWrap
+                                                elide: Text.ElideRight
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+
+                        ColumnLayout {
+                            Layout.alignment: Qt.AlignBottom
+                            visible: frame.card.sideLabel !== undefined
+                            spacing: 2
+                            AppText {
+                                text: frame.card.sideLabel !== undefined ? frame.card.sideLabel : ""
+                                font.pixelSize: 12
+                                color: Theme.current.secondaryText
+                            }
+                            AppText {
+                                objectName: "recordCardSide"
+                                text: frame.card.sideValue !== undefined ? frame.card.sideValue : ""
+                                font.pixelSize: 12
+                                font.weight: Font.DemiBold
+                                color: Theme.current.text
+                            }
+                        }
+
+                        ToolButton {
+                            objectName: recordPage.namePrefix + "Menu_" + frame.recordId
+                            Layout.alignment: Qt.AlignTop
+                            contentItem: AppIcon { name: "more_vert"; color: Theme.current.text; size: 24 }
+                            onClicked: {
+                                cardMenu.recordId = frame.recordId
+                                cardMenu.entries = recordPage.screenState.menuEntries(frame.recordId)
+                                const at = mapToItem(Overlay.overlay, 0, height)
+                                cardMenu.x = Math.max(8, at.x + width - cardMenu.width)
+                                cardMenu.y = at.y
+                                cardMenu.open()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A card's menu, for the record it was opened on.
+    Popup {
+        id: cardMenu
+        property string recordId: ""
+        property var entries: []
+        parent: Overlay.overlay
+        padding: 0
+        topPadding: 8
+        bottomPadding: 8
+        width: 220
+        // Kept inside the window, above its card when there is no room below.
+        margins: 8
+        modal: false
+        background: Rectangle {
+            radius: 8
+            color: Theme.current.colorScheme.surface
+            border.color: Theme.current.border
+        }
+        contentItem: Column {
+            Repeater {
+                model: cardMenu.entries
+                delegate: ItemDelegate {
+                    id: menuEntry
+                    required property var modelData
+                    objectName: recordPage.namePrefix + "MenuEntry_" + modelData.key
+                    width: cardMenu.availableWidth
+                    height: 48
+                    contentItem: RowLayout {
+                        spacing: 12
+                        AppIcon {
+                            name: menuEntry.modelData.icon
+                            size: 20
+                            color: menuEntry.modelData.danger ? recordPage.inkOf("red") : Theme.current.text
+                        }
+                        AppText {
+                            Layout.fillWidth: true
+                            text: menuEntry.modelData.label
+                            color: menuEntry.modelData.danger ? recordPage.inkOf("red") : Theme.current.text
+                            wrapMode: Text.NoWrap
+                        }
+                    }
+                    onClicked: {
+                        const id = cardMenu.recordId
+                        const key = menuEntry.modelData.key
+                        cardMenu.close()
+                        recordPage.screenState.chooseMenu(id, key)
+                        if (key !== "details")
+                            recordPage.menuChosen(id, key)
+                    }
+                }
+            }
+        }
+    }
+
+    Connections {
+        target: recordPage.screenState
+        function onDetailsRequested() { detailsDialog.open() }
+    }
+
+    AppDialog {
+        id: detailsDialog
+        objectName: recordPage.namePrefix + "Details"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        title: recordPage.screenState.detailsTitle
+        width: Math.min(recordPage.width - 32, 520)
+        height: Math.min(recordPage.height - 32, implicitHeight)
+        contentItem: Flickable {
+            clip: true
+            implicitHeight: rowsColumn.implicitHeight
+            contentHeight: rowsColumn.implicitHeight
+            ScrollBar.vertical: ScrollBar {}
+            Column {
+                id: rowsColumn
+                width: parent.width
+                spacing: 10
+                Repeater {
+                    model: recordPage.screenState.detailsRows
+                    delegate: RowLayout {
+                        id: detailRow
+                        required property var modelData
+                        required property int index
+                        width: rowsColumn.width
+                        spacing: 8
+                        AppText {
+                            Layout.preferredWidth: 140
+                            Layout.alignment: Qt.AlignTop
+                            text: detailRow.modelData.label + ":"
+                            font.weight: Font.DemiBold
+                            color: Theme.current.secondaryText
+                        }
+                        AppText {
+                            objectName: recordPage.namePrefix + "DetailValue_" + detailRow.index
+                            Layout.fillWidth: true
+                            text: detailRow.modelData.value
+                            color: Theme.current.text
+                            wrapMode: Text.WrapAnywhere
+                        }
+                    }
+                }
+            }
+        }
+        footer: Item {
+            implicitHeight: detailsButtons.implicitHeight + 16
+            RowLayout {
+                id: detailsButtons
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Repeater {
+                    model: recordPage.screenState.detailsActions
+                    delegate: AppTextButton {
+                        id: detailsAction
+                        required property var modelData
+                        objectName: recordPage.namePrefix + "DetailsAction_" + modelData.key
+                        text: modelData.label
+                        onClicked: {
+                            detailsDialog.close()
+                            recordPage.screenState.chooseDetailsAction(detailsAction.modelData.key)
+                        }
+                    }
+                }
+                AppTextButton {
+                    objectName: recordPage.namePrefix + "DetailsClose"
+                    text: Texts.t("AdminConsoleTranslations", recordPage.screenState.language, "recordsClose")
+                    onClicked: detailsDialog.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,184 @@
+#include "admin_bug_reports_page.h"
+
+#include "app/pages/admin/admin_record_fields.h"
+#include "app/shell/snack_bar_messenger.h"
+#include "platform/exception.h"
+#include "services/firestore_service.h"
+#include "translate/admin/admin_notifications_translations.h"
+
+namespace {
+
+const char *const kTimeFormat = "dd/MM/yyyy HH:mm";
+
+QString same(const char *key) { return AdminContentTranslations::text(QString::fromLatin1(key)); }
+
+struct StatusLook {
+    const char *value;
+    const char *label;
+    const char *color;
+    const char *icon;
+};
+
+const StatusLook kStatuses[] = {
+    {"pending", "statusPending", "orange", "pending"},
+    {"in_progress", "statusInProgress", "blue", "work"},
+    {"resolved", "statusResolved", "green", "check_circle"},
+    {"closed", "statusClosed", "grey", "close"},
+};
+
+QString statusOf(const Value &report) { return admin_fields::text(report, "status").value_or(QStringLiteral("pending")); }
+
+const StatusLook *lookOf(const QString &status)
+{
+    for (const StatusLook &look : kStatuses)
+        if (status == QLatin1String(look.value))
+            return &look;
+    return nullptr;
+}
+
+QString timeText(qint64 seconds) { return admin_fields::localTime(seconds, kTimeFormat, same("notAvailable")); }
+
+bool updatedLater(const Value &report)
+{
+    return admin_fields::seconds(report, "updatedAt") > admin_fields::seconds(report, "createdAt");
+}
+
+// A details value: the stored text, "N/A" when missing.
+QString shown(const Value &report, const char *field)
+{
+    auto it = report.find(field);
+    if (it == report.end() || it->is_null())
+        return same("notAvailable");
+    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+}
+
+} // namespace
+
+AdminBugReportsPageState::AdminBugReportsPageState(QObject *parent) : AdminSearchListState(parent) {}
+
+Stream<std::vector<Value>> AdminBugReportsPageState::openStream() { return firestore().getAllBugReportsStream(); }
+
+QVariantList AdminBugReportsPageState::statusFilters() const
+{
+    const std::pair<const char *, const char *> chips[] = {{"all", "chipAll"},
+                                                           {"pending", "statusPending"},
+                                                           {"in_progress", "statusInProgress"},
+                                                           {"resolved", "chipResolved"},
+                                                           {"closed", "chipClosed"}};
+    QVariantList out;
+    for (const auto &[key, label] : chips)
+        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", same(label)}});
+    return out;
+}
+
+std::vector<Value> AdminBugReportsPageState::filterReports(const std::vector<Value> &reports, const QString &query,
+                                                           const QString &status)
+{
+    const QString needle = query.toLower();
+    std::vector<Value> out;
+    for (const Value &report : reports) {
+        if (!needle.isEmpty()) {
+            bool found = false;
+            for (const char *field : {"subject", "description", "userName", "category"})
+                found = found || admin_fields::text(report, field).value_or(QString()).toLower().contains(needle);
+            if (!found)
+                continue;
+        }
+        if (status != QLatin1String("all") && statusOf(report) != status)
+            continue;
+        out.push_back(report);
+    }
+    return out;
+}
+
+QVariantList AdminBugReportsPageState::reports() const
+{
+    QVariantList out;
+    if (!records() || !listError().isEmpty())
+        return out;
+    for (const Value &report : filterReports(*records(), searchQuery(), selectedStatus())) {
+        const QString status = statusOf(report);
+        const StatusLook *look = lookOf(status);
+        out.append(QVariantMap{
+            {"id", admin_fields::text(report, "id").value_or(QString())},
+            {"subject", admin_fields::text(report, "subject").value_or(same("noSubject"))},
+            {"status", status},
+            {"statusLabel", look ? same(look->label) : status},
+            {"statusColor", QString::fromLatin1(look ? look->color : "grey")},
+            {"statusIcon", QString::fromLatin1(look ? look->icon : "help_outline")},
+            {"category", admin_fields::text(report, "category").value_or(same("otherCategory"))},
+            {"description", admin_fields::text(report, "description").value_or(QString())},
+            {"userName", admin_fields::text(report, "userName").value_or(same("unknownUser"))},
+            {"userEmail", admin_fields::text(report, "userEmail").value_or(QString())},
+            {"createdLine", same("createdOn") + timeText(admin_fields::seconds(report, "createdAt"))},
+            {"updatedLine", updatedLater(report) ? same("updatedOn") + timeText(admin_fields::seconds(report, "updatedAt"))
+                                                 : QString()},
+        });
+    }
+    return out;
+}
+
+QString AdminBugReportsPageState::emptyText() const
+{
+    return searchQuery().isEmpty() ? same("noReport") : same("noReportFound");
+}
+
+void AdminBugReportsPageState::openDetails(const QString &reportId)
+{
+    const Value *report = recordById(reportId);
+    if (!report)
+        return;
+    m_detailsId = reportId;
+    m_detailsRows.clear();
+    const std::pair<const char *, const char *> rows[] = {{"fieldSubject", "subject"}, {"fieldCategory", "category"},
+                                                          {"fieldStatus", "status"},   {"fieldUser", "userName"},
+                                                          {"fieldEmail", "userEmail"}, {"fieldDescription", "description"}};
+    for (const auto &[label, field] : rows)
+        m_detailsRows.append(QVariantMap{{"label", same(label)}, {"value", shown(*report, field)}});
+    m_detailsRows.append(
+        QVariantMap{{"label", same("fieldCreated")}, {"value", timeText(admin_fields::seconds(*report, "createdAt"))}});
+    if (updatedLater(*report))
+        m_detailsRows.append(
+            QVariantMap{{"label", same("fieldUpdated")}, {"value", timeText(admin_fields::seconds(*report, "updatedAt"))}});
+    emit detailsChanged();
+}
+
+void AdminBugReportsPageState::startStatusChange(const QString &reportId)
+{
+    const Value *report = recordById(reportId);
+    if (!report)
+        return;
+    m_change = Change{reportId, statusOf(*report)};
+    emit statusChangeStarted();
+}
+
+QVariantList AdminBugReportsPageState::statusOptions() const
+{
+    QVariantList out;
+    for (const StatusLook &look : kStatuses)
+        out.append(QVariantMap{{"value", QString::fromLatin1(look.value)},
+                               {"label", same(look.label)},
+                               {"selected", m_change && m_change->current == QLatin1String(look.value)}});
+    return out;
+}
+
+void AdminBugReportsPageState::chooseStatus(const QString &status)
+{
+    const std::optional<Change> change = std::exchange(m_change, std::nullopt);
+    if (!change || status == change->current || !lookOf(status))
+        return;
+    runStatusChange(change->id, status);
+}
+
+QCoro::Task<> AdminBugReportsPageState::runStatusChange(QString reportId, QString status)
+{
+    if (!container())
+        co_return;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    SnackBarMessenger *messenger = &this->messenger();
+    Value change = Value::object();
+    change["status"] = status.toStdString();
+    if (co_await written(service.updateBugReport(reportId, change), alive, messenger, false) && *alive)
+        messenger->showPlain(same("statusUpdated") + status);
+}

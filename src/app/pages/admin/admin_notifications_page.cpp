@@ -1,0 +1,451 @@
+#include "admin_notifications_page.h"
+
+#include "app/pages/admin/admin_record_fields.h"
+#include "app/pages/admin/admin_users_page.h"
+#include "app/shell/snack_bar_messenger.h"
+#include "platform/async/clock.h"
+#include "platform/exception.h"
+#include "platform/firebase/functions.h"
+#include "platform/log.h"
+#include "services/firestore_service.h"
+#include "translate/admin/admin_notifications_translations.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+constexpr int kMenuDelayMs = 100;
+constexpr int kSeedTimeoutMs = 60000;
+constexpr int kResultMs = 3000;
+
+const char *const kTypes[] = {"payment", "contract", "reminder", "system", "admin"};
+const char *const kLanguages[] = {"fr", "en", "tr"};
+
+QString same(const char *key) { return AdminContentTranslations::text(QString::fromLatin1(key)); }
+
+QString idOf(const Value &record)
+{
+    if (auto id = admin_fields::text(record, "id"))
+        return *id;
+    return admin_fields::text(record, "uid").value_or(QString());
+}
+
+bool knownType(const QString &type)
+{
+    for (const char *t : kTypes)
+        if (type == QLatin1String(t))
+            return true;
+    return false;
+}
+
+// A language map's entry ("titles", "messages"); empty when missing or not a text.
+QString entryOf(const Value &templ, const char *field, const char *language)
+{
+    auto it = templ.find(field);
+    if (it == templ.end() || !it->is_object())
+        return {};
+    return admin_fields::text(*it, language).value_or(QString());
+}
+
+// The page language's entry, else the French one, else empty.
+QString localizedEntry(const Value &templ, const char *field, const QString &language)
+{
+    const QString own = entryOf(templ, field, language.toLatin1().constData());
+    return own.isEmpty() ? entryOf(templ, field, "fr") : own;
+}
+
+} // namespace
+
+AdminNotificationsPageState::AdminNotificationsPageState(QObject *parent) : AdminLiveListState(parent)
+{
+    setTextTable(QStringLiteral("AdminNotificationsTranslations"));
+    connect(this, &ScreenState::languageChanged, this, [this] {
+        emit templatesChanged();
+        // The send tab is built afresh with every change of the page.
+        if (m_selectedTab == 1)
+            reloadSendTab();
+    });
+}
+
+Stream<std::vector<Value>> AdminNotificationsPageState::openStream()
+{
+    return firestore().getNotificationTemplatesStream();
+}
+
+void AdminNotificationsPageState::restart()
+{
+    AdminLiveListState::restart();
+    if (m_selectedTab == 1)
+        reloadSendTab();
+}
+
+// --- templates tab -----------------------------------------------------------------------------------
+
+QString AdminNotificationsPageState::templatesStatus() const
+{
+    if (!listError().isEmpty())
+        return QStringLiteral("error");
+    if (!records())
+        return QStringLiteral("loading");
+    return records()->empty() ? QStringLiteral("empty") : QStringLiteral("list");
+}
+
+QVariantList AdminNotificationsPageState::templateFilters() const
+{
+    const std::pair<const char *, const char *> chips[] = {{"all", "chipAll"},           {"payment", "chipPayment"},
+                                                           {"contract", "chipContract"}, {"reminder", "chipReminder"},
+                                                           {"system", "chipSystem"},     {"admin", "chipAdmin"}};
+    QVariantList out;
+    for (const auto &[key, label] : chips)
+        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", same(label)}});
+    return out;
+}
+
+QString AdminNotificationsPageState::typeText(const QString &language, const std::optional<QString> &type)
+{
+    QString shown = type.value_or(QString());
+    if (!knownType(shown))
+        shown = QStringLiteral("system");
+    return AdminNotificationsTranslations::t(language, QStringLiteral("type") + shown.left(1).toUpper() + shown.mid(1));
+}
+
+QVariantList AdminNotificationsPageState::templates() const
+{
+    QVariantList out;
+    if (!records() || !listError().isEmpty())
+        return out;
+    const QString lang = language();
+    const QString previewLabels[] = {same("french"), same("english"), same("turkish")};
+    for (const Value &templ : *records()) {
+        const std::optional<QString> type = admin_fields::text(templ, "type");
+        if (m_selectedTemplateType != QLatin1String("all") && type != m_selectedTemplateType)
+            continue;
+        QVariantList previews;
+        for (int i = 0; i < 3; ++i)
+            previews.append(QVariantMap{{"label", previewLabels[i]},
+                                        {"title", entryOf(templ, "titles", kLanguages[i])},
+                                        {"message", entryOf(templ, "messages", kLanguages[i])}});
+        auto active = templ.find("isActive");
+        out.append(QVariantMap{
+            {"id", idOf(templ)},
+            {"name", admin_fields::text(templ, "name").value_or(QString())},
+            {"isActive", active == templ.end() || !active->is_boolean() || active->get<bool>()},
+            {"typeLine", same("typeLabel") + QStringLiteral(": ") + typeText(lang, type)},
+            {"title", localizedEntry(templ, "titles", lang)},
+            {"previews", previews},
+        });
+    }
+    return out;
+}
+
+QString AdminNotificationsPageState::filterEmptyText() const
+{
+    return same("noTemplateOfType") + QStringLiteral(" \"") + m_selectedTemplateType + QLatin1Char('"');
+}
+
+QVariantList AdminNotificationsPageState::typeOptions() const
+{
+    QVariantList out;
+    for (const char *type : kTypes)
+        out.append(QVariantMap{{"key", QString::fromLatin1(type)}, {"label", typeText(language(), QString::fromLatin1(type))}});
+    return out;
+}
+
+void AdminNotificationsPageState::selectTab(int index)
+{
+    if (index != 0 && index != 1)
+        return;
+    const bool changed = index != m_selectedTab;
+    m_selectedTab = index;
+    if (changed)
+        emit selectedTabChanged();
+    if (index == 1)
+        reloadSendTab();
+}
+
+void AdminNotificationsPageState::selectTemplateType(const QString &key)
+{
+    m_selectedTemplateType = key;
+    emit templatesChanged();
+}
+
+QVariant AdminNotificationsPageState::dialogValues(const QString &templateId) const
+{
+    const Value *templ = templateId.isEmpty() ? nullptr : recordById(templateId);
+    const Value none = Value::object();
+    const Value &t = templ ? *templ : none;
+    QString type = admin_fields::text(t, "type").value_or(QString());
+    if (!knownType(type))
+        type = QStringLiteral("system");
+    return QVariantMap{
+        {"recordId", templ ? templateId : QString()},
+        {"dialogTitle", this->t(templ ? QStringLiteral("editTemplate") : QStringLiteral("createTemplate"))},
+        {"name", admin_fields::text(t, "name").value_or(QString())},
+        {"type", type},
+        {"titleFr", entryOf(t, "titles", "fr")},
+        {"titleEn", entryOf(t, "titles", "en")},
+        {"titleTr", entryOf(t, "titles", "tr")},
+        {"messageFr", entryOf(t, "messages", "fr")},
+        {"messageEn", entryOf(t, "messages", "en")},
+        {"messageTr", entryOf(t, "messages", "tr")},
+    };
+}
+
+void AdminNotificationsPageState::saveTemplate(const QString &templateId, const QVariantMap &values)
+{
+    auto field = [&values](const char *name) { return values.value(QString::fromLatin1(name)).toString(); };
+    Value titles{{"fr", field("titleFr").toStdString()}, {"en", field("titleEn").toStdString()},
+                 {"tr", field("titleTr").toStdString()}};
+    Value messages{{"fr", field("messageFr").toStdString()}, {"en", field("messageEn").toStdString()},
+                   {"tr", field("messageTr").toStdString()}};
+    QString type = field("type");
+    if (type.isEmpty())
+        type = QStringLiteral("system");
+    runSave(templateId, std::move(titles), std::move(messages), field("name"), type);
+}
+
+QCoro::Task<> AdminNotificationsPageState::runSave(QString templateId, Value titles, Value messages, QString name,
+                                                   QString type)
+{
+    if (!container())
+        co_return;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    SnackBarMessenger *messenger = &this->messenger();
+    const bool creating = templateId.isEmpty();
+    try {
+        if (creating) {
+            co_await service.createNotificationTemplate(messages, name, titles, type);
+        } else {
+            Value fields = Value::object();
+            fields["name"] = name.toStdString();
+            fields["type"] = type.toStdString();
+            fields["titles"] = titles;
+            fields["messages"] = messages;
+            co_await service.updateNotificationTemplate(templateId, fields);
+        }
+    } catch (...) {
+        if (*alive)
+            messenger->showError(same("error") + ::errorText(std::current_exception()));
+        co_return;
+    }
+    if (!*alive || !m_dialogOpen)
+        co_return;
+    emit templateSaved();
+    messenger->showSuccess(t(creating ? QStringLiteral("templateCreated") : QStringLiteral("templateUpdated")));
+}
+
+void AdminNotificationsPageState::chooseCardAction(const QString &templateId, const QString &action)
+{
+    QPointer<AdminNotificationsPageState> self(this);
+    QTimer::singleShot(kMenuDelayMs, this, [self, templateId, action] {
+        if (!self)
+            return;
+        if (action == QLatin1String("edit"))
+            emit self->templateDialogRequested(templateId);
+        else if (action == QLatin1String("delete"))
+            self->deleteTemplate(templateId);
+    });
+}
+
+void AdminNotificationsPageState::deleteTemplate(const QString &templateId) { runDelete(templateId); }
+
+QCoro::Task<> AdminNotificationsPageState::runDelete(QString templateId)
+{
+    if (!container())
+        co_return;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    SnackBarMessenger *messenger = &this->messenger();
+    if (co_await written(service.deleteNotificationTemplate(templateId), alive, messenger, true) && *alive)
+        messenger->showSuccess(t(QStringLiteral("templateDeleted")));
+}
+
+QString AdminNotificationsPageState::seedMessage(const Value &data)
+{
+    if (!data.is_object())
+        throw Exception(QStringLiteral("The result of seedNotificationTemplates is not a map"));
+    auto it = data.find("message");
+    if (it == data.end() || it->is_null())
+        return same("seeded");
+    if (!it->is_string())
+        throw Exception(QStringLiteral("The message of seedNotificationTemplates is not a text"));
+    return QString::fromStdString(it->get<std::string>());
+}
+
+void AdminNotificationsPageState::seedTemplates()
+{
+    if (m_isSeeding)
+        return;
+    m_isSeeding = true;
+    emit isSeedingChanged();
+    runSeed();
+}
+
+QCoro::Task<> AdminNotificationsPageState::runSeed()
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    SnackBarMessenger *messenger = container() ? &this->messenger() : nullptr;
+    try {
+        fb::HttpsCallable callable = fb::Functions::instanceFor(fb::App::defaultApp(), QStringLiteral("us-central1"))
+                                         ->httpsCallable(QStringLiteral("seedNotificationTemplates"), {kSeedTimeoutMs});
+        const fb::HttpsCallableResult result = co_await callable.call();
+        const QString message = seedMessage(result.data);
+        if (*alive && messenger)
+            messenger->showSuccess(message);
+    } catch (...) {
+        if (*alive && messenger)
+            messenger->showError(same("seedFailed") + ::errorText(std::current_exception()));
+    }
+    if (!*alive)
+        co_return;
+    m_isSeeding = false;
+    emit isSeedingChanged();
+}
+
+// --- send tab ------------------------------------------------------------------------------------------
+
+void AdminNotificationsPageState::reloadSendTab()
+{
+    const int generation = ++m_sendGeneration;
+    m_selectedTemplateId.clear();
+    m_targetGroup = QStringLiteral("all");
+    m_sendTemplates.clear();
+    m_users.clear();
+    m_sendLoading = true;
+    emit sendChanged();
+    loadSendTab(generation);
+}
+
+QCoro::Task<> AdminNotificationsPageState::loadSendTab(int generation)
+{
+    if (!container())
+        co_return;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    RecordList templates = co_await service.getAllNotificationTemplates();
+    if (!*alive || generation != m_sendGeneration)
+        co_return;
+    RecordList users = co_await service.getAllUsers();
+    if (!*alive || generation != m_sendGeneration)
+        co_return;
+    m_sendTemplates = std::move(templates);
+    m_users = std::move(users);
+    m_sendLoading = false;
+    emit sendChanged();
+}
+
+QVariantList AdminNotificationsPageState::sendTemplates() const
+{
+    QVariantList out;
+    for (const Value &templ : m_sendTemplates)
+        out.append(QVariantMap{{"id", idOf(templ)}, {"name", admin_fields::text(templ, "name").value_or(QString())}});
+    return out;
+}
+
+void AdminNotificationsPageState::selectSendTemplate(const QString &templateId)
+{
+    m_selectedTemplateId = templateId;
+    emit sendChanged();
+}
+
+void AdminNotificationsPageState::selectTargetGroup(const QString &group)
+{
+    if (group != QLatin1String("all") && group != QLatin1String("active"))
+        return;
+    m_targetGroup = group;
+    emit sendChanged();
+}
+
+QStringList AdminNotificationsPageState::recipientsOf(const std::vector<Value> &users, const QString &group,
+                                                      qint64 nowSeconds)
+{
+    const std::vector<Value> kept = group == QLatin1String("active")
+                                        ? AdminUsersPageState::filterUsers(users, QString(), group, nowSeconds)
+                                        : users;
+    QStringList out;
+    for (const Value &user : kept)
+        if (const QString id = idOf(user); !id.isEmpty())
+            out << id;
+    return out;
+}
+
+QString AdminNotificationsPageState::recipientLanguage(const Value *user)
+{
+    if (!user)
+        return QStringLiteral("fr");
+    auto it = user->find("language");
+    if (it == user->end() || it->is_null())
+        return QStringLiteral("fr");
+    if (!it->is_string())
+        throw Exception(QStringLiteral("The user's language is not a text"));
+    const QString language = QString::fromStdString(it->get<std::string>());
+    for (const char *known : kLanguages)
+        if (language == QLatin1String(known))
+            return language;
+    return QStringLiteral("fr");
+}
+
+void AdminNotificationsPageState::send()
+{
+    if (m_selectedTemplateId.isEmpty() || m_sending || !container())
+        return;
+    const QStringList recipients = recipientsOf(m_users, m_targetGroup, Clock::nowSeconds());
+    if (recipients.isEmpty()) {
+        messenger().showPlain(same("noRecipient"));
+        return;
+    }
+    m_sending = true;
+    m_sendingText = same("sendingNow") + QLatin1Char('\n') + QString::number(recipients.size()) + same("recipientsSuffix");
+    emit sendingChanged();
+    runSend(m_selectedTemplateId, recipients, m_users);
+}
+
+QCoro::Task<> AdminNotificationsPageState::runSend(QString templateId, QStringList recipients, std::vector<Value> users)
+{
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    SnackBarMessenger *messenger = &this->messenger();
+    try {
+        int successes = 0;
+        int errors = 0;
+        for (const QString &recipient : recipients) {
+            const Value *user = nullptr;
+            for (const Value &u : users)
+                if (idOf(u) == recipient) {
+                    user = &u;
+                    break;
+                }
+            try {
+                const QString language = recipientLanguage(user);
+                co_await service.sendNotificationFromTemplate(language, templateId, recipient);
+                ++successes;
+            } catch (...) {
+                logLine(QStringLiteral("Error sending to user ") + recipient + QStringLiteral(": ")
+                        + ::errorText(std::current_exception()));
+                ++errors;
+            }
+        }
+        if (!*alive)
+            co_return;
+        m_sending = false;
+        emit sendingChanged();
+        SnackBarRequest result;
+        result.text = same("sentCount") + QString::number(successes) + same("errorCount") + QString::number(errors);
+        result.durationMs = kResultMs;
+        if (errors == 0) {
+            result.background = QColor::fromRgb(SnackBarMessenger::kSuccessGreen);
+        } else {
+            result.background = QColor(0xFF, 0x98, 0x00);
+            result.textColor = QColor(0x21, 0x21, 0x21); // white on orange would not be readable
+        }
+        messenger->show(result);
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        m_sending = false;
+        emit sendingChanged();
+        messenger->showError(same("error") + ::errorText(std::current_exception()));
+    }
+}

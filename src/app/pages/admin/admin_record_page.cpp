@@ -1,0 +1,282 @@
+#include "admin_record_page.h"
+
+#include "platform/exception.h"
+#include "translate/admin/admin_translations.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <cmath>
+
+// --- model ------------------------------------------------------------------------------------------
+
+AdminRecordsModel::AdminRecordsModel(AdminRecordPageState *page) : QAbstractListModel(page), m_page(page) {}
+
+QHash<int, QByteArray> AdminRecordsModel::roleNames() const { return {{RecordIdRole, "recordId"}, {CardRole, "card"}}; }
+
+QVariant AdminRecordsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    const size_t record = m_rows[size_t(index.row())];
+    if (record >= m_page->keys().size())
+        return {};
+    switch (role) {
+    case RecordIdRole:
+        return m_page->keys()[record].id;
+    case CardRole:
+        return m_page->cardOf(record);
+    }
+    return {};
+}
+
+void AdminRecordsModel::setRows(std::vector<size_t> rows)
+{
+    const int before = int(m_rows.size());
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (before != int(m_rows.size()))
+        emit countChanged();
+}
+
+void AdminRecordsModel::refreshCards()
+{
+    if (!m_rows.empty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {CardRole});
+}
+
+// --- page -------------------------------------------------------------------------------------------
+
+AdminRecordPageState::AdminRecordPageState(Texts texts, QObject *parent)
+    : ScreenState(parent), m_texts(std::move(texts)), m_model(this)
+{
+}
+
+QString AdminRecordPageState::tx(const char *key) { return AdminConsoleTranslations::text(QString::fromLatin1(key)); }
+
+QVariantMap AdminRecordPageState::entry(const char *key, const char *label, const char *icon, bool danger)
+{
+    return {{"key", QString::fromLatin1(key)}, {"label", tx(label)}, {"icon", QString::fromLatin1(icon)}, {"danger", danger}};
+}
+
+QVariantMap AdminRecordPageState::row(const char *label, const QString &value)
+{
+    return {{"label", tx(label)}, {"value", value}};
+}
+
+QString AdminRecordPageState::heading() const { return tx(m_texts.heading); }
+QString AdminRecordPageState::searchHint() const { return tx(m_texts.hint); }
+QString AdminRecordPageState::detailsTitle() const { return tx(m_texts.detailsTitle); }
+
+QString AdminRecordPageState::emptyText() const
+{
+    return tx(m_searchQuery.isEmpty() ? m_texts.empty : m_texts.emptyFound);
+}
+
+QVariantList AdminRecordPageState::filters() const
+{
+    QVariantList out;
+    for (const auto &[key, label] : m_texts.chips)
+        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", tx(label)}});
+    return out;
+}
+
+std::vector<size_t> AdminRecordPageState::filterKeys(const std::vector<RecordKeys> &keys, const QString &query,
+                                                     const QString &filter)
+{
+    const QString needle = query.toLower();
+    const bool everyTag = filter == QLatin1String("all");
+    std::vector<size_t> out;
+    out.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const RecordKeys &k = keys[i];
+        if (!everyTag && k.tag != filter)
+            continue;
+        if (!needle.isEmpty()) {
+            bool found = false;
+            for (const QString &field : k.searched)
+                if (field.contains(needle)) {
+                    found = true;
+                    break;
+                }
+            if (!found)
+                continue;
+        }
+        out.push_back(i);
+    }
+    return out;
+}
+
+void AdminRecordPageState::setSearchQuery(const QString &query)
+{
+    if (query == m_searchQuery)
+        return;
+    m_searchQuery = query;
+    emit searchQueryChanged();
+    refilter();
+}
+
+void AdminRecordPageState::selectFilter(const QString &key)
+{
+    if (key == m_selectedFilter)
+        return;
+    bool known = false;
+    for (const auto &chip : m_texts.chips)
+        known = known || key == QLatin1String(chip.first);
+    if (!known)
+        return;
+    m_selectedFilter = key;
+    emit selectedFilterChanged();
+    refilter();
+}
+
+void AdminRecordPageState::start() { listen(); }
+
+void AdminRecordPageState::restart()
+{
+    clearRecords();
+    m_keys.clear();
+    m_errorText.clear();
+    listen();
+}
+
+void AdminRecordPageState::listen()
+{
+    m_subscription.cancel();
+    ++m_listGeneration;
+    refilter();
+    if (!container() || !signedIn())
+        return;
+    try {
+        m_subscription = subscribe();
+    } catch (...) {
+        failList(std::current_exception());
+    }
+}
+
+void AdminRecordPageState::setKeys(std::vector<RecordKeys> keys)
+{
+    m_keys = std::move(keys);
+    m_errorText.clear();
+    refilter();
+}
+
+void AdminRecordPageState::failList(std::exception_ptr error)
+{
+    m_errorText = tx("error") + ::errorText(error);
+    refilter();
+}
+
+void AdminRecordPageState::refilter()
+{
+    m_model.setRows(m_errorText.isEmpty() ? filterKeys(m_keys, m_searchQuery, m_selectedFilter)
+                                          : std::vector<size_t>{});
+    const bool shown = cardsShown();
+    if (m_cardsWereShown && !shown)
+        ++m_cardsShownSerial;
+    m_cardsWereShown = shown;
+    emit listChanged();
+}
+
+std::optional<size_t> AdminRecordPageState::positionOf(const QString &recordId) const
+{
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i].id == recordId)
+            return i;
+    return std::nullopt;
+}
+
+QVariantList AdminRecordPageState::menuEntries(const QString &recordId) const
+{
+    const std::optional<size_t> at = positionOf(recordId);
+    if (!at)
+        return {};
+    QVariantList out{entry("details", "recordsDetails", "info_outline")};
+    out.append(extraMenuOf(*at));
+    return out;
+}
+
+void AdminRecordPageState::chooseMenu(const QString &recordId, const QString &key)
+{
+    const std::optional<size_t> at = positionOf(recordId);
+    if (!at)
+        return;
+    if (key != QLatin1String("details")) {
+        for (const QVariant &e : extraMenuOf(*at))
+            if (e.toMap().value("key").toString() == key)
+                onMenu(*at, key);
+        return;
+    }
+    m_detailsRows = detailRowsOf(*at);
+    m_detailsActions = detailsActionsOf(*at);
+    onDetailsOpened(*at);
+    emit detailsChanged();
+    emit detailsRequested();
+}
+
+void AdminRecordPageState::chooseDetailsAction(const QString &key)
+{
+    for (const QVariant &a : m_detailsActions)
+        if (a.toMap().value("key").toString() == key) {
+            onDetailsAction(key);
+            return;
+        }
+}
+
+// --- shared texts -------------------------------------------------------------------------------------
+
+namespace admin_records {
+
+std::optional<QString> textOf(const Value &map, const char *field)
+{
+    if (!map.is_object())
+        return std::nullopt;
+    auto it = map.find(field);
+    if (it == map.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<double> numberOf(const Value &map, const char *field)
+{
+    if (!map.is_object())
+        return std::nullopt;
+    auto it = map.find(field);
+    if (it == map.end() || !it->is_number())
+        return std::nullopt;
+    return it->get<double>();
+}
+
+qint64 secondsOf(const Value &map, const char *field)
+{
+    const std::optional<double> n = numberOf(map, field);
+    return n && std::isfinite(*n) ? qint64(*n) : 0;
+}
+
+QString dateText(qint64 seconds)
+{
+    if (seconds < 1)
+        return AdminConsoleTranslations::text(QStringLiteral("notAvailable"));
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString dateTimeText(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+QString shortId(const QString &id) { return id.left(8); }
+
+QString sizeText(std::optional<double> bytes)
+{
+    if (!bytes || !(*bytes > 0))
+        return {};
+    const double b = *bytes;
+    if (b < 1024)
+        return QString::number(qint64(b)) + QStringLiteral(" B");
+    if (b < 1048576)
+        return QString::number(b / 1024, 'f', 1) + QStringLiteral(" KB");
+    return QString::number(b / 1048576, 'f', 1) + QStringLiteral(" MB");
+}
+
+} // namespace admin_records

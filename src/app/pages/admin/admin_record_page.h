@@ -1,0 +1,209 @@
+#pragma once
+
+#include "app/shell/screen_state.h"
+#include "platform/async/stream.h"
+#include "platform/async/subscription.h"
+#include "platform/value.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+// What a record page searches and filters on, worked out once per snapshot: the record's id, its
+// searched fields lower-cased, and the value its chips compare ("all" keeps every record).
+struct RecordKeys {
+    QString id;
+    QStringList searched;
+    QString tag;
+};
+
+class AdminRecordPageState;
+
+// The cards of a record page: the records that the search and the chip keep, in the list's order.
+// A card's texts are made only when a delegate asks for them.
+class AdminRecordsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Given by a record page's state")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role { RecordIdRole = Qt::UserRole + 1, CardRole };
+    explicit AdminRecordsModel(AdminRecordPageState *page);
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setRows(std::vector<size_t> rows);
+    // The cards' texts changed (the currency setting): every delegate reads its card again.
+    void refreshCards();
+    const std::vector<size_t> &rows() const { return m_rows; }
+
+signals:
+    void countChanged();
+
+private:
+    AdminRecordPageState *m_page;
+    std::vector<size_t> m_rows;
+};
+
+// The console's record pages: heading, search field, one row of chips, the live list of cards with
+// its empty and error states, each card's menu and a read-only details dialog. A page gives its
+// texts, subscribes to its stream, and makes its keys, cards, menu and details rows.
+class AdminRecordPageState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The base of the record pages")
+    Q_PROPERTY(QString heading READ heading CONSTANT)
+    Q_PROPERTY(QString searchHint READ searchHint CONSTANT)
+    Q_PROPERTY(QString emptyIcon READ emptyIcon CONSTANT)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
+    // Maps of "key" and "label", in order.
+    Q_PROPERTY(QVariantList filters READ filters CONSTANT)
+    Q_PROPERTY(AdminRecordsModel *records READ records CONSTANT)
+    // "Erreur: " and the stream's failure; empty while it delivers.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
+    // The open details dialog: its title, rows ("label", "value") and further buttons ("key",
+    // "label"), as the record stood when it opened.
+    Q_PROPERTY(QString detailsTitle READ detailsTitle CONSTANT)
+    Q_PROPERTY(QVariantList detailsRows READ detailsRows NOTIFY detailsChanged)
+    Q_PROPERTY(QVariantList detailsActions READ detailsActions NOTIFY detailsChanged)
+public:
+    struct Texts {
+        const char *heading;
+        const char *hint;
+        const char *empty;
+        const char *emptyFound;
+        const char *emptyIcon;
+        const char *detailsTitle;
+        std::vector<std::pair<const char *, const char *>> chips; // key, text key
+    };
+
+    QString heading() const;
+    QString searchHint() const;
+    QString emptyIcon() const { return QString::fromLatin1(m_texts.emptyIcon); }
+    QString searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString &query);
+    QString selectedFilter() const { return m_selectedFilter; }
+    QVariantList filters() const;
+    AdminRecordsModel *records() { return &m_model; }
+    QString errorText() const { return m_errorText; }
+    QString emptyText() const;
+    QString detailsTitle() const;
+    QVariantList detailsRows() const { return m_detailsRows; }
+    QVariantList detailsActions() const { return m_detailsActions; }
+
+    Q_INVOKABLE void selectFilter(const QString &key);
+    // The menu of a card: "key", "label", "icon" and "danger"; "Détails" first.
+    Q_INVOKABLE QVariantList menuEntries(const QString &recordId) const;
+    // A menu entry (or "details" for a tap on the card), for the record as it stands now.
+    Q_INVOKABLE void chooseMenu(const QString &recordId, const QString &key);
+    // A further button of the open details dialog.
+    Q_INVOKABLE void chooseDetailsAction(const QString &key);
+
+    // The positions of the records that the search text and the chip keep, in order.
+    static std::vector<size_t> filterKeys(const std::vector<RecordKeys> &keys, const QString &query,
+                                          const QString &filter);
+
+    // A card or a details dialog is made from the record at this position of the last list.
+    virtual QVariantMap cardOf(size_t record) const = 0;
+    const std::vector<RecordKeys> &keys() const { return m_keys; }
+
+signals:
+    void searchQueryChanged();
+    void selectedFilterChanged();
+    void listChanged();
+    void detailsChanged();
+    // The view opens the details dialog.
+    void detailsRequested();
+
+protected:
+    AdminRecordPageState(Texts texts, QObject *parent);
+
+    void start() override;
+    void restart() override;
+
+    // Subscribes to the page's stream; its values go to a setter of the subclass that stores the
+    // records and calls setKeys, its errors to failList.
+    virtual Subscription subscribe() = 0;
+    virtual QVariantList detailRowsOf(size_t record) const = 0;
+    // Entries after "Détails", and what they do.
+    virtual QVariantList extraMenuOf(size_t) const { return {}; }
+    virtual void onMenu(size_t, const QString &) {}
+    // The details dialog's further buttons, and what they do (for the record it was opened with).
+    virtual QVariantList detailsActionsOf(size_t) const { return {}; }
+    virtual void onDetailsOpened(size_t) {}
+    virtual void onDetailsAction(const QString &) {}
+    virtual void clearRecords() = 0;
+
+    void setKeys(std::vector<RecordKeys> keys);
+    void failList(std::exception_ptr error);
+    std::optional<size_t> positionOf(const QString &recordId) const;
+    // Changes each time the list of cards stops being shown (for the empty state or the error).
+    int cardsShownSerial() const { return m_cardsShownSerial; }
+    bool cardsShown() const { return m_errorText.isEmpty() && m_model.rowCount() > 0; }
+    // The texts of the console.
+    static QString tx(const char *key);
+    static QVariantMap entry(const char *key, const char *label, const char *icon, bool danger = false);
+    static QVariantMap row(const char *label, const QString &value);
+
+    // Listens to a page's stream: each value goes to `store` (which keeps the records and calls
+    // setKeys), each error to failList; deliveries of an earlier subscription are dropped.
+    template <class T, class Store>
+    Subscription listenTo(Stream<T> stream, Store store)
+    {
+        QPointer<AdminRecordPageState> self(this);
+        const int generation = m_listGeneration;
+        return stream.listen(
+            [self, generation, store](const T &value) {
+                if (self && self->m_listGeneration == generation)
+                    store(value);
+            },
+            [self, generation](std::exception_ptr error) {
+                if (self && self->m_listGeneration == generation)
+                    self->failList(error);
+            });
+    }
+
+private:
+    void listen();
+    void refilter();
+
+    Texts m_texts;
+    QString m_searchQuery;
+    QString m_selectedFilter = QStringLiteral("all");
+    std::vector<RecordKeys> m_keys;
+    QString m_errorText;
+    AdminRecordsModel m_model;
+    Subscription m_subscription;
+    int m_listGeneration = 0;
+    int m_cardsShownSerial = 0;
+    bool m_cardsWereShown = false;
+    QVariantList m_detailsRows;
+    QVariantList m_detailsActions;
+};
+
+namespace admin_records {
+
+// A text field; none when missing, null or not a text.
+std::optional<QString> textOf(const Value &map, const char *field);
+// A number field; none when missing or not a number.
+std::optional<double> numberOf(const Value &map, const char *field);
+// Whole Unix seconds; 0 when missing or not a number.
+qint64 secondsOf(const Value &map, const char *field);
+// "dd/MM/yyyy" in local time; "N/A" below 1.
+QString dateText(qint64 seconds);
+// "dd/MM/yyyy HH:mm" in local time.
+QString dateTimeText(qint64 seconds);
+// The first 8 characters, the whole text when shorter.
+QString shortId(const QString &id);
+// A stored size in bytes as "1023 B", "1.5 KB", "1.0 MB"; empty for none, 0 or less.
+QString sizeText(std::optional<double> bytes);
+
+} // namespace admin_records

@@ -1,0 +1,588 @@
+#include "admin_record_pages.h"
+
+#include "app/pages/properties/property_removal.h"
+#include "app/shell/snack_bar_messenger.h"
+#include "platform/desktop/url_launcher.h"
+#include "platform/exception.h"
+#include "providers/firestore_service_provider.h"
+#include "providers/url_launcher_provider.h"
+#include "services/currency_service.h"
+#include "services/firestore_service.h"
+#include "translate/admin/admin_translations.h"
+
+#include <QUrl>
+
+using namespace admin_records;
+
+namespace {
+
+QString tx(const char *key) { return AdminConsoleTranslations::text(QString::fromLatin1(key)); }
+QString na() { return tx("notAvailable"); }
+
+// One part of a card's line: an optional icon and a text.
+QVariantMap part(const QString &text, const char *icon = "")
+{
+    return {{"icon", QString::fromLatin1(icon)}, {"text", text}};
+}
+QVariantList line(std::initializer_list<QVariantMap> parts)
+{
+    QVariantList out;
+    for (const QVariantMap &p : parts)
+        out.append(p);
+    return out;
+}
+
+QString lower(const std::optional<QString> &text) { return text.value_or(QString()).toLower(); }
+
+QString textOr(const Value &map, const char *field, const QString &fallback)
+{
+    return textOf(map, field).value_or(fallback);
+}
+
+// A stored number as the records show it; `fallback` when missing.
+QString numberTextOf(const Value &map, const char *field, const QString &fallback)
+{
+    if (!map.is_object() || !map.contains(field) || !map.at(field).is_number())
+        return fallback;
+    return value::numberText(map.at(field));
+}
+
+QString yesNo(bool yes) { return tx(yes ? "yes" : "no"); }
+
+} // namespace
+
+// --- properties -------------------------------------------------------------------------------------
+
+namespace {
+
+// The status as the filter and the card read it.
+QString propertyStatus(const Value &property) { return textOf(property, "status").value_or(QStringLiteral("vacant")); }
+
+} // namespace
+
+AdminPropertiesPageState::AdminPropertiesPageState(QObject *parent)
+    : AdminRecordPageState({"propertiesHeading",
+                            "propertiesHint",
+                            "propertiesEmpty",
+                            "propertiesEmptyFound",
+                            "home",
+                            "propertyDetails",
+                            {{"all", "propertiesAll"},
+                             {"vacant", "propertiesVacant"},
+                             {"occupied", "propertiesOccupied"},
+                             {"rented", "propertiesRented"}}},
+                           parent)
+{
+    // Amounts are shown in the console user's currency.
+    connect(this, &ScreenState::currencyChanged, records(), &AdminRecordsModel::refreshCards);
+}
+
+Subscription AdminPropertiesPageState::subscribe()
+{
+    return listenTo(firestore().getAllPropertiesStream(),
+                    [this](const std::vector<Value> &list) { setProperties(list); });
+}
+
+void AdminPropertiesPageState::setProperties(const std::vector<Value> &properties)
+{
+    m_properties = properties;
+    std::vector<RecordKeys> keys;
+    keys.reserve(m_properties.size());
+    for (const Value &p : m_properties)
+        keys.push_back({textOr(p, "id", QString()),
+                        {lower(textOf(p, "title")), lower(textOf(p, "address")), lower(textOf(p, "type"))},
+                        propertyStatus(p)});
+    setKeys(std::move(keys));
+}
+
+QVariantMap AdminPropertiesPageState::cardOf(size_t record) const
+{
+    const Value &p = m_properties.at(record);
+    QString picture;
+    if (p.contains("images") && p.at("images").is_array() && !p.at("images").empty() && p.at("images").at(0).is_string())
+        picture = value::toQString(p.at("images").at(0));
+    const QString status = propertyStatus(p);
+    QString badge = status, badgeColor = QStringLiteral("grey");
+    if (status == QLatin1String("vacant"))
+        badge = tx("propertyVacant"), badgeColor = QStringLiteral("green");
+    else if (status == QLatin1String("occupied"))
+        badge = tx("propertyOccupied"), badgeColor = QStringLiteral("orange");
+    else if (status == QLatin1String("rented"))
+        badge = tx("propertyRented"), badgeColor = QStringLiteral("blue");
+    // The amount is the monthly rent the landlords' screens write.
+    const QString amount = CurrencyService::formatAmount(currency(), numberOf(p, "monthlyRent").value_or(0));
+    return {{"picture", picture},
+            {"pictureSize", 80},
+            {"icon", QStringLiteral("home")},
+            {"iconColor", QString()},
+            {"title", textOr(p, "title", tx("propertyNoTitle"))},
+            {"badge", badge},
+            {"badgeColor", badgeColor},
+            {"badgeBelow", false},
+            {"lines", QVariantList{line({part(textOr(p, "address", tx("propertyNoAddress")))}),
+                                   line({part(textOr(p, "type", na()), "category"), part(amount, "euro")}),
+                                   line({part(tx("propertyCreatedOn") + dateText(secondsOf(p, "createdAt")))})}}};
+}
+
+QVariantList AdminPropertiesPageState::detailRowsOf(size_t record) const
+{
+    const Value &p = m_properties.at(record);
+    return {row("propertyTitle", textOr(p, "title", na())),
+            row("propertyAddress", textOr(p, "address", na())),
+            row("propertyType", textOr(p, "type", na())),
+            row("propertyStatus", textOr(p, "status", na())),
+            row("propertyPrice", CurrencyService::formatAmount(currency(), numberOf(p, "monthlyRent").value_or(0))),
+            row("propertySurface", numberTextOf(p, "area", QStringLiteral("0")) + QStringLiteral(" m²")),
+            row("propertyBedrooms", numberTextOf(p, "bedrooms", QStringLiteral("0"))),
+            row("propertyBathrooms", numberTextOf(p, "bathrooms", QStringLiteral("0"))),
+            row("ownerId", textOr(p, "ownerId", na()))};
+}
+
+QVariantList AdminPropertiesPageState::extraMenuOf(size_t) const
+{
+    return {entry("delete", "recordsDelete", "delete", true)};
+}
+
+void AdminPropertiesPageState::onMenu(size_t record, const QString &key)
+{
+    if (key == QLatin1String("delete"))
+        emit deleteRequested(keys().at(record).id);
+}
+
+void AdminPropertiesPageState::deleteProperty(const QString &propertyId)
+{
+    if (!propertyId.isEmpty())
+        _deleteProperty(propertyId);
+}
+
+QCoro::Task<> AdminPropertiesPageState::_deleteProperty(QString propertyId)
+{
+    if (!container())
+        co_return;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    const std::shared_ptr<FirestoreService> service = container()->readShared(firestoreServiceProvider);
+    SnackBarMessenger *messenger = &this->messenger();
+    // The message belongs to the list of cards the deletion started from.
+    const int shownSerial = cardsShownSerial();
+    QString message;
+    try {
+        const std::optional<Value> record = co_await service->getProperty(propertyId);
+        if (!record)
+            co_return;
+        // A property without an owner is not deleted from the console.
+        const QString owner = textOf(*record, "ownerId").value_or(QString());
+        if (owner.isEmpty())
+            co_return;
+        co_await property_removal::removeProperty(service, propertyId, owner, *record, QStringLiteral("fr"));
+        message = tx("propertyDeleted");
+    } catch (...) {
+        message = tx("error") + ::errorText(std::current_exception());
+    }
+    if (*alive && cardsShown() && cardsShownSerial() == shownSerial)
+        messenger->showPlain(message);
+}
+
+// --- tenants ----------------------------------------------------------------------------------------
+
+namespace {
+
+bool hasLease(const Value &tenant) { return !textOf(tenant, "currentLeaseId").value_or(QString()).isEmpty(); }
+
+} // namespace
+
+AdminTenantsPageState::AdminTenantsPageState(QObject *parent)
+    : AdminRecordPageState({"tenantsHeading",
+                            "tenantsHint",
+                            "tenantsEmpty",
+                            "tenantsEmptyFound",
+                            "person",
+                            "tenantDetails",
+                            {{"all", "filterAll"},
+                             {"with_contract", "tenantsWithContract"},
+                             {"without_contract", "tenantsWithoutContract"}}},
+                           parent)
+{
+}
+
+Subscription AdminTenantsPageState::subscribe()
+{
+    return listenTo(firestore().getAllTenantsStream(), [this](const std::vector<Value> &list) { setTenants(list); });
+}
+
+void AdminTenantsPageState::setTenants(const std::vector<Value> &tenants)
+{
+    m_tenants = tenants;
+    std::vector<RecordKeys> keys;
+    keys.reserve(m_tenants.size());
+    for (const Value &t : m_tenants)
+        keys.push_back({textOr(t, "id", QString()),
+                        {lower(textOf(t, "fullName")), lower(textOf(t, "phone")), lower(textOf(t, "email"))},
+                        QString::fromLatin1(hasLease(t) ? "with_contract" : "without_contract")});
+    setKeys(std::move(keys));
+}
+
+QVariantMap AdminTenantsPageState::cardOf(size_t record) const
+{
+    const Value &t = m_tenants.at(record);
+    QVariantList lines{line({part(textOr(t, "phone", QString()), "phone")})};
+    const QString email = textOr(t, "email", QString());
+    if (!email.isEmpty())
+        lines.append(QVariant(line({part(email, "email")})));
+    lines.append(QVariant(line({part(tx("createdOn") + dateText(secondsOf(t, "createdAt")))})));
+    const bool lease = hasLease(t);
+    return {{"picture", textOr(t, "profilePhotoUrl", QString())},
+            {"pictureSize", 60},
+            {"icon", QStringLiteral("person")},
+            {"iconColor", QString()},
+            {"title", textOr(t, "fullName", tx("noName"))},
+            {"badge", lease ? tx("tenantActiveLease") : QString()},
+            {"badgeColor", QStringLiteral("green")},
+            {"badgeBelow", false},
+            {"lines", lines}};
+}
+
+QVariantList AdminTenantsPageState::detailRowsOf(size_t record) const
+{
+    const Value &t = m_tenants.at(record);
+    // Here a lease counts as soon as the field holds a text, an empty one included.
+    const bool leaseField = textOf(t, "currentLeaseId").has_value();
+    const qint64 created = secondsOf(t, "createdAt");
+    return {row("tenantFullName", textOr(t, "fullName", na())),
+            row("phone", textOr(t, "phone", na())),
+            row("email", textOr(t, "email", na())),
+            row("tenantIdType", textOr(t, "idType", na())),
+            row("tenantIdNumber", textOr(t, "idNumber", na())),
+            row("tenantNationality", textOr(t, "nationality", na())),
+            row("ownerId", textOr(t, "ownerId", na())),
+            row("propertyIdLabel", textOr(t, "propertyId", na())),
+            row("tenantActiveLease", yesNo(leaseField)),
+            row("notes", textOr(t, "notes", na())),
+            row("createdOnLabel", dateText(created))};
+}
+
+// --- contracts --------------------------------------------------------------------------------------
+
+namespace {
+
+QString contractStatusColor(const QString &status)
+{
+    if (status == QLatin1String("active"))
+        return QStringLiteral("green");
+    if (status == QLatin1String("pending"))
+        return QStringLiteral("orange");
+    return QStringLiteral("grey");
+}
+
+QString contractBadge(const QString &status)
+{
+    if (status == QLatin1String("active"))
+        return tx("contractActive");
+    if (status == QLatin1String("ended"))
+        return tx("contractEnded");
+    if (status == QLatin1String("pending"))
+        return tx("contractPending");
+    return status;
+}
+
+QString endText(const ContractModel &c) { return c.endDate() ? dateText(*c.endDate()) : tx("contractNoEnd"); }
+
+} // namespace
+
+AdminContractsPageState::AdminContractsPageState(QObject *parent)
+    : AdminRecordPageState({"contractsHeading",
+                            "contractsHint",
+                            "contractsEmpty",
+                            "contractsEmptyFound",
+                            "description",
+                            "contractDetails",
+                            {{"all", "filterAll"},
+                             {"active", "filterActive"},
+                             {"ended", "contractsEnded"},
+                             {"pending", "contractsPending"}}},
+                           parent)
+{
+}
+
+Subscription AdminContractsPageState::subscribe()
+{
+    return listenTo(firestore().getAllContractsStream(),
+                    [this](const std::vector<ContractModel> &list) { setContracts(list); });
+}
+
+void AdminContractsPageState::setContracts(const std::vector<ContractModel> &contracts)
+{
+    m_contracts = contracts;
+    std::vector<RecordKeys> keys;
+    keys.reserve(m_contracts.size());
+    for (const ContractModel &c : m_contracts)
+        keys.push_back({c.id(),
+                        {c.id().toLower(), c.ownerId().toLower(), c.propertyId().toLower(), c.tenantId().toLower()},
+                        c.status()});
+    setKeys(std::move(keys));
+}
+
+QVariantMap AdminContractsPageState::cardOf(size_t record) const
+{
+    const ContractModel &c = m_contracts.at(record);
+    return {{"picture", QString()},
+            {"pictureSize", 0},
+            {"icon", QStringLiteral("description")},
+            {"iconColor", contractStatusColor(c.status())},
+            {"title", tx("contractName") + shortId(c.id()) + QStringLiteral("...")},
+            {"badge", contractBadge(c.status())},
+            {"badgeColor", contractStatusColor(c.status())},
+            {"badgeBelow", true},
+            {"lines", QVariantList{line({part(CurrencyService::formatAmount(c.currency(), c.monthlyRent()), "euro"),
+                                         part(tx("contractDueDay") + QString::number(c.dueDay()), "calendar_today")}),
+                                   line({part(tx("contractStart") + dateText(c.startDate()))}),
+                                   line({part(tx("contractEnd") + endText(c))})}},
+            {"sideLabel", tx("contractOwner")},
+            {"sideValue", shortId(c.ownerId())}};
+}
+
+QVariantList AdminContractsPageState::detailRowsOf(size_t record) const
+{
+    const ContractModel &c = m_contracts.at(record);
+    return {row("recordId", c.id()),
+            row("ownerId", c.ownerId()),
+            row("propertyIdLabel", c.propertyId()),
+            row("tenantIdLabel", c.tenantId()),
+            row("contractRent", CurrencyService::formatAmount(c.currency(), c.monthlyRent())),
+            row("currency", c.currency()),
+            row("contractDueDayLabel", QString::number(c.dueDay())),
+            row("contractStartLabel", dateText(c.startDate())),
+            row("contractEndLabel", endText(c)),
+            row("contractDeposit", CurrencyService::formatAmount(c.currency(), c.deposit())),
+            row("propertyStatus", c.status()),
+            row("contractReminders", yesNo(c.autoReminders())),
+            row("notes", c.notes().value_or(na()))};
+}
+
+// --- payments ---------------------------------------------------------------------------------------
+
+AdminPaymentsPageState::AdminPaymentsPageState(QObject *parent)
+    : AdminRecordPageState({"paymentsHeading",
+                            "paymentsHint",
+                            "paymentsEmpty",
+                            "paymentsEmptyFound",
+                            "payment",
+                            "paymentDetails",
+                            {{"all", "filterAll"}, {"paid", "paymentsPaid"}, {"late", "paymentLate"}}},
+                           parent)
+{
+    connect(this, &ScreenState::currencyChanged, this, &AdminPaymentsPageState::totalsChanged);
+}
+
+Subscription AdminPaymentsPageState::subscribe()
+{
+    return listenTo(firestore().getAllPaymentsStream(),
+                    [this](const std::vector<PaymentModel> &list) { setPayments(list); });
+}
+
+void AdminPaymentsPageState::clearRecords()
+{
+    m_payments.clear();
+    m_total = 0;
+    m_lateCount = 0;
+    emit totalsChanged();
+}
+
+void AdminPaymentsPageState::setPayments(const std::vector<PaymentModel> &payments)
+{
+    m_payments = payments;
+    // The totals cover every payment, whatever the search and the chip; currencies are not converted.
+    m_total = 0;
+    m_lateCount = 0;
+    std::vector<RecordKeys> keys;
+    keys.reserve(m_payments.size());
+    for (const PaymentModel &p : m_payments) {
+        m_total += p.amount();
+        if (p.isLate())
+            ++m_lateCount;
+        keys.push_back({p.id(),
+                        {p.id().toLower(), p.ownerId().toLower(), p.contractId().toLower(), p.propertyId().toLower(),
+                         p.tenantId().toLower()},
+                        QString::fromLatin1(p.isLate() ? "late" : "paid")});
+    }
+    emit totalsChanged();
+    setKeys(std::move(keys));
+}
+
+QString AdminPaymentsPageState::totalText() const { return CurrencyService::formatAmount(currency(), m_total); }
+
+QVariantMap AdminPaymentsPageState::cardOf(size_t record) const
+{
+    const PaymentModel &p = m_payments.at(record);
+    return {{"picture", QString()},
+            {"pictureSize", 0},
+            {"icon", QString::fromLatin1(p.isLate() ? "warning" : "euro")},
+            {"iconColor", QString::fromLatin1(p.isLate() ? "red" : "amber")},
+            {"title", CurrencyService::formatAmount(p.currency(), p.amount())},
+            {"badge", p.isLate() ? tx("paymentLate") : QString()},
+            {"badgeColor", QStringLiteral("red")},
+            {"badgeBelow", false},
+            {"alert", p.isLate()},
+            {"lines", QVariantList{line({part(tx("paymentPeriod") + p.period())}),
+                                   line({part(tx("paymentPaidOn") + dateTimeText(p.paidAt()))}),
+                                   line({part(tx("paymentMethod") + p.paymentMethod())})}}};
+}
+
+QVariantList AdminPaymentsPageState::detailRowsOf(size_t record) const
+{
+    const PaymentModel &p = m_payments.at(record);
+    QVariantList rows{row("recordId", p.id()),
+                      row("ownerId", p.ownerId()),
+                      row("contractIdLabel", p.contractId()),
+                      row("propertyIdLabel", p.propertyId()),
+                      row("tenantIdLabel", p.tenantId()),
+                      row("paymentAmount", CurrencyService::formatAmount(p.currency(), p.amount())),
+                      row("currency", p.currency()),
+                      row("paymentPeriodLabel", p.period()),
+                      row("paymentPaidOnLabel", dateTimeText(p.paidAt())),
+                      row("paymentMethodLabel", p.paymentMethod()),
+                      row("paymentLate", yesNo(p.isLate()))};
+    if (p.lateDays())
+        rows.append(row("paymentLateDays", QString::number(*p.lateDays())));
+    rows.append(row("paymentReceipt", p.receiptUrl().value_or(na())));
+    rows.append(row("notes", p.notes().value_or(na())));
+    return rows;
+}
+
+// --- documents --------------------------------------------------------------------------------------
+
+namespace {
+
+struct DocumentLook {
+    const char *icon;
+    const char *color;
+};
+
+DocumentLook lookOf(const QString &type)
+{
+    if (type == QLatin1String("contract"))
+        return {"description", "blue"};
+    if (type == QLatin1String("invoice"))
+        return {"receipt", "green"};
+    if (type == QLatin1String("receipt"))
+        return {"receipt_long", "orange"};
+    return {"insert_drive_file", "grey"};
+}
+
+QString documentUrl(const Value &document) { return textOf(document, "url").value_or(QString()); }
+
+} // namespace
+
+AdminDocumentsPageState::AdminDocumentsPageState(QObject *parent)
+    : AdminRecordPageState({"documentsHeading",
+                            "documentsHint",
+                            "documentsEmpty",
+                            "documentsEmptyFound",
+                            "folder_open",
+                            "documentDetails",
+                            {{"all", "filterAll"},
+                             {"contract", "contracts"},
+                             {"invoice", "documentsInvoices"},
+                             {"receipt", "documentsReceipts"},
+                             {"other", "documentsOthers"}}},
+                           parent)
+{
+}
+
+Subscription AdminDocumentsPageState::subscribe()
+{
+    return listenTo(firestore().getAllDocumentsStream(),
+                    [this](const std::vector<Value> &list) { setDocuments(list); });
+}
+
+void AdminDocumentsPageState::setDocuments(const std::vector<Value> &documents)
+{
+    m_documents = documents;
+    std::vector<RecordKeys> keys;
+    keys.reserve(m_documents.size());
+    for (const Value &d : m_documents)
+        keys.push_back({textOr(d, "id", QString()),
+                        {lower(textOf(d, "name")), lower(textOf(d, "type")), lower(textOf(d, "ownerId"))},
+                        textOr(d, "type", QString())});
+    setKeys(std::move(keys));
+}
+
+QVariantMap AdminDocumentsPageState::cardOf(size_t record) const
+{
+    const Value &d = m_documents.at(record);
+    const QString type = textOr(d, "type", QStringLiteral("other"));
+    const DocumentLook look = lookOf(type);
+    return {{"picture", QString()},
+            {"pictureSize", 0},
+            {"icon", QString::fromLatin1(look.icon)},
+            {"iconColor", QString::fromLatin1(look.color)},
+            {"title", textOr(d, "name", tx("noName"))},
+            {"badge", type},
+            {"badgeColor", QString::fromLatin1(look.color)},
+            {"badgeBelow", true},
+            {"badgeExtra", sizeText(numberOf(d, "size"))},
+            {"lines", QVariantList{line({part(tx("createdOn") + dateText(secondsOf(d, "createdAt")))})}}};
+}
+
+QVariantList AdminDocumentsPageState::detailRowsOf(size_t record) const
+{
+    const Value &d = m_documents.at(record);
+    const QString size = sizeText(numberOf(d, "size"));
+    return {row("documentName", textOr(d, "name", na())),
+            row("propertyType", textOr(d, "type", na())),
+            row("documentSize", size.isEmpty() ? na() : size),
+            row("ownerId", textOr(d, "ownerId", na())),
+            row("documentUrl", textOr(d, "url", na())),
+            row("createdOnLabel", dateText(secondsOf(d, "createdAt")))};
+}
+
+QVariantList AdminDocumentsPageState::extraMenuOf(size_t record) const
+{
+    if (documentUrl(m_documents.at(record)).isEmpty())
+        return {};
+    return {entry("download", "recordsDownload", "download")};
+}
+
+void AdminDocumentsPageState::onMenu(size_t record, const QString &key)
+{
+    if (key == QLatin1String("download"))
+        _downloadDocument(documentUrl(m_documents.at(record)));
+}
+
+QVariantList AdminDocumentsPageState::detailsActionsOf(size_t record) const
+{
+    if (documentUrl(m_documents.at(record)).isEmpty())
+        return {};
+    return {QVariantMap{{"key", QStringLiteral("download")}, {"label", tx("recordsDownload")}}};
+}
+
+void AdminDocumentsPageState::onDetailsOpened(size_t record) { m_detailsUrl = documentUrl(m_documents.at(record)); }
+
+void AdminDocumentsPageState::onDetailsAction(const QString &key)
+{
+    if (key == QLatin1String("download"))
+        _downloadDocument(m_detailsUrl);
+}
+
+void AdminDocumentsPageState::_downloadDocument(QString address)
+{
+    if (!container() || address.isEmpty())
+        return;
+    SnackBarMessenger &messenger = this->messenger();
+    try {
+        const QUrl url(address, QUrl::StrictMode);
+        if (!url.isValid())
+            throw Exception(QStringLiteral("Invalid URL: ") + url.errorString());
+        // Web addresses and our file store's own only: a file: or any other address is not handed
+        // to the system from the console.
+        const QString scheme = url.scheme().toLower();
+        const bool allowed = scheme == QLatin1String("http") || scheme == QLatin1String("https") || isStorageUrl(url);
+        const UrlLauncher &launcher = container()->read(urlLauncherProvider);
+        if (allowed && launcher.canLaunch(url)) {
+            launcher.launch(url);
+            return;
+        }
+        messenger.showPlain(tx("documentCannotOpen"));
+    } catch (...) {
+        messenger.showPlain(tx("error") + ::errorText(std::current_exception()));
+    }
+}

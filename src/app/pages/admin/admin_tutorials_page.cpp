@@ -1,0 +1,244 @@
+#include "admin_tutorials_page.h"
+
+#include "app/pages/admin/admin_record_fields.h"
+#include "app/shell/snack_bar_messenger.h"
+#include "platform/exception.h"
+#include "services/firestore_service.h"
+#include "translate/admin/admin_notifications_translations.h"
+
+#include <QUrl>
+
+namespace {
+
+const char *const kDateFormat = "dd/MM/yyyy";
+
+QString same(const char *key) { return AdminContentTranslations::text(QString::fromLatin1(key)); }
+
+QString languageLabel(const std::optional<QString> &code)
+{
+    const QString c = code.value_or(QStringLiteral("fr"));
+    if (c == QLatin1String("fr"))
+        return same("french");
+    if (c == QLatin1String("en"))
+        return same("english");
+    if (c == QLatin1String("tr"))
+        return same("turkish");
+    return c;
+}
+
+QString dateText(const Value &tutorial)
+{
+    return admin_fields::localTime(admin_fields::seconds(tutorial, "createdAt"), kDateFormat, same("notAvailable"));
+}
+
+QString shownOrNA(const std::optional<QString> &v) { return v.value_or(same("notAvailable")); }
+
+} // namespace
+
+AdminTutorialsPageState::AdminTutorialsPageState(QObject *parent) : AdminSearchListState(parent) {}
+
+Stream<std::vector<Value>> AdminTutorialsPageState::openStream() { return firestore().getTutorialsStream(); }
+
+void AdminTutorialsPageState::selectLanguage(const QString &language)
+{
+    m_selectedLanguage = language;
+    emit listChanged();
+}
+
+QVariantList AdminTutorialsPageState::statusFilters() const
+{
+    return {QVariantMap{{"key", "all"}, {"label", same("chipAll")}},
+            QVariantMap{{"key", "published"}, {"label", same("published")}},
+            QVariantMap{{"key", "unpublished"}, {"label", same("unpublished")}}};
+}
+
+QVariantList AdminTutorialsPageState::languageOptions() const
+{
+    return {QVariantMap{{"key", "fr"}, {"label", same("french")}},
+            QVariantMap{{"key", "en"}, {"label", same("english")}},
+            QVariantMap{{"key", "tr"}, {"label", same("turkish")}}};
+}
+
+QVariantList AdminTutorialsPageState::languageFilters() const
+{
+    QVariantList out{QVariantMap{{"key", "all"}, {"label", same("allLanguages")}}};
+    out.append(languageOptions());
+    return out;
+}
+
+std::vector<Value> AdminTutorialsPageState::filterTutorials(const std::vector<Value> &tutorials, const QString &query,
+                                                            const QString &status, const QString &language)
+{
+    const QString needle = query.toLower();
+    std::vector<Value> out;
+    for (const Value &tutorial : tutorials) {
+        if (!needle.isEmpty() && !admin_fields::text(tutorial, "title").value_or(QString()).toLower().contains(needle)
+            && !admin_fields::text(tutorial, "description").value_or(QString()).toLower().contains(needle))
+            continue;
+        const bool published = admin_fields::flag(tutorial, "isPublished");
+        if ((status == QLatin1String("published") && !published) || (status == QLatin1String("unpublished") && published))
+            continue;
+        if (language != QLatin1String("all") && admin_fields::text(tutorial, "language") != language)
+            continue;
+        out.push_back(tutorial);
+    }
+    return out;
+}
+
+QVariantList AdminTutorialsPageState::tutorials() const
+{
+    QVariantList out;
+    if (!records() || !listError().isEmpty())
+        return out;
+    for (const Value &tutorial : filterTutorials(*records(), searchQuery(), selectedStatus(), m_selectedLanguage)) {
+        const bool published = admin_fields::flag(tutorial, "isPublished");
+        out.append(QVariantMap{
+            {"id", admin_fields::text(tutorial, "id").value_or(QString())},
+            {"title", admin_fields::text(tutorial, "title").value_or(same("untitled"))},
+            {"isPublished", published},
+            {"publishedLabel", same(published ? "isPublished" : "isUnpublished")},
+            {"languageLabel", languageLabel(admin_fields::text(tutorial, "language"))},
+            {"description", admin_fields::text(tutorial, "description").value_or(QString())},
+            {"createdLine", same("createdOn") + dateText(tutorial)},
+            {"hasVideo", !admin_fields::text(tutorial, "videoUrl").value_or(QString()).isEmpty()},
+            {"toggleLabel", same(published ? "unpublish" : "publish")},
+            {"toggleIcon", QString::fromLatin1(published ? "visibility_off" : "visibility")},
+        });
+    }
+    return out;
+}
+
+QString AdminTutorialsPageState::emptyText() const
+{
+    return searchQuery().isEmpty() ? same("noTutorial") : same("noTutorialFound");
+}
+
+void AdminTutorialsPageState::openDetails(const QString &tutorialId)
+{
+    const Value *tutorial = recordById(tutorialId);
+    if (!tutorial)
+        return;
+    m_detailsId = tutorialId;
+    auto row = [](const char *label, const QString &value) { return QVariantMap{{"label", same(label)}, {"value", value}}; };
+    m_detailsRows = {
+        row("fieldTitle", shownOrNA(admin_fields::text(*tutorial, "title"))),
+        row("fieldDescription", shownOrNA(admin_fields::text(*tutorial, "description"))),
+        row("fieldLanguage", shownOrNA(admin_fields::text(*tutorial, "language"))),
+        row("fieldPublished", same(admin_fields::flag(*tutorial, "isPublished") ? "yes" : "no")),
+        row("fieldVideoUrl", shownOrNA(admin_fields::text(*tutorial, "videoUrl"))),
+        row("fieldCreated", dateText(*tutorial)),
+    };
+    emit detailsChanged();
+}
+
+QVariant AdminTutorialsPageState::dialogValues(const QString &tutorialId)
+{
+    setVideoUrlError(QString());
+    const Value *tutorial = tutorialId.isEmpty() ? nullptr : recordById(tutorialId);
+    const Value none = Value::object();
+    const Value &t = tutorial ? *tutorial : none;
+    return QVariantMap{
+        {"recordId", tutorial ? tutorialId : QString()},
+        {"dialogTitle", same(tutorial ? "editTutorial" : "createTutorial")},
+        {"title", admin_fields::text(t, "title").value_or(QString())},
+        {"description", admin_fields::text(t, "description").value_or(QString())},
+        {"language", admin_fields::text(t, "language").value_or(QStringLiteral("fr"))},
+        {"videoUrl", admin_fields::text(t, "videoUrl").value_or(QString())},
+        {"isPublished", admin_fields::flag(t, "isPublished")},
+    };
+}
+
+bool AdminTutorialsPageState::acceptableVideoUrl(const QString &url)
+{
+    if (url.isEmpty())
+        return true;
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !parsed.host().isEmpty();
+}
+
+void AdminTutorialsPageState::setVideoUrlError(const QString &text)
+{
+    if (text == m_videoUrlError)
+        return;
+    m_videoUrlError = text;
+    emit videoUrlErrorChanged();
+}
+
+void AdminTutorialsPageState::saveTutorial(const QString &tutorialId, const QVariantMap &values)
+{
+    const QString videoUrl = values.value(QStringLiteral("videoUrl")).toString();
+    // Landlords' machines open only web addresses; anything else would be stored for nothing.
+    if (!acceptableVideoUrl(videoUrl)) {
+        setVideoUrlError(same("videoUrlRefused"));
+        return;
+    }
+    setVideoUrlError(QString());
+    Value fields = Value::object();
+    fields["title"] = values.value(QStringLiteral("title")).toString().toStdString();
+    fields["description"] = values.value(QStringLiteral("description")).toString().toStdString();
+    QString language = values.value(QStringLiteral("language")).toString();
+    fields["language"] = (language.isEmpty() ? QStringLiteral("fr") : language).toStdString();
+    fields["videoUrl"] = videoUrl.toStdString();
+    fields["isPublished"] = values.value(QStringLiteral("isPublished")).toBool();
+    runSave(tutorialId, std::move(fields));
+}
+
+QCoro::Task<> AdminTutorialsPageState::runSave(QString tutorialId, Value fields)
+{
+    if (!container())
+        co_return;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    SnackBarMessenger *messenger = &this->messenger();
+    const bool creating = tutorialId.isEmpty();
+    try {
+        if (creating)
+            co_await service.createTutorial(fields);
+        else
+            co_await service.updateTutorial(tutorialId, fields);
+    } catch (...) {
+        if (*alive && m_dialogOpen)
+            messenger->showPlain(same("error") + ::errorText(std::current_exception()));
+        co_return;
+    }
+    if (!*alive || !m_dialogOpen)
+        co_return;
+    emit tutorialSaved();
+    messenger->showSuccess(same(creating ? "tutorialCreated" : "tutorialUpdated"));
+}
+
+void AdminTutorialsPageState::togglePublish(const QString &tutorialId)
+{
+    const Value *tutorial = recordById(tutorialId);
+    if (!tutorial)
+        return;
+    runToggle(tutorialId, !admin_fields::flag(*tutorial, "isPublished"));
+}
+
+QCoro::Task<> AdminTutorialsPageState::runToggle(QString tutorialId, bool published)
+{
+    if (!container())
+        co_return;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    SnackBarMessenger *messenger = &this->messenger();
+    Value change = Value::object();
+    change["isPublished"] = published;
+    if (co_await written(service.updateTutorial(tutorialId, change), alive, messenger, false) && *alive)
+        messenger->showSuccess(same(published ? "tutorialPublished" : "tutorialUnpublished"));
+}
+
+void AdminTutorialsPageState::deleteTutorial(const QString &tutorialId) { runDelete(tutorialId); }
+
+QCoro::Task<> AdminTutorialsPageState::runDelete(QString tutorialId)
+{
+    if (!container())
+        co_return;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    SnackBarMessenger *messenger = &this->messenger();
+    if (co_await written(service.deleteTutorial(tutorialId), alive, messenger, false) && *alive)
+        messenger->showPlain(same("tutorialDeleted"));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/pages/admin/admin_live_list.h"
+
+#include <QCoro/QCoroTask>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// Every tutorial of every language, live: search, publish and language filters, cards, details,
+// the create and edit dialog, publishing and deletion.
+class AdminTutorialsPageState : public AdminSearchListState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY listChanged)
+    Q_PROPERTY(QString selectedStatus READ selectedStatus NOTIFY listChanged)
+    Q_PROPERTY(QString selectedLanguage READ selectedLanguage NOTIFY listChanged)
+    Q_PROPERTY(QVariantList statusFilters READ statusFilters CONSTANT)
+    Q_PROPERTY(QVariantList languageFilters READ languageFilters CONSTANT)
+    // The dialog's language choice: "key" and "label".
+    Q_PROPERTY(QVariantList languageOptions READ languageOptions CONSTANT)
+    // The cards: "id", "title", "isPublished", "publishedLabel", "languageLabel", "description",
+    // "createdLine", "hasVideo", "toggleLabel", "toggleIcon".
+    Q_PROPERTY(QVariantList tutorials READ tutorials NOTIFY listChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
+    Q_PROPERTY(QString detailsId READ detailsId NOTIFY detailsChanged)
+    Q_PROPERTY(QVariantList detailsRows READ detailsRows NOTIFY detailsChanged)
+    // The dialog's refusal of its video address; empty while there is none.
+    Q_PROPERTY(QString videoUrlError READ videoUrlError NOTIFY videoUrlErrorChanged)
+public:
+    explicit AdminTutorialsPageState(QObject *parent = nullptr);
+
+    QString selectedLanguage() const { return m_selectedLanguage; }
+    QVariantList statusFilters() const;
+    QVariantList languageFilters() const;
+    QVariantList languageOptions() const;
+    QVariantList tutorials() const;
+    QString errorText() const { return listError(); }
+    QString emptyText() const;
+    QString detailsId() const { return m_detailsId; }
+    QVariantList detailsRows() const { return m_detailsRows; }
+    QString videoUrlError() const { return m_videoUrlError; }
+
+    Q_INVOKABLE void selectLanguage(const QString &language);
+    Q_INVOKABLE void openDetails(const QString &tutorialId);
+    // The dialog's starting values ("" for a new tutorial): "recordId", "dialogTitle", "title",
+    // "description", "language", "videoUrl", "isPublished" (a map the views read untyped).
+    Q_INVOKABLE QVariant dialogValues(const QString &tutorialId);
+    Q_INVOKABLE void setDialogOpen(bool open) { m_dialogOpen = open; }
+    // Saves the dialog's five values; `tutorialId` "" creates. Emits tutorialSaved on success.
+    Q_INVOKABLE void saveTutorial(const QString &tutorialId, const QVariantMap &values);
+    Q_INVOKABLE void togglePublish(const QString &tutorialId);
+    // After the view's confirmation.
+    Q_INVOKABLE void deleteTutorial(const QString &tutorialId);
+
+    static std::vector<Value> filterTutorials(const std::vector<Value> &tutorials, const QString &query,
+                                              const QString &status, const QString &language);
+    // Whether a video address may be saved: empty, or an http or https address with a host.
+    static bool acceptableVideoUrl(const QString &url);
+
+signals:
+    void listChanged();
+    void detailsChanged();
+    void videoUrlErrorChanged();
+    void tutorialSaved();
+
+protected:
+    Stream<std::vector<Value>> openStream() override;
+    void listUpdated() override { emit listChanged(); }
+
+private:
+    QCoro::Task<> runSave(QString tutorialId, Value fields);
+    QCoro::Task<> runToggle(QString tutorialId, bool published);
+    QCoro::Task<> runDelete(QString tutorialId);
+    void setVideoUrlError(const QString &text);
+
+    QString m_selectedLanguage = QStringLiteral("all");
+    QString m_detailsId;
+    QVariantList m_detailsRows;
+    QString m_videoUrlError;
+    bool m_dialogOpen = false;
+};
