@@ -46,6 +46,7 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
     qint64 lastRunMs = 0;
     bool firstRun = true;
     bool stopped = false;
+    bool listening = false;
     qint64 started = 0;
     qint64 delivered = 0;
     std::optional<Value> lastPassed;
@@ -65,6 +66,14 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
     {
         lastRunMs = Clock::nowMs();
         updateStats();
+    }
+
+    // Once the first figures are out, so that a load that ends with them reads no source list.
+    void listenToSources()
+    {
+        if (stopped || listening)
+            return;
+        listening = true;
         // Only that something changed matters here: the bare snapshots, nothing read into records.
         for (const char *collection : {"properties", "tenants", "contracts", "payments"})
             listenTo(service.firestore()
@@ -117,11 +126,13 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
         try {
             const Value stats = co_await feed->service._calculateDashboardStats(feed->ownerId);
             feed->deliver(number, stats);
+            feed->listenToSources();
             co_return;
         } catch (...) {
             error = std::current_exception();
         }
         feed->fail(number, error);
+        feed->listenToSources();
     }
 };
 
