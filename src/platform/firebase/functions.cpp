@@ -139,7 +139,8 @@ QCoro::Task<HttpsCallableResult> Functions::callRemote(QString name, Value param
     QPointer<Functions> self(this);
     QString token;
     try {
-        token = co_await Auth::instanceFor(m_app)->idToken();
+        QCoro::Task<QString> fetching = Auth::instanceFor(m_app)->idToken();
+        token = co_await std::move(fetching);
     } catch (const FirebaseAuthException &e) {
         if (e.code() == QLatin1String("network-request-failed"))
             throw functionsError(QStringLiteral("unavailable"), e.message());

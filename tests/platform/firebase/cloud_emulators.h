@@ -24,7 +24,7 @@ struct CloudEmulators {
         if (!file.open(QIODevice::ReadOnly))
             return e;
         for (const QByteArray &line : file.readAll().split('\n')) {
-            const QString value = QString::fromUtf8(line.section('=', 1));
+            const QString value = QString::fromUtf8(line.mid(line.indexOf('=') + 1));
             if (line.startsWith("FIREBASE_AUTH_EMULATOR_HOST="))
                 e.auth = value;
             else if (line.startsWith("FIREBASE_FUNCTIONS_EMULATOR_HOST="))

@@ -124,7 +124,8 @@ private slots:
         // Another suite may have seeded first: both answers are the function's.
         const Value message = first.data.value("message", Value());
         QVERIFY2(message == Value("5 templates créés") || message == Value("0 templates créés"), message.dump().c_str());
-        QCOMPARE(waitForTask(seed().call()).data, Value{{"message", "0 templates créés"}});
+        const Value again = waitForTask(seed().call()).data;
+        QVERIFY2(again == Value::parse(R"({"message":"0 templates créés"})"), again.dump().c_str());
 
         TempStore embedded(QStringLiteral("boss"));
         embedded.seedBeforeOpen(QStringLiteral("users/boss"), Value{{"isAdmin", true}});
