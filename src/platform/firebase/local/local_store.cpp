@@ -377,15 +377,11 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         Stmt s = prepare("SELECT data, version FROM documents WHERE collection = ?1 AND id = ?2");
         s.bind(1, collectionOf(path).toStdString());
         s.bind(2, idOf(path).toStdString());
+        if (s.step())
+            return shared(path, s.int64(1), s.view(0), true);
         auto doc = std::make_shared<DocumentData>();
         doc->path = path;
         doc->id = idOf(path);
-        if (s.step()) {
-            doc->exists = true;
-            doc->encoded = s.text(0);
-            doc->version = s.int64(1);
-            openSealed(*doc);
-        }
         return doc;
     }
 
@@ -518,9 +514,12 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     // fields in clear.
     std::shared_ptr<DocumentData> rowOf(Stmt &s, const QString &prefix, bool open)
     {
-        QString path = prefix + s.qtext(0);
-        const qint64 version = s.int64(2);
-        const std::string_view stored = s.view(1);
+        return shared(prefix + s.qtext(0), s.int64(2), s.view(1), open);
+    }
+
+    // A stored row as a document, shared with earlier reads of the same version and text.
+    std::shared_ptr<DocumentData> shared(QString path, qint64 version, std::string_view stored, bool open)
+    {
         const bool sealed = FieldSealer::hasSealedFields(path);
         if (!sealed) {
             auto it = rowCache.find(path);
