@@ -33,6 +33,20 @@ QString senderOf(const App *app)
     return QStringLiteral("noreply@") + (domain.isEmpty() ? QStringLiteral("zelvo512.local") : domain);
 }
 
+// A kept cloud sign-in is checked once the start is over: renewing its token ends it when the
+// account was deleted or disabled since (the embedded backend checks that while restoring).
+QCoro::Task<> checkRestoredSignIn(QPointer<Auth> auth)
+{
+    if (!auth)
+        co_return;
+    try {
+        QCoro::Task<QString> renewing = auth->idToken();
+        co_await std::move(renewing);
+    } catch (const std::exception &) {
+        // Offline: the sign-in stays; the next call tells.
+    }
+}
+
 } // namespace
 
 FirebaseAuthException::FirebaseAuthException(QString code, QString message)
@@ -65,6 +79,8 @@ Auth::Auth(App *app) : m_app(app)
     }
     m_currentUser = m_backend->restore();
     setCurrentUser(m_currentUser, true);
+    if (m_currentUser && !m_local)
+        checkRestoredSignIn(QPointer<Auth>(this));
 }
 
 Auth::~Auth() = default;

@@ -290,6 +290,32 @@ private slots:
         QVERIFY(m_keychain->all().isEmpty());
     }
 
+    void staleSignInsAreNotKept_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("account disabled") << false;
+        QTest::newRow("account deleted") << true;
+    }
+    void staleSignInsAreNotKept()
+    {
+        QFETCH(bool, deleted);
+        const QString uid = createAccount(m_email);
+        if (deleted) {
+            Value body = Value::object();
+            body["localId"] = uid.toStdString();
+            QCOMPARE(CloudEmulators::request("POST", QStringLiteral("http://%1/identitytoolkit.googleapis.com/v1/projects/%2/accounts:delete")
+                                                         .arg(m_emulators.auth, QString::fromLatin1(CloudEmulators::kProject)),
+                                             body).first,
+                     200);
+        } else {
+            QVERIFY(m_emulators.setDisabled(uid, true));
+        }
+        restart();
+        QTRY_VERIFY(!auth()->currentUser());
+        QCOMPARE(m_app->currentUserId(), QString());
+        QTRY_VERIFY(m_keychain->all().isEmpty());
+    }
+
     void disabledAccountIsSignedOut()
     {
         const QString uid = createAccount(m_email);
