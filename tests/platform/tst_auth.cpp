@@ -6,71 +6,18 @@
 #include "platform/firebase/local/local_accounts.h"
 #include "platform/firebase/local/local_session_vault.h"
 #include "platform/log.h"
+#include "support/test_keychains.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <map>
-#include <mutex>
 #include <sys/stat.h>
 
 using fb::local::KeychainBackend;
 using fb::local::SessionVault;
 
 namespace {
-
-// A credential store that answers "not available" at once, as on a machine without one.
-class RefusingKeychain : public KeychainBackend {
-public:
-    void start(Op, const QString &, const QString &, const QByteArray &, std::function<void(Result)> done) override
-    {
-        done({});
-    }
-};
-
-// A credential store that never answers.
-class SilentKeychain : public KeychainBackend {
-public:
-    void start(Op, const QString &, const QString &, const QByteArray &, std::function<void(Result)>) override {}
-};
-
-// A working credential store kept in memory.
-class MemoryKeychain : public KeychainBackend {
-public:
-    void start(Op op, const QString &service, const QString &key, const QByteArray &data,
-               std::function<void(Result)> done) override
-    {
-        std::lock_guard lock(m_mutex);
-        const QString k = service + QLatin1Char('/') + key;
-        Result r;
-        switch (op) {
-        case Op::Write:
-            m_items[k] = data;
-            r.ok = true;
-            break;
-        case Op::Read:
-            if (auto it = m_items.find(k); it != m_items.end()) {
-                r.ok = true;
-                r.data = it->second;
-            }
-            break;
-        case Op::Remove:
-            r.ok = m_items.erase(k) > 0;
-            break;
-        }
-        done(r);
-    }
-    size_t size()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_items.size();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::map<QString, QByteArray> m_items;
-};
 
 template <class T>
 QString codeOf(QCoro::Task<T> task)

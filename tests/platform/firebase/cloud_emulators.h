@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
 #include <QTest>
 #include <QUuid>
 
@@ -93,6 +94,16 @@ struct CloudEmulators {
     bool setDocument(const QString &path, const Value &fields) const
     {
         return request("PUT", QStringLiteral("http://%1/documents/%2").arg(firestoreHttp, path), fields).first == 200;
+    }
+
+    // host:port of this machine where nothing listens: a port just let go (the fixture's are taken).
+    static QString unusedLocalHost()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+        probe.close();
+        return host;
     }
 
     // An address no other test uses: the suites share one emulator.

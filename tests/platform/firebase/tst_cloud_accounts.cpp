@@ -7,54 +7,15 @@
 #include "platform/firebase/cloud/cloud_accounts.h"
 #include "platform/firebase/local/local_session_vault.h"
 #include "platform/log.h"
+#include "support/test_keychains.h"
 
 #include <QDirIterator>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <map>
-#include <mutex>
 
-using fb::local::KeychainBackend;
 using fb::local::SessionVault;
 
 namespace {
-
-// A working credential store kept in memory.
-class MemoryKeychain : public KeychainBackend {
-public:
-    void start(Op op, const QString &service, const QString &key, const QByteArray &data,
-               std::function<void(Result)> done) override
-    {
-        std::lock_guard lock(m_mutex);
-        const QString k = service + QLatin1Char('/') + key;
-        Result r;
-        if (op == Op::Write) {
-            m_items[k] = data;
-            r.ok = true;
-        } else if (op == Op::Read) {
-            if (auto it = m_items.find(k); it != m_items.end()) {
-                r.ok = true;
-                r.data = it->second;
-            }
-        } else {
-            r.ok = m_items.erase(k) > 0;
-        }
-        done(r);
-    }
-    QByteArray all()
-    {
-        std::lock_guard lock(m_mutex);
-        QByteArray out;
-        for (const auto &[k, v] : m_items)
-            out += v;
-        return out;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::map<QString, QByteArray> m_items;
-};
 
 template <class T>
 QString codeOf(QCoro::Task<T> task)
@@ -366,12 +327,7 @@ private slots:
 
     void unreachableServiceIsANetworkFailure()
     {
-        // A port nothing listens on: the fixture's ports are taken, this one was just let go.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const QString host = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
-        probe.close();
-        restart(host);
+        restart(CloudEmulators::unusedLocalHost());
         QCOMPARE(codeOf(auth()->signInWithEmailAndPassword(m_email, kPassword)), QStringLiteral("network-request-failed"));
         QVERIFY(!auth()->currentUser());
     }

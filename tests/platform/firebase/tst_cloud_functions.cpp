@@ -6,21 +6,12 @@
 #include "platform/firebase/local/local_session_vault.h"
 #include "services/notification_template_seeds.h"
 #include "support/store_fixture.h"
+#include "support/test_keychains.h"
 
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// A credential store that answers "not available" at once.
-class RefusingKeychain : public fb::local::KeychainBackend {
-public:
-    void start(Op, const QString &, const QString &, const QByteArray &, std::function<void(Result)> done) override
-    {
-        done({});
-    }
-};
 
 QString functionsCodeOf(QCoro::Task<fb::HttpsCallableResult> task)
 {
@@ -161,11 +152,7 @@ private slots:
 
     void unreachableFunctionsAreUnavailable()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const QString host = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
-        probe.close();
-        open(host);
+        open(CloudEmulators::unusedLocalHost());
         signUp();
         QCOMPARE(functionsCodeOf(seed().call()), QStringLiteral("unavailable"));
     }
