@@ -3,6 +3,5 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
-"$root/scripts/install-peers.sh"
 cd "$root/build"
 ctest --output-on-failure -j"$(nproc)"

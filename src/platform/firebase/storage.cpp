@@ -1,9 +1,10 @@
 #include "storage.h"
 
-#include "local/local_file_store.h"
+#include "cloud/cloud_file_store.h"
+#include "file_store_backend.h"
+#include "local/embedded_file_backend.h"
 
 #include <QDir>
-#include <QUrl>
 
 namespace fb {
 
@@ -38,29 +39,6 @@ Storage *require(const QPointer<Storage> &storage)
     if (!storage)
         throw appDeleted();
     return storage.data();
-}
-
-// encodeURIComponent: only letters, digits and -_.!~*'() stay as they are.
-QString encodeComponent(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, "!*'()"));
-}
-
-const QString kUrlPrefix = QStringLiteral("zelvo-storage://storage/v0/b/");
-
-FullMetadata metadataOf(const local::StoredObject &o, const QString &bucket)
-{
-    FullMetadata m;
-    m.bucket = bucket;
-    m.fullPath = o.fullPath;
-    m.name = o.fullPath.section(QLatin1Char('/'), -1);
-    m.size = o.size;
-    m.contentType = o.contentType;
-    m.cacheControl = o.cacheControl;
-    m.customMetadata = o.customMetadata;
-    m.timeCreatedMs = o.timeCreatedMs;
-    m.updatedMs = o.updatedMs;
-    return m;
 }
 
 } // namespace
@@ -125,17 +103,19 @@ QCoro::Task<TaskSnapshot> Reference::putString(QString text, SettableMetadata me
 }
 
 namespace {
-QCoro::Task<local::StoredObject> readable(QPointer<Storage> storage, std::shared_ptr<local::LocalFileStore> files,
-                                          QString path)
+QCoro::Task<detail::StoredObjectInfo> readable(QPointer<Storage> storage,
+                                               std::shared_ptr<detail::FileStoreBackend> backend, QString path)
 {
     const QString uid = require(storage)->app()->currentUserId();
     if (uid.isEmpty())
         throw signedOut();
     // A landlord's backups hold all their records: only they may see them.
-    if (path.startsWith(QStringLiteral("backups/")) && path.section(QLatin1Char('/'), 1, 1) != uid)
+    if (backend->enforcesAccessPolicy() && path.startsWith(QStringLiteral("backups/"))
+        && path.section(QLatin1Char('/'), 1, 1) != uid)
         throw FirebaseStorageException(QStringLiteral("permission-denied"),
                                        QStringLiteral("The signed-in user may not read '%1'.").arg(path));
-    const auto object = files->stat(path);
+    QCoro::Task<std::optional<detail::StoredObjectInfo>> asking = backend->stat(path);
+    const auto object = co_await std::move(asking);
     if (!object)
         throw notFound();
     co_return *object;
@@ -145,16 +125,23 @@ QCoro::Task<local::StoredObject> readable(QPointer<Storage> storage, std::shared
 QCoro::Task<QString> Reference::getDownloadURL() const
 {
     return [](QPointer<Storage> storage, QString path) -> QCoro::Task<QString> {
-        const local::StoredObject o = co_await readable(storage, require(storage)->m_files, path);
-        co_return require(storage)->downloadUrl(o.fullPath, o.downloadToken);
+        const auto backend = require(storage)->m_backend;
+        QCoro::Task<detail::StoredObjectInfo> reading = readable(storage, backend, path);
+        const detail::StoredObjectInfo o = co_await std::move(reading);
+        if (o.downloadToken.isEmpty())
+            throw FirebaseStorageException(QStringLiteral("no-download-url"),
+                                           QStringLiteral("The given file does not have any download URLs."));
+        co_return backend->downloadUrl(o.metadata.fullPath, o.downloadToken);
     }(m_storage, m_path);
 }
 
 QCoro::Task<FullMetadata> Reference::getMetadata() const
 {
     return [](QPointer<Storage> storage, QString path) -> QCoro::Task<FullMetadata> {
-        const local::StoredObject o = co_await readable(storage, require(storage)->m_files, path);
-        co_return metadataOf(o, require(storage)->bucket());
+        const auto backend = require(storage)->m_backend;
+        QCoro::Task<detail::StoredObjectInfo> reading = readable(storage, backend, path);
+        const detail::StoredObjectInfo o = co_await std::move(reading);
+        co_return o.metadata;
     }(m_storage, m_path);
 }
 
@@ -175,11 +162,14 @@ Storage *Storage::instanceFor(App *app)
     return storage;
 }
 
-Storage::Storage(App *app)
-    : m_app(app),
-      m_files(std::make_shared<local::LocalFileStore>(QDir(app->dataDir()).absoluteFilePath(QStringLiteral("storage")))),
-      m_policy(&Storage::ownPathsOnly)
+Storage::Storage(App *app) : m_app(app), m_policy(&Storage::ownPathsOnly)
 {
+    const FirebaseOptions &options = app->options();
+    if (options.usesEmbeddedBackend())
+        m_backend = std::make_shared<local::EmbeddedFileBackend>(
+            QDir(app->dataDir()).absoluteFilePath(QStringLiteral("storage")), bucket());
+    else
+        m_backend = std::make_shared<cloud::CloudFileStore>(options.storageBucket, options.storageEmulatorHost);
 }
 
 Storage::~Storage() = default;
@@ -187,8 +177,10 @@ Storage::~Storage() = default;
 QString Storage::bucket() const
 {
     const QString b = m_app->options().storageBucket;
-    return b.isEmpty() ? QStringLiteral("local") : b;
+    return b.isEmpty() && m_app->options().usesEmbeddedBackend() ? QStringLiteral("local") : b;
 }
+
+void Storage::setIdTokenSource(IdTokenSource source) { m_backend->setIdTokenSource(std::move(source)); }
 
 QCoro::Task<bool> Storage::ownPathsOnly(QString uid, QString objectPath)
 {
@@ -200,45 +192,17 @@ QCoro::Task<bool> Storage::ownPathsOnly(QString uid, QString objectPath)
     co_return parts[1] == uid;
 }
 
-QString Storage::downloadUrl(const QString &path, const QString &token) const
-{
-    return kUrlPrefix + encodeComponent(bucket()) + QStringLiteral("/o/") + encodeComponent(path) +
-           QStringLiteral("?alt=media&token=") + token;
-}
+bool Storage::isDownloadUrl(const QString &url) { return url.startsWith(local::embeddedUrlPrefix()); }
 
-bool Storage::isDownloadUrl(const QString &url) { return url.startsWith(kUrlPrefix); }
-
-QString Storage::localFileForDownloadUrl(const QString &url) const
-{
-    if (!isDownloadUrl(url))
-        return {};
-    const QString rest = url.mid(kUrlPrefix.size());
-    const int objectAt = rest.indexOf(QStringLiteral("/o/"));
-    const int queryAt = rest.indexOf(QLatin1Char('?'));
-    if (objectAt < 0 || queryAt < objectAt)
-        return {};
-    if (QUrl::fromPercentEncoding(rest.left(objectAt).toUtf8()) != bucket())
-        return {};
-    const QString path = QUrl::fromPercentEncoding(rest.mid(objectAt + 3, queryAt - objectAt - 3).toUtf8());
-    QString token;
-    for (const QString &pair : rest.mid(queryAt + 1).split(QLatin1Char('&')))
-        if (pair.startsWith(QStringLiteral("token=")))
-            token = QUrl::fromPercentEncoding(pair.mid(6).toUtf8());
-    try {
-        const auto object = m_files->stat(path);
-        if (!object || token.isEmpty() || object->downloadToken != token)
-            return {};
-        return m_files->objectFile(path);
-    } catch (const FirebaseStorageException &) {
-        return {}; // a name no object can have
-    }
-}
+QString Storage::localFileForDownloadUrl(const QString &url) const { return m_backend->localFileForDownloadUrl(url); }
 
 QCoro::Task<void> Storage::authorizeWrite(QPointer<Storage> storage, QString path)
 {
     const QString uid = require(storage)->m_app->currentUserId();
     if (uid.isEmpty())
         throw signedOut();
+    if (!require(storage)->m_backend->enforcesAccessPolicy())
+        co_return; // the cloud's own rules decide
     const AccessPolicy policy = require(storage)->m_policy;
     const bool allowed = co_await policy(uid, path);
     if (!allowed)
@@ -251,31 +215,33 @@ QCoro::Task<void> Storage::authorizeWrite(QPointer<Storage> storage, QString pat
 QCoro::Task<TaskSnapshot> Storage::upload(QPointer<Storage> storage, QString path, std::optional<QString> localFile,
                                           QByteArray bytes, SettableMetadata metadata)
 {
-    const auto files = require(storage)->m_files;
+    const auto backend = require(storage)->m_backend;
     if (path.isEmpty())
         throw FirebaseStorageException(QStringLiteral("invalid-root-operation"),
                                        QStringLiteral("The operation cannot be performed on the root reference."));
     co_await authorizeWrite(storage, path);
-    const local::StoredObject o =
-        localFile ? files->putFile(path, *localFile, metadata.contentType, metadata.cacheControl, metadata.customMetadata)
-                  : files->putBytes(path, bytes, metadata.contentType, metadata.cacheControl, metadata.customMetadata);
+    QCoro::Task<detail::StoredObjectInfo> putting =
+        backend->put(path, std::move(localFile), std::move(bytes), std::move(metadata));
+    const detail::StoredObjectInfo o = co_await std::move(putting);
     Storage *s = require(storage);
     TaskSnapshot snapshot;
     snapshot.state = TaskState::success;
-    snapshot.bytesTransferred = snapshot.totalBytes = o.size;
-    snapshot.metadata = metadataOf(o, s->bucket());
+    snapshot.bytesTransferred = snapshot.totalBytes = o.metadata.size;
+    snapshot.metadata = o.metadata;
     snapshot.ref = s->ref(path);
     co_return snapshot;
 }
 
 QCoro::Task<void> Storage::remove(QPointer<Storage> storage, QString path)
 {
-    const auto files = require(storage)->m_files;
+    const auto backend = require(storage)->m_backend;
     if (path.isEmpty())
         throw FirebaseStorageException(QStringLiteral("invalid-root-operation"),
                                        QStringLiteral("The operation cannot be performed on the root reference."));
     co_await authorizeWrite(storage, path);
-    if (!files->remove(path))
+    QCoro::Task<bool> removing = backend->remove(path);
+    const bool removed = co_await std::move(removing);
+    if (!removed)
         throw notFound();
 }
 

@@ -15,9 +15,9 @@
 
 namespace fb {
 
-namespace local {
-class LocalFileStore;
-} // namespace local
+namespace detail {
+class FileStoreBackend;
+} // namespace detail
 
 // A file-store failure: a code such as "object-not-found" and a message.
 // Its text is "[firebase_storage/<code>] <message>".
@@ -94,11 +94,12 @@ struct TaskSnapshot {
     Reference ref;
 };
 
-// The file store of one App: objects as files under <dataDir>/storage. Download URLs have the
-// platform's shape on our own scheme,
+// The file store of one App. Embedded (no cloud project configured): objects as files under
+// <dataDir>/storage, download URLs of the platform's shape on our own scheme,
 //   zelvo-storage://storage/v0/b/<bucket>/o/<percent-encoded object path>?alt=media&token=<token>
-// and `localFileForDownloadUrl` turns one back into the object's file for the image view and the
-// URL launcher.
+// which `localFileForDownloadUrl` turns back into the object's file for the image view and the URL
+// launcher. With a cloud project: the cloud's file store (or its emulator), whose download URLs are
+// web addresses, and whose own rules decide who may read and write.
 class Storage : public QObject {
     Q_OBJECT
 public:
@@ -110,6 +111,9 @@ public:
     // ("documents/<uid>/…", "backups/<uid>/…", "profile_photos/<uid>.jpg").
     static QCoro::Task<bool> ownPathsOnly(QString uid, QString objectPath);
 
+    // The signed-in user's ID token, which the cloud's file store wants with every request.
+    using IdTokenSource = std::function<QCoro::Task<QString>()>;
+
     // The Storage of `app`, created on first use (the default app when null).
     static Storage *instanceFor(App *app = nullptr);
     ~Storage() override;
@@ -117,7 +121,10 @@ public:
     App *app() const { return m_app; }
     QString bucket() const;
     Reference ref(const QString &path = {}) { return Reference(this, path); }
+    // Asked by the embedded store only: the cloud applies its own rules.
     void setAccessPolicy(AccessPolicy policy) { m_policy = std::move(policy); }
+    // Used by the cloud's file store; the embedded store has no use for it.
+    void setIdTokenSource(IdTokenSource source);
 
     // Whether the text is a download URL of our scheme (of any store).
     static bool isDownloadUrl(const QString &url);
@@ -128,7 +135,6 @@ public:
 private:
     friend class Reference;
     explicit Storage(App *app);
-    QString downloadUrl(const QString &path, const QString &token) const;
     // Coroutines take the storage as a guarded pointer and everything else by value.
     static QCoro::Task<void> authorizeWrite(QPointer<Storage> storage, QString path);
     // Stores `localFile` when given, else `bytes`.
@@ -138,7 +144,7 @@ private:
     static QCoro::Task<void> remove(QPointer<Storage> storage, QString path);
 
     App *m_app;
-    std::shared_ptr<local::LocalFileStore> m_files;
+    std::shared_ptr<detail::FileStoreBackend> m_backend;
     AccessPolicy m_policy;
 };
 

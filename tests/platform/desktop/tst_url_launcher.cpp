@@ -113,6 +113,12 @@ private slots:
         QTest::newRow("https with query") << "https://example.com/videos/intro?t=12&lang=fr";
         QTest::newRow("http") << "http://example.com";
         QTest::newRow("upper-case scheme") << "HTTPS://example.com/a";
+        // The cloud's file store and its emulator serve their objects at web addresses.
+        QTest::newRow("cloud file store download url")
+            << "https://firebasestorage.googleapis.com/v0/b/demo.appspot.com/o/documents%2Fu1%2Fd1%2Fbail%20sign%C3%A9.pdf"
+               "?alt=media&token=0b6e4a52-1c9d-4f7e-9a51-3f2a1b0c8d7e";
+        QTest::newRow("emulated file store download url")
+            << "http://127.0.0.1:9199/v0/b/demo.appspot.com/o/documents%2Fu1%2Fd1%2Fbail.pdf?alt=media&token=t";
     }
     void webAddressesOpenAsGiven()
     {

@@ -1,5 +1,10 @@
+#include "platform/firebase/local/access_rules.h"
+#include "services/storage_service.h"
 #include "store_fixture.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <sqlite3.h>
 
 using namespace fb;
@@ -37,6 +42,47 @@ void seed(StoreFixture &f)
     waitForTask(f.db->doc("tutorials/draft").set(json(R"({"title":"Draft","language":"fr","isPublished":false})")));
     waitForTask(f.db->doc("app_config/openai").set(json(R"({"enabled":true})")));
     waitForTask(f.db->doc("notification_templates/tpl1").set(json(R"({"name":"Rappel"})")));
+}
+
+QString rulesFile(const char *name)
+{
+    QFile f(QStringLiteral(ZELVO_SOURCE_DIR "/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The "allow" lines of each "match /<collection>/{…} { … }" block of the store's rules file.
+QMap<QString, QSet<QString>> collectionBlocks(const QString &rules)
+{
+    QMap<QString, QSet<QString>> out;
+    static const QRegularExpression block(QStringLiteral("match /([a-z_]+)/\\{\\w+\\} \\{([^{}]*)\\}"));
+    static const QRegularExpression allow(QStringLiteral("allow [^;]*;"));
+    for (auto m = block.globalMatch(rules); m.hasNext();) {
+        const auto b = m.next();
+        QSet<QString> lines;
+        for (auto a = allow.globalMatch(b.captured(2)); a.hasNext();)
+            lines.insert(a.next().captured(0).simplified());
+        out.insert(b.captured(1), lines);
+    }
+    return out;
+}
+
+// The rule of the rules file that stands for a rule of the table.
+QString cloudRule(const QString &who, const QString &operation, const QString &ownerField)
+{
+    const QString field = QLatin1Char('\'') + ownerField + QLatin1Char('\'');
+    if (who == QLatin1String("owner"))
+        return operation == QLatin1String("create") ? QStringLiteral("ownerCreates(%1)").arg(field)
+               : operation == QLatin1String("update") ? QStringLiteral("ownerKeeps(%1)").arg(field)
+                                                      : QStringLiteral("owner(%1)").arg(field);
+    if (who == QLatin1String("self"))
+        return operation == QLatin1String("read")     ? QStringLiteral("self(uid)")
+               : operation == QLatin1String("delete") ? QStringLiteral("selfDeletes(uid)")
+                                                      : QStringLiteral("selfWrites(uid)");
+    if (who == QLatin1String("published"))
+        return QStringLiteral("published()");
+    if (who == QLatin1String("signed-in"))
+        return QStringLiteral("signedIn()");
+    return QStringLiteral("admin()");
 }
 
 } // namespace
@@ -268,6 +314,94 @@ private slots:
         waitForTask(f.db->doc("users/admin").update(json(R"({"isAdmin":false})")));
         f.signIn("admin");
         QCOMPARE(failureCode(f.db->collection("users").get()), QStringLiteral("permission-denied"));
+    }
+
+    // The cloud enforces the same table with firestore.rules; no rules evaluator runs here, so each
+    // row of the table must appear there as the rule that stands for it.
+    void theCloudsStoreRulesFollowTheTable_data()
+    {
+        QTest::addColumn<QString>("collection");
+        for (const local::CollectionAccess &row : local::accessTable())
+            QTest::newRow(qPrintable(row.collection)) << row.collection;
+    }
+    void theCloudsStoreRulesFollowTheTable()
+    {
+        QFETCH(QString, collection);
+        const auto blocks = collectionBlocks(rulesFile("firestore.rules"));
+        QVERIFY2(blocks.contains(collection), qPrintable("firestore.rules has no block for " + collection));
+        for (const local::CollectionAccess &row : local::accessTable()) {
+            if (row.collection != collection)
+                continue;
+            const QSet<QString> expected{
+                QStringLiteral("allow read: if %1;").arg(cloudRule(row.read, QStringLiteral("read"), row.ownerField)),
+                QStringLiteral("allow create: if %1;").arg(cloudRule(row.create, QStringLiteral("create"), row.ownerField)),
+                QStringLiteral("allow update: if %1;").arg(cloudRule(row.update, QStringLiteral("update"), row.ownerField)),
+                QStringLiteral("allow delete: if %1;").arg(cloudRule(row.remove, QStringLiteral("delete"), row.ownerField)),
+            };
+            QCOMPARE(blocks.value(collection), expected);
+        }
+    }
+
+    void theCloudsStoreRulesNameNoOtherCollection()
+    {
+        const QString rules = rulesFile("firestore.rules");
+        QSet<QString> table;
+        for (const local::CollectionAccess &row : local::accessTable())
+            table.insert(row.collection);
+        const auto blocks = collectionBlocks(rules);
+        QCOMPARE(QSet<QString>(blocks.keyBegin(), blocks.keyEnd()), table);
+        // The block of any other collection leaves out exactly the table's collections.
+        static const QRegularExpression others(QStringLiteral("!\\(collection in \\[([^\\]]*)\\]\\)"));
+        const auto m = others.match(rules);
+        QVERIFY(m.hasMatch());
+        QSet<QString> excluded;
+        for (const QString &name : m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            excluded.insert(name.trimmed().remove(QLatin1Char('\'')));
+        QCOMPARE(excluded, table);
+    }
+
+    void theCloudsStoreRulesKeepEveryModerationField()
+    {
+        const QString rules = rulesFile("firestore.rules");
+        const int at = rules.indexOf(QStringLiteral("function moderationUnchanged()"));
+        QVERIFY(at >= 0);
+        const QString body = rules.mid(at, rules.indexOf(QLatin1Char('}'), at) - at);
+        for (const QString &field : local::moderationFields())
+            QVERIFY2(body.count(QLatin1Char('\'') + field + QLatin1Char('\'')) == 2, qPrintable(field));
+    }
+
+    // The file store's policy (the embedded store's checks, and the wiring's record owners) as
+    // storage.rules states it: each folder with its rule.
+    void theCloudsFileRulesFollowThePolicy_data()
+    {
+        QTest::addColumn<QString>("match");
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("reads need a signed-in caller, backups aside")
+            << "/{top}/{rest=**}" << "allow read: if signedIn() && top != 'backups';";
+        QTest::newRow("backups are read by their owner") << "/backups/{owner}/{rest=**}" << "allow read: if ownFolder(owner);";
+        QTest::newRow("property photos belong to the property's owner")
+            << "/properties/{recordId}/{name}/{rest=**}" << "allow write: if isAdmin() || recordAllows('properties', recordId);";
+        QTest::newRow("tenant photos belong to the tenant's owner")
+            << "/tenant_photos/{name}" << "allow write: if isAdmin() || recordAllows('tenants', name.replace('[.]jpg$', ''));";
+        QTest::newRow("a name of two segments is the user's")
+            << "/{top}/{name}" << "allow write: if top != 'tenant_photos' && (isAdmin() || ownName(name));";
+        QTest::newRow("deeper, the second segment's folder is the user's")
+            << "/{top}/{owner}/{next}/{rest=**}" << "allow write: if top != 'properties' && (isAdmin() || ownFolder(owner));";
+    }
+    void theCloudsFileRulesFollowThePolicy()
+    {
+        QFETCH(QString, match);
+        QFETCH(QString, rule);
+        const QString rules = rulesFile("storage.rules");
+        const int at = rules.indexOf(QStringLiteral("match ") + match + QStringLiteral(" {"));
+        QVERIFY2(at >= 0, qPrintable("storage.rules has no block for " + match));
+        const QString block = rules.mid(at, rules.indexOf(QLatin1Char('}'), at + match.size() + 8) - at).simplified();
+        QVERIFY2(block.contains(rule), qPrintable(block));
+        // The owner field the wiring reads on the record, and the uploader key of the metadata.
+        for (const char *records : {"properties", "tenants"})
+            QVERIFY(rules.contains(QStringLiteral("data.get('%1', null) == request.auth.uid")
+                                       .arg(local::ownerFieldOf(QLatin1String(records)))));
+        QVERIFY(rules.contains(QStringLiteral("resource.metadata.get('%1', '')").arg(QLatin1String(StorageService::kUploaderKey))));
     }
 
     void aRefusedWriteLeavesTheWholeBatchUnwritten()

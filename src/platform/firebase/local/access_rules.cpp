@@ -164,6 +164,30 @@ const QStringList &moderationFields()
     return fields;
 }
 
+std::vector<CollectionAccess> accessTable()
+{
+    const auto name = [](Who who) {
+        switch (who) {
+        case Who::Owner:
+            return QStringLiteral("owner");
+        case Who::Self:
+            return QStringLiteral("self");
+        case Who::SignedIn:
+            return QStringLiteral("signed-in");
+        case Who::Published:
+            return QStringLiteral("published");
+        case Who::Admin:
+            break;
+        }
+        return QStringLiteral("admin");
+    };
+    std::vector<CollectionAccess> out;
+    for (const CollectionRule &r : kRules)
+        out.push_back({QString::fromLatin1(r.collection), QString::fromLatin1(r.ownerField), name(r.read),
+                       name(r.create), name(r.update), name(r.remove)});
+    return out;
+}
+
 bool mayAccess(const Caller &caller, Access access, const QString &collection, const QString &id,
                const Value *stored, const Value *result)
 {

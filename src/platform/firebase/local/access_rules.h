@@ -58,6 +58,15 @@ QString ownerFieldOf(const QString &collection);
 // The user-document fields that only administrators write.
 const QStringList &moderationFields();
 
+// One row of the table: who may do each operation ("owner", "self", "published" or "admin").
+// The cloud's rules files are kept in step with these rows.
+struct CollectionAccess {
+    QString collection;
+    QString ownerField;
+    QString read, create, update, remove;
+};
+std::vector<CollectionAccess> accessTable();
+
 // `stored` is the document before the operation (null when missing); `result` after it (writes).
 bool mayAccess(const Caller &caller, Access access, const QString &collection, const QString &id,
                const Value *stored, const Value *result);

@@ -1,0 +1,340 @@
+// The file store's behaviour on both backends: the embedded one, and the network one against the
+// storage emulator of firebase-tools (started by storage_peer.sh; its rules are not evaluated).
+#include "platform/async/wait.h"
+#include "platform/firebase/app.h"
+#include "platform/firebase/cloud/cloud_file_store.h"
+#include "platform/firebase/storage.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+template <class T>
+QString codeOf(QCoro::Task<T> task)
+{
+    try {
+        waitForTask(std::move(task));
+    } catch (const fb::FirebaseStorageException &e) {
+        return e.code();
+    }
+    return {};
+}
+
+// "host:port" of the running peer, as its start script wrote it.
+QString peerHost()
+{
+    QFile f(qEnvironmentVariable("ZELVO_STORAGE_PEER"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).trimmed();
+}
+
+QCoro::Task<QString> fetchTask(QString url)
+{
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode))));
+    auto waiter = qCoro(reply.get());
+    QCoro::Task<bool> finishing = waiter.waitForFinished();
+    co_await std::move(finishing);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200)
+        co_return QStringLiteral("HTTP %1").arg(status);
+    co_return QString::fromLatin1(reply->readAll().toBase64());
+}
+
+// The object path inside a download URL, read as the services read it: the segment after the
+// last "/o/", cut before the "?", percent-decoded.
+QString objectPathOf(const QString &url)
+{
+    const QString withoutQuery = url.section(QLatin1Char('?'), 0, 0);
+    return QUrl::fromPercentEncoding(withoutQuery.mid(withoutQuery.lastIndexOf(QStringLiteral("/o/")) + 3).toUtf8());
+}
+
+QCoro::Task<QString> tokenOf(QString token) { co_return token; }
+
+} // namespace
+
+class TestCloudStorage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<fb::App> m_app;
+    QString m_bucket;
+
+    fb::Storage *storage() { return fb::Storage::instanceFor(m_app.get()); }
+
+    // An app on the named backend with "u1" signed in; each network app has a bucket of its own.
+    fb::Storage *open(const QString &backend, const QString &token = QStringLiteral("id-token-of-u1"))
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        fb::FirebaseOptions options;
+        if (backend == QLatin1String("network")) {
+            options.projectId = QStringLiteral("demo-zelvo");
+            options.storageBucket = m_bucket = QStringLiteral("demo-zelvo-") + QUuid::createUuid().toString(QUuid::Id128);
+            options.storageEmulatorHost = peerHost();
+        } else {
+            m_bucket = QStringLiteral("local");
+        }
+        m_app = std::make_unique<fb::App>(options, m_dir->filePath(QStringLiteral("data")));
+        m_app->setCurrentUserId(QStringLiteral("u1"));
+        if (!token.isEmpty())
+            storage()->setIdTokenSource([token] { return tokenOf(token); });
+        return storage();
+    }
+
+    // The bytes behind a download URL: fetched over HTTP, or read from the embedded store's file.
+    QByteArray bytesAt(const QString &url)
+    {
+        if (fb::Storage::isDownloadUrl(url)) {
+            QFile f(storage()->localFileForDownloadUrl(url));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("no file");
+        }
+        const QString answer = waitForTask(fetchTask(url));
+        return answer.startsWith(QLatin1String("HTTP ")) ? answer.toLatin1() : QByteArray::fromBase64(answer.toLatin1());
+    }
+
+    void addBackends()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("embedded") << "embedded";
+        QTest::newRow("network") << "network";
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(!peerHost().isEmpty(), "the storage peer is not running"); }
+    void cleanup()
+    {
+        m_app.reset();
+        m_dir.reset();
+    }
+
+    void uploadsKeepTheirMetadata_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("how");
+        for (const char *backend : {"embedded", "network"})
+            for (const char *how : {"data", "file", "string"})
+                QTest::addRow("%s, %s", backend, how) << backend << how;
+    }
+    void uploadsKeepTheirMetadata()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, how);
+        fb::Storage *s = open(backend);
+        const QByteArray bytes = QByteArray("{\"name\": \"Chloé\"}\n") + QByteArray(70000, 'x');
+        const fb::SettableMetadata metadata{QStringLiteral("application/json"), QStringLiteral("max-age=3600"),
+                                            {{QStringLiteral("uploadedBy"), QStringLiteral("u1")},
+                                             {QStringLiteral("exportDate"), QStringLiteral("2025-06-15T17:06:40.000")}}};
+        const fb::Reference ref = s->ref(QStringLiteral("backups/u1/backup_u1_1.json"));
+        fb::TaskSnapshot snap;
+        if (how == QLatin1String("data")) {
+            snap = waitForTask(ref.putData(bytes, metadata));
+        } else if (how == QLatin1String("string")) {
+            snap = waitForTask(ref.putString(QString::fromUtf8(bytes), metadata));
+        } else {
+            const QString file = m_dir->filePath(QStringLiteral("picked.json"));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            snap = waitForTask(ref.putFile(file, metadata));
+        }
+        QCOMPARE(snap.state, fb::TaskState::success);
+        QCOMPARE(snap.totalBytes, qint64(bytes.size()));
+        QCOMPARE(snap.bytesTransferred, snap.totalBytes);
+        QCOMPARE(snap.ref.fullPath(), ref.fullPath());
+
+        for (const fb::FullMetadata &m : {snap.metadata, waitForTask(ref.getMetadata())}) {
+            QCOMPARE(m.fullPath, QStringLiteral("backups/u1/backup_u1_1.json"));
+            QCOMPARE(m.name, QStringLiteral("backup_u1_1.json"));
+            QCOMPARE(m.bucket, m_bucket);
+            QCOMPARE(m.size, qint64(bytes.size()));
+            QCOMPARE(m.contentType, QStringLiteral("application/json"));
+            QCOMPARE(m.cacheControl, QStringLiteral("max-age=3600"));
+            QCOMPARE(m.customMetadata, metadata.customMetadata);
+            QVERIFY(m.timeCreatedMs > 1700000000000);
+            QVERIFY(m.updatedMs >= m.timeCreatedMs);
+        }
+    }
+
+    void withoutContentTypeTheBytesAreOctets_data() { addBackends(); }
+    void withoutContentTypeTheBytesAreOctets()
+    {
+        QFETCH(QString, backend);
+        const fb::Reference ref = open(backend)->ref(QStringLiteral("documents/u1/d1/blob"));
+        waitForTask(ref.putData(QByteArray("\x00\x01\x02", 3)));
+        QCOMPARE(waitForTask(ref.getMetadata()).contentType, QStringLiteral("application/octet-stream"));
+    }
+
+    void downloadUrlsServeTheBytes_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("name");
+        const QStringList names{QStringLiteral("bail.pdf"), QStringLiteral("bail signé 2024.pdf"),
+                                QStringLiteral("reçu #3.pdf"), QStringLiteral("quoi?.txt"),
+                                QStringLiteral("frais + co & x=1.txt"), QStringLiteral("日本語 🏠.txt"),
+                                QStringLiteral("a~b_c-d.e")};
+        for (const char *backend : {"embedded", "network"})
+            for (const QString &name : names)
+                QTest::addRow("%s, %s", backend, qPrintable(name)) << backend << name;
+        // The emulator decodes object names twice: a "%" in a name is not served there.
+        QTest::newRow("embedded, 50% off.txt") << "embedded" << "50% off.txt";
+    }
+    void downloadUrlsServeTheBytes()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, name);
+        fb::Storage *s = open(backend);
+        const QByteArray bytes = name.toUtf8() + QByteArray(5000, '\x7f');
+        const fb::Reference ref = s->ref(QStringLiteral("documents/u1/d1/") + name);
+        waitForTask(ref.putData(bytes, {QStringLiteral("text/plain"), {}, {}}));
+        QCOMPARE(waitForTask(ref.getMetadata()).name, name);
+        const QString url = waitForTask(ref.getDownloadURL());
+        QCOMPARE(objectPathOf(url), ref.fullPath());
+        if (backend == QLatin1String("network")) {
+            // Every character outside the unreserved ones is escaped, "/" included.
+            const QString object = QString::fromLatin1(fb::cloud::CloudFileStore::escapePath(ref.fullPath()));
+            QCOMPARE(url.section(QLatin1Char('?'), 0, 0),
+                     QStringLiteral("http://") + peerHost() + QStringLiteral("/v0/b/") + m_bucket + QStringLiteral("/o/") + object);
+            QVERIFY(url.contains(QStringLiteral("?alt=media&token=")));
+        }
+        QCOMPARE(bytesAt(url), bytes);
+    }
+
+    void replacingAnObjectServesTheNewBytes_data() { addBackends(); }
+    void replacingAnObjectServesTheNewBytes()
+    {
+        QFETCH(QString, backend);
+        const fb::Reference ref = open(backend)->ref(QStringLiteral("profile_photos/u1.jpg"));
+        waitForTask(ref.putData(QByteArray("first"), {QStringLiteral("image/jpeg"), {}, {}}));
+        const QString first = waitForTask(ref.getDownloadURL());
+        waitForTask(ref.putData(QByteArray("second!"), {QStringLiteral("image/png"), {}, {}}));
+        const QString second = waitForTask(ref.getDownloadURL());
+        QVERIFY(first != second); // a new token with each upload
+        QCOMPARE(bytesAt(second), QByteArray("second!"));
+        const fb::FullMetadata m = waitForTask(ref.getMetadata());
+        QCOMPARE(m.size, qint64(7));
+        QCOMPARE(m.contentType, QStringLiteral("image/png"));
+    }
+
+    void deletedObjectsAreGone_data() { addBackends(); }
+    void deletedObjectsAreGone()
+    {
+        QFETCH(QString, backend);
+        const fb::Reference ref = open(backend)->ref(QStringLiteral("documents/u1/d1/a.txt"));
+        waitForTask(ref.putString(QStringLiteral("kept")));
+        waitForTask(ref.deleteObject());
+        QCOMPARE(codeOf(ref.getMetadata()), QStringLiteral("object-not-found"));
+        QCOMPARE(codeOf(ref.getDownloadURL()), QStringLiteral("object-not-found"));
+        QCOMPARE(codeOf(ref.deleteObject()), QStringLiteral("object-not-found"));
+    }
+
+    void failuresCarryTheirCode_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("code");
+        for (const char *backend : {"embedded", "network"}) {
+            auto row = [backend](const char *name, const char *uid, const char *op, const QString &path, const char *code) {
+                QTest::addRow("%s, %s", backend, name) << backend << uid << op << path << code;
+            };
+            row("missing object, metadata", "u1", "metadata", QStringLiteral("documents/u1/none.txt"), "object-not-found");
+            row("missing object, address", "u1", "url", QStringLiteral("documents/u1/none.txt"), "object-not-found");
+            row("missing object, delete", "u1", "delete", QStringLiteral("documents/u1/none.txt"), "object-not-found");
+            row("signed out, upload", "", "put", QStringLiteral("documents/u1/a.txt"), "unauthorized");
+            row("signed out, address", "", "url", QStringLiteral("documents/u1/a.txt"), "unauthorized");
+            row("signed out, delete", "", "delete", QStringLiteral("documents/u1/a.txt"), "unauthorized");
+            row("root", "u1", "put", QStringLiteral("/"), "invalid-root-operation");
+            row("missing local file", "u1", "putMissingFile", QStringLiteral("documents/u1/a.txt"), "unknown");
+            row("name over 1024 bytes", "u1", "put", QStringLiteral("documents/u1/") + QString(1100, u'é'), "invalid-argument");
+        }
+    }
+    void failuresCarryTheirCode()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, uid);
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(QString, code);
+        fb::Storage *s = open(backend);
+        m_app->setCurrentUserId(uid);
+        const fb::Reference ref = s->ref(path);
+        QString got;
+        if (operation == QLatin1String("put"))
+            got = codeOf(ref.putString(QStringLiteral("x")));
+        else if (operation == QLatin1String("putMissingFile"))
+            got = codeOf(ref.putFile(m_dir->filePath(QStringLiteral("none.bin"))));
+        else if (operation == QLatin1String("url"))
+            got = codeOf(ref.getDownloadURL());
+        else if (operation == QLatin1String("metadata"))
+            got = codeOf(ref.getMetadata());
+        else
+            got = codeOf(ref.deleteObject());
+        QCOMPARE(got, code);
+    }
+
+    // The peer refuses requests that carry no ID token, as the cloud's rules refuse signed-out callers.
+    void requestsCarryTheUsersIdToken()
+    {
+        fb::Storage *s = open(QStringLiteral("network"), QString());
+        const fb::Reference ref = s->ref(QStringLiteral("documents/u1/d1/a.txt"));
+        QCOMPARE(codeOf(ref.putString(QStringLiteral("x"))), QStringLiteral("permission-denied"));
+        QString given;
+        s->setIdTokenSource([&given] {
+            given = QStringLiteral("asked");
+            return tokenOf(QStringLiteral("id-token-of-u1"));
+        });
+        waitForTask(ref.putString(QStringLiteral("x")));
+        QCOMPARE(given, QStringLiteral("asked"));
+        QCOMPARE(waitForTask(ref.getMetadata()).size, qint64(1));
+    }
+
+    void anUnreachableServiceExhaustsTheRetries()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close(); // nothing listens there any more
+        fb::cloud::CloudFileStore store(QStringLiteral("b"), QStringLiteral("127.0.0.1:%1").arg(port));
+        store.setRetryDelays({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+        QCOMPARE(codeOf(store.stat(QStringLiteral("a.txt"))), QStringLiteral("retry-limit-exceeded"));
+    }
+
+    void aCloudProjectWithoutBucketSaysSo()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        fb::FirebaseOptions options;
+        options.projectId = QStringLiteral("demo-zelvo");
+        options.storageEmulatorHost = peerHost();
+        m_app = std::make_unique<fb::App>(options, m_dir->path());
+        m_app->setCurrentUserId(QStringLiteral("u1"));
+        QCOMPARE(codeOf(storage()->ref(QStringLiteral("documents/u1/a.txt")).putString(QStringLiteral("x"))),
+                 QStringLiteral("no-default-bucket"));
+    }
+
+    void cloudAddressesHaveTheServicesShape()
+    {
+        fb::cloud::CloudFileStore cloud(QStringLiteral("demo.appspot.com"), {});
+        QCOMPARE(cloud.downloadUrl(QStringLiteral("documents/u1/d1/bail signé #1.pdf"), QStringLiteral("t-1")),
+                 QStringLiteral("https://firebasestorage.googleapis.com/v0/b/demo.appspot.com/o/"
+                                "documents%2Fu1%2Fd1%2Fbail%20sign%C3%A9%20%231.pdf?alt=media&token=t-1"));
+        QCOMPARE(cloud.localFileForDownloadUrl(cloud.downloadUrl(QStringLiteral("a"), QStringLiteral("t"))), QString());
+        fb::cloud::CloudFileStore emulated(QStringLiteral("demo.appspot.com"), QStringLiteral("127.0.0.1:9199"));
+        QCOMPARE(emulated.downloadUrl(QStringLiteral("a/b"), QStringLiteral("t")),
+                 QStringLiteral("http://127.0.0.1:9199/v0/b/demo.appspot.com/o/a%2Fb?alt=media&token=t"));
+        QCOMPARE(fb::cloud::CloudFileStore::escapePath(QStringLiteral("a/b c?d#e%f+g&h=i~j_k-l.m'(n)*!")),
+                 QByteArray("a%2Fb%20c%3Fd%23e%25f%2Bg%26h%3Di~j_k-l.m%27%28n%29%2A%21"));
+    }
+};
+
+QTEST_MAIN(TestCloudStorage)
+#include "tst_cloud_storage.moc"
