@@ -148,12 +148,17 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
     template <class Resp, class Req, class Start>
     Awaited<Resp> unary(Req request, Start start)
     {
-        auto call = std::make_shared<Unary<Req, Resp>>();
+        // The call is freed on the application's thread, never inside gRPC's own callback: the
+        // callback is held by the call that the context owns.
+        auto *call = new Unary<Req, Resp>();
         call->request = std::move(request);
         prepare(call->context);
         auto outcome = std::make_shared<Outcome<Resp>>();
         start(stub->async(), &call->context, &call->request, &call->response, [call, outcome](grpc::Status status) {
-            onAppThread([call, outcome, status]() { outcome->finish(status, std::move(call->response)); });
+            onAppThread([call, outcome, status]() {
+                std::unique_ptr<Unary<Req, Resp>> owned(call);
+                outcome->finish(status, std::move(owned->response));
+            });
         });
         return Awaited<Resp>{outcome};
     }
@@ -456,6 +461,22 @@ std::shared_ptr<Listener> CloudStore::Impl::openListener(std::shared_ptr<Listene
 
 // ---- the backend
 
+namespace {
+// One channel per host for the whole process, never released: gRPC's shared callback queue is torn
+// down with the last channel and races with the next channel's creation.
+std::shared_ptr<grpc::Channel> channelTo(const std::string &host, bool insecure)
+{
+    static std::mutex mutex;
+    static auto *channels = new std::map<std::string, std::shared_ptr<grpc::Channel>>();
+    std::lock_guard lock(mutex);
+    auto &channel = (*channels)[host];
+    if (!channel)
+        channel = insecure ? grpc::CreateChannel(host, grpc::InsecureChannelCredentials())
+                           : grpc::CreateChannel(host, grpc::SslCredentials(grpc::SslCredentialsOptions()));
+    return channel;
+}
+} // namespace
+
 CloudStore::CloudStore() : d(std::make_shared<Impl>()) {}
 CloudStore::~CloudStore() = default;
 
@@ -467,8 +488,7 @@ std::shared_ptr<CloudStore> CloudStore::open(App *app)
     d.db.project = app->options().projectId;
     const QString host = app->options().firestoreEmulatorHost;
     d.emulator = !host.isEmpty();
-    d.channel = d.emulator ? grpc::CreateChannel(host.toStdString(), grpc::InsecureChannelCredentials())
-                           : grpc::CreateChannel(kCloudHost, grpc::SslCredentials(grpc::SslCredentialsOptions()));
+    d.channel = channelTo(d.emulator ? host.toStdString() : std::string(kCloudHost), d.emulator);
     d.stub = v1::Firestore::NewStub(d.channel);
     return store;
 }
