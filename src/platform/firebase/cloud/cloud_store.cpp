@@ -8,6 +8,7 @@
 #include <grpcpp/grpcpp.h>
 
 #include <QCoreApplication>
+#include <QUrl>
 #include <QPointer>
 #include <coroutine>
 #include <map>
@@ -135,7 +136,8 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
     void prepare(grpc::ClientContext &context) const
     {
         context.AddMetadata("google-cloud-resource-prefix", db.root());
-        context.AddMetadata("x-goog-request-params", "database=" + db.root());
+        context.AddMetadata("x-goog-request-params",
+                            "database=" + QUrl::toPercentEncoding(QString::fromStdString(db.root())).toStdString());
         if (emulator) {
             context.AddMetadata("authorization", "Bearer owner");
         } else if (idToken) {
@@ -364,8 +366,10 @@ struct Listener : std::enable_shared_from_this<Listener> {
             switch (change.target_change_type()) {
             case v1::TargetChange::NO_CHANGE:
                 // With no target named, the documents sent so far form one consistent state.
-                if (change.target_ids_size() == 0 && current)
+                if (change.target_ids_size() == 0 && current) {
+                    reopens = 0;
                     emitIfChanged();
+                }
                 break;
             case v1::TargetChange::CURRENT:
                 current = true;
