@@ -336,22 +336,30 @@ QStringList recentIds(const Value &stats, const char *field)
 
 Value g_stats;
 
+// As the dashboard reads them: each named property and tenant once, by its id, one after another.
+QCoro::Task<size_t> readNamesTask(FirestoreService s, QStringList propertyIds, QStringList tenantIds)
+{
+    const QSet<QString> properties(propertyIds.begin(), propertyIds.end()), tenants(tenantIds.begin(), tenantIds.end());
+    size_t n = 0;
+    for (const QString &id : properties)
+        n += (co_await s.getProperty(id)).has_value();
+    for (const QString &id : tenants)
+        n += (co_await s.getTenant(id)).has_value();
+    co_return n;
+}
+
+size_t readNames(FirestoreService s, const QStringList &propertyIds, const QStringList &tenantIds)
+{
+    return waitForTask(readNamesTask(s, propertyIds, tenantIds));
+}
+
 void BM_RecentActivity(benchmark::State &state)
 {
     const QStringList propertyIds = recentIds(g_stats, "propertyId"), tenantIds = recentIds(g_stats, "tenantId");
     QElapsedTimer t;
     t.start();
-    for (auto _ : state) {
-        // As the dashboard reads them: the first list of each, then the ids asked for.
-        const RecordList properties = waitForTask(firstValue(service().getPropertiesStream(kOwner), 5000));
-        const RecordList tenants = waitForTask(firstValue(service().getTenantsStream(kOwner), 5000));
-        size_t n = 0;
-        for (const Value &p : properties)
-            n += propertyIds.contains(QString::fromStdString(p["id"].get<std::string>()));
-        for (const Value &p : tenants)
-            n += tenantIds.contains(QString::fromStdString(p["id"].get<std::string>()));
-        g_names = n;
-    }
+    for (auto _ : state)
+        g_names = readNames(service(), propertyIds, tenantIds);
     record(state, "recent activity", t);
 }
 
@@ -390,14 +398,19 @@ void BM_WholeDashboardLoad(benchmark::State &state)
         const auto alerts = waitForTask(s.getPaymentAlerts(kOwner));
         const auto active = waitForTask(firstValue(s.getActiveContractsStream(kOwner)));
         const auto expired = waitForTask(s.getExpiredContracts(kOwner));
-        const RecordList properties = waitForTask(firstValue(s.getPropertiesStream(kOwner), 5000));
-        const RecordList tenants = waitForTask(firstValue(s.getTenantsStream(kOwner), 5000));
+        // The names the expiring, expired and activity sections show.
+        QStringList propertyIds = recentIds(stats, "propertyId"), tenantIds = recentIds(stats, "tenantId");
+        for (const auto &leases : {dashboard::expiringContracts(active, Clock::nowMs()), expired})
+            for (const ContractModel &c : leases) {
+                propertyIds << c.propertyId();
+                tenantIds << c.tenantId();
+            }
+        const size_t names = readNames(s, propertyIds, tenantIds);
         benchmark::DoNotOptimize(stats);
         benchmark::DoNotOptimize(alerts);
         benchmark::DoNotOptimize(active);
         benchmark::DoNotOptimize(expired);
-        benchmark::DoNotOptimize(properties);
-        benchmark::DoNotOptimize(tenants);
+        benchmark::DoNotOptimize(names);
     }
     record(state, "whole load", t);
 }

@@ -1,4 +1,5 @@
 #include "firestore_service.h"
+#include "ledger_support.h"
 
 #include "models/record_map.h"
 #include "platform/exception.h"
@@ -42,16 +43,19 @@ RecordList recordsOf(const fb::QuerySnapshot &snapshot)
 {
     RecordList out;
     out.reserve(snapshot.docs().size());
+    // One query, one collection.
+    const char *what = snapshot.empty() ? "record" : singularOf(snapshot.docs().front().reference().parent().id());
     for (const fb::DocumentSnapshot &doc : snapshot.docs()) {
-        auto record = readable(doc, singularOf(doc.reference().parent().id()),
-                               [](const fb::DocumentSnapshot &d) { return recordMap(d.id(), d.data()); });
+        auto record = readable(doc, what, [](const fb::DocumentSnapshot &d) { return recordMap(d.id(), d.data()); });
         if (record)
             out.push_back(std::move(*record));
     }
     return out;
 }
 
-std::vector<ContractModel> contractsOf(const fb::QuerySnapshot &snapshot)
+} // namespace
+
+std::vector<ContractModel> ledger::contractsOf(const fb::QuerySnapshot &snapshot)
 {
     std::vector<ContractModel> out;
     out.reserve(snapshot.docs().size());
@@ -64,8 +68,6 @@ std::vector<ContractModel> contractsOf(const fb::QuerySnapshot &snapshot)
     }
     return out;
 }
-
-} // namespace
 
 FirestoreService::FirestoreService() : FirestoreService(fb::Firestore::instance()) {}
 FirestoreService::FirestoreService(fb::Firestore *firestore) : m_firestore(firestore) {}
@@ -171,7 +173,7 @@ Stream<RecordList> FirestoreService::getTenantsStream(const QString &ownerId)
 
 Stream<std::vector<ContractModel>> FirestoreService::getContractsStream(const QString &ownerId)
 {
-    return ownedNewestFirst(m_firestore, QStringLiteral("contracts"), ownerId).snapshots().map(&contractsOf);
+    return ownedNewestFirst(m_firestore, QStringLiteral("contracts"), ownerId).snapshots().map(&ledger::contractsOf);
 }
 
 Stream<std::vector<ContractModel>> FirestoreService::getActiveContractsStream(const QString &ownerId)
@@ -181,7 +183,7 @@ Stream<std::vector<ContractModel>> FirestoreService::getActiveContractsStream(co
         .where(QStringLiteral("status"), fb::Op::isEqualTo, Value("active"))
         .orderBy(QStringLiteral("createdAt"), true)
         .snapshots()
-        .map(&contractsOf);
+        .map(&ledger::contractsOf);
 }
 
 Stream<std::vector<PaymentModel>> FirestoreService::getPaymentsStream(const QString &ownerId,

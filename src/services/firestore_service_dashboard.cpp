@@ -7,6 +7,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/first_value.h"
 
+#include <QPointer>
 #include <QSet>
 #include <map>
 #include <unordered_map>
@@ -37,15 +38,18 @@ bool sameFigures(const Value &a, const Value &b)
 
 // One listener's live figures: runs at once, then on source changes at least a second apart.
 struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
-    explicit DashboardFeed(FirestoreService s) : service(s) {}
+    explicit DashboardFeed(FirestoreService s) : service(s), store(s.firestore()) {}
     // A copy: the service holds only the store, and the stream may outlive the instance that made it.
     FirestoreService service;
+    // The sources are listened to later, when the store may be gone with its app.
+    QPointer<fb::Firestore> store;
     QString ownerId;
     std::shared_ptr<Sink<Value>> sink;
     std::vector<Subscription> sources;
     qint64 lastRunMs = 0;
     bool firstRun = true;
     bool stopped = false;
+    bool listening = false;
     qint64 started = 0;
     qint64 delivered = 0;
     std::optional<Value> lastPassed;
@@ -65,10 +69,17 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
     {
         lastRunMs = Clock::nowMs();
         updateStats();
+    }
+
+    // Once the first figures are out, so that a load that ends with them reads no source list.
+    void listenToSources()
+    {
+        if (stopped || listening || !store)
+            return;
+        listening = true;
         // Only that something changed matters here: the bare snapshots, nothing read into records.
         for (const char *collection : {"properties", "tenants", "contracts", "payments"})
-            listenTo(service.firestore()
-                         ->collection(QString::fromLatin1(collection))
+            listenTo(store->collection(QString::fromLatin1(collection))
                          .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
                          .snapshots());
     }
@@ -117,11 +128,13 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
         try {
             const Value stats = co_await feed->service._calculateDashboardStats(feed->ownerId);
             feed->deliver(number, stats);
+            feed->listenToSources();
             co_return;
         } catch (...) {
             error = std::current_exception();
         }
         feed->fail(number, error);
+        feed->listenToSources();
     }
 };
 

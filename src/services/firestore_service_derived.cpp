@@ -352,11 +352,16 @@ QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QStrin
 QCoro::Task<std::vector<ContractModel>> FirestoreService::getExpiredContracts(QString ownerId)
 {
     const qint64 now = Clock::nowSeconds();
-    const auto contractsSource = getContractsStream(ownerId);
-    const std::vector<ContractModel> all = co_await firstValue(contractsSource);
+    // The store picks the ended leases; the ones it cannot read as leases are left out as in the
+    // stream of all of them.
+    const fb::Query ended = m_firestore->collection(QStringLiteral("contracts"))
+                                .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
+                                .where(QStringLiteral("endDate"), fb::Op::isLessThan, Value(now))
+                                .orderBy(QStringLiteral("createdAt"), true);
+    const fb::QuerySnapshot snapshot = co_await ended.get();
     std::vector<ContractModel> expired;
-    for (const ContractModel &c : all)
+    for (ContractModel &c : contractsOf(snapshot))
         if (c.endDate() && *c.endDate() < now)
-            expired.push_back(c);
+            expired.push_back(std::move(c));
     co_return expired;
 }

@@ -24,6 +24,9 @@ inline QString text(const Value &v) { return value::toQString(v); }
 inline Value contractValue(const ContractModel &c) { return recordMap(c.id(), c.toMap()); }
 inline Value paymentValue(const PaymentModel &p) { return recordMap(p.id(), p.toMap()); }
 
+// The leases of a query's snapshot; one that cannot be read is logged and left out.
+std::vector<ContractModel> contractsOf(const fb::QuerySnapshot &snapshot);
+
 // The stored fields with "id" set to the document id: a stored "id" keeps its place, loses its value.
 inline Value withDocumentId(const fb::DocumentSnapshot &doc)
 {

@@ -563,6 +563,35 @@ private slots:
         QCOMPARE(seen, (QList<QStringList>{{"y"}, {"w", "y"}}));
     }
 
+    // A row read once and then rewritten by another writer of the file (same version number) is read
+    // anew, not served from what the first read decoded.
+    void rowRewrittenBehindTheStoreIsReadAnew()
+    {
+        StoreFixture f;
+        auto c = f.db->collection("documents");
+        waitForTask(c.doc("x").set(json(R"({"ownerId":"u1","type":"receipt","createdAt":3})")));
+        const Query mine = c.where("ownerId", Op::isEqualTo, "u1").orderBy("createdAt", true);
+        QuerySnapshot before = waitForTask(mine.get());
+        QVERIFY(before.docs().front().get("type") == Value("receipt"));
+
+        corruptRow(f.databaseFile(), "documents", "x", R"({"ownerId":"u1","type":"lease","createdAt":3})");
+        QuerySnapshot after = waitForTask(mine.get());
+        QVERIFY(after.docs().front().get("type") == Value("lease"));
+        // The first snapshot keeps what it read.
+        QVERIFY(before.docs().front().get("type") == Value("receipt"));
+
+        corruptRow(f.databaseFile(), "documents", "x", "{not json");
+        QuerySnapshot damaged = waitForTask(mine.get());
+        QCOMPARE(idsOf(damaged), QStringList{"x"});
+        bool refused = false;
+        try {
+            damaged.docs().front().data();
+        } catch (const FirebaseException &e) {
+            refused = e.code() == QLatin1String("data-loss");
+        }
+        QVERIFY(refused);
+    }
+
     void equalityMatchesEveryStoredTextAndKey_data()
     {
         QTest::addColumn<QString>("field");

@@ -17,8 +17,6 @@ using dashboard::NameLookup;
 
 namespace {
 
-constexpr int kLookupWaitMs = 5000;
-
 QString idOf(const Value &record)
 {
     return record.is_object() && record.contains("id") && record["id"].is_string()
@@ -33,18 +31,6 @@ QString fieldOf(const Value &record, const char *field)
                : QString();
 }
 
-// A list's first value, or an empty list when none came within the wait.
-template <class T>
-QCoro::Task<T> firstOrEmptyWithin(Stream<T> stream, int waitMs)
-{
-    try {
-        T first = co_await firstValue(std::move(stream), waitMs);
-        co_return first;
-    } catch (const TimeoutException &) {
-    }
-    co_return T{};
-}
-
 QCoro::Task<> openScreen(Navigator *navigator, QString screen, QVariantMap args)
 {
     try {
@@ -56,35 +42,24 @@ QCoro::Task<> openScreen(Navigator *navigator, QString screen, QVariantMap args)
 
 } // namespace
 
-// The property and tenant lists of one rebuild, read once and shared by its sections.
+// The properties and tenants one rebuild's sections name, each read once by its id and shared by
+// them. One section reads at a time, so that two never read the same record.
 struct DashboardPageState::Lookup {
-    bool started = false;
-    bool done = false;
-    NameLookup properties;
-    NameLookup tenants;
+    QHash<QString, std::optional<Value>> properties;
+    QHash<QString, std::optional<Value>> tenants;
+    bool busy = false;
     std::vector<Completer<>> waiters;
 
-    static QCoro::Task<> run(std::shared_ptr<Lookup> lookup, FirestoreService service, QString uid,
-                             std::shared_ptr<bool> alive)
+    // The landlord's own record, or none when it is gone, not theirs or cannot be read.
+    static QCoro::Task<std::optional<Value>> read(QCoro::Task<std::optional<RecordMap>> reading, QString uid)
     {
-        // Properties first, then tenants; a failure ends the reading with what was gathered. A wait
-        // that ends after the screen closed reads nothing more: the store may be gone with it.
         try {
-            const RecordList properties =
-                co_await firstOrEmptyWithin(service.getPropertiesStream(uid), kLookupWaitMs);
-            if (*alive) {
-                for (const Value &p : properties)
-                    lookup->properties.insert(idOf(p), p);
-                const RecordList tenants = co_await firstOrEmptyWithin(service.getTenantsStream(uid), kLookupWaitMs);
-                for (const Value &t : tenants)
-                    lookup->tenants.insert(idOf(t), t);
-            }
+            std::optional<RecordMap> record = co_await std::move(reading);
+            if (record && fieldOf(*record, "ownerId") == uid)
+                co_return std::optional<Value>(std::move(*record));
         } catch (...) {
         }
-        lookup->done = true;
-        for (Completer<> &waiter : lookup->waiters)
-            waiter.complete();
-        lookup->waiters.clear();
+        co_return std::nullopt;
     }
 };
 
@@ -475,23 +450,37 @@ QCoro::Task<> DashboardPageState::readActivity(qint64 build)
 QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList propertyIds, QStringList tenantIds)
 {
     const std::shared_ptr<Lookup> lookup = m_lookup;
-    if (!lookup->started) {
-        lookup->started = true;
-        Lookup::run(lookup, firestore(), uid(), aliveFlag());
+    const std::shared_ptr<bool> alive = aliveFlag();
+    while (lookup->busy) {
+        Completer<> turn;
+        lookup->waiters.push_back(turn);
+        co_await turn;
     }
-    if (!lookup->done) {
-        Completer<> ready;
-        lookup->waiters.push_back(ready);
-        co_await ready;
+    // A read that ends after the screen closed reads nothing more: the store may be gone with it.
+    if (*alive) {
+        lookup->busy = true;
+        FirestoreService service = firestore();
+        const QString uid = this->uid();
+        for (const QString &id : propertyIds)
+            if (*alive && !id.isEmpty() && !lookup->properties.contains(id))
+                lookup->properties.insert(id, co_await Lookup::read(service.getProperty(id), uid));
+        for (const QString &id : tenantIds)
+            if (*alive && !id.isEmpty() && !lookup->tenants.contains(id))
+                lookup->tenants.insert(id, co_await Lookup::read(service.getTenant(id), uid));
+        lookup->busy = false;
+        std::vector<Completer<>> waiting = std::move(lookup->waiters);
+        lookup->waiters.clear();
+        for (Completer<> &waiter : waiting)
+            waiter.complete();
     }
     // Only the records asked for, as each section's own lookup would give them.
     NameLookup names;
     for (const QString &id : propertyIds)
-        if (lookup->properties.contains(id))
-            names.insert(id, lookup->properties.value(id));
+        if (const std::optional<Value> record = lookup->properties.value(id))
+            names.insert(id, *record);
     for (const QString &id : tenantIds)
-        if (lookup->tenants.contains(id))
-            names.insert(id, lookup->tenants.value(id));
+        if (const std::optional<Value> record = lookup->tenants.value(id))
+            names.insert(id, *record);
     co_return names;
 }
 

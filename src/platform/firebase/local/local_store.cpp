@@ -68,6 +68,12 @@ public:
         auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_s, col));
         return p ? std::string(p, size_t(sqlite3_column_bytes(m_s, col))) : std::string();
     }
+    // Valid until the next step or reset.
+    std::string_view view(int col) const
+    {
+        auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_s, col));
+        return p ? std::string_view(p, size_t(sqlite3_column_bytes(m_s, col))) : std::string_view();
+    }
     QString qtext(int col) const
     {
         auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_s, col));
@@ -137,7 +143,7 @@ const std::vector<IndexSpec> &indexedFields()
         {"payments", {"contractId", "period"}}, {"payments", {"paidAt"}},      {"payments", {"isLate"}},
         {"payments", {"tenantId"}},             {"payments", {"propertyId"}},  {"payments", {"period"}},
         {"contracts", {"status"}},              {"contracts", {"tenantId"}},   {"contracts", {"propertyId"}},
-        {"contracts", {"createdAt"}},           {"properties", {"createdAt"}}, {"tenants", {"createdAt"}},
+        {"contracts", {"createdAt"}},           {"contracts", {"endDate"}},           {"properties", {"createdAt"}}, {"tenants", {"createdAt"}},
         {"tenants", {"propertyId"}},            {"documents", {"createdAt"}},  {"documents", {"type"}},
         {"notifications", {"userId"}},          {"bug_reports", {"createdAt"}},
     };
@@ -301,6 +307,10 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     std::map<qint64, std::shared_ptr<Listener>> listeners;
     qint64 nextListenerId = 1;
     std::unique_ptr<FieldSealer> sealer;
+    // Rows already read, by path: a row read again with the same stored text is shared as it is,
+    // decoded once, rather than copied and decoded again.
+    std::unordered_map<QString, std::shared_ptr<DocumentData>> rowCache;
+    static constexpr size_t kRowCacheSize = 40000;
 
     ~Impl()
     {
@@ -367,15 +377,11 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         Stmt s = prepare("SELECT data, version FROM documents WHERE collection = ?1 AND id = ?2");
         s.bind(1, collectionOf(path).toStdString());
         s.bind(2, idOf(path).toStdString());
+        if (s.step())
+            return shared(path, s.int64(1), s.view(0), true);
         auto doc = std::make_shared<DocumentData>();
         doc->path = path;
         doc->id = idOf(path);
-        if (s.step()) {
-            doc->exists = true;
-            doc->encoded = s.text(0);
-            doc->version = s.int64(1);
-            openSealed(*doc);
-        }
         return doc;
     }
 
@@ -504,18 +510,43 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             throw FirebaseException::permissionDenied();
     }
 
+    // The row under the statement (id, data, version first) as a document; `open` shows sealed
+    // fields in clear.
+    std::shared_ptr<DocumentData> rowOf(Stmt &s, const QString &prefix, bool open)
+    {
+        return shared(prefix + s.qtext(0), s.int64(2), s.view(1), open);
+    }
+
+    // A stored row as a document, shared with earlier reads of the same version and text.
+    std::shared_ptr<DocumentData> shared(QString path, qint64 version, std::string_view stored, bool open)
+    {
+        const bool sealed = FieldSealer::hasSealedFields(path);
+        if (!sealed) {
+            auto it = rowCache.find(path);
+            if (it != rowCache.end() && it->second->version == version && it->second->encoded == stored)
+                return it->second;
+        }
+        auto doc = std::make_shared<DocumentData>();
+        doc->id = idOf(path);
+        doc->path = path;
+        doc->exists = true;
+        doc->encoded = std::string(stored);
+        doc->version = version;
+        if (sealed) {
+            if (open)
+                openSealed(*doc);
+            return doc;
+        }
+        if (rowCache.size() >= kRowCacheSize)
+            rowCache.clear();
+        rowCache.insert_or_assign(std::move(path), doc);
+        return doc;
+    }
+
     void readRows(Stmt &s, const QString &prefix, DocList &out)
     {
-        while (s.step()) {
-            auto doc = std::make_shared<DocumentData>();
-            doc->id = s.qtext(0);
-            doc->path = prefix + doc->id;
-            doc->exists = true;
-            doc->encoded = s.text(1);
-            doc->version = s.int64(2);
-            openSealed(*doc);
-            out.push_back(std::move(doc));
-        }
+        while (s.step())
+            out.push_back(rowOf(s, prefix, true));
     }
 
     DocList query(const QuerySpec &spec)
@@ -562,14 +593,8 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         std::vector<SortKey> found;
         const QString prefix = spec.collection + QLatin1Char('/');
         while (s.step()) {
-            auto doc = std::make_shared<DocumentData>();
-            doc->id = s.qtext(0);
-            doc->path = prefix + doc->id;
-            doc->exists = true;
-            doc->encoded = s.text(1);
-            doc->version = s.int64(2);
             found.push_back(keyOf(s, spec));
-            out.push_back(std::move(doc));
+            out.push_back(rowOf(s, prefix, false));
         }
         const size_t readable = out.size();
         appendDamaged(spec, out);
@@ -632,12 +657,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             s.bind(int(params.size()) + 1, id);
             if (!s.step())
                 continue;
-            auto doc = std::make_shared<DocumentData>();
-            doc->id = s.qtext(0);
-            doc->path = prefix + doc->id;
-            doc->exists = true;
-            doc->encoded = s.text(1);
-            doc->version = s.int64(2);
+            auto doc = rowOf(s, prefix, false);
             SortKey key = keyOf(s, l.spec);
             auto at = std::lower_bound(keys.begin(), keys.end(), key, [descending](const SortKey &a, const SortKey &b) {
                 const int c = compareKeys(a, b);
