@@ -257,7 +257,8 @@ class ListenCall;
 
 // Lets the application's thread cancel a stream that gRPC may be finishing at the same time.
 struct ListenLink {
-    std::mutex mutex;
+    // Recursive: a cancel may finish the call on the cancelling thread.
+    std::recursive_mutex mutex;
     ListenCall *call = nullptr;
 };
 
