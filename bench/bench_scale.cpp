@@ -243,7 +243,8 @@ void measure()
     const double stats = medianMs(3, [&] { waitForTask(service._calculateDashboardStats(kOwner)); });
     row("dashboard statistics", stats, 0);
 
-    // Commit to the new snapshot of the listener on all the landlord's payments.
+    // Commit to the new snapshot of the listener on all the landlord's payments. Each round writes
+    // a note of its own: a write that changes nothing gives no snapshot.
     int snapshots = 0;
     Subscription sub = all.snapshots().listen([&](const QuerySnapshot &) { ++snapshots; });
     while (snapshots == 0)
@@ -252,7 +253,7 @@ void measure()
     const double toListener = medianMs(30, [&] {
         const int before = snapshots;
         waitForTask(g_db->doc(QStringLiteral("payments/%1-pay%2").arg(kOwner).arg(n++, 6, 10, QLatin1Char('0')))
-                        .update(Value{{"notes", "vu"}}));
+                        .update(Value{{"notes", "vu à " + std::to_string(g_payments)}}));
         while (snapshots == before)
             QCoreApplication::processEvents();
     });

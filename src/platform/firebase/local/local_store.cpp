@@ -298,6 +298,12 @@ bool sameResult(const DocList &a, const DocList &b)
 
 } // namespace
 
+// Hashes std::string and std::string_view alike, for lookups without a copy.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     sqlite3 *db = nullptr;
     std::unordered_map<std::string, sqlite3_stmt *> statements;
@@ -309,7 +315,9 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     std::unique_ptr<FieldSealer> sealer;
     // Rows already read, by path: a row read again with the same stored text is shared as it is,
     // decoded once, rather than copied and decoded again.
-    std::unordered_map<QString, std::shared_ptr<DocumentData>> rowCache;
+    // Keyed by the path's UTF-8 text, so that a row found again costs no conversion.
+    std::unordered_map<std::string, std::shared_ptr<DocumentData>, TextHash, std::equal_to<>> rowCache;
+    std::string rowKey; // reused: a lookup allocates nothing
     static constexpr size_t kRowCacheSize = 40000;
 
     ~Impl()
@@ -378,7 +386,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         s.bind(1, collectionOf(path).toStdString());
         s.bind(2, idOf(path).toStdString());
         if (s.step())
-            return shared(path, s.int64(1), s.view(0), true);
+            return shared(path.toStdString(), s.int64(1), s.view(0), true);
         auto doc = std::make_shared<DocumentData>();
         doc->path = path;
         doc->id = idOf(path);
@@ -514,32 +522,40 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     // fields in clear.
     std::shared_ptr<DocumentData> rowOf(Stmt &s, const QString &prefix, bool open)
     {
-        return shared(prefix + s.qtext(0), s.int64(2), s.view(1), open);
+        rowKey.clear();
+        for (const QChar c : prefix) {
+            if (c.unicode() >= 0x80) {
+                rowKey = prefix.toStdString();
+                break;
+            }
+            rowKey.push_back(char(c.unicode()));
+        }
+        rowKey.append(s.view(0));
+        return shared(rowKey, s.int64(2), s.view(1), open);
     }
 
     // A stored row as a document, shared with earlier reads of the same version and text.
-    std::shared_ptr<DocumentData> shared(QString path, qint64 version, std::string_view stored, bool open)
+    std::shared_ptr<DocumentData> shared(const std::string &key, qint64 version, std::string_view stored, bool open)
     {
-        const bool sealed = FieldSealer::hasSealedFields(path);
-        if (!sealed) {
-            auto it = rowCache.find(path);
-            if (it != rowCache.end() && it->second->version == version && it->second->encoded == stored)
-                return it->second;
-        }
+        // Sealed documents never enter the cache: a hit is an open one.
+        auto it = rowCache.find(key);
+        if (it != rowCache.end() && it->second->version == version && it->second->encoded == stored)
+            return it->second;
+        const QString path = QString::fromStdString(key);
         auto doc = std::make_shared<DocumentData>();
         doc->id = idOf(path);
         doc->path = path;
         doc->exists = true;
         doc->encoded = std::string(stored);
         doc->version = version;
-        if (sealed) {
+        if (FieldSealer::hasSealedFields(path)) {
             if (open)
                 openSealed(*doc);
             return doc;
         }
         if (rowCache.size() >= kRowCacheSize)
             rowCache.clear();
-        rowCache.insert_or_assign(std::move(path), doc);
+        rowCache.insert_or_assign(key, doc);
         return doc;
     }
 
