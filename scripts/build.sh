@@ -3,7 +3,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/install-peers.sh"
 # Ninja, not Make: with Make, Qt's type registration step touches its output on every build
 # and every QML file is compiled again.
 if [ -f "$root/build/CMakeCache.txt" ] && ! grep -q "^CMAKE_GENERATOR:INTERNAL=Ninja$" "$root/build/CMakeCache.txt"; then
