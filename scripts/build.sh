@@ -3,11 +3,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/install-peers.sh"
 # Ninja, not Make: with Make, Qt's type registration step touches its output on every build
 # and every QML file is compiled again.
 if [ -f "$root/build/CMakeCache.txt" ] && ! grep -q "^CMAKE_GENERATOR:INTERNAL=Ninja$" "$root/build/CMakeCache.txt"; then
   rm -rf "$root/build"
 fi
+"$root/scripts/install-peers.sh" "$root/build/peers"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j"$(nproc)"

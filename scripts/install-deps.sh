@@ -14,7 +14,7 @@ packages=(
   qml6-module-qt5compat-graphicaleffects
   qt6-charts-dev qml6-module-qtcharts qt6-svg-dev libqt6svg6 qt6-l10n-tools
   qcoro-qt6-dev libsqlite3-dev nlohmann-json3-dev libxlsxwriter-dev libphonenumber-dev
-  libsodium-dev qtkeychain-qt6-dev libbenchmark-dev libhpdf-dev
+  libsodium-dev qtkeychain-qt6-dev libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler libbenchmark-dev libhpdf-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs
   fonts-material-design-icons-iconfont fonts-noto-color-emoji qt6-translations-l10n
   dbus-daemon dbus-bin dunst libxcb1-dev libfontconfig-dev

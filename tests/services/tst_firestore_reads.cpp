@@ -101,6 +101,7 @@ private slots:
 
     void anotherOwnersListIsRefused()
     {
+        SKIP_ON_STORE_EMULATOR("the emulator evaluates no access rules");
         FirestoreService s = service();
         QVERIFY(failureOf(s.getProperties(QStringLiteral("owner2"))).contains(QLatin1String("permission")));
         StreamRecorder<RecordList> rec(s.getTenantsStream(QStringLiteral("owner2")));
@@ -144,6 +145,8 @@ private slots:
         // A stored "id" replaces the document id.
         COMPARE_VALUES((*waitForTask(read(QStringLiteral("r2"))))["id"], Value("stored-id"));
         // Another owner's record is refused, not answered.
+        if (onStoreEmulator())
+            return; // it evaluates no access rules
         QVERIFY(failureOf(read(QStringLiteral("r3"))).contains(QLatin1String("permission")));
     }
 
@@ -202,6 +205,8 @@ private slots:
     {
         QFETCH(QString, owner);
         QFETCH(QString, logged);
+        if (logged == QLatin1String("permission"))
+            SKIP_ON_STORE_EMULATOR("the emulator evaluates no access rules");
         m_store->put(QStringLiteral("tenants/t1"), Value{{"ownerId", "owner1"}, {"propertyId", "p1"}, {"fullName", 42}});
         LogCapture log;
         QVERIFY(!waitForTask(service().getTenantAssignedToProperty(owner, QStringLiteral("p1"), std::nullopt)));

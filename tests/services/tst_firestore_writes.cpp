@@ -155,13 +155,15 @@ private slots:
 
     void overlappingCreationsCountEach()
     {
+        SKIP_ON_STORE_EMULATOR("the emulator does not isolate transactions: overlapping commits can pass the same check");
         m_store->put(QStringLiteral("users/owner1"), userWithStats(Value{{"totalProperties", 0}}));
         FirestoreService s = service();
         Value a{{"title", "A"}}, b{{"title", "B"}}, c{{"title", "C"}};
         // The first creation has read the counter and waits to commit while the others run through.
         CommitHold hold(m_store->store());
         QCoro::Task<QString> ta = s.createProperty(QStringLiteral("owner1"), a);
-        QVERIFY(hold.holding());
+        // Over the network the attempt reaches the hold after its first reads come back.
+        QTRY_VERIFY_WITH_TIMEOUT(hold.holding(), 10000);
         QCoro::Task<QString> tb = s.createProperty(QStringLiteral("owner1"), b);
         QCoro::Task<QString> tc = s.createProperty(QStringLiteral("owner1"), c);
         waitForTask(std::move(tb));
@@ -181,6 +183,7 @@ private slots:
     }
     void anotherOwnersRecordsAreRefused()
     {
+        SKIP_ON_STORE_EMULATOR("the emulator evaluates no access rules");
         QFETCH(QString, operation);
         const Value theirs{{"ownerId", "owner2"}, {"title", "theirs"}};
         for (const char *path : {"properties/x", "tenants/x", "documents/x"})
@@ -249,6 +252,7 @@ private slots:
 
     void createDocumentWithOrWithoutId()
     {
+        SKIP_ON_STORE_EMULATOR("the emulator's set keeps the fields the new data does not name");
         FirestoreService s = service();
         Value fields{{"name", "Bail"}, {"type", "lease"}, {"url", "u"}};
         const QString generated = waitForTask(s.createDocument(QStringLiteral("owner1"), fields, QString()));
@@ -290,6 +294,8 @@ private slots:
             waitForTask(step(false));
         COMPARE_VALUES(counter(key.c_str()), Value(0));
         // Another user's counters are refused.
+        if (onStoreEmulator())
+            return; // it evaluates no access rules
         m_store->put(QStringLiteral("users/owner2"), userWithStats(Value{{key, 1}}), QStringLiteral("owner2"));
         QVERIFY(failureOf(s._updateUserContractStats(QStringLiteral("owner2"), true)).contains(QLatin1String("permission")));
     }

@@ -122,6 +122,8 @@ private slots:
         QFETCH(Value, existing);
         QFETCH(QString, propertyStatus);
         QFETCH(QString, failure);
+        if (failure.contains(QLatin1String("permission-denied")))
+            SKIP_ON_STORE_EMULATOR("the emulator evaluates no access rules");
         if (!existing.is_null())
             m_store->put(QStringLiteral("contracts/c0"), existing);
         Value p1 = propertyDoc("owner1", propertyStatus.toUtf8().constData());
@@ -158,7 +160,8 @@ private slots:
         // second one runs through.
         CommitHold hold(m_store->store(), QStringLiteral("tenants/t1"));
         auto first = svc.createContract(QStringLiteral("owner1"), Value{{"propertyId", "p1"}, {"tenantId", "t1"}});
-        QVERIFY(hold.holding());
+        // Over the network the attempt reaches the hold after its first reads come back.
+        QTRY_VERIFY_WITH_TIMEOUT(hold.holding(), 10000);
         const QString winner =
             waitForTask(svc.createContract(QStringLiteral("owner1"), Value{{"propertyId", "p2"}, {"tenantId", "t1"}}));
         hold.release();
@@ -177,7 +180,8 @@ private slots:
         // The activation has checked the tenant's leases and waits before reading the counter.
         CommitHold hold(m_store->store(), QStringLiteral("users/owner1"));
         auto activation = svc.updateContract(QStringLiteral("c2"), Value{{"status", "active"}});
-        QVERIFY(hold.holding());
+        // Over the network the attempt reaches the hold after its first reads come back.
+        QTRY_VERIFY_WITH_TIMEOUT(hold.holding(), 10000);
         const QString created =
             waitForTask(svc.createContract(QStringLiteral("owner1"), Value{{"propertyId", "p1"}, {"tenantId", "t1"}}));
         hold.release();

@@ -172,6 +172,8 @@ private slots:
         COMPARE_VALUES(feb["unpaid"].size(), Value(2));
         COMPARE_VALUES(feb["payments"], Value::array());
 
+        if (onStoreEmulator())
+            return; // it evaluates no access rules
         m_store->signIn(QString());
         log.clear();
         const Value failed = waitForTask(service().getPaymentsByPeriod(QStringLiteral("owner1"), QStringLiteral("2025-01")));

@@ -81,6 +81,7 @@ private slots:
 
     void createStoresEveryKeyInOrder()
     {
+        SKIP_ON_STORE_EMULATOR("the network store keeps no key order");
         Value fields = paymentFields(localSeconds(2025, 3, 4));
         fields["notes"] = "cash at the door";
         const QString id = waitForTask(service().createPayment(QStringLiteral("owner1"), fields));
@@ -159,7 +160,8 @@ private slots:
         // The first creation has made its checks and waits to commit while the second one runs through.
         CommitHold hold(m_store->store());
         auto first = svc.createPayment(QStringLiteral("owner1"), paymentFields(localSeconds(2025, 3, 9)));
-        QVERIFY(hold.holding());
+        // Over the network the attempt reaches the hold after its first reads come back.
+        QTRY_VERIFY_WITH_TIMEOUT(hold.holding(), 10000);
         const QString secondId = waitForTask(svc.createPayment(QStringLiteral("owner1"), paymentFields(localSeconds(2025, 3, 9))));
         hold.release();
         QCOMPARE(failureOf(std::move(first)), QStringLiteral("Exception: Payment already exists for contract c1 and period "
@@ -176,7 +178,8 @@ private slots:
                                                             paymentFields(localSeconds(2025, 2, 3), "2025-02")));
         CommitHold hold(m_store->store());
         auto move = svc.updatePayment(moved, Value{{"period", "2025-03"}});
-        QVERIFY(hold.holding());
+        // Over the network the attempt reaches the hold after its first reads come back.
+        QTRY_VERIFY_WITH_TIMEOUT(hold.holding(), 10000);
         const QString paid = waitForTask(svc.createPayment(QStringLiteral("owner1"), paymentFields(localSeconds(2025, 3, 3))));
         hold.release();
         QCOMPARE(failureOf(std::move(move)), QStringLiteral("Exception: Payment already exists for contract c1 and period "

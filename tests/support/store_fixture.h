@@ -7,6 +7,7 @@
 #include "platform/firebase/app.h"
 #include "platform/firebase/document_values.h"
 #include "platform/firebase/firestore.h"
+#include "store_peer.h"
 
 #include <QDir>
 #include <sqlite3.h>
@@ -17,12 +18,14 @@
 #include <vector>
 
 // An app over a temporary data folder with its document store, a signed-in user and a fixed clock.
-// Seeding writes as the record's owner, so the store's access rules apply as in use.
+// Seeding writes as the record's owner, so the store's access rules apply as in use. Under
+// ZELVO_TEST_STORE_BACKEND=emulator the store is the network backend on the store emulator.
 class TempStore {
 public:
     explicit TempStore(const QString &signedIn = QStringLiteral("owner1"))
         : m_dir(std::make_unique<QTemporaryDir>()),
-          m_app(std::make_unique<fb::App>(fb::FirebaseOptions{}, m_dir->filePath(QStringLiteral("data"))))
+          m_app(std::make_unique<fb::App>(onStoreEmulator() ? emulatorOptions(storeEmulatorHost()) : fb::FirebaseOptions{},
+                                          m_dir->filePath(QStringLiteral("data"))))
     {
         Clock::setNowMs(1750000000123);
         m_app->setCurrentUserId(signedIn);
@@ -59,6 +62,11 @@ public:
     // the store is first used (it writes the store's file directly).
     void seedBeforeOpen(const QString &path, const Value &fields)
     {
+        if (onStoreEmulator()) {
+            // The emulator evaluates no rules: the store takes it as it is.
+            waitForTask(store()->doc(path).set(fields));
+            return;
+        }
         QDir().mkpath(m_app->dataDir());
         const QByteArray file = QDir(m_app->dataDir()).absoluteFilePath(fb::Firestore::databaseFileName()).toUtf8();
         sqlite3 *db = nullptr;
@@ -132,11 +140,32 @@ QString failureOf(QCoro::Task<T> task)
     return {};
 }
 
-// Compares two stored values, showing both when they differ.
+// The value with every map's keys in name order: the network store keeps no key order.
+inline Value keysByName(const Value &v)
+{
+    if (v.is_array()) {
+        Value out = Value::array();
+        for (const Value &e : v)
+            out.push_back(keysByName(e));
+        return out;
+    }
+    if (!v.is_object())
+        return v;
+    std::vector<std::string> keys;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        keys.push_back(it.key());
+    std::sort(keys.begin(), keys.end());
+    Value out = Value::object();
+    for (const std::string &k : keys)
+        out[k] = keysByName(v[k]);
+    return out;
+}
+
+// Compares two stored values, showing both when they differ (keys in any order on the emulator).
 #define COMPARE_VALUES(actual, expected)                                                                         \
     do {                                                                                                         \
-        const Value actual_ = (actual);                                                                          \
-        const Value expected_ = (expected);                                                                      \
+        const Value actual_ = onStoreEmulator() ? keysByName(actual) : Value(actual);                            \
+        const Value expected_ = onStoreEmulator() ? keysByName(expected) : Value(expected);                      \
         QVERIFY2(actual_ == expected_,                                                                           \
                  qPrintable(QStringLiteral("got %1, expected %2")                                                \
                                 .arg(QString::fromStdString(actual_.dump()), QString::fromStdString(expected_.dump())))); \

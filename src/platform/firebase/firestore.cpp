@@ -2,6 +2,7 @@
 
 #include "document_values.h"
 #include "firestore_backend.h"
+#include "cloud/cloud_store.h"
 #include "local/local_store.h"
 
 #include <QDir>
@@ -535,8 +536,12 @@ Firestore *Firestore::instance(App *app)
                                 QStringLiteral("core"));
     if (auto *existing = qobject_cast<Firestore *>(app->service("firestore")))
         return existing;
-    const QString file = QDir(app->dataDir()).absoluteFilePath(databaseFileName());
-    auto *store = new Firestore(app, local::LocalStore::open(app, file));
+    std::shared_ptr<FirestoreBackend> backend;
+    if (app->options().usesEmbeddedBackend())
+        backend = local::LocalStore::open(app, QDir(app->dataDir()).absoluteFilePath(databaseFileName()));
+    else
+        backend = cloud::CloudStore::open(app);
+    auto *store = new Firestore(app, std::move(backend));
     app->setService("firestore", store);
     return store;
 }

@@ -1,0 +1,695 @@
+#include "cloud_store.h"
+
+#include "cloud_codec.h"
+
+#include "../document_values.h"
+
+#include <google/firestore/v1/firestore.grpc.pb.h>
+#include <grpcpp/grpcpp.h>
+
+#include <QCoreApplication>
+#include <QUrl>
+#include <QPointer>
+#include <coroutine>
+#include <map>
+#include <mutex>
+
+namespace fb::cloud {
+
+using namespace detail;
+
+namespace {
+
+constexpr const char *kCloudHost = "firestore.googleapis.com:443";
+
+FirebaseException errorOf(const grpc::Status &status)
+{
+    const std::string &m = status.error_message();
+    const QString message = QString::fromStdString(m);
+    switch (status.error_code()) {
+    case grpc::StatusCode::PERMISSION_DENIED: return FirebaseException::permissionDenied();
+    case grpc::StatusCode::NOT_FOUND: return FirebaseException::notFound();
+    case grpc::StatusCode::INVALID_ARGUMENT: return FirebaseException(QStringLiteral("invalid-argument"), message);
+    case grpc::StatusCode::ABORTED: return FirebaseException(QStringLiteral("aborted"), message);
+    case grpc::StatusCode::DEADLINE_EXCEEDED: return FirebaseException(QStringLiteral("deadline-exceeded"), message);
+    case grpc::StatusCode::FAILED_PRECONDITION: return FirebaseException(QStringLiteral("failed-precondition"), message);
+    case grpc::StatusCode::ALREADY_EXISTS: return FirebaseException(QStringLiteral("already-exists"), message);
+    case grpc::StatusCode::DATA_LOSS: return FirebaseException(QStringLiteral("data-loss"), message);
+    case grpc::StatusCode::UNAVAILABLE: return FirebaseException(QStringLiteral("unavailable"), message);
+    case grpc::StatusCode::UNAUTHENTICATED: return FirebaseException(QStringLiteral("unauthenticated"), message);
+    case grpc::StatusCode::RESOURCE_EXHAUSTED: return FirebaseException(QStringLiteral("resource-exhausted"), message);
+    case grpc::StatusCode::CANCELLED: return FirebaseException(QStringLiteral("cancelled"), message);
+    case grpc::StatusCode::UNIMPLEMENTED: return FirebaseException(QStringLiteral("unimplemented"), message);
+    case grpc::StatusCode::OUT_OF_RANGE: return FirebaseException(QStringLiteral("out-of-range"), message);
+    case grpc::StatusCode::INTERNAL: return FirebaseException(QStringLiteral("internal"), message);
+    default: return FirebaseException(QStringLiteral("unknown"), message);
+    }
+}
+
+// Runs `f` on the application's thread. gRPC calls back on its own threads.
+template <class F>
+void onAppThread(F f)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
+}
+
+// What a call hands back to the coroutine waiting for it; only touched on the application's thread.
+template <class T>
+struct Outcome {
+    grpc::Status status;
+    T value{};
+    bool done = false;
+    std::coroutine_handle<> waiter;
+
+    void finish(grpc::Status s, T v)
+    {
+        status = std::move(s);
+        value = std::move(v);
+        done = true;
+        if (auto h = std::exchange(waiter, {}))
+            h.resume();
+    }
+};
+
+template <class T>
+struct Awaited {
+    std::shared_ptr<Outcome<T>> outcome;
+    bool await_ready() const { return outcome->done; }
+    void await_suspend(std::coroutine_handle<> h) { outcome->waiter = h; }
+    std::shared_ptr<Outcome<T>> await_resume() { return outcome; }
+};
+
+// A server-streaming call whose every answer is collected until the end.
+template <class Req, class Resp>
+class Collect : public grpc::ClientReadReactor<Resp> {
+public:
+    grpc::ClientContext context;
+    Req request;
+    std::shared_ptr<Outcome<std::vector<Resp>>> outcome = std::make_shared<Outcome<std::vector<Resp>>>();
+
+    void OnReadDone(bool ok) override
+    {
+        if (!ok)
+            return;
+        m_all.push_back(m_response);
+        this->StartRead(&m_response);
+    }
+    void OnDone(const grpc::Status &status) override
+    {
+        onAppThread([o = outcome, status, all = std::make_shared<std::vector<Resp>>(std::move(m_all))]() {
+            o->finish(status, std::move(*all));
+        });
+        delete this;
+    }
+    void begin()
+    {
+        this->StartRead(&m_response);
+        this->StartCall();
+    }
+
+private:
+    Resp m_response;
+    std::vector<Resp> m_all;
+};
+
+template <class Req, class Resp>
+struct Unary {
+    grpc::ClientContext context;
+    Req request;
+    Resp response;
+};
+
+} // namespace
+
+struct Listener;
+
+struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
+    QPointer<App> app;
+    QPointer<Firestore> firestore;
+    DatabaseName db;
+    bool emulator = false;
+    TokenSource idToken;
+    std::shared_ptr<grpc::Channel> channel;
+    std::unique_ptr<v1::Firestore::Stub> stub;
+
+    void prepare(grpc::ClientContext &context) const
+    {
+        context.AddMetadata("google-cloud-resource-prefix", db.root());
+        context.AddMetadata("x-goog-request-params",
+                            "database=" + QUrl::toPercentEncoding(QString::fromStdString(db.root())).toStdString());
+        if (emulator) {
+            context.AddMetadata("authorization", "Bearer owner");
+        } else if (idToken) {
+            const QString token = idToken();
+            if (!token.isEmpty())
+                context.AddMetadata("authorization", "Bearer " + token.toStdString());
+        }
+    }
+
+    template <class Resp, class Req, class Start>
+    Awaited<Resp> unary(Req request, Start start)
+    {
+        // The call is freed on the application's thread, never inside gRPC's own callback: the
+        // callback is held by the call that the context owns.
+        auto *call = new Unary<Req, Resp>();
+        call->request = std::move(request);
+        prepare(call->context);
+        auto outcome = std::make_shared<Outcome<Resp>>();
+        start(stub->async(), &call->context, &call->request, &call->response, [call, outcome](grpc::Status status) {
+            onAppThread([call, outcome, status]() {
+                std::unique_ptr<Unary<Req, Resp>> owned(call);
+                outcome->finish(status, std::move(owned->response));
+            });
+        });
+        return Awaited<Resp>{outcome};
+    }
+
+    template <class Resp, class Req, class Start>
+    Awaited<std::vector<Resp>> collect(Req request, Start start)
+    {
+        auto *call = new Collect<Req, Resp>();
+        call->request = std::move(request);
+        prepare(call->context);
+        auto outcome = call->outcome;
+        start(stub->async(), &call->context, &call->request, call);
+        call->begin();
+        return Awaited<std::vector<Resp>>{outcome};
+    }
+
+    Awaited<std::vector<v1::BatchGetDocumentsResponse>> batchGet(const std::vector<QString> &paths,
+                                                                 const std::string &transaction = {})
+    {
+        v1::BatchGetDocumentsRequest req;
+        req.set_database(db.root());
+        for (const QString &p : paths)
+            req.add_documents(db.documentName(p));
+        if (!transaction.empty())
+            req.set_transaction(transaction);
+        return collect<v1::BatchGetDocumentsResponse>(std::move(req), [](auto *async, auto *ctx, auto *r, auto *reactor) {
+            async->BatchGetDocuments(ctx, r, reactor);
+        });
+    }
+
+    Awaited<std::vector<v1::RunQueryResponse>> query(const QuerySpec &spec, const std::string &transaction = {})
+    {
+        v1::RunQueryRequest req;
+        req.set_parent(db.parentOf(spec.collection));
+        *req.mutable_structured_query() = structuredQuery(spec);
+        if (!transaction.empty())
+            req.set_transaction(transaction);
+        return collect<v1::RunQueryResponse>(std::move(req), [](auto *async, auto *ctx, auto *r, auto *reactor) {
+            async->RunQuery(ctx, r, reactor);
+        });
+    }
+
+    Awaited<std::vector<v1::RunAggregationQueryResponse>> aggregate(const QuerySpec &spec,
+                                                                   const v1::StructuredAggregationQuery::Aggregation &a)
+    {
+        v1::RunAggregationQueryRequest req;
+        req.set_parent(db.parentOf(spec.collection));
+        auto *agg = req.mutable_structured_aggregation_query();
+        *agg->mutable_structured_query() = structuredQuery(spec);
+        *agg->add_aggregations() = a;
+        return collect<v1::RunAggregationQueryResponse>(std::move(req), [](auto *async, auto *ctx, auto *r, auto *reactor) {
+            async->RunAggregationQuery(ctx, r, reactor);
+        });
+    }
+
+    void rollback(const std::string &transaction)
+    {
+        v1::RollbackRequest req;
+        req.set_database(db.root());
+        req.set_transaction(transaction);
+        // Nothing waits for it: an abandoned transaction also expires on its own.
+        unary<google::protobuf::Empty>(std::move(req), [](auto *async, auto *ctx, auto *r, auto *resp, auto cb) {
+            async->Rollback(ctx, r, resp, std::move(cb));
+        });
+    }
+
+    DocList documentsOf(const std::vector<v1::RunQueryResponse> &answers, const QuerySpec &spec) const
+    {
+        DocList docs;
+        for (const auto &a : answers)
+            if (a.has_document())
+                docs.push_back(documentData(db.pathOf(a.document().name()), &a.document()));
+        orderResult(docs, spec);
+        return docs;
+    }
+
+    std::shared_ptr<const DocumentData> found(const std::vector<v1::BatchGetDocumentsResponse> &answers,
+                                              const QString &path) const
+    {
+        for (const auto &a : answers)
+            if (a.has_found() && db.pathOf(a.found().name()) == path)
+                return documentData(path, &a.found());
+        return documentData(path, nullptr);
+    }
+
+    std::shared_ptr<Listener> openListener(std::shared_ptr<Listener> l);
+};
+
+// ---- listeners
+
+namespace {
+
+class ListenCall;
+
+// Lets the application's thread cancel a stream that gRPC may be finishing at the same time.
+struct ListenLink {
+    // Recursive: a cancel may finish the call on the cancelling thread.
+    std::recursive_mutex mutex;
+    ListenCall *call = nullptr;
+};
+
+class ListenCall : public grpc::ClientBidiReactor<v1::ListenRequest, v1::ListenResponse> {
+public:
+    grpc::ClientContext context;
+    v1::ListenRequest request;
+    std::shared_ptr<ListenLink> link;
+    std::function<void(std::shared_ptr<v1::ListenResponse>)> onMessage; // called on gRPC's thread
+    std::function<void(grpc::Status)> onEnd;
+
+    void begin()
+    {
+        StartWrite(&request);
+        StartRead(&m_response);
+        StartCall();
+    }
+    void OnWriteDone(bool) override {}
+    void OnReadDone(bool ok) override
+    {
+        if (!ok)
+            return;
+        onMessage(std::make_shared<v1::ListenResponse>(m_response));
+        StartRead(&m_response);
+    }
+    void OnDone(const grpc::Status &status) override
+    {
+        {
+            std::lock_guard lock(link->mutex);
+            link->call = nullptr;
+        }
+        onEnd(status);
+        delete this;
+    }
+
+private:
+    v1::ListenResponse m_response;
+};
+
+constexpr int kTargetId = 1;
+constexpr int kMaxReopens = 3;
+
+} // namespace
+
+struct Listener : std::enable_shared_from_this<Listener> {
+    bool isDocument = false;
+    QString path;
+    QuerySpec spec;
+    FirestoreBackend::DocCallback onDoc;
+    FirestoreBackend::QueryCallback onQuery;
+    FirestoreBackend::ErrorCallback onError;
+
+    std::map<std::string, std::shared_ptr<const DocumentData>> docs;
+    bool current = false;
+    bool delivered = false;
+    bool cancelled = false;
+    int reopens = 0;
+    DocList last;
+    std::shared_ptr<ListenLink> link;
+
+    void cancel()
+    {
+        cancelled = true;
+        if (!link)
+            return;
+        std::lock_guard lock(link->mutex);
+        if (link->call)
+            link->call->context.TryCancel();
+    }
+
+    void fail(std::exception_ptr e)
+    {
+        if (cancelled)
+            return;
+        cancelled = true;
+        if (onError)
+            onError(e);
+    }
+
+    void emitIfChanged()
+    {
+        DocList now;
+        for (auto &[name, doc] : docs)
+            now.push_back(doc);
+        if (!isDocument)
+            orderResult(now, spec);
+        if (delivered && now.size() == last.size()
+            && std::equal(now.begin(), now.end(), last.begin(),
+                          [](const auto &a, const auto &b) { return a->path == b->path && a->encoded == b->encoded; }))
+            return;
+        delivered = true;
+        last = now;
+        if (isDocument)
+            onDoc(now.empty() ? documentData(path, nullptr) : now.front());
+        else
+            onQuery(now);
+    }
+
+    void handle(const v1::ListenResponse &r, const DatabaseName &db)
+    {
+        if (cancelled)
+            return;
+        switch (r.response_type_case()) {
+        case v1::ListenResponse::kTargetChange: {
+            const auto &change = r.target_change();
+            switch (change.target_change_type()) {
+            case v1::TargetChange::NO_CHANGE:
+                // With no target named, the documents sent so far form one consistent state.
+                if (change.target_ids_size() == 0 && current) {
+                    reopens = 0;
+                    emitIfChanged();
+                }
+                break;
+            case v1::TargetChange::CURRENT:
+                current = true;
+                break;
+            case v1::TargetChange::RESET:
+                docs.clear();
+                current = false;
+                break;
+            case v1::TargetChange::REMOVE:
+                fail(std::make_exception_ptr(change.has_cause()
+                                                 ? errorOf(grpc::Status(grpc::StatusCode(change.cause().code()),
+                                                                        change.cause().message()))
+                                                 : FirebaseException(QStringLiteral("cancelled"),
+                                                                     QStringLiteral("The listener was removed."))));
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        case v1::ListenResponse::kDocumentChange: {
+            const auto &change = r.document_change();
+            const std::string &name = change.document().name();
+            for (int id : change.target_ids())
+                if (id == kTargetId)
+                    docs[name] = documentData(db.pathOf(name), &change.document());
+            for (int id : change.removed_target_ids())
+                if (id == kTargetId)
+                    docs.erase(name);
+            break;
+        }
+        case v1::ListenResponse::kDocumentDelete:
+            docs.erase(r.document_delete().document());
+            break;
+        case v1::ListenResponse::kDocumentRemove:
+            docs.erase(r.document_remove().document());
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+std::shared_ptr<Listener> CloudStore::Impl::openListener(std::shared_ptr<Listener> l)
+{
+    l->link = std::make_shared<ListenLink>();
+    l->docs.clear();
+    l->current = false;
+    auto *call = new ListenCall();
+    prepare(call->context);
+    call->link = l->link;
+    call->link->call = call;
+    call->request.set_database(db.root());
+    auto *target = call->request.mutable_add_target();
+    target->set_target_id(kTargetId);
+    if (l->isDocument) {
+        target->mutable_documents()->add_documents(db.documentName(l->path));
+    } else {
+        auto *q = target->mutable_query();
+        q->set_parent(db.parentOf(l->spec.collection));
+        *q->mutable_structured_query() = structuredQuery(l->spec);
+    }
+    std::weak_ptr<Listener> weak = l;
+    std::weak_ptr<Impl> self = shared_from_this();
+    const DatabaseName name = db;
+    call->onMessage = [weak, name](std::shared_ptr<v1::ListenResponse> r) {
+        onAppThread([weak, name, r]() {
+            if (auto l = weak.lock())
+                l->handle(*r, name);
+        });
+    };
+    call->onEnd = [weak, self](grpc::Status status) {
+        onAppThread([weak, self, status]() {
+            auto l = weak.lock();
+            if (!l || l->cancelled)
+                return;
+            // A dropped connection is opened again; the next state delivered is whole.
+            auto d = self.lock();
+            if (d && status.error_code() == grpc::StatusCode::UNAVAILABLE && l->reopens < kMaxReopens) {
+                ++l->reopens;
+                d->openListener(l);
+                return;
+            }
+            l->fail(std::make_exception_ptr(status.ok() ? FirebaseException(QStringLiteral("unavailable"),
+                                                                            QStringLiteral("The listener's stream ended."))
+                                                        : errorOf(status)));
+        });
+    };
+    stub->async()->Listen(&call->context, call);
+    call->begin();
+    return l;
+}
+
+// ---- the backend
+
+namespace {
+// One channel per host for the whole process, never released: gRPC's shared callback queue is torn
+// down with the last channel and races with the next channel's creation.
+std::shared_ptr<grpc::Channel> channelTo(const std::string &host, bool insecure)
+{
+    static std::mutex mutex;
+    static auto *channels = new std::map<std::string, std::shared_ptr<grpc::Channel>>();
+    std::lock_guard lock(mutex);
+    auto &channel = (*channels)[host];
+    if (!channel)
+        channel = insecure ? grpc::CreateChannel(host, grpc::InsecureChannelCredentials())
+                           : grpc::CreateChannel(host, grpc::SslCredentials(grpc::SslCredentialsOptions()));
+    return channel;
+}
+} // namespace
+
+CloudStore::CloudStore() : d(std::make_shared<Impl>()) {}
+CloudStore::~CloudStore() = default;
+
+std::shared_ptr<CloudStore> CloudStore::open(App *app)
+{
+    auto store = std::shared_ptr<CloudStore>(new CloudStore());
+    Impl &d = *store->d;
+    d.app = app;
+    d.db.project = app->options().projectId;
+    const QString host = app->options().firestoreEmulatorHost;
+    d.emulator = !host.isEmpty();
+    d.channel = channelTo(d.emulator ? host.toStdString() : std::string(kCloudHost), d.emulator);
+    d.stub = v1::Firestore::NewStub(d.channel);
+    return store;
+}
+
+void CloudStore::setIdTokenSource(TokenSource source) { d->idToken = std::move(source); }
+App *CloudStore::app() const { return d->app; }
+Firestore *CloudStore::firestore() const { return d->firestore; }
+void CloudStore::setFirestore(Firestore *f) { d->firestore = f; }
+
+QCoro::Task<std::shared_ptr<const DocumentData>> CloudStore::getDocument(QString path)
+{
+    auto d = this->d;
+    std::vector<QString> paths{path};
+    auto call = d->batchGet(paths);
+    auto outcome = co_await call;
+    if (!outcome->status.ok())
+        throw errorOf(outcome->status);
+    co_return d->found(outcome->value, path);
+}
+
+QCoro::Task<std::shared_ptr<const DocumentData>> CloudStore::getDocumentForService(QString path, QString purpose)
+{
+    // The service's rules decide; the purpose has no wire form.
+    Q_UNUSED(purpose);
+    QCoro::Task<std::shared_ptr<const DocumentData>> task = getDocument(std::move(path));
+    std::shared_ptr<const DocumentData> doc = co_await std::move(task);
+    co_return doc;
+}
+
+QCoro::Task<DocList> CloudStore::runQuery(QuerySpec spec)
+{
+    auto d = this->d;
+    auto call = d->query(spec);
+    auto outcome = co_await call;
+    if (!outcome->status.ok())
+        throw errorOf(outcome->status);
+    co_return d->documentsOf(outcome->value, spec);
+}
+
+QCoro::Task<qint64> CloudStore::count(QuerySpec spec)
+{
+    auto d = this->d;
+    v1::StructuredAggregationQuery::Aggregation a;
+    a.set_alias("count");
+    a.mutable_count();
+    auto call = d->aggregate(spec, a);
+    auto outcome = co_await call;
+    if (!outcome->status.ok())
+        throw errorOf(outcome->status);
+    for (const auto &r : outcome->value) {
+        if (!r.has_result())
+            continue;
+        const auto &fields = r.result().aggregate_fields();
+        if (auto it = fields.find("count"); it != fields.end())
+            co_return qint64(it->second.integer_value());
+    }
+    co_return 0;
+}
+
+QCoro::Task<double> CloudStore::sum(QuerySpec spec, QString field)
+{
+    auto d = this->d;
+    v1::StructuredAggregationQuery::Aggregation a;
+    a.set_alias("sum");
+    a.mutable_sum()->mutable_field()->set_field_path(fieldPath(splitFieldPath(field)));
+    auto call = d->aggregate(spec, a);
+    auto outcome = co_await call;
+    if (!outcome->status.ok())
+        throw errorOf(outcome->status);
+    for (const auto &r : outcome->value) {
+        if (!r.has_result())
+            continue;
+        const auto &fields = r.result().aggregate_fields();
+        if (auto it = fields.find("sum"); it != fields.end()) {
+            if (it->second.has_integer_value())
+                co_return double(it->second.integer_value());
+            if (it->second.has_double_value())
+                co_return it->second.double_value();
+        }
+    }
+    co_return 0.0;
+}
+
+namespace {
+auto commitCall = [](auto *async, auto *ctx, auto *r, auto *resp, auto cb) { async->Commit(ctx, r, resp, std::move(cb)); };
+} // namespace
+
+QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads,
+                                 std::vector<QueryCheck> queries)
+{
+    auto d = this->d;
+    v1::CommitRequest req;
+    req.set_database(d->db.root());
+    if (reads.empty() && queries.empty()) {
+        if (writes.empty())
+            co_return;
+        for (const PendingWrite &w : writes)
+            *req.add_writes() = toWrite(d->db, w);
+        auto call = d->unary<v1::CommitResponse>(std::move(req), commitCall);
+        auto outcome = co_await call;
+        if (!outcome->status.ok())
+            throw errorOf(outcome->status);
+        co_return;
+    }
+
+    // A transaction: what was read is read again inside it, and the commit goes through only when
+    // every read still has the version seen; the service holds those reads until the commit.
+    v1::BeginTransactionRequest begin;
+    begin.set_database(d->db.root());
+    begin.mutable_options()->mutable_read_write();
+    auto beginCall = d->unary<v1::BeginTransactionResponse>(
+        std::move(begin), [](auto *async, auto *ctx, auto *r, auto *resp, auto cb) { async->BeginTransaction(ctx, r, resp, std::move(cb)); });
+    auto began = co_await beginCall;
+    if (!began->status.ok()) {
+        if (began->status.error_code() == grpc::StatusCode::ABORTED)
+            throw ConflictError();
+        throw errorOf(began->status);
+    }
+    const std::string transaction = began->value.transaction();
+
+    std::map<QString, qint64> seen;
+    bool same = true;
+    grpc::Status failure;
+    if (!reads.empty()) {
+        std::vector<QString> paths;
+        for (const ReadCheck &r : reads)
+            paths.push_back(r.path);
+        auto call = d->batchGet(paths, transaction);
+        auto got = co_await call;
+        if (!got->status.ok()) {
+            failure = got->status;
+        } else {
+            for (const ReadCheck &r : reads) {
+                const qint64 now = d->found(got->value, r.path)->version;
+                seen[r.path] = now;
+                same = same && now == r.version;
+            }
+        }
+    }
+    for (const QueryCheck &q : queries) {
+        if (!failure.ok() || !same)
+            break;
+        auto call = d->query(q.spec, transaction);
+        auto got = co_await call;
+        if (!got->status.ok()) {
+            failure = got->status;
+            break;
+        }
+        const DocList now = d->documentsOf(got->value, q.spec);
+        same = now.size() == q.answer.size();
+        for (size_t i = 0; same && i < now.size(); ++i)
+            same = now[i]->id == q.answer[i].first && now[i]->version == q.answer[i].second;
+    }
+    if (!failure.ok() || !same) {
+        d->rollback(transaction);
+        if (!failure.ok() && failure.error_code() != grpc::StatusCode::ABORTED)
+            throw errorOf(failure);
+        throw ConflictError();
+    }
+
+    for (const PendingWrite &w : writes) {
+        // A document read as missing must still be missing when it is created.
+        auto it = seen.find(w.path);
+        const bool readMissing = it != seen.end() && it->second == 0;
+        *req.add_writes() = toWrite(d->db, w, readMissing && w.kind != PendingWrite::Update);
+    }
+    req.set_transaction(transaction);
+    auto call = d->unary<v1::CommitResponse>(std::move(req), commitCall);
+        auto outcome = co_await call;
+    if (!outcome->status.ok()) {
+        const auto code = outcome->status.error_code();
+        if (code == grpc::StatusCode::ABORTED || code == grpc::StatusCode::ALREADY_EXISTS)
+            throw ConflictError();
+        throw errorOf(outcome->status);
+    }
+}
+
+Subscription CloudStore::listenDocument(QString path, DocCallback onValue, ErrorCallback onError)
+{
+    auto l = std::make_shared<Listener>();
+    l->isDocument = true;
+    l->path = std::move(path);
+    l->onDoc = std::move(onValue);
+    l->onError = std::move(onError);
+    d->openListener(l);
+    return Subscription([l]() { l->cancel(); });
+}
+
+Subscription CloudStore::listenQuery(QuerySpec spec, QueryCallback onValue, ErrorCallback onError)
+{
+    auto l = std::make_shared<Listener>();
+    l->spec = std::move(spec);
+    l->onQuery = std::move(onValue);
+    l->onError = std::move(onError);
+    d->openListener(l);
+    return Subscription([l]() { l->cancel(); });
+}
+
+} // namespace fb::cloud

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "../firestore_backend.h"
+
+// The network backend: the store's v1 gRPC interface, on the cloud or on an emulator. The calls run
+// on gRPC's own threads; their results come back on the thread that owns the application.
+// Access is decided by the service's rules, not here.
+namespace fb::cloud {
+
+class CloudStore : public detail::FirestoreBackend {
+public:
+    // To the options' emulator host when one is given, otherwise to the cloud service.
+    static std::shared_ptr<CloudStore> open(App *app);
+    ~CloudStore() override;
+
+    // The signed-in user's ID token, sent with every call to the cloud (empty: none). Unused with
+    // an emulator, which is called as its owner.
+    using TokenSource = std::function<QString()>;
+    void setIdTokenSource(TokenSource source);
+
+    App *app() const override;
+    Firestore *firestore() const override;
+    void setFirestore(Firestore *f) override;
+
+    QCoro::Task<std::shared_ptr<const detail::DocumentData>> getDocument(QString path) override;
+    QCoro::Task<std::shared_ptr<const detail::DocumentData>> getDocumentForService(QString path, QString purpose) override;
+    QCoro::Task<detail::DocList> runQuery(detail::QuerySpec spec) override;
+    QCoro::Task<qint64> count(detail::QuerySpec spec) override;
+    QCoro::Task<double> sum(detail::QuerySpec spec, QString field) override;
+    QCoro::Task<> commit(std::vector<detail::PendingWrite> writes, std::vector<detail::ReadCheck> reads,
+                         std::vector<detail::QueryCheck> queries = {}) override;
+
+    Subscription listenDocument(QString path, DocCallback onValue, ErrorCallback onError) override;
+    Subscription listenQuery(detail::QuerySpec spec, QueryCallback onValue, ErrorCallback onError) override;
+
+    struct Impl;
+
+private:
+    CloudStore();
+    std::shared_ptr<Impl> d;
+};
+
+} // namespace fb::cloud
