@@ -1,12 +1,15 @@
 #include "platform_wiring.h"
 
 #include "platform/desktop/storage_url_resolver.h"
+#include "platform/firebase/auth.h"
+#include "platform/firebase/cloud/cloud_store.h"
 #include "platform/firebase/firestore.h"
 #include "platform/firebase/storage.h"
 #include "services/notification_template_seeds.h"
 #include "services/storage_service.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -60,6 +63,42 @@ QCoro::Task<bool> recordAllows(fb::Firestore *store, QPointer<fb::Storage> stora
     co_return allowed;
 }
 
+// The signed-in user's ID token, or none when nobody is signed in or it cannot be had.
+QCoro::Task<QString> currentIdToken(QPointer<fb::App> app)
+{
+    QString token;
+    try {
+        if (app)
+            token = co_await fb::Auth::instanceFor(app.data())->idToken();
+    } catch (...) {
+        token.clear();
+    }
+    co_return token;
+}
+
+// The cloud store asks for its token at every call, without waiting: it gets the last one fetched,
+// fetched again at each sign-in and sign-out and every few minutes, before it runs out.
+void keepStoreTokenFresh(fb::App *app)
+{
+    auto store = std::dynamic_pointer_cast<fb::cloud::CloudStore>(fb::Firestore::instance(app)->backend());
+    if (!store)
+        return;
+    auto token = std::make_shared<QString>();
+    store->setIdTokenSource([token] { return *token; });
+    const QPointer<fb::App> guardedApp(app);
+    auto refresh = [guardedApp, token]() {
+        [](QPointer<fb::App> app, std::shared_ptr<QString> into) -> QCoro::Task<> {
+            *into = co_await currentIdToken(app);
+        }(guardedApp, token);
+    };
+    auto *timer = new QTimer(app);
+    timer->setInterval(4 * 60 * 1000);
+    QObject::connect(timer, &QTimer::timeout, timer, refresh);
+    timer->start();
+    QObject::connect(app, &fb::App::currentUserIdChanged, timer, refresh);
+    refresh();
+}
+
 } // namespace
 
 QCoro::Task<bool> mayWriteStoredObject(fb::App *app, QString uid, QString objectPath)
@@ -98,6 +137,10 @@ void wirePlatform(fb::App *app)
     storage->setAccessPolicy([guardedApp](QString uid, QString objectPath) {
         return mayWriteStoredObject(guardedApp.data(), std::move(uid), std::move(objectPath));
     });
+    if (!app->options().usesEmbeddedBackend()) {
+        storage->setIdTokenSource([guardedApp]() { return currentIdToken(guardedApp); });
+        keepStoreTokenFresh(app);
+    }
     const QPointer<fb::Storage> guardedStorage(storage);
     setStorageUrlResolver([guardedStorage](const QUrl &url) -> QString {
         const fb::Storage *s = guardedStorage.data();
