@@ -533,6 +533,21 @@ QCoro::Task<DocList> CloudStore::runQuery(QuerySpec spec)
     co_return d->documentsOf(outcome->value, spec);
 }
 
+namespace {
+// The value under `alias` in an aggregation's answer; null when the answer has none.
+const v1::Value *aggregated(const std::vector<v1::RunAggregationQueryResponse> &answer, const char *alias)
+{
+    for (const auto &r : answer) {
+        if (!r.has_result())
+            continue;
+        const auto &fields = r.result().aggregate_fields();
+        if (auto it = fields.find(alias); it != fields.end())
+            return &it->second;
+    }
+    return nullptr;
+}
+} // namespace
+
 QCoro::Task<qint64> CloudStore::count(QuerySpec spec)
 {
     auto d = this->d;
@@ -543,14 +558,8 @@ QCoro::Task<qint64> CloudStore::count(QuerySpec spec)
     auto outcome = co_await call;
     if (!outcome->status.ok())
         throw errorOf(outcome->status);
-    for (const auto &r : outcome->value) {
-        if (!r.has_result())
-            continue;
-        const auto &fields = r.result().aggregate_fields();
-        if (auto it = fields.find("count"); it != fields.end())
-            co_return qint64(it->second.integer_value());
-    }
-    co_return 0;
+    const v1::Value *found = aggregated(outcome->value, "count");
+    co_return found ? qint64(found->integer_value()) : 0;
 }
 
 QCoro::Task<double> CloudStore::sum(QuerySpec spec, QString field)
@@ -563,18 +572,10 @@ QCoro::Task<double> CloudStore::sum(QuerySpec spec, QString field)
     auto outcome = co_await call;
     if (!outcome->status.ok())
         throw errorOf(outcome->status);
-    for (const auto &r : outcome->value) {
-        if (!r.has_result())
-            continue;
-        const auto &fields = r.result().aggregate_fields();
-        if (auto it = fields.find("sum"); it != fields.end()) {
-            if (it->second.has_integer_value())
-                co_return double(it->second.integer_value());
-            if (it->second.has_double_value())
-                co_return it->second.double_value();
-        }
-    }
-    co_return 0.0;
+    const v1::Value *found = aggregated(outcome->value, "sum");
+    if (found && found->has_integer_value())
+        co_return double(found->integer_value());
+    co_return found && found->has_double_value() ? found->double_value() : 0.0;
 }
 
 namespace {
