@@ -1,6 +1,7 @@
 #include "record_fields.h"
 
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -68,10 +69,20 @@ FieldReader::FieldReader(const Value &fields, QString record) : m_fields(fields)
 
 const Value *FieldReader::present(const char *key) const
 {
-    auto it = m_fields.find(key);
-    if (it == m_fields.end() || it->is_null())
-        return nullptr;
-    return &*it;
+    // A record reads its fields in the order it writes them, so the search starts after the field
+    // found last and mostly ends at its first comparison. Keys of a map are unique.
+    const Value::object_t &fields = m_fields.get_ref<const Value::object_t &>();
+    const std::string_view wanted(key);
+    const std::size_t count = fields.size();
+    for (std::size_t step = 0; step < count; ++step) {
+        const std::size_t at = (m_next + step) % count;
+        const auto &[name, stored] = *(fields.begin() + std::ptrdiff_t(at));
+        if (std::string_view(name) != wanted)
+            continue;
+        m_next = at + 1;
+        return stored.is_null() ? nullptr : &stored;
+    }
+    return nullptr;
 }
 
 void FieldReader::refuse(const QString &field, const char *expected, const Value *found) const
@@ -85,39 +96,44 @@ void FieldReader::refuse(const QString &field, const char *expected, const Value
     throw RecordTypeError(m_record, field, QString::fromLatin1(expected), kindOf(found));
 }
 
-QString FieldReader::text(const char *key) const
+QString FieldReader::textAt(const char *key, const Value *v) const
 {
-    const Value *v = present(key);
     if (!v || !v->is_string())
         refuse(key, "a text", v);
     return value::toQString(*v);
 }
 
-QString FieldReader::text(const char *key, const QString &whenAbsent) const
+qint64 FieldReader::integerAt(const char *key, const Value *v) const
 {
-    return present(key) ? text(key) : whenAbsent;
-}
-
-std::optional<QString> FieldReader::optionalText(const char *key) const
-{
-    if (!present(key))
-        return std::nullopt;
-    return text(key);
-}
-
-qint64 FieldReader::integer(const char *key) const
-{
-    const Value *v = present(key);
     if (!v || !isInteger(*v))
         refuse(key, "an integer", v);
     return v->get<qint64>();
 }
 
+QString FieldReader::text(const char *key) const { return textAt(key, present(key)); }
+
+QString FieldReader::text(const char *key, const QString &whenAbsent) const
+{
+    const Value *v = present(key);
+    return v ? textAt(key, v) : whenAbsent;
+}
+
+std::optional<QString> FieldReader::optionalText(const char *key) const
+{
+    const Value *v = present(key);
+    if (!v)
+        return std::nullopt;
+    return textAt(key, v);
+}
+
+qint64 FieldReader::integer(const char *key) const { return integerAt(key, present(key)); }
+
 std::optional<qint64> FieldReader::optionalInteger(const char *key) const
 {
-    if (!present(key))
+    const Value *v = present(key);
+    if (!v)
         return std::nullopt;
-    return integer(key);
+    return integerAt(key, v);
 }
 
 StoredNumber FieldReader::number(const char *key) const

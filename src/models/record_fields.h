@@ -58,10 +58,14 @@ public:
 private:
     // The stored value, or nullptr when the key is absent or holds null.
     const Value *present(const char *key) const;
+    QString textAt(const char *key, const Value *v) const;
+    qint64 integerAt(const char *key, const Value *v) const;
     [[noreturn]] void refuse(const QString &field, const char *expected, const Value *found) const;
 
     const Value &m_fields;
     QString m_record;
+    // Where the next field is looked for first.
+    mutable std::size_t m_next = 0;
 };
 
 // Writes a record's fields once into both forms: the store's field map (absent optional fields left

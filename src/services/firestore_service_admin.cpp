@@ -18,6 +18,7 @@ const QString kUsers = QStringLiteral("users");
 RecordList withDocumentIds(const fb::QuerySnapshot &snap)
 {
     RecordList list;
+    list.reserve(snap.docs().size());
     for (const fb::DocumentSnapshot &doc : snap.docs())
         list.push_back(withDocumentId(doc));
     return list;

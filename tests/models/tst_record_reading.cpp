@@ -382,6 +382,35 @@ private slots:
         QCOMPARE(QString::fromStdString(mapOf(again).dump()), QString::fromStdString(once.dump()));
     }
 
+    // A record's fields are found wherever the document stores them.
+    void storedFieldOrderDoesNotMatter()
+    {
+        auto reversed = [](const Value &doc) {
+            Value out = Value::object();
+            std::vector<std::pair<std::string, Value>> fields;
+            for (const auto &[key, v] : doc.items())
+                fields.emplace_back(key, v);
+            for (auto it = fields.rbegin(); it != fields.rend(); ++it)
+                out[it->first] = it->second;
+            return out;
+        };
+        QVERIFY(reversed(paymentDoc()).begin().key() == "updatedAt");
+        QCOMPARE(PaymentModel::fromFirestore(reversed(paymentDoc()), "m"), PaymentModel::fromFirestore(paymentDoc(), "m"));
+        QCOMPARE(ContractModel::fromFirestore(reversed(contractDoc()), "c"), ContractModel::fromFirestore(contractDoc(), "c"));
+        QCOMPARE(PropertyModel::fromFirestore(reversed(propertyDoc()), "p"), PropertyModel::fromFirestore(propertyDoc(), "p"));
+        // Absent fields in between, and one refused after the search wrapped round.
+        Value sparse = reversed(paymentDoc());
+        sparse.erase("notes");
+        sparse.erase("lateDays");
+        sparse["paidAt"] = "soon";
+        try {
+            PaymentModel::fromFirestore(sparse, "m");
+            QFAIL("the record was built");
+        } catch (const RecordTypeError &e) {
+            QCOMPARE(e.field(), QStringLiteral("paidAt"));
+        }
+    }
+
     void recordsCompareEqualAfterRoundTrip()
     {
         const ContractModel c = ContractModel::fromFirestore(contractDoc(), "c1");

@@ -6,6 +6,26 @@
 #include <QCoro/QCoroTask>
 #include <QTest>
 
+namespace {
+
+// A value that counts its copies.
+struct Counted {
+    static inline int copies = 0;
+    QString text;
+    explicit Counted(QString t) : text(std::move(t)) {}
+    Counted(const Counted &other) : text(other.text) { ++copies; }
+    Counted(Counted &&) noexcept = default;
+    Counted &operator=(const Counted &other)
+    {
+        text = other.text;
+        ++copies;
+        return *this;
+    }
+    Counted &operator=(Counted &&) noexcept = default;
+};
+
+} // namespace
+
 class TestAsync : public QObject {
     Q_OBJECT
 private slots:
@@ -86,6 +106,46 @@ private slots:
         controller.add(-1);
         controller.add(5);
         QTRY_COMPARE(events, (QStringList{"4", "Exception: negative", "10"}));
+    }
+
+    void aMappedValueIsHandedToItsListenerUncopied()
+    {
+        StreamController<int> controller;
+        auto mapped = controller.stream().map([](const int &v) { return Counted(QString::number(v)); });
+        QStringList taken;
+        Counted::copies = 0;
+        Subscription sub = mapped.listenTaking([&](Counted &&v) { taken.append(Counted(std::move(v)).text); });
+        controller.add(1);
+        controller.add(2);
+        QTRY_COMPARE(taken, (QStringList{"1", "2"}));
+        QTimer::singleShot(10, [&] { controller.add(3); });
+        const Counted first = waitForTask(firstValue(mapped, 2000));
+        QCOMPARE(first.text, QStringLiteral("3"));
+        QCOMPARE(Counted::copies, 0);
+    }
+
+    void listenersOfOneValueEachGetTheirOwn()
+    {
+        // The controller keeps its latest value and gives it to every listener: a taking listener
+        // gets a copy it may change, the others see the value unchanged.
+        StreamController<QStringList> controller(/*replayLatest=*/true);
+        QStringList firstTaken, secondTaken, looked;
+        Subscription a = controller.stream().listenTaking([&](QStringList &&v) {
+            v.append(QStringLiteral("changed"));
+            firstTaken = std::move(v);
+        });
+        Subscription b = controller.stream().listen([&](const QStringList &v) { looked = v; });
+        controller.add({QStringLiteral("x")});
+        QTRY_COMPARE(firstTaken, (QStringList{"x", "changed"}));
+        QTRY_COMPARE(looked, QStringList{"x"});
+        Subscription c = controller.stream().listenTaking([&](QStringList &&v) { secondTaken = std::move(v); });
+        QTRY_COMPARE(secondTaken, QStringList{"x"});
+        QCOMPARE(*controller.latest(), QStringList{"x"});
+        // A looking listener of a mapped stream sees each mapped value too.
+        QStringList mappedSeen;
+        Subscription d = controller.stream().map([](const QStringList &v) { return v.join(QLatin1Char('+')); })
+                             .listen([&](const QString &v) { mappedSeen.append(v); });
+        QTRY_COMPARE(mappedSeen, QStringList{"x"});
     }
 
     void firstValueTakesTheFirstAndUnsubscribes()

@@ -13,7 +13,7 @@ template <class T>
 QCoro::Task<T> firstValue(Stream<T> stream, int timeoutMs = -1)
 {
     Completer<T> result;
-    Subscription sub = stream.listen([result](const T &v) mutable { result.complete(v); },
+    Subscription sub = stream.listenTaking([result](T &&v) mutable { result.complete(std::move(v)); },
                                      [result](std::exception_ptr e) mutable { result.fail(e); },
                                      [result]() mutable {
                                          result.fail(std::make_exception_ptr(
@@ -28,6 +28,5 @@ QCoro::Task<T> firstValue(Stream<T> stream, int timeoutMs = -1)
         });
         timer.start(timeoutMs);
     }
-    T value = co_await result;
-    co_return value;
+    co_return co_await result;
 }

@@ -11,17 +11,33 @@
 #include <vector>
 
 // The receiving end of one subscription. Deliveries after cancellation are dropped.
+// A listener either looks at each value (onValue) or takes it (onValueTaken): a value made for
+// this sink alone is then moved to it, one the producer keeps or shares is copied.
 template <class T>
 class Sink {
 public:
     std::function<void(const T &)> onValue;
+    std::function<void(T &&)> onValueTaken;
     std::function<void(std::exception_ptr)> onError;
     std::function<void()> onDone;
 
     bool cancelled() const { return m_cancelled; }
     void value(const T &v) const
     {
-        if (!m_cancelled && onValue)
+        if (m_cancelled)
+            return;
+        if (onValue)
+            onValue(v);
+        else if (onValueTaken)
+            onValueTaken(T(v));
+    }
+    void value(T &&v) const
+    {
+        if (m_cancelled)
+            return;
+        if (onValueTaken)
+            onValueTaken(std::move(v));
+        else if (onValue)
             onValue(v);
     }
     void error(std::exception_ptr e) const
@@ -61,15 +77,18 @@ public:
     {
         auto sink = std::make_shared<Sink<T>>();
         sink->onValue = std::move(onValue);
-        sink->onError = std::move(onError);
-        sink->onDone = std::move(onDone);
-        if (!m_producer)
-            return Subscription([sink] { sink->cancel(); });
-        auto inner = std::make_shared<Subscription>(m_producer(sink));
-        return Subscription([sink, inner] {
-            sink->cancel();
-            inner->cancel();
-        });
+        return start(std::move(sink), std::move(onError), std::move(onDone));
+    }
+
+    // As listen, for a listener that keeps each value: one made for it alone (a mapped list) is
+    // moved to it rather than copied.
+    Subscription listenTaking(std::function<void(T &&)> onValue,
+                              std::function<void(std::exception_ptr)> onError = {},
+                              std::function<void()> onDone = {}) const
+    {
+        auto sink = std::make_shared<Sink<T>>();
+        sink->onValueTaken = std::move(onValue);
+        return start(std::move(sink), std::move(onError), std::move(onDone));
     }
 
     // A stream of f(value) for each value; an exception thrown by f is delivered as an error.
@@ -88,7 +107,8 @@ public:
                         out->error(std::current_exception());
                         return;
                     }
-                    out->value(*mapped);
+                    // Made for this listener alone.
+                    out->value(std::move(*mapped));
                 },
                 [out](std::exception_ptr e) { out->error(e); }, [out] { out->done(); });
         });
@@ -98,8 +118,9 @@ public:
     static Stream<T> just(T v)
     {
         return Stream<T>([v](SinkPtr sink) {
-            postToLoop([sink, v] {
-                sink->value(v);
+            // Each listener's own copy, handed over.
+            postToLoop([sink, v]() mutable {
+                sink->value(std::move(v));
                 sink->done();
             });
             return Subscription([sink] { sink->cancel(); });
@@ -119,6 +140,20 @@ public:
     }
 
 private:
+    Subscription start(SinkPtr sink, std::function<void(std::exception_ptr)> onError,
+                       std::function<void()> onDone) const
+    {
+        sink->onError = std::move(onError);
+        sink->onDone = std::move(onDone);
+        if (!m_producer)
+            return Subscription([sink] { sink->cancel(); });
+        auto inner = std::make_shared<Subscription>(m_producer(sink));
+        return Subscription([sink, inner] {
+            sink->cancel();
+            inner->cancel();
+        });
+    }
+
     Producer m_producer;
 };
 
@@ -137,7 +172,7 @@ public:
         m_state->latest = v;
         for (auto &weak : m_state->sinks)
             if (auto sink = weak.lock())
-                postToLoop([sink, v] { sink->value(v); });
+                postToLoop([sink, v]() mutable { sink->value(std::move(v)); });
         prune();
     }
     void addError(std::exception_ptr e)
@@ -165,7 +200,7 @@ public:
                 return Subscription([sink] { sink->cancel(); });
             state->sinks.push_back(sink);
             if (state->replayLatest && state->latest)
-                postToLoop([sink, v = *state->latest] { sink->value(v); });
+                postToLoop([sink, v = *state->latest]() mutable { sink->value(std::move(v)); });
             return Subscription([sink] { sink->cancel(); });
         });
     }

@@ -154,16 +154,17 @@ protected:
     static QVariantMap row(const char *label, const QString &value);
 
     // Listens to a page's stream: each value goes to `store` (which keeps the records and calls
-    // setKeys), each error to failList; deliveries of an earlier subscription are dropped.
+    // setKeys), each error to failList; deliveries of an earlier subscription are dropped. The
+    // lists are taken, not copied: thousands of records each.
     template <class T, class Store>
     Subscription listenTo(Stream<T> stream, Store store)
     {
         QPointer<AdminRecordPageState> self(this);
         const int generation = m_listGeneration;
-        return stream.listen(
-            [self, generation, store](const T &value) {
+        return stream.listenTaking(
+            [self, generation, store](T &&value) {
                 if (self && self->m_listGeneration == generation)
-                    store(value);
+                    store(std::move(value));
             },
             [self, generation](std::exception_ptr error) {
                 if (self && self->m_listGeneration == generation)

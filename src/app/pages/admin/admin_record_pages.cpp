@@ -80,12 +80,12 @@ AdminPropertiesPageState::AdminPropertiesPageState(QObject *parent)
 Subscription AdminPropertiesPageState::subscribe()
 {
     return listenTo(firestore().getAllPropertiesStream(),
-                    [this](const std::vector<Value> &list) { setProperties(list); });
+                    [this](std::vector<Value> &&list) { setProperties(std::move(list)); });
 }
 
-void AdminPropertiesPageState::setProperties(const std::vector<Value> &properties)
+void AdminPropertiesPageState::setProperties(std::vector<Value> properties)
 {
-    m_properties = properties;
+    m_properties = std::move(properties);
     std::vector<RecordKeys> keys;
     keys.reserve(m_properties.size());
     for (const Value &p : m_properties)
@@ -206,18 +206,19 @@ AdminTenantsPageState::AdminTenantsPageState(QObject *parent)
 
 Subscription AdminTenantsPageState::subscribe()
 {
-    return listenTo(firestore().getAllTenantsStream(), [this](const std::vector<Value> &list) { setTenants(list); });
+    return listenTo(firestore().getAllTenantsStream(),
+                    [this](std::vector<Value> &&list) { setTenants(std::move(list)); });
 }
 
-void AdminTenantsPageState::setTenants(const std::vector<Value> &tenants)
+void AdminTenantsPageState::setTenants(std::vector<Value> tenants)
 {
-    m_tenants = tenants;
+    m_tenants = std::move(tenants);
     std::vector<RecordKeys> keys;
     keys.reserve(m_tenants.size());
     for (const Value &t : m_tenants)
         keys.push_back({textOr(t, "id", QString()),
                         {lower(textOf(t, "fullName")), lower(textOf(t, "phone")), lower(textOf(t, "email"))},
-                        QString::fromLatin1(hasLease(t) ? "with_contract" : "without_contract")});
+                        hasLease(t) ? QStringLiteral("with_contract") : QStringLiteral("without_contract")});
     setKeys(std::move(keys));
 }
 
@@ -306,12 +307,12 @@ AdminContractsPageState::AdminContractsPageState(QObject *parent)
 Subscription AdminContractsPageState::subscribe()
 {
     return listenTo(firestore().getAllContractsStream(),
-                    [this](const std::vector<ContractModel> &list) { setContracts(list); });
+                    [this](std::vector<ContractModel> &&list) { setContracts(std::move(list)); });
 }
 
-void AdminContractsPageState::setContracts(const std::vector<ContractModel> &contracts)
+void AdminContractsPageState::setContracts(std::vector<ContractModel> contracts)
 {
-    m_contracts = contracts;
+    m_contracts = std::move(contracts);
     std::vector<RecordKeys> keys;
     keys.reserve(m_contracts.size());
     for (const ContractModel &c : m_contracts)
@@ -376,7 +377,7 @@ AdminPaymentsPageState::AdminPaymentsPageState(QObject *parent)
 Subscription AdminPaymentsPageState::subscribe()
 {
     return listenTo(firestore().getAllPaymentsStream(),
-                    [this](const std::vector<PaymentModel> &list) { setPayments(list); });
+                    [this](std::vector<PaymentModel> &&list) { setPayments(std::move(list)); });
 }
 
 void AdminPaymentsPageState::clearRecords()
@@ -387,9 +388,9 @@ void AdminPaymentsPageState::clearRecords()
     emit totalsChanged();
 }
 
-void AdminPaymentsPageState::setPayments(const std::vector<PaymentModel> &payments)
+void AdminPaymentsPageState::setPayments(std::vector<PaymentModel> payments)
 {
-    m_payments = payments;
+    m_payments = std::move(payments);
     // The totals cover every payment, whatever the search and the chip; currencies are not converted.
     m_total = 0;
     m_lateCount = 0;
@@ -402,7 +403,7 @@ void AdminPaymentsPageState::setPayments(const std::vector<PaymentModel> &paymen
         keys.push_back({p.id(),
                         {p.id().toLower(), p.ownerId().toLower(), p.contractId().toLower(), p.propertyId().toLower(),
                          p.tenantId().toLower()},
-                        QString::fromLatin1(p.isLate() ? "late" : "paid")});
+                        p.isLate() ? QStringLiteral("late") : QStringLiteral("paid")});
     }
     emit totalsChanged();
     setKeys(std::move(keys));
@@ -491,12 +492,12 @@ AdminDocumentsPageState::AdminDocumentsPageState(QObject *parent)
 Subscription AdminDocumentsPageState::subscribe()
 {
     return listenTo(firestore().getAllDocumentsStream(),
-                    [this](const std::vector<Value> &list) { setDocuments(list); });
+                    [this](std::vector<Value> &&list) { setDocuments(std::move(list)); });
 }
 
-void AdminDocumentsPageState::setDocuments(const std::vector<Value> &documents)
+void AdminDocumentsPageState::setDocuments(std::vector<Value> documents)
 {
-    m_documents = documents;
+    m_documents = std::move(documents);
     std::vector<RecordKeys> keys;
     keys.reserve(m_documents.size());
     for (const Value &d : m_documents)

@@ -17,7 +17,7 @@ public:
     // Deletes the property the confirmation dialog was shown for.
     Q_INVOKABLE void deleteProperty(const QString &propertyId);
 
-    void setProperties(const std::vector<Value> &properties);
+    void setProperties(std::vector<Value> properties);
 
 signals:
     // The view asks "Confirmer la suppression" for this property.
@@ -44,7 +44,7 @@ public:
     explicit AdminTenantsPageState(QObject *parent = nullptr);
 
     QVariantMap cardOf(size_t record) const override;
-    void setTenants(const std::vector<Value> &tenants);
+    void setTenants(std::vector<Value> tenants);
 
 protected:
     Subscription subscribe() override;
@@ -63,7 +63,7 @@ public:
     explicit AdminContractsPageState(QObject *parent = nullptr);
 
     QVariantMap cardOf(size_t record) const override;
-    void setContracts(const std::vector<ContractModel> &contracts);
+    void setContracts(std::vector<ContractModel> contracts);
 
 protected:
     Subscription subscribe() override;
@@ -87,7 +87,7 @@ public:
     QVariantMap cardOf(size_t record) const override;
     QString totalText() const;
     QString lateCountText() const { return QString::number(m_lateCount); }
-    void setPayments(const std::vector<PaymentModel> &payments);
+    void setPayments(std::vector<PaymentModel> payments);
 
 signals:
     void totalsChanged();
@@ -111,7 +111,7 @@ public:
     explicit AdminDocumentsPageState(QObject *parent = nullptr);
 
     QVariantMap cardOf(size_t record) const override;
-    void setDocuments(const std::vector<Value> &documents);
+    void setDocuments(std::vector<Value> documents);
 
 protected:
     Subscription subscribe() override;
