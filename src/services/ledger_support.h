@@ -30,7 +30,13 @@ std::vector<ContractModel> contractsOf(const fb::QuerySnapshot &snapshot);
 // The stored fields with "id" set to the document id: a stored "id" keeps its place, loses its value.
 inline Value withDocumentId(const fb::DocumentSnapshot &doc)
 {
-    Value map = doc.data();
+    const Value &stored = doc.data();
+    Value map = Value::object();
+    // Copied into room for the id, so that adding it moves no field.
+    Value::object_t &fields = map.get_ref<Value::object_t &>();
+    fields.reserve(stored.size() + 1);
+    for (const auto &field : stored.get_ref<const Value::object_t &>())
+        fields.push_back(field);
     map["id"] = key(doc.id());
     return map;
 }

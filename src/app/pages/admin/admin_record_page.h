@@ -10,14 +10,17 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <array>
 #include <optional>
 #include <vector>
 
 // What a record page searches and filters on, worked out once per snapshot: the record's id, its
-// searched fields lower-cased, and the value its chips compare ("all" keeps every record).
+// searched fields lower-cased (unused ones empty), and the value its chips compare ("all" keeps
+// every record). Held inline: a snapshot makes thousands.
 struct RecordKeys {
+    static constexpr size_t kSearchedFields = 5;
     QString id;
-    QStringList searched;
+    std::array<QString, kSearchedFields> searched;
     QString tag;
 };
 

@@ -32,7 +32,34 @@ QVariantList line(std::initializer_list<QVariantMap> parts)
     return out;
 }
 
-QString lower(const std::optional<QString> &text) { return text.value_or(QString()).toLower(); }
+// A searched text lower-cased; most are ASCII and lower-case already, and are shared as they are.
+QString lowered(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z'))
+            return text.toLower();
+    return text;
+}
+
+// A searched text field lower-cased; empty when missing or not a text. ASCII texts, most of them,
+// are lowered as they are converted.
+QString lowerTextOf(const Value &map, const char *field)
+{
+    if (!map.is_object())
+        return {};
+    const auto it = map.find(field);
+    if (it == map.end() || !it->is_string())
+        return {};
+    const std::string &text = it->get_ref<const std::string &>();
+    QString out(qsizetype(text.size()), Qt::Uninitialized);
+    QChar *to = out.data();
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return QString::fromStdString(text).toLower();
+        *to++ = QLatin1Char(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+    }
+    return out;
+}
 
 QString textOr(const Value &map, const char *field, const QString &fallback)
 {
@@ -90,7 +117,7 @@ void AdminPropertiesPageState::setProperties(std::vector<Value> properties)
     keys.reserve(m_properties.size());
     for (const Value &p : m_properties)
         keys.push_back({textOr(p, "id", QString()),
-                        {lower(textOf(p, "title")), lower(textOf(p, "address")), lower(textOf(p, "type"))},
+                        {lowerTextOf(p, "title"), lowerTextOf(p, "address"), lowerTextOf(p, "type")},
                         propertyStatus(p)});
     setKeys(std::move(keys));
 }
@@ -217,7 +244,7 @@ void AdminTenantsPageState::setTenants(std::vector<Value> tenants)
     keys.reserve(m_tenants.size());
     for (const Value &t : m_tenants)
         keys.push_back({textOr(t, "id", QString()),
-                        {lower(textOf(t, "fullName")), lower(textOf(t, "phone")), lower(textOf(t, "email"))},
+                        {lowerTextOf(t, "fullName"), lowerTextOf(t, "phone"), lowerTextOf(t, "email")},
                         hasLease(t) ? QStringLiteral("with_contract") : QStringLiteral("without_contract")});
     setKeys(std::move(keys));
 }
@@ -317,7 +344,7 @@ void AdminContractsPageState::setContracts(std::vector<ContractModel> contracts)
     keys.reserve(m_contracts.size());
     for (const ContractModel &c : m_contracts)
         keys.push_back({c.id(),
-                        {c.id().toLower(), c.ownerId().toLower(), c.propertyId().toLower(), c.tenantId().toLower()},
+                        {lowered(c.id()), lowered(c.ownerId()), lowered(c.propertyId()), lowered(c.tenantId())},
                         c.status()});
     setKeys(std::move(keys));
 }
@@ -401,8 +428,8 @@ void AdminPaymentsPageState::setPayments(std::vector<PaymentModel> payments)
         if (p.isLate())
             ++m_lateCount;
         keys.push_back({p.id(),
-                        {p.id().toLower(), p.ownerId().toLower(), p.contractId().toLower(), p.propertyId().toLower(),
-                         p.tenantId().toLower()},
+                        {lowered(p.id()), lowered(p.ownerId()), lowered(p.contractId()), lowered(p.propertyId()),
+                         lowered(p.tenantId())},
                         p.isLate() ? QStringLiteral("late") : QStringLiteral("paid")});
     }
     emit totalsChanged();
@@ -502,7 +529,7 @@ void AdminDocumentsPageState::setDocuments(std::vector<Value> documents)
     keys.reserve(m_documents.size());
     for (const Value &d : m_documents)
         keys.push_back({textOr(d, "id", QString()),
-                        {lower(textOf(d, "name")), lower(textOf(d, "type")), lower(textOf(d, "ownerId"))},
+                        {lowerTextOf(d, "name"), lowerTextOf(d, "type"), lowerTextOf(d, "ownerId")},
                         textOr(d, "type", QString())});
     setKeys(std::move(keys));
 }
