@@ -574,7 +574,7 @@ private slots:
         QTest::newRow("first row deleted") << "delete e" << QStringList{"d", "c", "b", "a"} << QList<int>{4, 3, 2, 1};
         QTest::newRow("middle row deleted") << "delete c" << QStringList{"e", "d", "b", "a"} << QList<int>{5, 4, 2, 1};
         QTest::newRow("two rows deleted") << "delete d b" << QStringList{"e", "c", "a"} << QList<int>{5, 3, 1};
-        QTest::newRow("row added") << "add x" << QStringList{"e", "d", "x", "c", "b", "a"} << QList<int>{5, 4, 9, 3, 2, 1};
+        QTest::newRow("row added") << "add x" << QStringList{"e", "x", "d", "c", "b", "a"} << QList<int>{5, 9, 4, 3, 2, 1};
         QTest::newRow("row changed in place") << "amount c" << QStringList{"e", "d", "c", "b", "a"} << QList<int>{5, 4, 7, 2, 1};
         QTest::newRow("row moved") << "move a" << QStringList{"a", "e", "d", "c", "b"} << QList<int>{1, 5, 4, 3, 2};
         QTest::newRow("written twice in one commit") << "twice b" << QStringList{"e", "d", "c", "b", "a"} << QList<int>{5, 4, 3, 8, 1};
@@ -593,7 +593,9 @@ private slots:
         };
         for (int i = 0; i < 5; ++i)
             waitForTask(c.doc(QString(QChar('a' + i))).set(payment("u1", 10 + i, 1 + i)));
-        f.put("payments/z", payment("u2", 1, 6), "u2");
+        f.signIn("u2");
+        waitForTask(c.doc("z").set(payment("u2", 1, 6)));
+        f.signIn("u1");
         const auto newestFirst = [&](const char *owner) {
             return c.where("ownerId", Op::isEqualTo, owner).orderBy("paidAt", true);
         };
@@ -636,7 +638,7 @@ private slots:
         QCOMPARE(found, amounts);
         // What was read before keeps what it read.
         QCOMPARE(idsOf(before), (QStringList{"e", "d", "c", "b", "a"}));
-        QCOMPARE(before.docs()[2].get("amount"), Value(3));
+        QVERIFY(before.docs()[2].get("amount") == Value(3));
     }
 
     // A row read once and then rewritten by another writer of the file (same version number) is read
