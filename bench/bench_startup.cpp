@@ -262,6 +262,10 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
+    // ZELVO_BENCH_KEEP=1: the data folder stays, for a profiler to start the program on it again
+    // (bench_startup --start with the XDG_* variables printed).
+    if (qEnvironmentVariableIntValue("ZELVO_BENCH_KEEP"))
+        home.setAutoRemove(false);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
@@ -287,6 +291,8 @@ int main(int argc, char **argv)
         home.setAutoRemove(false);
         return 1;
     }
+    if (!home.autoRemove())
+        std::printf("data home: XDG_DATA_HOME=%s\n", qPrintable(home.filePath(QStringLiteral("data"))));
     std::printf("seeded %d properties, tenants and leases and %d payments in %.1f s\n", kRecords, kPayments,
                 double(t.elapsed()) / 1000);
     std::map<QByteArray, std::vector<double>> figures;
