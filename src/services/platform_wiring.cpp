@@ -9,7 +9,6 @@
 #include "services/storage_service.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -76,29 +75,6 @@ QCoro::Task<QString> currentIdToken(QPointer<fb::App> app)
     co_return token;
 }
 
-// The cloud store asks for its token at every call, without waiting: it gets the last one fetched,
-// fetched again at each sign-in and sign-out and every few minutes, before it runs out.
-void keepStoreTokenFresh(fb::App *app)
-{
-    auto store = std::dynamic_pointer_cast<fb::cloud::CloudStore>(fb::Firestore::instance(app)->backend());
-    if (!store)
-        return;
-    auto token = std::make_shared<QString>();
-    store->setIdTokenSource([token] { return *token; });
-    const QPointer<fb::App> guardedApp(app);
-    auto refresh = [guardedApp, token]() {
-        [](QPointer<fb::App> app, std::shared_ptr<QString> into) -> QCoro::Task<> {
-            *into = co_await currentIdToken(app);
-        }(guardedApp, token);
-    };
-    auto *timer = new QTimer(app);
-    timer->setInterval(4 * 60 * 1000);
-    QObject::connect(timer, &QTimer::timeout, timer, refresh);
-    timer->start();
-    QObject::connect(app, &fb::App::currentUserIdChanged, timer, refresh);
-    refresh();
-}
-
 } // namespace
 
 QCoro::Task<bool> mayWriteStoredObject(fb::App *app, QString uid, QString objectPath)
@@ -138,8 +114,10 @@ void wirePlatform(fb::App *app)
         return mayWriteStoredObject(guardedApp.data(), std::move(uid), std::move(objectPath));
     });
     if (!app->options().usesEmbeddedBackend()) {
-        storage->setIdTokenSource([guardedApp]() { return currentIdToken(guardedApp); });
-        keepStoreTokenFresh(app);
+        auto idToken = [guardedApp]() { return currentIdToken(guardedApp); };
+        storage->setIdTokenSource(idToken);
+        if (auto store = std::dynamic_pointer_cast<fb::cloud::CloudStore>(fb::Firestore::instance(app)->backend()))
+            store->setIdTokenSource(idToken);
     }
     const QPointer<fb::Storage> guardedStorage(storage);
     setStorageUrlResolver([guardedStorage](const QUrl &url) -> QString {

@@ -141,8 +141,10 @@ void collectTexts(QQuickItem *item, QStringList &out)
     if (!item || !item->isVisible() || item->opacity() <= 0)
         return;
     const QMetaObject *meta = item->metaObject();
-    const bool textItem = meta->inherits(&QQuickItem::staticMetaObject)
-        && (QByteArray(meta->className()).contains("QQuickText") || meta->indexOfProperty("placeholderText") >= 0);
+    // Texts, inputs and edits, also under the types that QML files derive from them.
+    bool textItem = meta->indexOfProperty("placeholderText") >= 0;
+    for (const QMetaObject *m = meta; m && !textItem; m = m->superClass())
+        textItem = QByteArray(m->className()).startsWith("QQuickText");
     if (textItem) {
         const QFont font = item->property("font").value<QFont>();
         if (font.family() != QLatin1String("Material Icons")) {

@@ -1,6 +1,7 @@
 #include "support/store_peer.h"
 #include "support/store_fixture.h"
 
+#include "platform/async/completer.h"
 #include "platform/firebase/cloud/cloud_store.h"
 
 using namespace fb;
@@ -342,6 +343,40 @@ private slots:
         StreamRecorder<DocumentSnapshot> after(ref.snapshots());
         QTRY_COMPARE_WITH_TIMEOUT(after.count(), 1, 10000);
         QCOMPARE(*seen, 1);
+    }
+
+    // A call made right after a sign-in goes out once the token is had, not before with none.
+    void callsWaitForTheirToken()
+    {
+        put(QStringLiteral("properties/p1"), {{"name", "Loft"}});
+        auto backend = std::dynamic_pointer_cast<cloud::CloudStore>(store()->backend());
+        auto asked = std::make_shared<std::vector<Completer<QString>>>();
+        backend->setIdTokenSource([asked]() -> QCoro::Task<QString> {
+            Completer<QString> token;
+            asked->push_back(token);
+            co_return co_await token;
+        });
+        auto read = std::make_shared<std::optional<DocumentSnapshot>>();
+        [](Firestore *db, std::shared_ptr<std::optional<DocumentSnapshot>> into) -> QCoro::Task<> {
+            *into = co_await db->doc(QStringLiteral("properties/p1")).get();
+        }(store(), read);
+        StreamRecorder<DocumentSnapshot> listened(store()->doc(QStringLiteral("properties/p1")).snapshots());
+        auto quiet = std::make_shared<int>(0);
+        Subscription cancelled =
+            store()->doc(QStringLiteral("properties/p1")).snapshots().listen([quiet](const DocumentSnapshot &) { ++*quiet; });
+        cancelled.cancel();
+
+        QTRY_COMPARE(asked->size(), size_t(3));
+        QTest::qWait(300);
+        QVERIFY(!read->has_value());
+        QCOMPARE(listened.count(), 0);
+
+        for (Completer<QString> &token : *asked)
+            token.complete(QStringLiteral("a-token"));
+        QTRY_VERIFY_WITH_TIMEOUT(read->has_value(), 10000);
+        QCOMPARE((*read)->get(QStringLiteral("name")), Value("Loft"));
+        QTRY_COMPARE_WITH_TIMEOUT(listened.count(), 1, 10000);
+        QCOMPARE(*quiet, 0);
     }
 
     void unreachableServiceFails()

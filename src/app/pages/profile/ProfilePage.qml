@@ -183,6 +183,7 @@ Item {
                         AppText {
                             objectName: "profileEmail"
                             Layout.fillWidth: true
+                            Layout.preferredWidth: 0
                             text: screenState.displayEmail
                             textStyle: "bodyMedium"
                             family: AppTheme.bodyFamily

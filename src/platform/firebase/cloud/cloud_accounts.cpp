@@ -459,6 +459,36 @@ QCoro::Task<QString> CloudAccounts::idToken(bool forceRefresh)
         throw noCurrentUser();
     if (!forceRefresh && !m_tokens.idToken.isEmpty() && Clock::nowMs() < m_tokens.expiresAtMs - kRenewBeforeMs)
         co_return m_tokens.idToken;
+    if (!forceRefresh && m_renewing == m_generation) {
+        Completer<QString> answer;
+        m_tokenWaiters.push_back(answer);
+        co_return co_await answer;
+    }
+    const quint64 generation = m_generation;
+    m_renewing = generation;
+    QString token;
+    std::exception_ptr failure;
+    try {
+        token = co_await refreshIdToken();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (m_renewing == generation)
+        m_renewing.reset();
+    for (Completer<QString> &waiter : std::exchange(m_tokenWaiters, {})) {
+        if (failure)
+            waiter.fail(failure);
+        else
+            waiter.complete(token);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return token;
+}
+
+QCoro::Task<QString> CloudAccounts::refreshIdToken()
+{
+    auto keep = shared_from_this();
     const quint64 generation = m_generation;
     const QString uid = m_uid;
     QUrlQuery form;

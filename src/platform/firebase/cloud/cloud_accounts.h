@@ -1,10 +1,13 @@
 #pragma once
 
 #include "../accounts_backend.h"
+#include "platform/async/completer.h"
 #include "platform/value.h"
 
 #include <QUrl>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace fb::local {
 class SessionVault;
@@ -60,6 +63,7 @@ private:
     void openSession(const QString &uid, Tokens tokens);
     void requireRecentLogin() const;
     QCoro::Task<User> passwordSignIn(QString email, QString password, QString method, Value extra);
+    QCoro::Task<QString> refreshIdToken();
 
     FirebaseOptions m_options;
     std::unique_ptr<local::SessionVault> m_vault;
@@ -69,6 +73,9 @@ private:
     qint64 m_authTimeMs = 0;
     // Counts sign-ins, so that a reply for an earlier one changes nothing.
     quint64 m_generation = 0;
+    // Callers that ask while a renewal of this sign-in runs wait for its answer.
+    std::vector<Completer<QString>> m_tokenWaiters;
+    std::optional<quint64> m_renewing;
 };
 
 } // namespace fb::cloud

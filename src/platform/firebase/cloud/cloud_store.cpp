@@ -133,28 +133,42 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
     std::shared_ptr<grpc::Channel> channel;
     std::unique_ptr<v1::Firestore::Stub> stub;
 
-    void prepare(grpc::ClientContext &context) const
+    // What the next calls authorize with: the signed-in user's token, awaited so that a call made
+    // right after a sign-in waits for its token; an emulator is called as its owner when nobody is.
+    QCoro::Task<std::string> authorization() const
+    {
+        const TokenSource source = idToken;
+        const bool toEmulator = emulator;
+        QString token;
+        if (source) {
+            try {
+                token = co_await source();
+            } catch (...) {
+                token.clear();
+            }
+        }
+        if (!token.isEmpty())
+            co_return "Bearer " + token.toStdString();
+        co_return toEmulator ? std::string("Bearer owner") : std::string();
+    }
+
+    void prepare(grpc::ClientContext &context, const std::string &auth) const
     {
         context.AddMetadata("google-cloud-resource-prefix", db.root());
         context.AddMetadata("x-goog-request-params",
                             "database=" + QUrl::toPercentEncoding(QString::fromStdString(db.root())).toStdString());
-        if (emulator) {
-            context.AddMetadata("authorization", "Bearer owner");
-        } else if (idToken) {
-            const QString token = idToken();
-            if (!token.isEmpty())
-                context.AddMetadata("authorization", "Bearer " + token.toStdString());
-        }
+        if (!auth.empty())
+            context.AddMetadata("authorization", auth);
     }
 
     template <class Resp, class Req, class Start>
-    Awaited<Resp> unary(Req request, Start start)
+    Awaited<Resp> unary(const std::string &auth, Req request, Start start)
     {
         // The call is freed on the application's thread, never inside gRPC's own callback: the
         // callback is held by the call that the context owns.
         auto *call = new Unary<Req, Resp>();
         call->request = std::move(request);
-        prepare(call->context);
+        prepare(call->context, auth);
         auto outcome = std::make_shared<Outcome<Resp>>();
         start(stub->async(), &call->context, &call->request, &call->response, [call, outcome](grpc::Status status) {
             onAppThread([call, outcome, status]() {
@@ -166,18 +180,18 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
     }
 
     template <class Resp, class Req, class Start>
-    Awaited<std::vector<Resp>> collect(Req request, Start start)
+    Awaited<std::vector<Resp>> collect(const std::string &auth, Req request, Start start)
     {
         auto *call = new Collect<Req, Resp>();
         call->request = std::move(request);
-        prepare(call->context);
+        prepare(call->context, auth);
         auto outcome = call->outcome;
         start(stub->async(), &call->context, &call->request, call);
         call->begin();
         return Awaited<std::vector<Resp>>{outcome};
     }
 
-    Awaited<std::vector<v1::BatchGetDocumentsResponse>> batchGet(const std::vector<QString> &paths,
+    Awaited<std::vector<v1::BatchGetDocumentsResponse>> batchGet(const std::string &auth, const std::vector<QString> &paths,
                                                                  const std::string &transaction = {})
     {
         v1::BatchGetDocumentsRequest req;
@@ -186,24 +200,25 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
             req.add_documents(db.documentName(p));
         if (!transaction.empty())
             req.set_transaction(transaction);
-        return collect<v1::BatchGetDocumentsResponse>(std::move(req), [](auto *async, auto *ctx, auto *r, auto *reactor) {
+        return collect<v1::BatchGetDocumentsResponse>(auth, std::move(req), [](auto *async, auto *ctx, auto *r, auto *reactor) {
             async->BatchGetDocuments(ctx, r, reactor);
         });
     }
 
-    Awaited<std::vector<v1::RunQueryResponse>> query(const QuerySpec &spec, const std::string &transaction = {})
+    Awaited<std::vector<v1::RunQueryResponse>> query(const std::string &auth, const QuerySpec &spec,
+                                                     const std::string &transaction = {})
     {
         v1::RunQueryRequest req;
         req.set_parent(db.parentOf(spec.collection));
         *req.mutable_structured_query() = structuredQuery(spec);
         if (!transaction.empty())
             req.set_transaction(transaction);
-        return collect<v1::RunQueryResponse>(std::move(req), [](auto *async, auto *ctx, auto *r, auto *reactor) {
+        return collect<v1::RunQueryResponse>(auth, std::move(req), [](auto *async, auto *ctx, auto *r, auto *reactor) {
             async->RunQuery(ctx, r, reactor);
         });
     }
 
-    Awaited<std::vector<v1::RunAggregationQueryResponse>> aggregate(const QuerySpec &spec,
+    Awaited<std::vector<v1::RunAggregationQueryResponse>> aggregate(const std::string &auth, const QuerySpec &spec,
                                                                    const v1::StructuredAggregationQuery::Aggregation &a)
     {
         v1::RunAggregationQueryRequest req;
@@ -211,18 +226,18 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
         auto *agg = req.mutable_structured_aggregation_query();
         *agg->mutable_structured_query() = structuredQuery(spec);
         *agg->add_aggregations() = a;
-        return collect<v1::RunAggregationQueryResponse>(std::move(req), [](auto *async, auto *ctx, auto *r, auto *reactor) {
+        return collect<v1::RunAggregationQueryResponse>(auth, std::move(req), [](auto *async, auto *ctx, auto *r, auto *reactor) {
             async->RunAggregationQuery(ctx, r, reactor);
         });
     }
 
-    void rollback(const std::string &transaction)
+    void rollback(const std::string &auth, const std::string &transaction)
     {
         v1::RollbackRequest req;
         req.set_database(db.root());
         req.set_transaction(transaction);
         // Nothing waits for it: an abandoned transaction also expires on its own.
-        unary<google::protobuf::Empty>(std::move(req), [](auto *async, auto *ctx, auto *r, auto *resp, auto cb) {
+        unary<google::protobuf::Empty>(auth, std::move(req), [](auto *async, auto *ctx, auto *r, auto *resp, auto cb) {
             async->Rollback(ctx, r, resp, std::move(cb));
         });
     }
@@ -246,7 +261,9 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
         return documentData(path, nullptr);
     }
 
-    std::shared_ptr<Listener> openListener(std::shared_ptr<Listener> l);
+    // Opens the listener's call once the token is had, unless it was cancelled meanwhile.
+    void openListener(std::shared_ptr<Listener> l);
+    void startListen(const std::shared_ptr<Listener> &l, const std::string &auth);
 };
 
 // ---- listeners
@@ -414,13 +431,29 @@ struct Listener : std::enable_shared_from_this<Listener> {
     }
 };
 
-std::shared_ptr<Listener> CloudStore::Impl::openListener(std::shared_ptr<Listener> l)
+void CloudStore::Impl::openListener(std::shared_ptr<Listener> l)
+{
+    std::weak_ptr<Listener> weak = l;
+    [](std::weak_ptr<Impl> self, std::weak_ptr<Listener> weak) -> QCoro::Task<> {
+        std::string auth;
+        if (auto d = self.lock()) {
+            QCoro::Task<std::string> authorizing = d->authorization();
+            auth = co_await std::move(authorizing);
+        }
+        auto d = self.lock();
+        auto l = weak.lock();
+        if (d && l && !l->cancelled)
+            d->startListen(l, auth);
+    }(weak_from_this(), weak);
+}
+
+void CloudStore::Impl::startListen(const std::shared_ptr<Listener> &l, const std::string &auth)
 {
     l->link = std::make_shared<ListenLink>();
     l->docs.clear();
     l->current = false;
     auto *call = new ListenCall();
-    prepare(call->context);
+    prepare(call->context, auth);
     call->link = l->link;
     call->link->call = call;
     call->request.set_database(db.root());
@@ -461,7 +494,6 @@ std::shared_ptr<Listener> CloudStore::Impl::openListener(std::shared_ptr<Listene
     };
     stub->async()->Listen(&call->context, call);
     call->begin();
-    return l;
 }
 
 // ---- the backend
@@ -506,8 +538,9 @@ void CloudStore::setFirestore(Firestore *f) { d->firestore = f; }
 QCoro::Task<std::shared_ptr<const DocumentData>> CloudStore::getDocument(QString path)
 {
     auto d = this->d;
+    const std::string auth = co_await d->authorization();
     std::vector<QString> paths{path};
-    auto call = d->batchGet(paths);
+    auto call = d->batchGet(auth, paths);
     auto outcome = co_await call;
     if (!outcome->status.ok())
         throw errorOf(outcome->status);
@@ -526,7 +559,8 @@ QCoro::Task<std::shared_ptr<const DocumentData>> CloudStore::getDocumentForServi
 QCoro::Task<DocList> CloudStore::runQuery(QuerySpec spec)
 {
     auto d = this->d;
-    auto call = d->query(spec);
+    const std::string auth = co_await d->authorization();
+    auto call = d->query(auth, spec);
     auto outcome = co_await call;
     if (!outcome->status.ok())
         throw errorOf(outcome->status);
@@ -551,10 +585,11 @@ const v1::Value *aggregated(const std::vector<v1::RunAggregationQueryResponse> &
 QCoro::Task<qint64> CloudStore::count(QuerySpec spec)
 {
     auto d = this->d;
+    const std::string auth = co_await d->authorization();
     v1::StructuredAggregationQuery::Aggregation a;
     a.set_alias("count");
     a.mutable_count();
-    auto call = d->aggregate(spec, a);
+    auto call = d->aggregate(auth, spec, a);
     auto outcome = co_await call;
     if (!outcome->status.ok())
         throw errorOf(outcome->status);
@@ -565,10 +600,11 @@ QCoro::Task<qint64> CloudStore::count(QuerySpec spec)
 QCoro::Task<double> CloudStore::sum(QuerySpec spec, QString field)
 {
     auto d = this->d;
+    const std::string auth = co_await d->authorization();
     v1::StructuredAggregationQuery::Aggregation a;
     a.set_alias("sum");
     a.mutable_sum()->mutable_field()->set_field_path(fieldPath(splitFieldPath(field)));
-    auto call = d->aggregate(spec, a);
+    auto call = d->aggregate(auth, spec, a);
     auto outcome = co_await call;
     if (!outcome->status.ok())
         throw errorOf(outcome->status);
@@ -586,6 +622,7 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
                                  std::vector<QueryCheck> queries)
 {
     auto d = this->d;
+    const std::string auth = co_await d->authorization();
     v1::CommitRequest req;
     req.set_database(d->db.root());
     if (reads.empty() && queries.empty()) {
@@ -593,8 +630,8 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
             co_return;
         for (const PendingWrite &w : writes)
             *req.add_writes() = toWrite(d->db, w);
-        auto call = d->unary<v1::CommitResponse>(std::move(req), commitCall);
-        auto outcome = co_await call;
+        auto call = d->unary<v1::CommitResponse>(auth, std::move(req), commitCall);
+    auto outcome = co_await call;
         if (!outcome->status.ok())
             throw errorOf(outcome->status);
         co_return;
@@ -606,7 +643,7 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
     begin.set_database(d->db.root());
     begin.mutable_options()->mutable_read_write();
     auto beginCall = d->unary<v1::BeginTransactionResponse>(
-        std::move(begin), [](auto *async, auto *ctx, auto *r, auto *resp, auto cb) { async->BeginTransaction(ctx, r, resp, std::move(cb)); });
+        auth, std::move(begin), [](auto *async, auto *ctx, auto *r, auto *resp, auto cb) { async->BeginTransaction(ctx, r, resp, std::move(cb)); });
     auto began = co_await beginCall;
     if (!began->status.ok()) {
         if (began->status.error_code() == grpc::StatusCode::ABORTED)
@@ -622,7 +659,7 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
         std::vector<QString> paths;
         for (const ReadCheck &r : reads)
             paths.push_back(r.path);
-        auto call = d->batchGet(paths, transaction);
+        auto call = d->batchGet(auth, paths, transaction);
         auto got = co_await call;
         if (!got->status.ok()) {
             failure = got->status;
@@ -637,7 +674,7 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
     for (const QueryCheck &q : queries) {
         if (!failure.ok() || !same)
             break;
-        auto call = d->query(q.spec, transaction);
+        auto call = d->query(auth, q.spec, transaction);
         auto got = co_await call;
         if (!got->status.ok()) {
             failure = got->status;
@@ -649,7 +686,7 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
             same = now[i]->id == q.answer[i].first && now[i]->version == q.answer[i].second;
     }
     if (!failure.ok() || !same) {
-        d->rollback(transaction);
+        d->rollback(auth, transaction);
         if (!failure.ok() && failure.error_code() != grpc::StatusCode::ABORTED)
             throw errorOf(failure);
         throw ConflictError();
@@ -662,8 +699,8 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
         *req.add_writes() = toWrite(d->db, w, readMissing && w.kind != PendingWrite::Update);
     }
     req.set_transaction(transaction);
-    auto call = d->unary<v1::CommitResponse>(std::move(req), commitCall);
-        auto outcome = co_await call;
+    auto call = d->unary<v1::CommitResponse>(auth, std::move(req), commitCall);
+    auto outcome = co_await call;
     if (!outcome->status.ok()) {
         const auto code = outcome->status.error_code();
         if (code == grpc::StatusCode::ABORTED || code == grpc::StatusCode::ALREADY_EXISTS)
@@ -694,3 +731,4 @@ Subscription CloudStore::listenQuery(QuerySpec spec, QueryCallback onValue, Erro
 }
 
 } // namespace fb::cloud
+

@@ -13,9 +13,9 @@ public:
     static std::shared_ptr<CloudStore> open(App *app);
     ~CloudStore() override;
 
-    // The signed-in user's ID token, sent with every call to the cloud (empty: none). Unused with
-    // an emulator, which is called as its owner.
-    using TokenSource = std::function<QString()>;
+    // The signed-in user's ID token, awaited before every call and sent with it (empty: none). An
+    // emulator is called as its owner when there is none.
+    using TokenSource = std::function<QCoro::Task<QString>()>;
     void setIdTokenSource(TokenSource source);
 
     App *app() const override;

@@ -578,24 +578,32 @@ private slots:
         QFETCH(QString, language);
         QFETCH(bool, dark);
         openConsole(language, dark);
+        // French whatever the language; types, badges and methods are shown as stored.
+        auto notFrench = [this] {
+            QStringList foreign = f->harness->foreignTexts(QStringLiteral("fr"));
+            for (const char *stored : {"apartment", "house", "Méthode: cash", "contract", "receipt", "id", "other"})
+                foreign.removeAll(QString::fromUtf8(stored));
+            return foreign;
+        };
         const QString suffix = language + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
         const std::pair<int, const char *> pages[] = {{2, "adminProperties"}, {3, "adminTenants"}, {4, "adminContracts"},
                                                      {5, "adminPayments"},   {6, "adminDocuments"}};
         for (const auto &[entry, prefix] : pages) {
             QVERIFY(console_drawer::choose(*f, entry));
             QTRY_VERIFY(shown(QString::fromLatin1(prefix) + QStringLiteral("List")));
-            QCOMPARE(f->harness->foreignTexts(language), QStringList());
+            QCOMPARE(notFrench(), QStringList());
             f->shot(QStringLiteral("admin_records_%1_%2").arg(entry).arg(suffix));
         }
         // The details dialog and a card's menu.
         QVERIFY(f->click("adminDocumentsCard_d1"));
         QTRY_VERIFY(shown("adminDocumentsDetailsClose"));
-        QCOMPARE(f->harness->foreignTexts(language), QStringList());
+        QCOMPARE(notFrench(), QStringList());
         f->shot(QStringLiteral("admin_records_details_%1").arg(suffix));
         QVERIFY(f->click("adminDocumentsDetailsClose"));
         QTRY_VERIFY(!shown("adminDocumentsDetailsClose"));
         QVERIFY(f->click("adminDocumentsMenu_d1"));
         QTRY_VERIFY(shown("adminDocumentsMenuEntry_download"));
+        QCOMPARE(notFrench(), QStringList());
         f->shot(QStringLiteral("admin_records_menu_%1").arg(suffix));
     }
 };
