@@ -285,9 +285,27 @@ int main(int argc, char **argv)
     seedLandlord();
     addPayments(QStringLiteral("other1"), 0, 1000);
     addPayments(QStringLiteral("other2"), 0, 1000);
+    // ZELVO_BENCH_PROFILE=N: only the three list reads at 20,000 payments, N times each, for a profiler.
+    const int profileRuns = qEnvironmentVariableIntValue("ZELVO_BENCH_PROFILE");
     for (int target : {1000, 20000, 100000}) {
+        if (profileRuns && target != 20000)
+            continue;
         addPayments(kOwner, g_payments, target);
         g_payments = target;
+        if (profileRuns) {
+            const std::string owner = kOwner.toStdString();
+            Query all = g_db->collection("payments").where("ownerId", Op::isEqualTo, owner).orderBy("paidAt", true);
+            Query late = g_db->collection("payments").where("ownerId", Op::isEqualTo, owner).where("isLate", Op::isEqualTo, true);
+            Query month = g_db->collection("payments").where("ownerId", Op::isEqualTo, owner).where(
+                "period", Op::isEqualTo, periodOf(0).toStdString());
+            for (int i = 0; i < profileRuns; ++i) {
+                waitForTask(all.get());
+                waitForTask(late.get());
+                for (int k = 0; k < 20; ++k)
+                    waitForTask(month.get());
+            }
+            break;
+        }
         measure();
     }
     sqlite3_close(g_hand);

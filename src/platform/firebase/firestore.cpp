@@ -169,7 +169,7 @@ QCoro::Task<QuerySnapshot> runGet(std::shared_ptr<FirestoreBackend> backend, Que
     std::vector<DocumentSnapshot> out;
     out.reserve(docs.size());
     for (auto &d : docs)
-        out.emplace_back(backend, d);
+        out.emplace_back(backend, std::move(d));
     co_return QuerySnapshot(std::move(out));
 }
 

@@ -12,7 +12,7 @@ struct DocumentData {
     QString path;         // "collection/id" (or deeper)
     QString id;
     bool exists = false;
-    qint64 version = 0;   // the commit that last wrote it; 0 when missing
+    qint64 version = 0;   // the write that stored this text (one text per version); 0 when missing
     std::string encoded;  // the stored JSON text; decoded on first use
 
     // The fields; data-loss when the stored text cannot be read.

@@ -563,6 +563,84 @@ private slots:
         QCOMPARE(seen, (QList<QStringList>{{"y"}, {"w", "y"}}));
     }
 
+    // A list read again after a change shows the change, wherever it falls in the list: the store
+    // reuses what it read before only for rows whose id and version it finds again.
+    void listReadAgainShowsEveryChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QList<int>>("amounts");
+        QTest::newRow("nothing") << "nothing" << QStringList{"e", "d", "c", "b", "a"} << QList<int>{5, 4, 3, 2, 1};
+        QTest::newRow("first row deleted") << "delete e" << QStringList{"d", "c", "b", "a"} << QList<int>{4, 3, 2, 1};
+        QTest::newRow("middle row deleted") << "delete c" << QStringList{"e", "d", "b", "a"} << QList<int>{5, 4, 2, 1};
+        QTest::newRow("two rows deleted") << "delete d b" << QStringList{"e", "c", "a"} << QList<int>{5, 3, 1};
+        QTest::newRow("row added") << "add x" << QStringList{"e", "x", "d", "c", "b", "a"} << QList<int>{5, 9, 4, 3, 2, 1};
+        QTest::newRow("row changed in place") << "amount c" << QStringList{"e", "d", "c", "b", "a"} << QList<int>{5, 4, 7, 2, 1};
+        QTest::newRow("row moved") << "move a" << QStringList{"a", "e", "d", "c", "b"} << QList<int>{1, 5, 4, 3, 2};
+        QTest::newRow("written twice in one commit") << "twice b" << QStringList{"e", "d", "c", "b", "a"} << QList<int>{5, 4, 3, 8, 1};
+        QTest::newRow("deleted and written again") << "recreate d" << QStringList{"e", "d", "c", "b", "a"} << QList<int>{5, 4, 3, 2, 1};
+        QTest::newRow("other owner's list") << "other owner" << QStringList{"z"} << QList<int>{6};
+    }
+    void listReadAgainShowsEveryChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, ids);
+        QFETCH(QList<int>, amounts);
+        StoreFixture f;
+        auto c = f.db->collection("payments");
+        auto payment = [](const char *owner, qint64 paidAt, int amount) {
+            return Value{{"ownerId", owner}, {"paidAt", paidAt}, {"amount", amount}};
+        };
+        for (int i = 0; i < 5; ++i)
+            waitForTask(c.doc(QString(QChar('a' + i))).set(payment("u1", 10 + i, 1 + i)));
+        f.signIn("u2");
+        waitForTask(c.doc("z").set(payment("u2", 1, 6)));
+        f.signIn("u1");
+        const auto newestFirst = [&](const char *owner) {
+            return c.where("ownerId", Op::isEqualTo, owner).orderBy("paidAt", true);
+        };
+        // Read twice, so that the second read is served from the first.
+        waitForTask(newestFirst("u1").get());
+        const QuerySnapshot before = waitForTask(newestFirst("u1").get());
+
+        const QStringList words = change.split(QLatin1Char(' '));
+        QuerySnapshot after;
+        if (words[0] == "delete") {
+            for (const QString &id : words.mid(1))
+                waitForTask(c.doc(id).remove());
+        } else if (words[0] == "add") {
+            waitForTask(c.doc("x").set(payment("u1", 13, 9)));
+        } else if (words[0] == "amount") {
+            waitForTask(c.doc("c").update(Value{{"amount", 7}}));
+        } else if (words[0] == "move") {
+            waitForTask(c.doc("a").update(Value{{"paidAt", 99}}));
+        } else if (words[0] == "twice") {
+            WriteBatch batch = f.db->batch();
+            batch.update(c.doc("b"), Value{{"amount", 20}});
+            batch.update(c.doc("b"), Value{{"amount", 8}});
+            waitForTask(batch.commit());
+        } else if (words[0] == "recreate") {
+            WriteBatch batch = f.db->batch();
+            batch.remove(c.doc("d"));
+            batch.set(c.doc("d"), payment("u1", 13, 4));
+            waitForTask(batch.commit());
+        }
+        if (words[0] == "other") {
+            f.signIn("u2");
+            after = waitForTask(newestFirst("u2").get());
+        } else {
+            after = waitForTask(newestFirst("u1").get());
+        }
+        QCOMPARE(idsOf(after), ids);
+        QList<int> found;
+        for (const auto &d : after.docs())
+            found << int(d.get("amount").get<qint64>());
+        QCOMPARE(found, amounts);
+        // What was read before keeps what it read.
+        QCOMPARE(idsOf(before), (QStringList{"e", "d", "c", "b", "a"}));
+        QVERIFY(before.docs()[2].get("amount") == Value(3));
+    }
+
     // A row read once and then rewritten by another writer of the file (same version number) is read
     // anew, not served from what the first read decoded.
     void rowRewrittenBehindTheStoreIsReadAnew()
@@ -617,8 +695,11 @@ private slots:
         a["tab\tkey"] = "t";
         waitForTask(c.doc("a").set(a));
         waitForTask(c.doc("b").set(Value{{"ownerId", "u1"}, {"v", "x"}, {"it's", true}}));
-        QuerySnapshot found = waitForTask(c.where("ownerId", Op::isEqualTo, "u1").where(field, Op::isEqualTo, value).get());
-        QCOMPARE(idsOf(found), ids);
+        const Query query = c.where("ownerId", Op::isEqualTo, "u1").where(field, Op::isEqualTo, value);
+        QCOMPARE(idsOf(waitForTask(query.get())), ids);
+        // Read again (from what the store kept) and with a limit (the whole check inside the statement).
+        QCOMPARE(idsOf(waitForTask(query.get())), ids);
+        QCOMPARE(idsOf(waitForTask(query.limit(1).get())), ids);
     }
 
     void invalidQueriesAndPathsAreRefused()

@@ -253,7 +253,9 @@ Item {
                 model: screenState.alerts
                 delegate: DashboardAlertCard {
                     objectName: "alertCard"
-                    width: alertCarousel.width
+                    // Until the layout gives the carousel its width, the content's: cards of no
+                    // width would all be built at once.
+                    width: alertCarousel.width > 0 ? alertCarousel.width : content.width
                     height: 232
                     language: page.language
                     dashboard: screenState
@@ -612,7 +614,7 @@ Item {
                     model: screenState.expired
                     delegate: DashboardExpiredCard {
                         objectName: "expiredCard"
-                        width: expiredCarousel.width
+                        width: expiredCarousel.width > 0 ? expiredCarousel.width : content.width
                         height: 232
                         language: page.language
                         dashboard: screenState

@@ -5,6 +5,7 @@
 #include "../document_values.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
@@ -32,6 +33,7 @@ class Stmt {
 public:
     Stmt(sqlite3 *db, sqlite3_stmt *s) : m_db(db), m_s(s) {}
     Stmt(const Stmt &) = delete;
+    sqlite3_stmt *handle() const { return m_s; }
     ~Stmt()
     {
         sqlite3_reset(m_s);
@@ -68,10 +70,10 @@ public:
         auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_s, col));
         return p ? std::string(p, size_t(sqlite3_column_bytes(m_s, col))) : std::string();
     }
-    // Valid until the next step or reset.
+    // Valid until the next step or reset. Read as bytes: a text needs no terminator copied in.
     std::string_view view(int col) const
     {
-        auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_s, col));
+        auto *p = static_cast<const char *>(sqlite3_column_blob(m_s, col));
         return p ? std::string_view(p, size_t(sqlite3_column_bytes(m_s, col))) : std::string_view();
     }
     QString qtext(int col) const
@@ -296,6 +298,26 @@ bool sameResult(const DocList &a, const DocList &b)
     return true;
 }
 
+// Equality filters on texts that the SQL leaves to the reader (see whereClause): a row whose
+// stored text spells a NUL is kept only if each such field holds the very text.
+struct TextChecks {
+    std::vector<std::pair<QStringList, std::string>> fields;
+    bool passes(const DocumentData &doc) const
+    {
+        try {
+            const Value &value = doc.value();
+            for (const auto &[segments, text] : fields) {
+                const Value *v = findField(value, segments);
+                if (!v || !v->is_string() || v->get_ref<const std::string &>() != text)
+                    return false;
+            }
+            return true;
+        } catch (const FirebaseException &) {
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 // Hashes std::string and std::string_view alike, for lookups without a copy.
@@ -316,9 +338,49 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     // Rows already read, by path: a row read again with the same stored text is shared as it is,
     // decoded once, rather than copied and decoded again.
     // Keyed by the path's UTF-8 text, so that a row found again costs no conversion.
-    std::unordered_map<std::string, std::shared_ptr<DocumentData>, TextHash, std::equal_to<>> rowCache;
+    struct CachedRow {
+        std::shared_ptr<DocumentData> doc;
+        bool escapedNul = false; // the stored text spells a NUL: equality on its texts is checked whole
+    };
+    std::unordered_map<std::string, CachedRow, TextHash, std::equal_to<>> rowCache;
     std::string rowKey; // reused: a lookup allocates nothing
+    // Rows no snapshot holds any more, at most (those still held cost the cache only their entry).
     static constexpr size_t kRowCacheSize = 40000;
+    size_t sweepAt = kRowCacheSize;
+
+    // The last answer of each query statement, row by row in its order: a row read again at the
+    // same place with the same id and version is that document (a version names one stored text),
+    // found without a lookup in the cache.
+    struct Answer {
+        std::vector<Param> params;
+        std::vector<qint64> versions;
+        std::string ids; // one after the other
+        std::vector<size_t> idEnds;
+        std::vector<char> escapedNul;
+        DocList docs; // null where a row is not shared (sealed fields)
+
+        size_t size() const { return versions.size(); }
+        std::string_view idAt(size_t i) const
+        {
+            const size_t from = i ? idEnds[i - 1] : 0;
+            return std::string_view(ids).substr(from, idEnds[i] - from);
+        }
+        void add(std::string_view id, qint64 version, bool nul, std::shared_ptr<const DocumentData> doc)
+        {
+            versions.push_back(version);
+            ids.append(id);
+            idEnds.push_back(ids.size());
+            escapedNul.push_back(nul);
+            docs.push_back(std::move(doc));
+        }
+        void addFrom(const Answer &other, size_t count)
+        {
+            for (size_t i = 0; i < count; ++i)
+                add(other.idAt(i), other.versions[i], other.escapedNul[i], other.docs[i]);
+        }
+    };
+    std::unordered_map<sqlite3_stmt *, Answer> answers;
+    bool answering = false; // an answer is being read: the cache is not swept under it
 
     ~Impl()
     {
@@ -376,6 +438,13 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
               + kReadable + " = 0").c_str());
         exec("CREATE TABLE IF NOT EXISTS store_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
         exec("INSERT OR IGNORE INTO store_meta (key, value) VALUES ('commit', 0)");
+        // A text rewritten by another writer of the file that keeps the version gets a new one, so
+        // that a version always names one stored text of its document.
+        exec("CREATE TRIGGER IF NOT EXISTS documents_rewritten AFTER UPDATE OF data ON documents"
+             " WHEN NEW.version = OLD.version AND NEW.data IS NOT OLD.data BEGIN"
+             " UPDATE store_meta SET value = value + 1 WHERE key = 'commit';"
+             " UPDATE documents SET version = (SELECT value FROM store_meta WHERE key = 'commit') WHERE rowid = NEW.rowid;"
+             " END");
     }
 
     // ---- reads
@@ -385,8 +454,12 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         Stmt s = prepare("SELECT data, version FROM documents WHERE collection = ?1 AND id = ?2");
         s.bind(1, collectionOf(path).toStdString());
         s.bind(2, idOf(path).toStdString());
-        if (s.step())
-            return shared(path.toStdString(), s.int64(1), s.view(0), true);
+        if (s.step()) {
+            const QString prefix = collectionOf(path) + QLatin1Char('/');
+            const std::string key = path.toStdString();
+            const std::string id = idOf(path).toStdString();
+            return shared(key, prefix, id, s.int64(1), s.view(0), true);
+        }
         auto doc = std::make_shared<DocumentData>();
         doc->path = path;
         doc->id = idOf(path);
@@ -434,7 +507,8 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     }
 
     // The WHERE clause of a query and its parameters. A damaged row matches no filter on its fields.
-    std::string whereClause(const QuerySpec &spec, std::vector<Param> &params)
+    // With `checks`, text equalities leave the rows whose stored text spells a NUL to the reader.
+    std::string whereClause(const QuerySpec &spec, std::vector<Param> &params, TextChecks *checks = nullptr)
     {
         std::string sql = " WHERE collection = " + sqlLiteral(spec.collection.toStdString());
         const QString ownerField = ownerFieldOf(spec.collection);
@@ -470,6 +544,8 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                 if (hasNul && f.op == Op::isEqualTo) {
                     sql += " AND (data -> " + path + ") = ?";
                     params.emplace_back(Value(text).dump());
+                } else if (f.op == Op::isEqualTo && checks) {
+                    checks->fields.emplace_back(splitFieldPath(f.field), text);
                 } else if (f.op == Op::isEqualTo) {
                     // A stored text with a NUL would pass for its prefix: those rows compare whole.
                     sql += " AND (instr(data, '\\u0000') = 0 OR (data -> " + path + ") = ?)";
@@ -490,9 +566,9 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             + ", id" + dir;
     }
 
-    std::string selectSql(const QuerySpec &spec, std::vector<Param> &params, const char *columns)
+    std::string selectSql(const QuerySpec &spec, std::vector<Param> &params, const char *columns, TextChecks *checks = nullptr)
     {
-        std::string sql = std::string("SELECT ") + columns + " FROM documents" + whereClause(spec, params) + orderClause(spec);
+        std::string sql = std::string("SELECT ") + columns + " FROM documents" + whereClause(spec, params, checks) + orderClause(spec);
         if (spec.limit) {
             sql += " LIMIT ?";
             params.emplace_back(*spec.limit);
@@ -519,8 +595,8 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     }
 
     // The row under the statement (id, data, version first) as a document; `open` shows sealed
-    // fields in clear.
-    std::shared_ptr<DocumentData> rowOf(Stmt &s, const QString &prefix, bool open)
+    // fields in clear. `escapedNul` tells whether its stored text spells a NUL.
+    std::shared_ptr<DocumentData> rowOf(Stmt &s, const QString &prefix, bool open, bool *escapedNul = nullptr)
     {
         rowKey.clear();
         for (const QChar c : prefix) {
@@ -530,39 +606,119 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             }
             rowKey.push_back(char(c.unicode()));
         }
-        rowKey.append(s.view(0));
-        return shared(rowKey, s.int64(2), s.view(1), open);
+        const std::string_view id = s.view(0);
+        rowKey.append(id);
+        return shared(rowKey, prefix, id, s.int64(2), s.view(1), open, escapedNul);
     }
 
-    // A stored row as a document, shared with earlier reads of the same version and text.
-    std::shared_ptr<DocumentData> shared(const std::string &key, qint64 version, std::string_view stored, bool open)
+    // A stored row as a document, shared with earlier reads of the same version and text. `key` is
+    // the path in UTF-8, `prefix` its collection part and `id` the rest.
+    std::shared_ptr<DocumentData> shared(const std::string &key, const QString &prefix, std::string_view id, qint64 version,
+                                         std::string_view stored, bool open, bool *escapedNul = nullptr)
     {
         // Sealed documents never enter the cache: a hit is an open one.
         auto it = rowCache.find(key);
-        if (it != rowCache.end() && it->second->version == version && it->second->encoded == stored)
-            return it->second;
-        const QString path = QString::fromStdString(key);
+        if (it != rowCache.end() && it->second.doc->version == version && it->second.doc->encoded == stored) {
+            if (escapedNul)
+                *escapedNul = it->second.escapedNul;
+            return it->second.doc;
+        }
         auto doc = std::make_shared<DocumentData>();
-        doc->id = idOf(path);
-        doc->path = path;
+        doc->id = QString::fromUtf8(id.data(), qsizetype(id.size()));
+        doc->path = prefix + doc->id;
         doc->exists = true;
         doc->encoded = std::string(stored);
         doc->version = version;
-        if (FieldSealer::hasSealedFields(path)) {
+        const bool nul = stored.find("\\u0000") != std::string_view::npos;
+        if (escapedNul)
+            *escapedNul = nul;
+        if (FieldSealer::hasSealedFields(doc->path)) {
             if (open)
                 openSealed(*doc);
             return doc;
         }
-        if (rowCache.size() >= kRowCacheSize)
-            rowCache.clear();
-        rowCache.insert_or_assign(key, doc);
+        makeRoom();
+        rowCache.insert_or_assign(key, CachedRow{doc, nul});
         return doc;
     }
 
-    void readRows(Stmt &s, const QString &prefix, DocList &out)
+    // Keeps the rows that snapshots still hold and at most kRowCacheSize others: when the cache is
+    // full, the rows only it holds go, and it may then grow by as many again. A list larger than the
+    // limit is thus kept whole while it is held.
+    void makeRoom()
     {
-        while (s.step())
-            out.push_back(rowOf(s, prefix, true));
+        if (rowCache.size() < sweepAt || answering)
+            return;
+        answers.clear(); // they hold rows too
+        std::erase_if(rowCache, [](const auto &entry) { return entry.second.doc.use_count() == 1; });
+        sweepAt = rowCache.size() + kRowCacheSize;
+    }
+
+    void readRows(Stmt &s, const QString &prefix, DocList &out, const TextChecks *checks = nullptr)
+    {
+        const bool checked = checks && !checks->fields.empty();
+        while (s.step()) {
+            bool nul = false;
+            auto doc = rowOf(s, prefix, true, checked ? &nul : nullptr);
+            if (nul && !checks->passes(*doc))
+                continue;
+            out.push_back(std::move(doc));
+        }
+    }
+
+    // readRows for a query statement bound with `params`, through its last answer.
+    void readAnswer(Stmt &s, const std::vector<Param> &params, const QString &prefix, DocList &out, const TextChecks &checks)
+    {
+        answering = true;
+        const auto done = qScopeGuard([this] { answering = false; });
+        Answer &last = answers[s.handle()];
+        const size_t known = last.params == params ? last.size() : 0;
+        out.reserve(known);
+        Answer next;
+        bool same = known > 0; // the rows so far are those of `last`, in their places
+        size_t at = 0;         // where the next row is looked for in `last`
+        size_t rows = 0;
+        const auto diverge = [&] {
+            if (same) {
+                same = false;
+                next.addFrom(last, rows);
+            }
+        };
+        while (s.step()) {
+            const std::string_view id = s.view(0);
+            const qint64 version = s.int64(2);
+            std::shared_ptr<const DocumentData> doc;
+            bool nul = false;
+            bool shareable = true;
+            // At its place, or one further on when the row there went.
+            for (size_t j = at; j < std::min(known, at + 2); ++j) {
+                if (last.versions[j] == version && last.docs[j] && last.idAt(j) == id) {
+                    doc = last.docs[j];
+                    nul = last.escapedNul[j];
+                    if (j != rows)
+                        diverge();
+                    at = j + 1;
+                    break;
+                }
+            }
+            if (!doc) {
+                diverge();
+                doc = rowOf(s, prefix, true, &nul);
+                shareable = !FieldSealer::hasSealedFields(doc->path);
+            }
+            if (!same)
+                next.add(id, version, nul, shareable ? doc : nullptr);
+            ++rows;
+            if (nul && !checks.fields.empty() && !checks.passes(*doc))
+                continue;
+            out.push_back(std::move(doc));
+        }
+        if (same && rows == known)
+            return;
+        if (same)
+            next.addFrom(last, rows);
+        next.params = params;
+        last = std::move(next);
     }
 
     DocList query(const QuerySpec &spec)
@@ -572,9 +728,11 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         DocList out;
         const QString prefix = spec.collection + QLatin1Char('/');
         {
-            Stmt s = prepare(selectSql(spec, params, "id, data, version"));
+            // With a limit the SQL must drop every row itself, so that none takes a place it loses.
+            TextChecks checks;
+            Stmt s = prepare(selectSql(spec, params, "id, data, version", spec.limit ? nullptr : &checks));
             s.bindAll(params);
-            readRows(s, prefix, out);
+            readAnswer(s, params, prefix, out, checks);
         }
         appendDamaged(spec, out);
         return out;
@@ -737,10 +895,12 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                     Stmt s = prepare("SELECT value FROM store_meta WHERE key = 'commit'");
                     seq = (s.step() ? s.int64(0) : 0) + 1;
                 }
+                // Each write takes a version of its own, so that no two stored texts of one path
+                // ever share a version (a commit may write one document twice).
                 for (const PendingWrite &w : writes)
-                    applyOne(who, w, seq, changes);
+                    applyOne(who, w, seq++, changes);
                 Stmt s = prepare("UPDATE store_meta SET value = ?1 WHERE key = 'commit'");
-                s.bind(1, seq);
+                s.bind(1, seq - 1);
                 s.step();
             }
             exec("COMMIT");
@@ -881,6 +1041,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
 
     void refreshAll()
     {
+        answers.clear(); // another user's lists
         std::vector<std::shared_ptr<Listener>> todo;
         for (auto &[id, l] : listeners)
             if (l->started)
