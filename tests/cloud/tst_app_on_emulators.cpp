@@ -7,45 +7,17 @@
 #include "platform/firebase/auth.h"
 #include "platform/firebase/cloud/cloud_store.h"
 #include "platform/firebase/firestore.h"
-#include "platform/firebase/local/local_session_vault.h"
 #include "services/app_preferences.h"
 #include "services/firestore_service.h"
+
 #include "platform/firebase/cloud_emulators.h"
+#include "support/storage_peer.h"
 #include "support/store_fixture.h"
+#include "support/test_keychains.h"
 #include "support/view_harness.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// Sign-ins are kept in the data folder: no credential store here.
-class NoKeychain : public fb::local::KeychainBackend {
-public:
-    void start(Op, const QString &, const QString &, const QByteArray &, std::function<void(Result)> done) override
-    {
-        done({});
-    }
-};
-
-QString storagePeerHost()
-{
-    QFile f(qEnvironmentVariable("ZELVO_STORAGE_PEER"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
-}
-
-QString firestoreHost()
-{
-    QFile file(QStringLiteral(ZELVO_BINARY_DIR "/tests/cloud_emulators/hosts.env"));
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (line.startsWith("FIRESTORE_EMULATOR_HOST="))
-                return QString::fromUtf8(line.mid(line.indexOf('=') + 1));
-    return {};
-}
-
-} // namespace
 
 // The application as it starts with a cloud project's settings, on the emulators: the landlord signs
 // in on the sign-in screen, sees their property and records a payment, all through the network.
@@ -74,16 +46,17 @@ private slots:
     {
         REQUIRE_EMULATORS(m_emulators);
         QVERIFY2(!storagePeerHost().isEmpty(), "the storage peer is not running");
-        QVERIFY2(!firestoreHost().isEmpty(), "the store emulator's address is missing");
+        QVERIFY2(!m_emulators.firestore.isEmpty(), "the store emulator's address is missing");
         // The settings a deployment gives in the environment.
         qputenv("ZELVO_FIREBASE_PROJECT_ID", CloudEmulators::kProject);
         qputenv("ZELVO_FIREBASE_API_KEY", "demo-api-key");
         qputenv("ZELVO_FIREBASE_STORAGE_BUCKET", "demo-zelvo.appspot.com");
         qputenv("FIREBASE_AUTH_EMULATOR_HOST", m_emulators.auth.toUtf8());
         qputenv("FIREBASE_FUNCTIONS_EMULATOR_HOST", m_emulators.functions.toUtf8());
-        qputenv("FIRESTORE_EMULATOR_HOST", firestoreHost().toUtf8());
+        qputenv("FIRESTORE_EMULATOR_HOST", m_emulators.firestore.toUtf8());
         qputenv("FIREBASE_STORAGE_EMULATOR_HOST", storagePeerHost().toUtf8());
-        fb::local::SessionVault::setDefaultKeychainForTesting(std::make_shared<NoKeychain>());
+        // No credential store here: sign-ins are kept in the data folder.
+        fb::local::SessionVault::setDefaultKeychainForTesting(std::make_shared<RefusingKeychain>());
     }
     void init()
     {

@@ -16,6 +16,7 @@ struct CloudEmulators {
     static constexpr const char *kProject = "demo-zelvo";
     QString auth;      // host:port of the accounts emulator
     QString functions; // host:port of the functions emulator
+    QString firestore; // host:port of the document store the functions write to (gRPC)
     QString firestoreHttp;
 
     static CloudEmulators load()
@@ -30,6 +31,8 @@ struct CloudEmulators {
                 e.auth = value;
             else if (line.startsWith("FIREBASE_FUNCTIONS_EMULATOR_HOST="))
                 e.functions = value;
+            else if (line.startsWith("FIRESTORE_EMULATOR_HOST="))
+                e.firestore = value;
             else if (line.startsWith("ZELVO_TEST_FIRESTORE_HTTP="))
                 e.firestoreHttp = value;
         }

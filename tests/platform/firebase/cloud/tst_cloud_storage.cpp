@@ -4,6 +4,7 @@
 #include "platform/firebase/app.h"
 #include "platform/firebase/cloud/cloud_file_store.h"
 #include "platform/firebase/storage.h"
+#include "support/storage_peer.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
@@ -25,15 +26,6 @@ QString codeOf(QCoro::Task<T> task)
         return e.code();
     }
     return {};
-}
-
-// "host:port" of the running peer, as its start script wrote it.
-QString peerHost()
-{
-    QFile f(qEnvironmentVariable("ZELVO_STORAGE_PEER"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(f.readAll()).trimmed();
 }
 
 QCoro::Task<QString> fetchTask(QString url)
@@ -78,7 +70,7 @@ class TestCloudStorage : public QObject {
         if (backend == QLatin1String("network")) {
             options.projectId = QStringLiteral("demo-zelvo");
             options.storageBucket = m_bucket = QStringLiteral("demo-zelvo-") + QUuid::createUuid().toString(QUuid::Id128);
-            options.storageEmulatorHost = peerHost();
+            options.storageEmulatorHost = storagePeerHost();
         } else {
             m_bucket = QStringLiteral("local");
         }
@@ -108,7 +100,7 @@ class TestCloudStorage : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(!peerHost().isEmpty(), "the storage peer is not running"); }
+    void initTestCase() { QVERIFY2(!storagePeerHost().isEmpty(), "the storage peer is not running"); }
     void cleanup()
     {
         m_app.reset();
@@ -202,7 +194,7 @@ private slots:
             // Every character outside the unreserved ones is escaped, "/" included.
             const QString object = QString::fromLatin1(fb::cloud::CloudFileStore::escapePath(ref.fullPath()));
             QCOMPARE(url.section(QLatin1Char('?'), 0, 0),
-                     QStringLiteral("http://") + peerHost() + QStringLiteral("/v0/b/") + m_bucket + QStringLiteral("/o/") + object);
+                     QStringLiteral("http://") + storagePeerHost() + QStringLiteral("/v0/b/") + m_bucket + QStringLiteral("/o/") + object);
             QVERIFY(url.contains(QStringLiteral("?alt=media&token=")));
         }
         QCOMPARE(bytesAt(url), bytes);
@@ -314,7 +306,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         fb::FirebaseOptions options;
         options.projectId = QStringLiteral("demo-zelvo");
-        options.storageEmulatorHost = peerHost();
+        options.storageEmulatorHost = storagePeerHost();
         m_app = std::make_unique<fb::App>(options, m_dir->path());
         m_app->setCurrentUserId(QStringLiteral("u1"));
         QCOMPARE(codeOf(storage()->ref(QStringLiteral("documents/u1/a.txt")).putString(QStringLiteral("x"))),
