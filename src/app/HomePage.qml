@@ -16,17 +16,31 @@ Page {
 
     background: Rectangle { color: Theme.current.scaffoldBackground }
 
-    // Every tab is built with the home screen and stays alive while hidden.
+    // Every tab is built with the home screen and stays alive while hidden. The others are built
+    // once the dashboard has drawn past its first load, a piece per frame, so that they do not hold
+    // it up.
+    readonly property DashboardPage dashboard: dashboardTab.item as DashboardPage
+    readonly property bool dashboardSettled: !!page.dashboard && page.dashboard.screenState.view !== "loading"
+    property bool othersReleased: false
+    // The first frame synchronised after the dashboard settled is the one that shows it.
+    property bool settledFrameSynced: false
+    Connections {
+        target: page.Window.window
+        enabled: page.dashboardSettled && !page.othersReleased
+        function onAfterSynchronizing() { page.settledFrameSynced = true }
+        function onFrameSwapped() { page.othersReleased = page.settledFrameSynced }
+    }
+    onDashboardSettledChanged: if (page.dashboardSettled && !page.Window.window) page.othersReleased = true
     StackLayout {
         id: tabs
         objectName: "homeTabs"
         anchors.fill: parent
         currentIndex: homeState.selectedIndex
-        HomeTab { screenName: "DashboardPage"; label: page.tr("dashboard") }
-        HomeTab { screenName: "PropertiesPage"; label: page.tr("properties") }
-        HomeTab { screenName: "TenantsPage"; label: page.tr("tenants") }
-        HomeTab { screenName: "ContractsPage"; label: page.tr("contracts") }
-        HomeTab { screenName: "ProfilePage"; label: page.tr("profile") }
+        HomeTab { id: dashboardTab; screenName: "DashboardPage"; label: page.tr("dashboard") }
+        HomeTab { asynchronous: true; active: page.othersReleased; screenName: "PropertiesPage"; label: page.tr("properties") }
+        HomeTab { asynchronous: true; active: page.othersReleased; screenName: "TenantsPage"; label: page.tr("tenants") }
+        HomeTab { asynchronous: true; active: page.othersReleased; screenName: "ContractsPage"; label: page.tr("contracts") }
+        HomeTab { asynchronous: true; active: page.othersReleased; screenName: "ProfilePage"; label: page.tr("profile") }
     }
 
     footer: Rectangle {

@@ -136,11 +136,10 @@ private slots:
         QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
         QTRY_VERIFY(find("homePage"));
         // The properties screen, or its stand-in until the module has it.
+        // The properties screen is built in the frames after the dashboard's.
         QQuickItem *tab = find("homeTab_PropertiesPage");
+        QTRY_VERIFY(tab->property("item").value<QQuickItem *>());
         QQuickItem *properties = tab->property("item").value<QQuickItem *>();
-        if (!properties)
-            properties = find("PropertiesPagePlaceholder");
-        QVERIFY(properties);
         ViewHarness::click(find("homeBarItem_tenants"));
         QCOMPARE(find("homeTabs")->property("currentIndex").toInt(), 2);
         ViewHarness::click(find("homeBarItem_properties"));

@@ -6,6 +6,8 @@
 #include "property_rules.h"
 #include "services/firestore_service.h"
 
+#include <QTimer>
+
 PropertiesPageState::PropertiesPageState(QObject *parent) : ScreenState(parent)
 {
     setTextTable(QStringLiteral("PropertiesTranslations"));
@@ -71,17 +73,17 @@ void PropertiesPageState::subscribe()
                 m_properties = list;
                 m_propertiesFailed = false;
                 m_loading = false;
-                rebuildCards();
+                rebuildCardsSoon();
             },
             [this](std::exception_ptr) {
                 m_propertiesFailed = true;
                 m_loading = false;
-                rebuildCards();
+                rebuildCardsSoon();
             });
         m_leasesSub = service.getActiveContractsStream(owner).listen(
             [this](const std::vector<ContractModel> &list) {
                 m_leases = list;
-                rebuildCards();
+                rebuildCardsSoon();
             },
             [this](std::exception_ptr e) {
                 m_leases.clear();
@@ -90,7 +92,7 @@ void PropertiesPageState::subscribe()
         m_tenantsSub = service.getTenantsStream(owner).listen(
             [this](const std::vector<Value> &list) {
                 m_tenants = list;
-                rebuildCards();
+                rebuildCardsSoon();
             },
             [this](std::exception_ptr e) {
                 m_tenants.clear();
@@ -105,7 +107,19 @@ void PropertiesPageState::onSideListError(std::exception_ptr error, bool &denied
     // A refused access hides the list; any other failure only leaves the cards without boxes.
     if (property_rules::isPermissionError(errorText(error)))
         denied = true;
-    rebuildCards();
+    rebuildCardsSoon();
+}
+
+void PropertiesPageState::rebuildCardsSoon()
+{
+    // The three lists often arrive in one go: the cards are built once for all of them.
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        rebuildCards();
+    });
 }
 
 void PropertiesPageState::rebuildCards()

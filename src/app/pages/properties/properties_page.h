@@ -66,6 +66,7 @@ protected:
 private:
     void subscribe();
     void rebuildCards();
+    void rebuildCardsSoon();
     void onSideListError(std::exception_ptr error, bool &failed);
     QCoro::Task<> openRoute(QString screen, QVariantMap args);
 
@@ -83,5 +84,6 @@ private:
     bool m_sideListDenied = false;
     bool m_loading = true;
     int m_buildCount = 0;
+    bool m_rebuildPending = false;
     QVariantList m_cards;
 };

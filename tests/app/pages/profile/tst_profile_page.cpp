@@ -287,10 +287,11 @@ private slots:
         f->openAlone(QStringLiteral("HomePage"));
         QQuickItem *tab = f->find("homeTab_ProfilePage");
         QVERIFY(tab);
+        // Built with the home screen, in the frames after the dashboard's, whichever tab is shown.
+        QTRY_VERIFY(tab->property("item").value<QQuickItem *>());
         QList<QQuickItem *> found;
         collectItems(tab, QStringLiteral("profilePage"), found);
         QCOMPARE(found.size(), 1);
-        // Created with the home screen, whichever tab is shown: its start-up already ran.
         auto *state = ProfileFixture::stateOf<ProfilePageState>(found.first());
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
