@@ -14,6 +14,9 @@
 // A record as the screens get it: "id" first, then the stored fields.
 using RecordMap = Value;
 using RecordList = std::vector<Value>;
+// Stored records shared with the store rather than copied, for the console's lists of every owner's
+// records: each one's fields are `data()` as stored, already read, and its id is `id()`.
+using SharedRecords = std::vector<fb::DocumentSnapshot>;
 
 // What registration knows of a new account; written once as the whole users document.
 struct NewUserDocument {
@@ -196,9 +199,9 @@ public:
     QCoro::Task<> unsuspendUser(QString userId);
     Stream<RecordList> getAllUsersStream();
     QCoro::Task<RecordList> getAllUsers();
-    Stream<RecordList> getAllPropertiesStream();
-    Stream<RecordList> getAllTenantsStream();
-    Stream<RecordList> getAllDocumentsStream();
+    Stream<SharedRecords> getAllPropertiesStream();
+    Stream<SharedRecords> getAllTenantsStream();
+    Stream<SharedRecords> getAllDocumentsStream();
     Stream<std::vector<ContractModel>> getAllContractsStream();
     Stream<std::vector<PaymentModel>> getAllPaymentsStream();
 

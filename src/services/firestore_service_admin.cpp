@@ -26,23 +26,38 @@ RecordList withDocumentIds(const fb::QuerySnapshot &snap)
 
 Stream<RecordList> listOf(const fb::Query &query) { return query.snapshots().map(withDocumentIds); }
 
-// Records of every owner: one that cannot be read is logged and left out, so that it does not hide
-// the others.
-template <class Model>
-Stream<std::vector<Model>> modelsOf(const fb::Query &query, const char *what)
+// Records of every owner, each made by `make`: one that cannot be read is logged and left out, so
+// that it does not hide the others.
+template <class Item, class Make>
+Stream<std::vector<Item>> readableOf(const fb::Query &query, const char *what, Make make)
 {
-    return query.snapshots().map([what](const fb::QuerySnapshot &snap) {
-        std::vector<Model> list;
+    return query.snapshots().map([what, make](const fb::QuerySnapshot &snap) {
+        std::vector<Item> list;
         list.reserve(snap.docs().size());
         for (const fb::DocumentSnapshot &doc : snap.docs()) {
             try {
-                list.push_back(Model::fromFirestore(doc.data(), doc.id()));
+                list.push_back(make(doc));
             } catch (const std::exception &e) {
                 logLine(QStringLiteral("❌ FirestoreService: Error parsing ") + QLatin1String(what)
                         + QStringLiteral(" in stream ") + doc.id() + QStringLiteral(": ") + errorText(e));
             }
         }
         return list;
+    });
+}
+
+template <class Model>
+Stream<std::vector<Model>> modelsOf(const fb::Query &query, const char *what)
+{
+    return readableOf<Model>(query, what, [](const fb::DocumentSnapshot &doc) { return Model::fromFirestore(doc.data(), doc.id()); });
+}
+
+// The documents themselves, read once here, so that a damaged one is left out like an unreadable model.
+Stream<SharedRecords> sharedOf(const fb::Query &query, const char *what)
+{
+    return readableOf<fb::DocumentSnapshot>(query, what, [](const fb::DocumentSnapshot &doc) {
+        doc.data();
+        return doc;
     });
 }
 
@@ -386,19 +401,19 @@ QCoro::Task<RecordList> FirestoreService::getAllUsers()
     co_return RecordList{};
 }
 
-Stream<RecordList> FirestoreService::getAllPropertiesStream()
+Stream<SharedRecords> FirestoreService::getAllPropertiesStream()
 {
-    return listOf(m_firestore->collection(QStringLiteral("properties")).orderBy(QStringLiteral("createdAt"), true));
+    return sharedOf(m_firestore->collection(QStringLiteral("properties")).orderBy(QStringLiteral("createdAt"), true), "property");
 }
 
-Stream<RecordList> FirestoreService::getAllTenantsStream()
+Stream<SharedRecords> FirestoreService::getAllTenantsStream()
 {
-    return listOf(m_firestore->collection(QStringLiteral("tenants")).orderBy(QStringLiteral("createdAt"), true));
+    return sharedOf(m_firestore->collection(QStringLiteral("tenants")).orderBy(QStringLiteral("createdAt"), true), "tenant");
 }
 
-Stream<RecordList> FirestoreService::getAllDocumentsStream()
+Stream<SharedRecords> FirestoreService::getAllDocumentsStream()
 {
-    return listOf(m_firestore->collection(QStringLiteral("documents")).orderBy(QStringLiteral("createdAt"), true));
+    return sharedOf(m_firestore->collection(QStringLiteral("documents")).orderBy(QStringLiteral("createdAt"), true), "document");
 }
 
 Stream<std::vector<ContractModel>> FirestoreService::getAllContractsStream()

@@ -107,24 +107,26 @@ AdminPropertiesPageState::AdminPropertiesPageState(QObject *parent)
 Subscription AdminPropertiesPageState::subscribe()
 {
     return listenTo(firestore().getAllPropertiesStream(),
-                    [this](std::vector<Value> &&list) { setProperties(std::move(list)); });
+                    [this](SharedRecords &&list) { setProperties(std::move(list)); });
 }
 
-void AdminPropertiesPageState::setProperties(std::vector<Value> properties)
+void AdminPropertiesPageState::setProperties(SharedRecords properties)
 {
     m_properties = std::move(properties);
     std::vector<RecordKeys> keys;
     keys.reserve(m_properties.size());
-    for (const Value &p : m_properties)
-        keys.push_back({textOr(p, "id", QString()),
+    for (const fb::DocumentSnapshot &doc : m_properties) {
+        const Value &p = doc.data();
+        keys.push_back({doc.id(),
                         {lowerTextOf(p, "title"), lowerTextOf(p, "address"), lowerTextOf(p, "type")},
                         propertyStatus(p)});
+    }
     setKeys(std::move(keys));
 }
 
 QVariantMap AdminPropertiesPageState::cardOf(size_t record) const
 {
-    const Value &p = m_properties.at(record);
+    const Value &p = m_properties.at(record).data();
     QString picture;
     if (p.contains("images") && p.at("images").is_array() && !p.at("images").empty() && p.at("images").at(0).is_string())
         picture = value::toQString(p.at("images").at(0));
@@ -153,7 +155,7 @@ QVariantMap AdminPropertiesPageState::cardOf(size_t record) const
 
 QVariantList AdminPropertiesPageState::detailRowsOf(size_t record) const
 {
-    const Value &p = m_properties.at(record);
+    const Value &p = m_properties.at(record).data();
     return {row("propertyTitle", textOr(p, "title", na())),
             row("propertyAddress", textOr(p, "address", na())),
             row("propertyType", textOr(p, "type", na())),
@@ -234,24 +236,26 @@ AdminTenantsPageState::AdminTenantsPageState(QObject *parent)
 Subscription AdminTenantsPageState::subscribe()
 {
     return listenTo(firestore().getAllTenantsStream(),
-                    [this](std::vector<Value> &&list) { setTenants(std::move(list)); });
+                    [this](SharedRecords &&list) { setTenants(std::move(list)); });
 }
 
-void AdminTenantsPageState::setTenants(std::vector<Value> tenants)
+void AdminTenantsPageState::setTenants(SharedRecords tenants)
 {
     m_tenants = std::move(tenants);
     std::vector<RecordKeys> keys;
     keys.reserve(m_tenants.size());
-    for (const Value &t : m_tenants)
-        keys.push_back({textOr(t, "id", QString()),
+    for (const fb::DocumentSnapshot &doc : m_tenants) {
+        const Value &t = doc.data();
+        keys.push_back({doc.id(),
                         {lowerTextOf(t, "fullName"), lowerTextOf(t, "phone"), lowerTextOf(t, "email")},
                         hasLease(t) ? QStringLiteral("with_contract") : QStringLiteral("without_contract")});
+    }
     setKeys(std::move(keys));
 }
 
 QVariantMap AdminTenantsPageState::cardOf(size_t record) const
 {
-    const Value &t = m_tenants.at(record);
+    const Value &t = m_tenants.at(record).data();
     QVariantList lines{line({part(textOr(t, "phone", QString()), "phone")})};
     const QString email = textOr(t, "email", QString());
     if (!email.isEmpty())
@@ -271,7 +275,7 @@ QVariantMap AdminTenantsPageState::cardOf(size_t record) const
 
 QVariantList AdminTenantsPageState::detailRowsOf(size_t record) const
 {
-    const Value &t = m_tenants.at(record);
+    const Value &t = m_tenants.at(record).data();
     // Here a lease counts as soon as the field holds a text, an empty one included.
     const bool leaseField = textOf(t, "currentLeaseId").has_value();
     const qint64 created = secondsOf(t, "createdAt");
@@ -519,24 +523,26 @@ AdminDocumentsPageState::AdminDocumentsPageState(QObject *parent)
 Subscription AdminDocumentsPageState::subscribe()
 {
     return listenTo(firestore().getAllDocumentsStream(),
-                    [this](std::vector<Value> &&list) { setDocuments(std::move(list)); });
+                    [this](SharedRecords &&list) { setDocuments(std::move(list)); });
 }
 
-void AdminDocumentsPageState::setDocuments(std::vector<Value> documents)
+void AdminDocumentsPageState::setDocuments(SharedRecords documents)
 {
     m_documents = std::move(documents);
     std::vector<RecordKeys> keys;
     keys.reserve(m_documents.size());
-    for (const Value &d : m_documents)
-        keys.push_back({textOr(d, "id", QString()),
+    for (const fb::DocumentSnapshot &doc : m_documents) {
+        const Value &d = doc.data();
+        keys.push_back({doc.id(),
                         {lowerTextOf(d, "name"), lowerTextOf(d, "type"), lowerTextOf(d, "ownerId")},
                         textOr(d, "type", QString())});
+    }
     setKeys(std::move(keys));
 }
 
 QVariantMap AdminDocumentsPageState::cardOf(size_t record) const
 {
-    const Value &d = m_documents.at(record);
+    const Value &d = m_documents.at(record).data();
     const QString type = textOr(d, "type", QStringLiteral("other"));
     const DocumentLook look = lookOf(type);
     return {{"picture", QString()},
@@ -553,7 +559,7 @@ QVariantMap AdminDocumentsPageState::cardOf(size_t record) const
 
 QVariantList AdminDocumentsPageState::detailRowsOf(size_t record) const
 {
-    const Value &d = m_documents.at(record);
+    const Value &d = m_documents.at(record).data();
     const QString size = sizeText(numberOf(d, "size"));
     return {row("documentName", textOr(d, "name", na())),
             row("propertyType", textOr(d, "type", na())),
@@ -565,7 +571,7 @@ QVariantList AdminDocumentsPageState::detailRowsOf(size_t record) const
 
 QVariantList AdminDocumentsPageState::extraMenuOf(size_t record) const
 {
-    if (documentUrl(m_documents.at(record)).isEmpty())
+    if (documentUrl(m_documents.at(record).data()).isEmpty())
         return {};
     return {entry("download", "recordsDownload", "download")};
 }
@@ -573,17 +579,17 @@ QVariantList AdminDocumentsPageState::extraMenuOf(size_t record) const
 void AdminDocumentsPageState::onMenu(size_t record, const QString &key)
 {
     if (key == QLatin1String("download"))
-        _downloadDocument(documentUrl(m_documents.at(record)));
+        _downloadDocument(documentUrl(m_documents.at(record).data()));
 }
 
 QVariantList AdminDocumentsPageState::detailsActionsOf(size_t record) const
 {
-    if (documentUrl(m_documents.at(record)).isEmpty())
+    if (documentUrl(m_documents.at(record).data()).isEmpty())
         return {};
     return {QVariantMap{{"key", QStringLiteral("download")}, {"label", tx("recordsDownload")}}};
 }
 
-void AdminDocumentsPageState::onDetailsOpened(size_t record) { m_detailsUrl = documentUrl(m_documents.at(record)); }
+void AdminDocumentsPageState::onDetailsOpened(size_t record) { m_detailsUrl = documentUrl(m_documents.at(record).data()); }
 
 void AdminDocumentsPageState::onDetailsAction(const QString &key)
 {

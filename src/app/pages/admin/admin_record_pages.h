@@ -3,6 +3,7 @@
 #include "admin_record_page.h"
 #include "models/contract_model.h"
 #include "models/payment_model.h"
+#include "services/firestore_service.h"
 
 #include <QCoro/QCoroTask>
 
@@ -17,7 +18,7 @@ public:
     // Deletes the property the confirmation dialog was shown for.
     Q_INVOKABLE void deleteProperty(const QString &propertyId);
 
-    void setProperties(std::vector<Value> properties);
+    void setProperties(SharedRecords properties);
 
 signals:
     // The view asks "Confirmer la suppression" for this property.
@@ -33,7 +34,7 @@ protected:
 private:
     QCoro::Task<> _deleteProperty(QString propertyId);
 
-    std::vector<Value> m_properties;
+    SharedRecords m_properties;
 };
 
 // Every tenant of every landlord, read only.
@@ -44,7 +45,7 @@ public:
     explicit AdminTenantsPageState(QObject *parent = nullptr);
 
     QVariantMap cardOf(size_t record) const override;
-    void setTenants(std::vector<Value> tenants);
+    void setTenants(SharedRecords tenants);
 
 protected:
     Subscription subscribe() override;
@@ -52,7 +53,7 @@ protected:
     void clearRecords() override { m_tenants.clear(); }
 
 private:
-    std::vector<Value> m_tenants;
+    SharedRecords m_tenants;
 };
 
 // Every lease of every landlord, read only.
@@ -111,7 +112,7 @@ public:
     explicit AdminDocumentsPageState(QObject *parent = nullptr);
 
     QVariantMap cardOf(size_t record) const override;
-    void setDocuments(std::vector<Value> documents);
+    void setDocuments(SharedRecords documents);
 
 protected:
     Subscription subscribe() override;
@@ -126,6 +127,6 @@ protected:
 private:
     void _downloadDocument(QString address);
 
-    std::vector<Value> m_documents;
+    SharedRecords m_documents;
     QString m_detailsUrl;
 };

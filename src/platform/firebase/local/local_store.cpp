@@ -133,10 +133,12 @@ std::string valueOf(const std::string &path)
     return "(CASE WHEN json_valid(data) THEN json_extract(data, " + path + ") END)";
 }
 
-// The fields the data service filters and orders on, per collection, each an index after the owner.
+// The fields the data service filters and orders on, per collection, each an index after the owner;
+// an index of every owner's rows for the orders the console lists them in.
 struct IndexSpec {
     const char *collection;
     std::vector<const char *> fields;
+    bool everyOwner = false;
 };
 
 const std::vector<IndexSpec> &indexedFields()
@@ -148,21 +150,38 @@ const std::vector<IndexSpec> &indexedFields()
         {"contracts", {"createdAt"}},           {"contracts", {"endDate"}},           {"properties", {"createdAt"}}, {"tenants", {"createdAt"}},
         {"tenants", {"propertyId"}},            {"documents", {"createdAt"}},  {"documents", {"type"}},
         {"notifications", {"userId"}},          {"bug_reports", {"createdAt"}},
+        {"payments", {"paidAt"}, true},         {"properties", {"createdAt"}, true},
+        {"tenants", {"createdAt"}, true},       {"contracts", {"createdAt"}, true},
+        {"documents", {"createdAt"}, true},     {"users", {"createdAt"}, true},
     };
     return specs;
 }
 
+std::string indexName(const IndexSpec &spec)
+{
+    std::string name = std::string(spec.everyOwner ? "documents_all_" : "documents_") + spec.collection;
+    for (const char *field : spec.fields)
+        name += std::string("_") + field;
+    return name;
+}
+
+// The index of every owner's rows in the order of `field`, if there is one.
+const IndexSpec *everyOwnerIndex(const QString &collection, const QString &field)
+{
+    for (const IndexSpec &spec : indexedFields())
+        if (spec.everyOwner && collection == QLatin1String(spec.collection) && field == QLatin1String(spec.fields.front()))
+            return &spec;
+    return nullptr;
+}
+
 std::string indexSql(const IndexSpec &spec)
 {
-    std::string name = std::string("documents_") + spec.collection;
-    std::string columns = "owner";
+    std::string columns = spec.everyOwner ? "" : "owner, ";
     for (const char *field : spec.fields) {
-        name += '_';
-        name += field;
         const std::string path = jsonPath(QString::fromLatin1(field));
-        columns += ", " + rankOf(path) + ", " + valueOf(path);
+        columns += rankOf(path) + ", " + valueOf(path) + ", ";
     }
-    return "CREATE INDEX IF NOT EXISTS " + name + " ON documents (" + columns + ", id) WHERE collection = "
+    return "CREATE INDEX IF NOT EXISTS " + indexName(spec) + " ON documents (" + columns + "id) WHERE collection = "
         + sqlLiteral(spec.collection);
 }
 
@@ -568,7 +587,13 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
 
     std::string selectSql(const QuerySpec &spec, std::vector<Param> &params, const char *columns, TextChecks *checks = nullptr)
     {
-        std::string sql = std::string("SELECT ") + columns + " FROM documents" + whereClause(spec, params, checks) + orderClause(spec);
+        std::string sql = std::string("SELECT ") + columns + " FROM documents";
+        // Without statistics SQLite guesses that a collection holds a few rows and sorts them; a
+        // list of every owner's rows is read in the order of its index instead.
+        if (spec.filters.empty() && spec.orderField)
+            if (const IndexSpec *index = everyOwnerIndex(spec.collection, *spec.orderField))
+                sql += " INDEXED BY " + indexName(*index);
+        sql += whereClause(spec, params, checks) + orderClause(spec);
         if (spec.limit) {
             sql += " LIMIT ?";
             params.emplace_back(*spec.limit);
@@ -743,7 +768,8 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         const QString prefix = spec.collection + QLatin1Char('/');
         if (listsDamaged(spec)) {
             const bool byOwner = !spec.filters.empty();
-            Stmt s = prepare("SELECT id, data, version FROM documents WHERE collection = "
+            // Named, or SQLite reads the whole collection in the order of its ids to find none.
+            Stmt s = prepare("SELECT id, data, version FROM documents INDEXED BY documents_damaged WHERE collection = "
                              + sqlLiteral(spec.collection.toStdString()) + (byOwner ? " AND owner = ?" : "") + " AND "
                              + kReadable + " = 0 ORDER BY id");
             if (byOwner)

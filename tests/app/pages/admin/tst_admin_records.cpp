@@ -2,13 +2,18 @@
 #include "app/pages/admin/admin_home_page.h"
 #include "app/pages/admin/admin_record_pages.h"
 #include "app/pages/profile/profile_fixture.h"
+#include "platform/async/first_value.h"
+#include "platform/async/wait.h"
 #include "platform/desktop/url_launcher.h"
 #include "providers/settings_providers.h"
 #include "providers/url_launcher_provider.h"
 #include "services/firestore_service.h"
+#include "support/store_fixture.h"
 
+#include <QDir>
 #include <QQmlEngine>
 #include <QTest>
+#include <sqlite3.h>
 
 // The console's all-records pages over the records of two landlords.
 namespace {
@@ -119,33 +124,24 @@ QStringList detailValues(AdminRecordPageState *state)
 }
 
 // The records of the seeds in a collection, in the order its stream gives them.
-std::vector<Value> seeded(const char *collection)
+// The seeds stored, and one of the console's all-records streams read back by an administrator.
+template <class T>
+T listed(Stream<T> (FirestoreService::*stream)())
 {
-    std::vector<std::pair<qint64, Value>> found;
+    TempStore store(QStringLiteral("boss"));
+    store.seedBeforeOpen(QStringLiteral("users/boss"), Value{{"isAdmin", true}, {"createdAt", 1}});
     for (const auto &[path, doc] : recordSeeds())
-        if (path.startsWith(QLatin1String(collection) + QLatin1Char('/'))) {
-            Value v = doc;
-            v["id"] = path.section(QLatin1Char('/'), 1).toStdString();
-            found.push_back({doc.value("createdAt", qint64(0)), v});
-        }
-    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    std::vector<Value> out;
-    for (auto &[at, v] : found)
-        out.push_back(v);
-    return out;
-}
-
-template <class Model>
-std::vector<Model> models(const char *collection)
-{
-    std::vector<Model> out;
-    for (const Value &v : seeded(collection)) {
-        try {
-            out.push_back(Model::fromFirestore(v, QString::fromStdString(v["id"].get<std::string>())));
-        } catch (...) {
-        }
-    }
-    return out;
+        store.seedBeforeOpen(path, doc);
+    // One record of each kind the store cannot read: the lists leave it out.
+    sqlite3 *db = nullptr;
+    sqlite3_open(QDir(store.app()->dataDir()).absoluteFilePath(fb::Firestore::databaseFileName()).toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "INSERT INTO documents VALUES ('properties', 'p0', 'u1', '{not json', 1),"
+                 " ('tenants', 't0', 'u1', '{not json', 1), ('documents', 'd0', 'u1', '[1]', 1)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    FirestoreService service(store.store());
+    return waitForTask(firstValue((service.*stream)(), 5000));
 }
 
 } // namespace
@@ -216,7 +212,7 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("properties all") << "properties" << "" << "all" << QStringList{"p3", "p2", "p1", "p5", "p4"};
+        QTest::newRow("properties all, unreadable left out") << "properties" << "" << "all" << QStringList{"p3", "p2", "p1", "p5", "p4"};
         QTest::newRow("properties without status are vacant") << "properties" << "" << "vacant" << QStringList{"p3", "p1", "p5"};
         QTest::newRow("properties rented: none") << "properties" << "" << "rented" << QStringList{};
         QTest::newRow("properties by type") << "properties" << "APART" << "all" << QStringList{"p2"};
@@ -225,6 +221,7 @@ private slots:
         QTest::newRow("properties accented") << "properties" << "été" << "all" << QStringList{"p2"};
         QTest::newRow("properties blank is a search") << "properties" << " " << "all" << QStringList{"p3", "p2", "p1"};
         QTest::newRow("properties search and chip") << "properties" << "loft" << "occupied" << QStringList{};
+        QTest::newRow("tenants all, unreadable left out") << "tenants" << "" << "all" << QStringList{"t3", "t2", "t1"};
         QTest::newRow("tenants with a lease") << "tenants" << "" << "with_contract" << QStringList{"t1"};
         QTest::newRow("tenants empty lease id has none") << "tenants" << "" << "without_contract" << QStringList{"t3", "t2"};
         QTest::newRow("tenants phone as stored") << "tenants" << "12 34" << "all" << QStringList{"t1"};
@@ -240,6 +237,7 @@ private slots:
         QTest::newRow("payments late") << "payments" << "" << "late" << QStringList{"m1", "m3"};
         QTest::newRow("payments by contract") << "payments" << "c3" << "all" << QStringList{"m1"};
         QTest::newRow("payments not by period") << "payments" << "2025" << "all" << QStringList{};
+        QTest::newRow("documents all, unreadable left out") << "documents" << "" << "all" << QStringList{"d3", "d2", "d1", "d4"};
         QTest::newRow("documents other keeps stored other only") << "documents" << "" << "other" << QStringList{};
         QTest::newRow("documents contract") << "documents" << "" << "contract" << QStringList{"d1"};
         QTest::newRow("documents id only under all") << "documents" << "carte" << "all" << QStringList{"d2"};
@@ -255,25 +253,23 @@ private slots:
         std::unique_ptr<AdminRecordPageState> state;
         if (page == QLatin1String("properties")) {
             auto s = std::make_unique<AdminPropertiesPageState>();
-            s->setProperties(seeded("properties"));
+            s->setProperties(listed(&FirestoreService::getAllPropertiesStream));
             state = std::move(s);
         } else if (page == QLatin1String("tenants")) {
             auto s = std::make_unique<AdminTenantsPageState>();
-            s->setTenants(seeded("tenants"));
+            s->setTenants(listed(&FirestoreService::getAllTenantsStream));
             state = std::move(s);
         } else if (page == QLatin1String("contracts")) {
             auto s = std::make_unique<AdminContractsPageState>();
-            s->setContracts(models<ContractModel>("contracts"));
+            s->setContracts(listed(&FirestoreService::getAllContractsStream));
             state = std::move(s);
         } else if (page == QLatin1String("payments")) {
             auto s = std::make_unique<AdminPaymentsPageState>();
-            std::vector<PaymentModel> list = models<PaymentModel>("payments");
-            std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.paidAt() > b.paidAt(); });
-            s->setPayments(list);
+            s->setPayments(listed(&FirestoreService::getAllPaymentsStream));
             state = std::move(s);
         } else {
             auto s = std::make_unique<AdminDocumentsPageState>();
-            s->setDocuments(seeded("documents"));
+            s->setDocuments(listed(&FirestoreService::getAllDocumentsStream));
             state = std::move(s);
         }
         state->setSearchQuery(query);
@@ -551,7 +547,7 @@ private slots:
     {
         // A landlord is refused the all-records reads; the page shows the failure in place of the list.
         auto state = std::make_unique<AdminPaymentsPageState>();
-        state->setPayments(models<PaymentModel>("payments"));
+        state->setPayments(listed(&FirestoreService::getAllPaymentsStream));
         QCOMPARE(state->records()->rowCount(), 3);
         f = std::make_unique<ProfileFixture>(Value::object(), true, recordSeeds());
         QQuickItem *page = f->harness->load(QStringLiteral("AdminPaymentsPage"));
