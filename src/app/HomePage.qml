@@ -31,6 +31,11 @@ Page {
         function onFrameSwapped() { page.othersReleased = page.settledFrameSynced }
     }
     onDashboardSettledChanged: if (page.dashboardSettled && !page.Window.window) page.othersReleased = true
+    // A tab chosen before then is built at once.
+    Connections {
+        target: homeState
+        function onSelectedIndexChanged() { page.othersReleased = true }
+    }
     StackLayout {
         id: tabs
         objectName: "homeTabs"

@@ -5,6 +5,7 @@
 #include "rent_calendar.h"
 
 #include "platform/async/clock.h"
+#include "platform/async/event_loop.h"
 #include "platform/async/first_value.h"
 
 #include <QPointer>
@@ -189,6 +190,8 @@ Value FirestoreService::_getDefaultDashboardStats()
 QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
 {
     try {
+        // The app may close the store while a read is awaited.
+        const QPointer<fb::Firestore> store = m_firestore;
         // All four asked at once, each bounded on its own.
         auto propertiesTask = firstWithin(getPropertiesStream(ownerId));
         auto tenantsTask = firstWithin(getTenantsStream(ownerId));
@@ -201,7 +204,7 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
         const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
         const QString period = rent::periodOf(today);
         // Only the last six months and the five newest payments are read, not the whole history.
-        const fb::Query owned = m_firestore->collection(QStringLiteral("payments"))
+        const fb::Query owned = stillOpen(store)->collection(QStringLiteral("payments"))
                                     .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
         const QDate firstOfMonth(today.year(), today.month(), 1);
         std::map<QString, double> collected;
@@ -210,6 +213,10 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
             const fb::Query ofMonth = owned.where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(month)));
             const std::vector<PaymentModel> paid = co_await paymentsOf(ofMonth);
             collected[month] = amountSum(paid);
+            // The embedded store answers at once: each month is read in its own turn of the loop,
+            // so that a long history does not hold the screen still.
+            co_await nextTurn();
+            stillOpen(store);
         }
         const fb::Query newest = owned.orderBy(QStringLiteral("paidAt"), true).limit(5);
         const std::vector<PaymentModel> payments = co_await paymentsOf(newest);

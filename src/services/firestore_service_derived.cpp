@@ -36,14 +36,6 @@ Value lookup(const RecordIndex &index, const QString &id)
     return it == index.end() ? Value() : it->second;
 }
 
-// The store after a wait, which may end once the app has closed it.
-fb::Firestore *stillOpen(const QPointer<fb::Firestore> &store)
-{
-    if (!store)
-        throw fb::FirebaseException(QStringLiteral("unavailable"), QStringLiteral("The store has been closed."));
-    return store.data();
-}
-
 // The payments of one rent month, read once.
 QCoro::Task<std::vector<fb::DocumentSnapshot>> paymentsOfPeriod(fb::Firestore *store, QString ownerId, QString period)
 {

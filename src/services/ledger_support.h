@@ -12,6 +12,7 @@
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -26,6 +27,14 @@ inline Value paymentValue(const PaymentModel &p) { return recordMap(p.id(), p.to
 
 // The leases of a query's snapshot; one that cannot be read is logged and left out.
 std::vector<ContractModel> contractsOf(const fb::QuerySnapshot &snapshot);
+
+// The store after a wait, which may end once the app has closed it.
+inline fb::Firestore *stillOpen(const QPointer<fb::Firestore> &store)
+{
+    if (!store)
+        throw fb::FirebaseException(QStringLiteral("unavailable"), QStringLiteral("The store has been closed."));
+    return store.data();
+}
 
 // The stored fields with "id" set to the document id: a stored "id" keeps its place, loses its value.
 inline Value withDocumentId(const fb::DocumentSnapshot &doc)

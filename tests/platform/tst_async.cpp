@@ -1,4 +1,5 @@
 #include "platform/async/clock.h"
+#include "platform/async/event_loop.h"
 #include "platform/async/first_value.h"
 #include "platform/async/stream.h"
 #include "platform/async/wait.h"
@@ -192,6 +193,19 @@ private slots:
             return Subscription([sink] { sink->cancel(); });
         });
         QVERIFY_THROWS_EXCEPTION(Exception, waitForTask(firstValue(empty, 1000)));
+    }
+
+    void nextTurnLetsWaitingEventsRunFirst()
+    {
+        QStringList order;
+        auto work = [&]() -> QCoro::Task<> {
+            order << QStringLiteral("before");
+            postToLoop([&] { order << QStringLiteral("event"); });
+            co_await nextTurn();
+            order << QStringLiteral("after");
+        };
+        waitForTask(work());
+        QCOMPARE(order, (QStringList{"before", "event", "after"}));
     }
 
     void clockCanBeSetAndTruncatesSeconds()
