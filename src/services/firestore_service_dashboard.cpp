@@ -235,6 +235,7 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
         }));
         stats["totalCollected"] = collected[period];
 
+        stillOpen(store);
         const std::vector<Value> late = co_await getLatePayments(ownerId);
         stats["lateCount"] = qint64(late.size());
         stats["latePayments"] = Value(late);
