@@ -11,7 +11,7 @@
 #include "services/firestore_service.h"
 
 #include "platform/firebase/cloud_emulators.h"
-#include "support/storage_peer.h"
+#include "support/peer_address.h"
 #include "support/store_fixture.h"
 #include "support/test_keychains.h"
 #include "support/view_harness.h"

@@ -1,20 +1,14 @@
 #pragma once
 
+#include "peer_address.h"
 #include "platform/firebase/app.h"
 
-#include <QFile>
 #include <QUuid>
 #include <QtTest>
 
 // The document store emulator the test run started (tests/support/store_emulator.sh): its address is
 // in the file that ZELVO_STORE_EMULATOR_ADDRESS_FILE names.
-inline QString storeEmulatorHost()
-{
-    QFile f(qEnvironmentVariable("ZELVO_STORE_EMULATOR_ADDRESS_FILE"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).trimmed();
-}
+inline QString storeEmulatorHost() { return peerAddress("ZELVO_STORE_EMULATOR_ADDRESS_FILE"); }
 
 // Options for the network backend on the emulator, under a project of its own so that tests sharing
 // the emulator never see each other's documents.

@@ -4,7 +4,7 @@
 #include "platform/firebase/app.h"
 #include "platform/firebase/cloud/cloud_file_store.h"
 #include "platform/firebase/storage.h"
-#include "support/storage_peer.h"
+#include "support/peer_address.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
