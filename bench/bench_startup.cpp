@@ -2,7 +2,8 @@
 // leases and 20,000 payments. The bench seeds a data folder, then starts the program as zelvo512 does
 // (its window, its engine, the app library) in a fresh process several times, and reports the time
 // from the process start to the home screen drawn with its figures, and the longest stalls of the
-// event loop until then and in the seconds after (the other tabs loading).
+// event loop: before the window shows, from then until home, and in the seconds after (the other
+// tabs loading).
 //
 // Run it under Xvfb (xvfb-run -a build/bench/bench_startup) or with QT_QPA_PLATFORM=offscreen.
 #include "bundle.h"
@@ -21,12 +22,14 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -166,6 +169,10 @@ struct Stall {
 };
 
 // One start of the program; prints "startup <figure> <ms>" lines.
+//
+// The frames are timed where they happen: the render thread's sync and swap (the GUI thread waits
+// during a sync, so the scene can be read there), and the dashboard's content by its own signal, so
+// that a long turn of the event loop does not move a figure.
 int startOnce(int argc, char **argv)
 {
     const qint64 loading = msBeforeMain();
@@ -177,9 +184,12 @@ int startOnce(int argc, char **argv)
     // The event loop's turns, from the first moment it can turn: a gap between two ticks is a stall.
     std::vector<Stall> stalls;
     qint64 lastTick = clock.elapsed();
-    qint64 firstFrame = -1, home = -1, homeDrawn = -1;
-    int polls = 0;
-    MainWindow *window = nullptr;
+    std::atomic<qint64> firstFrame{-1}, home{-1}, homeSynced{-1}, homeDrawn{-1};
+    QPointer<QQuickItem> content;
+    auto noteHome = [&] {
+        if (home < 0 && content && content->isVisible())
+            home = clock.elapsed();
+    };
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
@@ -188,54 +198,72 @@ int startOnce(int argc, char **argv)
         if (now - lastTick > 16)
             stalls.push_back({lastTick, now - lastTick});
         lastTick = now;
-        if (home < 0 && window && window->viewController() && ++polls % 10 == 0) {
-            QQuickView *view = window->viewController()->view();
-            QQuickItem *root = view->rootObject();
-            auto *content = root ? root->findChild<QQuickItem *>(QStringLiteral("dashboardContent")) : nullptr;
-            if (content && content->isVisible()) {
-                home = now;
-                QObject::connect(view, &QQuickWindow::frameSwapped, view, [&] {
-                    if (homeDrawn < 0)
-                        homeDrawn = clock.elapsed();
-                });
-                view->update();
-            }
-        }
-        if (home >= 0 && now - home > kWatchAfterHomeMs)
+        if (homeDrawn >= 0 && now - homeDrawn > kWatchAfterHomeMs)
             engine::Runtime::quit(0);
-        if (home < 0 && now > 60000)
+        if (homeDrawn < 0 && now > 60000)
             engine::Runtime::quit(3);
     });
     tick.start();
 
     MainWindow main(describeBundle(QStringLiteral("../data"), {}));
-    window = &main;
     if (!main.OpenWindow(QStringLiteral("zelvo512"), QPoint(10, 10), QSize(1280, 720)))
         return 1;
     const qint64 opened = clock.elapsed();
     if (main.viewController()) {
         QQuickView *view = main.viewController()->view();
-        QObject::connect(view, &QQuickWindow::frameSwapped, view, [&] {
-            if (firstFrame < 0)
-                firstFrame = clock.elapsed();
+        // Before each frame, on the GUI thread: the dashboard's content, once it exists.
+        QObject::connect(view, &QQuickWindow::afterAnimating, view, [&, view] {
+            if (content)
+                return;
+            QQuickItem *root = view->rootObject();
+            content = root ? root->findChild<QQuickItem *>(QStringLiteral("dashboardContent")) : nullptr;
+            if (content) {
+                QObject::connect(content, &QQuickItem::visibleChanged, content, noteHome);
+                noteHome();
+            }
         });
+        QObject::connect(
+            view, &QQuickWindow::afterSynchronizing, view,
+            [&] {
+                if (home >= 0 && homeSynced < 0)
+                    homeSynced = clock.elapsed();
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            view, &QQuickWindow::frameSwapped, view,
+            [&] {
+                if (firstFrame < 0)
+                    firstFrame = clock.elapsed();
+                if (homeSynced >= 0 && homeDrawn < 0)
+                    homeDrawn = clock.elapsed();
+            },
+            Qt::DirectConnection);
     }
     const int code = runtime.run();
     if (code != 0) {
         std::printf("startup failed %d\n", code);
         return code;
     }
-    qint64 worstBefore = 0, worstAfter = 0;
-    for (const Stall &s : stalls)
-        (s.at < home ? worstBefore : worstAfter) = std::max(s.at < home ? worstBefore : worstAfter, s.ms);
+    // Stalls while nothing is on screen yet, while the window shows the start, and after home; a stall
+    // that runs on past the first frame counts on screen for the part after it.
+    qint64 worstHidden = 0, worstBefore = 0, worstAfter = 0;
+    for (const Stall &s : stalls) {
+        const qint64 end = s.at + s.ms;
+        if (s.at < firstFrame)
+            worstHidden = std::max(worstHidden, std::min(end, qint64(firstFrame)) - s.at);
+        const qint64 shownFrom = std::max(s.at, qint64(firstFrame));
+        if (end > shownFrom) {
+            qint64 &worst = shownFrom < homeDrawn ? worstBefore : worstAfter;
+            worst = std::max(worst, end - shownFrom);
+        }
+    }
     // Times from the process start.
-    for (qint64 *t : {&firstFrame, &home, &homeDrawn})
-        if (*t >= 0)
-            *t += loading;
+    const auto fromStart = [loading](qint64 t) { return t >= 0 ? t + loading : t; };
     std::printf("startup beforeMain %lld\n", loading);
     std::printf("startup opened %lld\nstartup firstFrame %lld\nstartup home %lld\nstartup homeDrawn %lld\n"
-                "startup stallBeforeHome %lld\nstartup stallAfterHome %lld\n",
-                opened + loading, firstFrame, home, homeDrawn, worstBefore, worstAfter);
+                "startup stallHidden %lld\nstartup stallBeforeHome %lld\nstartup stallAfterHome %lld\n",
+                fromStart(opened), fromStart(firstFrame), fromStart(home), fromStart(homeDrawn), worstHidden,
+                worstBefore, worstAfter);
     for (const Stall &s : stalls)
         if (s.ms > 50)
             std::printf("startup stall %lld %lld\n", s.at + loading, s.ms);
@@ -317,7 +345,8 @@ int main(int argc, char **argv)
         }
     }
     std::printf("\nmedian of %d cold starts (ms from the process start)\n", kRuns);
-    for (const char *name : {"beforeMain", "opened", "firstFrame", "home", "homeDrawn", "stallBeforeHome", "stallAfterHome"})
+    for (const char *name : {"beforeMain", "opened", "firstFrame", "home", "homeDrawn", "stallHidden", "stallBeforeHome",
+                             "stallAfterHome"})
         std::printf("  %-16s %8.0f\n", name, median(figures[name]));
     return 0;
 }

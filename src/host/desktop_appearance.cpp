@@ -74,15 +74,22 @@ void DesktopAppearance::onSettingChanged(const QDBusMessage &message)
         emit colorSchemeChanged();
 }
 
+xcb_connection_t *xcbConnection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 void applySystemTheme(QWindow *window, const DesktopAppearance &appearance)
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!window || !x11)
+    xcb_connection_t *connection = xcbConnection();
+    if (!window || !connection)
         return;
     const std::optional<bool> dark = appearance.prefersDark();
     if (!dark)
         return;
-    xcb_connection_t *connection = x11->connection();
     const auto id = xcb_window_t(window->winId());
     const xcb_atom_t variant = atom(connection, "_GTK_THEME_VARIANT");
     if (*dark) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QWindow;
+struct xcb_connection_t;
 
 // The desktop's colour scheme, read from the settings portal on the session bus.
 class DesktopAppearance : public QObject {
@@ -26,3 +27,7 @@ private slots:
 // Dark or light title bar for a top-level window, following the desktop (X11's
 // _GTK_THEME_VARIANT property); left alone when the desktop cannot tell.
 void applySystemTheme(QWindow *window, const DesktopAppearance &appearance);
+
+// The X server connection of the xcb platform; null on any other (the offscreen platform also
+// answers as an X11 application, without a connection of its own).
+xcb_connection_t *xcbConnection();

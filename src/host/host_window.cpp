@@ -36,10 +36,9 @@ QScreen *screenNearest(QPoint point)
 // Qt rounds when it scales a geometry; the window's physical one is truncated, so on X11 it is set as is.
 void setPhysicalGeometry(QWindow *window, const QRect &physical)
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    xcb_connection_t *connection = xcbConnection();
+    if (!connection)
         return;
-    xcb_connection_t *connection = x11->connection();
     const uint32_t values[] = {uint32_t(physical.x()), uint32_t(physical.y()), uint32_t(physical.width()),
                                uint32_t(physical.height())};
     xcb_configure_window(connection, xcb_window_t(window->winId()),
@@ -135,14 +134,13 @@ void HostWindow::SetChildContent(QWindow *child)
 
 void HostWindow::FocusChild()
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) {
+    xcb_connection_t *connection = xcbConnection();
+    if (!connection) {
         m_child->requestActivate();
         return;
     }
     // At once: Qt would stamp the request with the time of an older event, which X ignores
     // once the focus has moved since.
-    xcb_connection_t *connection = x11->connection();
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(m_child->winId()), XCB_CURRENT_TIME);
     xcb_flush(connection);
 }

@@ -329,6 +329,22 @@ private slots:
         closeAndExpect(window, 0);
     }
 
+    // The offscreen platform answers as an X11 application too, with no X connection behind it.
+    void runsOnTheOffscreenPlatform()
+    {
+        QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("arguments"));
+        start(installProgram(QStringLiteral("test")),
+              {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("ZELVO_TEST_ARGUMENTS=") + file});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file) || m_program->state() == QProcess::NotRunning, 120000);
+        QVERIFY(QFileInfo::exists(file));
+        // Past the first frame, when the window is shown and takes the focus.
+        QTest::qWait(1000);
+        QCOMPARE(m_program->state(), QProcess::Running);
+        for (const X11Event &event : m_x11.takeEvents())
+            QVERIFY2(event.type != XCB_MAP_NOTIFY, "a window was mapped on the X server");
+    }
+
     void engineThatCannotStartExitsWithOneAndNoWindow_data()
     {
         QTest::addColumn<QString>("bundle");
