@@ -5,6 +5,7 @@
 #include "rent_calendar.h"
 
 #include "platform/async/clock.h"
+#include "platform/async/event_loop.h"
 #include "platform/async/first_value.h"
 
 #include <QPointer>
@@ -200,6 +201,9 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString own
     const QPointer<fb::Firestore> store = m_firestore;
     const auto activeSource = getActiveContractsStream(ownerId);
     const std::vector<ContractModel> active = co_await firstValue(activeSource);
+    // The embedded store answers at once: each list is read in a turn of its own, so that the
+    // screens asking for it do not hold still.
+    co_await nextTurn();
     const auto payments = co_await paymentsOfPeriod(stillOpen(store), ownerId, period);
     const QSet<QString> paid = paidLeases(
         payments,
@@ -210,9 +214,10 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString own
         [](const QString &id) {
             logLine(QStringLiteral("⚠️ FirestoreService: Payment ") + id + QStringLiteral(" has null or empty contractId"));
         });
+    co_await nextTurn();
     const RecordIndex tenants = co_await readableTenants(stillOpen(store), ownerId);
-    const RecordIndex properties =
-        co_await readableProperties(stillOpen(store), ownerId);
+    co_await nextTurn();
+    const RecordIndex properties = co_await readableProperties(stillOpen(store), ownerId);
 
     std::vector<Value> pending;
     for (const ContractModel &c : active)

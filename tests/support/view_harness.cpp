@@ -5,6 +5,7 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QMetaMethod>
 #include <QSet>
 #include "translate/translations.h"
@@ -96,6 +97,9 @@ void ViewHarness::click(QQuickItem *item)
     // still pending moves the item once it runs, so scroll again until nothing moves.
     for (int pass = 0; pass < 5; ++pass) {
         QCoreApplication::processEvents();
+        // Rows and columns place their children when the window polishes, before its next frame:
+        // until then a rebuilt item still sits where it was created.
+        QQuickTest::qWaitForPolish(window);
         bool scrolled = false;
         for (QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
             if (!a->inherits("QQuickFlickable"))

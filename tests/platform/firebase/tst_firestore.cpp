@@ -335,6 +335,26 @@ private slots:
         QCOMPARE(seen, (QList<qint64>{-1, 1, 2, -1}));
     }
 
+    // Listeners opened together get their first snapshots in order, one per turn of the event loop,
+    // so that what was posted meanwhile (a frame, input) runs between them; a cancelled one is skipped.
+    void firstSnapshotsComeOnePerTurn()
+    {
+        StoreFixture f;
+        waitForTask(f.db->doc("properties/p1").set(json(R"({"ownerId":"u1"})")));
+        QStringList seen;
+        auto listenAs = [&](const QString &name) {
+            return f.db->doc("properties/p1").snapshots().listen([&seen, name](const DocumentSnapshot &) { seen << name; });
+        };
+        Subscription a = listenAs(QStringLiteral("a"));
+        Subscription cancelled = listenAs(QStringLiteral("cancelled"));
+        Subscription b = listenAs(QStringLiteral("b"));
+        Subscription c = listenAs(QStringLiteral("c"));
+        cancelled.cancel();
+        postToLoop([&] { seen << QStringLiteral("turn"); });
+        QTRY_COMPARE(seen.size(), 4);
+        QCOMPARE(seen, (QStringList{"a", "turn", "b", "c"}));
+    }
+
     void refusedListenerDeliversOneErrorAndEnds()
     {
         StoreFixture f;

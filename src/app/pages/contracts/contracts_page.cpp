@@ -6,6 +6,8 @@
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
 
+#include <QTimer>
+
 using namespace contract_rules;
 
 namespace {
@@ -59,12 +61,12 @@ void ContractsPageState::subscribe()
                 m_contracts = contracts;
                 m_error.reset();
                 m_waiting = false;
-                rebuild();
+                rebuildSoon();
             },
             [this](std::exception_ptr error) {
                 m_error = errorText(error);
                 m_waiting = false;
-                rebuild();
+                rebuildSoon();
             });
     }
     rebuild();
@@ -84,7 +86,7 @@ QCoro::Task<> ContractsPageState::_loadPropertiesAndTenants()
             co_return;
         m_properties = byId(properties);
         m_tenants = byId(tenants);
-        rebuild();
+        rebuildSoon();
     } catch (...) {
         // The cards keep showing ids.
     }
@@ -188,8 +190,22 @@ QVariantMap ContractsPageState::cardOf(const ContractModel &c) const
     };
 }
 
+void ContractsPageState::rebuildSoon()
+{
+    // The leases and the names they show usually arrive in one go: the cards are built once, in a
+    // turn of their own. A rebuild asked for at once meanwhile makes this one unneeded.
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_rebuildPending)
+            rebuild();
+    });
+}
+
 void ContractsPageState::rebuild()
 {
+    m_rebuildPending = false;
     m_cards.clear();
     m_emptyTitle.clear();
     const QString notFound = t(QStringLiteral("noContractsFound"));

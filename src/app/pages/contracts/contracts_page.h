@@ -60,6 +60,7 @@ private:
     QCoro::Task<> _refresh();
     void subscribe();
     void rebuild();
+    void rebuildSoon();
     QVariantMap cardOf(const ContractModel &contract) const;
 
     QString m_filter = QStringLiteral("all");
@@ -71,6 +72,7 @@ private:
     std::optional<QString> m_error;
     bool m_waiting = true;
     bool m_refreshing = false;
+    bool m_rebuildPending = false;
     QString m_emptyTitle;
     QVariantList m_cards;
 };

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QFileInfo>
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -353,6 +354,8 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     std::unique_ptr<QObject> context = std::make_unique<QObject>();
     std::map<qint64, std::shared_ptr<Listener>> listeners;
     qint64 nextListenerId = 1;
+    // Listeners waiting for their first snapshot, served one per turn of the event loop.
+    std::deque<std::weak_ptr<Listener>> firstRuns;
     std::unique_ptr<FieldSealer> sealer;
     // Rows already read, by path: a row read again with the same stored text is shared as it is,
     // decoded once, rather than copied and decoded again.
@@ -1076,18 +1079,34 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             runListener(l, false);
     }
 
+    // A screen opens several lists at once, and the store answers each at once: one first snapshot
+    // per turn lets frames and input through between them.
+    static void runFirstSnapshot(const std::weak_ptr<Impl> &weak)
+    {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        std::shared_ptr<Listener> listener;
+        while (!listener && !self->firstRuns.empty()) {
+            listener = self->firstRuns.front().lock();
+            self->firstRuns.pop_front();
+            if (listener && listener->ended)
+                listener.reset();
+        }
+        if (!self->firstRuns.empty())
+            postToLoop([weak] { runFirstSnapshot(weak); });
+        if (listener)
+            self->runListener(listener, true);
+    }
+
     Subscription addListener(std::shared_ptr<Listener> l)
     {
         l->id = nextListenerId++;
         listeners.emplace(l->id, l);
         std::weak_ptr<Impl> weak = weak_from_this();
-        std::weak_ptr<Listener> weakListener = l;
-        postToLoop([weak, weakListener] {
-            auto self = weak.lock();
-            auto listener = weakListener.lock();
-            if (self && listener && !listener->ended)
-                self->runListener(listener, true);
-        });
+        firstRuns.push_back(l);
+        if (firstRuns.size() == 1)
+            postToLoop([weak] { runFirstSnapshot(weak); });
         return Subscription([weak, l] {
             l->ended = true;
             if (auto self = weak.lock())
@@ -1142,7 +1161,11 @@ QCoro::Task<std::shared_ptr<const DocumentData>> LocalStore::getDocumentForServi
 
 QCoro::Task<DocList> LocalStore::runQuery(QuerySpec spec)
 {
-    co_return d->query(spec);
+    // Answered in a turn of its own, as a remote store would: a screen's reads one after another
+    // would otherwise hold the event loop for all of them at once. The caller keeps this store alive.
+    auto impl = d;
+    co_await nextTurn();
+    co_return impl->query(spec);
 }
 
 QCoro::Task<qint64> LocalStore::count(QuerySpec spec)
