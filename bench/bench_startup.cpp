@@ -42,7 +42,8 @@ namespace {
 
 constexpr int kRecords = 1000;
 constexpr int kPayments = 20000;
-constexpr int kRuns = 3;
+// Starts after the first one, which also fills the graphics driver's shader cache (ZELVO_BENCH_RUNS).
+constexpr int kRuns = 5;
 constexpr qint64 kWatchAfterHomeMs = 3000;
 
 // The credential store of a machine where none answers: the sign-in is kept in the data folder, at
@@ -323,15 +324,19 @@ int main(int argc, char **argv)
         std::printf("data home: XDG_DATA_HOME=%s\n", qPrintable(home.filePath(QStringLiteral("data"))));
     std::printf("seeded %d properties, tenants and leases and %d payments in %.1f s\n", kRecords, kPayments,
                 double(t.elapsed()) / 1000);
-    std::map<QByteArray, std::vector<double>> figures;
-    for (int i = 0; i < kRuns; ++i) {
+    const int runs = qEnvironmentVariableIntValue("ZELVO_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("ZELVO_BENCH_RUNS")
+                                                                          : kRuns;
+    // The first start compiles the shaders that later starts find in the driver's cache, as the
+    // first start after an installation does: it is reported on its own.
+    std::map<QByteArray, std::vector<double>> figures, first;
+    for (int i = 0; i <= runs; ++i) {
         QByteArray out;
         const int code = run({QStringLiteral("--start")}, &out);
-        std::printf("run %d:", i + 1);
+        std::printf(i == 0 ? "first start:" : "run %d:", i);
         for (const QByteArray &line : out.split('\n')) {
             const QList<QByteArray> words = line.split(' ');
             if (words.size() == 3 && words[0] == "startup") {
-                figures[words[1]].push_back(words[2].toDouble());
+                (i == 0 ? first : figures)[words[1]].push_back(words[2].toDouble());
                 std::printf(" %s %s", words[1].constData(), words[2].constData());
             } else if (words.size() == 4 && words[0] == "startup" && words[1] == "stall") {
                 std::printf(" [stall at %s: %s ms]", words[2].constData(), words[3].constData());
@@ -344,9 +349,9 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    std::printf("\nmedian of %d cold starts (ms from the process start)\n", kRuns);
+    std::printf("\nms from the process start: median of %d cold starts, and the first start\n", runs);
     for (const char *name : {"beforeMain", "opened", "firstFrame", "home", "homeDrawn", "stallHidden", "stallBeforeHome",
                              "stallAfterHome"})
-        std::printf("  %-16s %8.0f\n", name, median(figures[name]));
+        std::printf("  %-16s %8.0f %8.0f\n", name, median(figures[name]), median(first[name]));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/shell/navigator.h"
 #include "contract_rules.h"
+#include "platform/async/event_loop.h"
 #include "platform/exception.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
@@ -80,7 +81,15 @@ QCoro::Task<> ContractsPageState::_loadPropertiesAndTenants()
     auto alive = aliveFlag();
     FirestoreService service = firestore();
     try {
+        // The embedded store answers at once: each list is read in a turn of its own, out of the
+        // screen's construction.
+        co_await nextTurn();
+        if (!*alive)
+            co_return;
         const RecordList properties = co_await service.getProperties(owner);
+        co_await nextTurn();
+        if (!*alive)
+            co_return;
         const RecordList tenants = co_await service.getTenants(owner);
         if (!*alive)
             co_return;

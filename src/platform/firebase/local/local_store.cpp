@@ -1161,11 +1161,7 @@ QCoro::Task<std::shared_ptr<const DocumentData>> LocalStore::getDocumentForServi
 
 QCoro::Task<DocList> LocalStore::runQuery(QuerySpec spec)
 {
-    // Answered in a turn of its own, as a remote store would: a screen's reads one after another
-    // would otherwise hold the event loop for all of them at once. The caller keeps this store alive.
-    auto impl = d;
-    co_await nextTurn();
-    co_return impl->query(spec);
+    co_return d->query(spec);
 }
 
 QCoro::Task<qint64> LocalStore::count(QuerySpec spec)
