@@ -324,15 +324,18 @@ int main(int argc, char **argv)
         std::printf("data home: XDG_DATA_HOME=%s\n", qPrintable(home.filePath(QStringLiteral("data"))));
     std::printf("seeded %d properties, tenants and leases and %d payments in %.1f s\n", kRecords, kPayments,
                 double(t.elapsed()) / 1000);
-    const int runs = qEnvironmentVariableIntValue("ZELVO_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("ZELVO_BENCH_RUNS")
-                                                                          : kRuns;
+    const int asked = qEnvironmentVariableIntValue("ZELVO_BENCH_RUNS");
+    const int runs = asked > 0 ? asked : kRuns;
     // The first start compiles the shaders that later starts find in the driver's cache, as the
     // first start after an installation does: it is reported on its own.
     std::map<QByteArray, std::vector<double>> figures, first;
     for (int i = 0; i <= runs; ++i) {
         QByteArray out;
         const int code = run({QStringLiteral("--start")}, &out);
-        std::printf(i == 0 ? "first start:" : "run %d:", i);
+        if (i == 0)
+            std::printf("first start:");
+        else
+            std::printf("run %d:", i);
         for (const QByteArray &line : out.split('\n')) {
             const QList<QByteArray> words = line.split(' ');
             if (words.size() == 3 && words[0] == "startup") {
