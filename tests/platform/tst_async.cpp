@@ -208,6 +208,28 @@ private slots:
         QCOMPARE(order, (QStringList{"before", "event", "after"}));
     }
 
+    // Asked for three times in one turn, the call runs once, later; one cancelled meanwhile does not run.
+    void nextTurnCallRunsOnceLater()
+    {
+        QObject context;
+        int runs = 0;
+        NextTurnCall call(&context, [&] { ++runs; });
+        call.request();
+        call.request();
+        call.request();
+        QCOMPARE(runs, 0);
+        QTRY_COMPARE(runs, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
+
+        call.request();
+        call.cancel();
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
+        call.request();
+        QTRY_COMPARE(runs, 2);
+    }
+
     void clockCanBeSetAndTruncatesSeconds()
     {
         Clock::setNowMs(1'700'000'000'999);

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <coroutine>
 #include <functional>
+#include <utility>
 
 // Runs `f` on the event loop after the current event has been handled; order of posting is kept.
 inline void postToLoop(std::function<void()> f)
@@ -22,3 +23,31 @@ inline auto nextTurn()
     };
     return Awaiter{};
 }
+
+// A call made once in a later turn of the loop, however often it is asked for until then; lists that
+// arrive together are drawn once. `cancel()` when the work was just done anyway.
+class NextTurnCall {
+public:
+    NextTurnCall(QObject *context, std::function<void()> call) : m_context(context), m_call(std::move(call)) {}
+
+    void request()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(
+            m_context,
+            [this] {
+                if (std::exchange(m_pending, false))
+                    m_call();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void cancel() { m_pending = false; }
+
+private:
+    QObject *m_context;
+    std::function<void()> m_call;
+    bool m_pending = false;
+};

@@ -2,12 +2,9 @@
 
 #include "app/shell/navigator.h"
 #include "contract_rules.h"
-#include "platform/async/event_loop.h"
 #include "platform/exception.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
-
-#include <QTimer>
 
 using namespace contract_rules;
 
@@ -62,12 +59,12 @@ void ContractsPageState::subscribe()
                 m_contracts = contracts;
                 m_error.reset();
                 m_waiting = false;
-                rebuildSoon();
+                m_rebuildSoon.request();
             },
             [this](std::exception_ptr error) {
                 m_error = errorText(error);
                 m_waiting = false;
-                rebuildSoon();
+                m_rebuildSoon.request();
             });
     }
     rebuild();
@@ -95,7 +92,7 @@ QCoro::Task<> ContractsPageState::_loadPropertiesAndTenants()
             co_return;
         m_properties = byId(properties);
         m_tenants = byId(tenants);
-        rebuildSoon();
+        m_rebuildSoon.request();
     } catch (...) {
         // The cards keep showing ids.
     }
@@ -199,22 +196,9 @@ QVariantMap ContractsPageState::cardOf(const ContractModel &c) const
     };
 }
 
-void ContractsPageState::rebuildSoon()
-{
-    // The leases and the names they show usually arrive in one go: the cards are built once, in a
-    // turn of their own. A rebuild asked for at once meanwhile makes this one unneeded.
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_rebuildPending)
-            rebuild();
-    });
-}
-
 void ContractsPageState::rebuild()
 {
-    m_rebuildPending = false;
+    m_rebuildSoon.cancel();
     m_cards.clear();
     m_emptyTitle.clear();
     const QString notFound = t(QStringLiteral("noContractsFound"));

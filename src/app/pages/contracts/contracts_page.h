@@ -2,6 +2,7 @@
 
 #include "contracts_screen_state.h"
 #include "models/contract_model.h"
+#include "platform/async/event_loop.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
 
@@ -60,7 +61,6 @@ private:
     QCoro::Task<> _refresh();
     void subscribe();
     void rebuild();
-    void rebuildSoon();
     QVariantMap cardOf(const ContractModel &contract) const;
 
     QString m_filter = QStringLiteral("all");
@@ -72,7 +72,8 @@ private:
     std::optional<QString> m_error;
     bool m_waiting = true;
     bool m_refreshing = false;
-    bool m_rebuildPending = false;
+    // The leases and the names they show usually arrive in one go: the cards are built once.
+    NextTurnCall m_rebuildSoon{this, [this] { rebuild(); }};
     QString m_emptyTitle;
     QVariantList m_cards;
 };

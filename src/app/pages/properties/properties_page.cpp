@@ -6,8 +6,6 @@
 #include "property_rules.h"
 #include "services/firestore_service.h"
 
-#include <QTimer>
-
 PropertiesPageState::PropertiesPageState(QObject *parent) : ScreenState(parent)
 {
     setTextTable(QStringLiteral("PropertiesTranslations"));
@@ -73,17 +71,17 @@ void PropertiesPageState::subscribe()
                 m_properties = list;
                 m_propertiesFailed = false;
                 m_loading = false;
-                rebuildCardsSoon();
+                m_rebuildSoon.request();
             },
             [this](std::exception_ptr) {
                 m_propertiesFailed = true;
                 m_loading = false;
-                rebuildCardsSoon();
+                m_rebuildSoon.request();
             });
         m_leasesSub = service.getActiveContractsStream(owner).listen(
             [this](const std::vector<ContractModel> &list) {
                 m_leases = list;
-                rebuildCardsSoon();
+                m_rebuildSoon.request();
             },
             [this](std::exception_ptr e) {
                 m_leases.clear();
@@ -92,7 +90,7 @@ void PropertiesPageState::subscribe()
         m_tenantsSub = service.getTenantsStream(owner).listen(
             [this](const std::vector<Value> &list) {
                 m_tenants = list;
-                rebuildCardsSoon();
+                m_rebuildSoon.request();
             },
             [this](std::exception_ptr e) {
                 m_tenants.clear();
@@ -107,23 +105,12 @@ void PropertiesPageState::onSideListError(std::exception_ptr error, bool &denied
     // A refused access hides the list; any other failure only leaves the cards without boxes.
     if (property_rules::isPermissionError(errorText(error)))
         denied = true;
-    rebuildCardsSoon();
-}
-
-void PropertiesPageState::rebuildCardsSoon()
-{
-    // The three lists often arrive in one go: the cards are built once for all of them.
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuildCards();
-    });
+    m_rebuildSoon.request();
 }
 
 void PropertiesPageState::rebuildCards()
 {
+    m_rebuildSoon.cancel();
     m_cards.clear();
     if (m_properties && !m_propertiesFailed && !m_sideListDenied) {
         const auto kept = property_rules::filterProperties(*m_properties, m_statusFilter, m_typeFilter, m_searchText);

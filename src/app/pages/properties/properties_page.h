@@ -2,6 +2,7 @@
 
 #include "app/shell/screen_state.h"
 #include "models/contract_model.h"
+#include "platform/async/event_loop.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
 
@@ -66,7 +67,6 @@ protected:
 private:
     void subscribe();
     void rebuildCards();
-    void rebuildCardsSoon();
     void onSideListError(std::exception_ptr error, bool &failed);
     QCoro::Task<> openRoute(QString screen, QVariantMap args);
 
@@ -84,6 +84,7 @@ private:
     bool m_sideListDenied = false;
     bool m_loading = true;
     int m_buildCount = 0;
-    bool m_rebuildPending = false;
+    // The three lists often arrive in one go: the cards are built once for all of them.
+    NextTurnCall m_rebuildSoon{this, [this] { rebuildCards(); }};
     QVariantList m_cards;
 };
