@@ -25,8 +25,20 @@ Button {
     readonly property color ink: busy ? "transparent"
                                       : (enabled ? look.foreground : AppTheme.withOpacity(Theme.current.colorScheme.onSurface, 0.38))
 
+    // Buttons of the screens speak in Outfit, at the theme's size and weight.
+    readonly property font labelFont: Qt.font({family: AppTheme.bodyFamily, pixelSize: font.pixelSize,
+                                               weight: font.weight, letterSpacing: font.letterSpacing,
+                                               capitalization: Font.MixedCase})
+    readonly property int iconRoom: iconName !== "" ? 28 : 0
+    // The label's natural width, not the row's: the label's shown width follows the button's, which
+    // follows this, so that a button sized by its content would never grow past its first width.
+    TextMetrics {
+        id: labelMetrics
+        font: control.labelFont
+        text: control.text
+    }
     contentItem: Item {
-        implicitWidth: children[0].implicitWidth
+        implicitWidth: control.iconRoom + Math.ceil(labelMetrics.advanceWidth)
         implicitHeight: children[0].implicitHeight
         Row {
             anchors.centerIn: parent
@@ -42,14 +54,9 @@ Button {
             Text {
                 objectName: "buttonLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, control.availableWidth - (control.iconName !== "" ? 28 : 0))
+                width: Math.min(implicitWidth, control.availableWidth - control.iconRoom)
                 text: control.text
-                // Buttons of the screens speak in Outfit, at the theme's size and weight.
-                font.family: AppTheme.bodyFamily
-                font.pixelSize: control.font.pixelSize
-                font.weight: control.font.weight
-                font.letterSpacing: control.font.letterSpacing
-                font.capitalization: Font.MixedCase
+                font: control.labelFont
                 color: control.ink
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

@@ -24,6 +24,21 @@ const TextStyle &styleOf(const TextTheme &t, const QString &name)
         {"labelSmall", &TextTheme::labelSmall}};
     return t.*members.value(name);
 }
+
+// An item of `qml` under a themed root of `harness`; null (with the reason logged) if it cannot be made.
+std::unique_ptr<QQuickItem> underThemedRoot(ViewHarness &harness, const QString &qml, const QVariantMap &rootProperties = {})
+{
+    QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"), rootProperties);
+    QQmlComponent component(&harness.engine());
+    component.setData(("import QtQuick.Controls\nimport Zelvo512\n" + qml + "\n").toUtf8(), QUrl());
+    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.create()));
+    if (!item) {
+        qWarning().noquote() << component.errorString();
+        return nullptr;
+    }
+    item->setParentItem(root);
+    return item;
+}
 } // namespace
 
 class TestAppTheme : public QObject {
@@ -276,38 +291,30 @@ private slots:
     {
         QFETCH(QString, mode);
         ViewHarness harness;
-        QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"), {{"themeMode", mode}});
-        QQmlComponent component(&harness.engine());
-        component.setData("import Zelvo512\nAppCheckBox { text: \"x\" }\n", QUrl());
-        auto *box = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY2(box, qPrintable(component.errorString()));
-        box->setParentItem(root);
+        const auto box = underThemedRoot(harness, QStringLiteral("AppCheckBox { text: \"x\" }"), {{"themeMode", mode}});
+        QVERIFY(box);
         QList<QQuickItem *> fills;
-        collectItems(box, "checkBoxFill", fills);
+        collectItems(box.get(), "checkBoxFill", fills);
         QCOMPARE(fills.size(), 1);
         QVERIFY(!fills.first()->isVisible());
         box->setProperty("checked", true);
         QVERIFY(fills.first()->isVisible());
         QCOMPARE(fills.first()->property("color").value<QColor>(), argb(0xFF004AAD));
         QCOMPARE(fills.first()->property("radius").toDouble(), 4.0);
-        delete box;
     }
 
     void textPicksItsStyleFromTheTheme()
     {
         ViewHarness harness;
-        QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"), {{"themeMode", "dark"}});
-        QQmlComponent component(&harness.engine());
-        component.setData("import Zelvo512\nAppText { textStyle: \"labelSmall\"; family: AppTheme.headingFamily; text: \"x\" }\n", QUrl());
-        auto *text = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY2(text, qPrintable(component.errorString()));
-        text->setParentItem(root);
+        const auto text = underThemedRoot(
+            harness, QStringLiteral("AppText { textStyle: \"labelSmall\"; family: AppTheme.headingFamily; text: \"x\" }"),
+            {{"themeMode", "dark"}});
+        QVERIFY(text);
         const QFont font = text->property("font").value<QFont>();
         QCOMPARE(font.family(), QStringLiteral("Space Grotesk"));
         QCOMPARE(font.pixelSize(), 10);
         QCOMPARE(text->property("color").value<QColor>(), argb(0xFFB0B0B0));
         QCOMPARE(text->property("lineHeight").toDouble(), 15.0);
-        delete text;
     }
 
     void screenTextsAndButtonsTakeTheirFamilies_data()
@@ -325,14 +332,9 @@ private slots:
         QFETCH(QString, qml);
         QFETCH(QString, family);
         ViewHarness harness;
-        QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"));
-        QQmlComponent component(&harness.engine());
-        component.setData(("import Zelvo512\n" + qml + "\n").toUtf8(), QUrl());
-        auto *text = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY2(text, qPrintable(component.errorString()));
-        text->setParentItem(root);
+        const auto text = underThemedRoot(harness, qml);
+        QVERIFY(text);
         QCOMPARE(text->property("font").value<QFont>().family(), family);
-        delete text;
     }
 
     // The style upper-cases button labels; under the root every button shows its text as written.
@@ -349,12 +351,8 @@ private slots:
     {
         QFETCH(QString, qml);
         ViewHarness harness;
-        QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"));
-        QQmlComponent component(&harness.engine());
-        component.setData(("import QtQuick.Controls\nimport Zelvo512\n" + qml + "\n").toUtf8(), QUrl());
-        auto *button = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY2(button, qPrintable(component.errorString()));
-        button->setParentItem(root);
+        const auto button = underThemedRoot(harness, qml);
+        QVERIFY(button);
         QCOMPARE(button->property("font").value<QFont>().capitalization(), QFont::MixedCase);
         QList<QQuickItem *> labels;
         std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
@@ -363,12 +361,32 @@ private slots:
             for (QQuickItem *child : item->childItems())
                 walk(child);
         };
-        walk(button);
+        walk(button.get());
         // The toolkit's own button draws its label without a Text item of ours.
         QVERIFY(!labels.isEmpty() || !qml.startsWith(QLatin1String("App")));
         for (QQuickItem *label : labels)
             QCOMPARE(label->property("font").value<QFont>().capitalization(), QFont::MixedCase);
-        delete button;
+    }
+
+    // A button sized by its content shows its whole label, with an icon or without.
+    void filledButtonFitsItsLabel_data()
+    {
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("label only") << "";
+        QTest::newRow("icon and label") << "person_add";
+    }
+
+    void filledButtonFitsItsLabel()
+    {
+        QFETCH(QString, icon);
+        ViewHarness harness;
+        const auto button = underThemedRoot(harness, "AppButton { iconName: \"" + icon + "\"; text: \"Ajouter un locataire\" }");
+        QVERIFY(button);
+        auto *label = button->findChild<QQuickItem *>(QStringLiteral("buttonLabel"));
+        QVERIFY(label);
+        QTRY_VERIFY(label->implicitWidth() > 100);
+        QCOMPARE(label->width(), label->implicitWidth());
+        QVERIFY(button->width() >= label->implicitWidth() + (icon.isEmpty() ? 0 : 28));
     }
 };
 
