@@ -185,7 +185,7 @@ QCoro::Task<std::vector<Value>> FirestoreService::getLatePayments(QString ownerI
         if (paid.contains(c.id()))
             continue;
         const qint64 dueMs = rent::dueInstantMs(today.year(), today.month(), c.dueDay());
-        if (dueMs >= nowMs)
+        if (dueMs >= nowMs || !rent::isOwed(dueMs, c.startDate()))
             continue;
         Value entry = owedEntry(c, tenants, properties, period);
         entry["dueDate"] = dueMs / 1000;
@@ -197,7 +197,8 @@ QCoro::Task<std::vector<Value>> FirestoreService::getLatePayments(QString ownerI
 
 QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString ownerId)
 {
-    const QString period = rent::currentPeriod();
+    const QDate today = Clock::now().date();
+    const QString period = rent::periodOf(today);
     const QPointer<fb::Firestore> store = m_firestore;
     const auto activeSource = getActiveContractsStream(ownerId);
     const std::vector<ContractModel> active = co_await firstValue(activeSource);
@@ -221,7 +222,7 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString own
 
     std::vector<Value> pending;
     for (const ContractModel &c : active)
-        if (!paid.contains(c.id()))
+        if (!paid.contains(c.id()) && rent::isOwed(rent::dueInstantMs(today.year(), today.month(), c.dueDay()), c.startDate()))
             pending.push_back(owedEntry(c, tenants, properties, period));
     co_return pending;
 }
@@ -245,6 +246,8 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPaymentAlerts(QString owner
             if (paid.contains(c.id()))
                 continue;
             const qint64 dueMs = rent::dueInstantMs(today.year(), today.month(), c.dueDay());
+            if (!rent::isOwed(dueMs, c.startDate()))
+                continue;
             const bool overdue = dueMs < nowMs;
             const qint64 days = rent::wholeDays(nowMs, dueMs);
             if (!overdue && (days < 0 || days > 10))

@@ -2,6 +2,7 @@
 
 #include "document_values.h"
 #include "firestore_backend.h"
+#include "../async/event_loop.h"
 #include "cloud/cloud_store.h"
 #include "local/local_store.h"
 
@@ -162,8 +163,19 @@ bool DocumentSnapshot::contains(const QString &field) const
 
 namespace {
 
+// The test hook's refusal of a read of `collection`, if any.
+std::exception_ptr refusalOf(const std::shared_ptr<FirestoreBackend> &backend, const QString &collection)
+{
+    const Firestore *store = backend->firestore();
+    return store ? store->readRefusal(collection) : nullptr;
+}
+
+QString collectionOf(const QString &documentPath) { return documentPath.section(QLatin1Char('/'), 0, -2); }
+
 QCoro::Task<QuerySnapshot> runGet(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
 {
+    if (std::exception_ptr refused = refusalOf(backend, spec.collection))
+        std::rethrow_exception(refused);
     QCoro::Task<DocList> task = backend->runQuery(std::move(spec));
     DocList docs = co_await std::move(task);
     std::vector<DocumentSnapshot> out;
@@ -242,6 +254,13 @@ Stream<QuerySnapshot> Query::snapshots() const
     auto backend = m_backend;
     QuerySpec spec = *m_spec;
     return Stream<QuerySnapshot>([backend, spec](std::shared_ptr<Sink<QuerySnapshot>> sink) {
+        if (std::exception_ptr refused = refusalOf(backend, spec.collection)) {
+            postToLoop([sink, refused] {
+                sink->error(refused);
+                sink->done();
+            });
+            return Subscription();
+        }
         return backend->listenQuery(
             spec,
             [backend, sink](const DocList &docs) {
@@ -296,6 +315,8 @@ namespace {
 
 QCoro::Task<DocumentSnapshot> runDocGet(std::shared_ptr<FirestoreBackend> backend, QString path)
 {
+    if (std::exception_ptr refused = refusalOf(backend, collectionOf(path)))
+        std::rethrow_exception(refused);
     QCoro::Task<std::shared_ptr<const DocumentData>> task = backend->getDocument(path);
     std::shared_ptr<const DocumentData> doc = co_await std::move(task);
     doc->value(); // a malformed stored value fails the read itself
@@ -385,6 +406,13 @@ Stream<DocumentSnapshot> DocumentReference::snapshots() const
     auto backend = m_backend;
     QString path = m_path;
     return Stream<DocumentSnapshot>([backend, path](std::shared_ptr<Sink<DocumentSnapshot>> sink) {
+        if (std::exception_ptr refused = refusalOf(backend, collectionOf(path))) {
+            postToLoop([sink, refused] {
+                sink->error(refused);
+                sink->done();
+            });
+            return Subscription();
+        }
         return backend->listenDocument(
             path, [backend, sink](std::shared_ptr<const DocumentData> doc) { sink->value(DocumentSnapshot(backend, doc)); },
             [sink](std::exception_ptr e) {

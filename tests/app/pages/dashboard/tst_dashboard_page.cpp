@@ -291,6 +291,33 @@ private slots:
         }
     }
 
+    // Names are read for at most 5 seconds per source: what is not read by then falls back.
+    void slowNameLookupsFallBack()
+    {
+        for (int i = 1; i <= 3; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            Value c = lease(("t" + n).constData(), ("p" + n).constData(), 5, 1700000000 + i);
+            c["endDate"] = QDateTime(QDate(2025, 1, i), QTime(12, 0)).toSecsSinceEpoch();
+            put("contracts/x" + n, c);
+            put("tenants/t" + n, tenantRecord(("Tenant " + n).constData()));
+        }
+        // Every read of a tenant takes three seconds of the clock.
+        fb::Firestore::instance(f->app())->setReadRefusal([](const QString &collection) -> std::exception_ptr {
+            if (collection == QLatin1String("tenants"))
+                Clock::advanceMs(3000);
+            return nullptr;
+        });
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QTRY_COMPARE(state->expired().size(), 3);
+        QTest::qWait(200);
+        int fallbacks = 0;
+        for (const QVariant &card : state->expired())
+            fallbacks += card.toMap().value("tenantName").toString() == QLatin1String("Locataire");
+        QVERIFY2(fallbacks >= 1, qPrintable(QString::number(fallbacks)));
+        fb::Firestore::instance(f->app())->setReadRefusal({});
+    }
+
     void chartBarsOnTheFifteenthOfJanuary()
     {
         Clock::setNow(QDateTime(QDate(2025, 1, 15), QTime(12, 0)));

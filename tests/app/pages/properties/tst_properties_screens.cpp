@@ -291,6 +291,24 @@ private slots:
         QTRY_VERIFY(shown(QStringLiteral("emptyState")));
     }
 
+    // A refused lease list hides the cards; the results line still counts what the filters keep.
+    void aRefusedLeaseListKeepsTheCount()
+    {
+        for (const char *id : {"p1", "p2"})
+            put(QStringLiteral("properties/") + QLatin1String(id),
+                Value{{"ownerId", "owner1"}, {"title", id}, {"status", "vacant"}, {"createdAt", 1}});
+        QTRY_COMPARE(textOf(QStringLiteral("resultsLine")), QStringLiteral("2 biens trouvés"));
+        store()->setReadRefusal([](const QString &collection) {
+            return collection == QLatin1String("contracts") ? std::make_exception_ptr(fb::FirebaseException::permissionDenied())
+                                                           : nullptr;
+        });
+        QMetaObject::invokeMethod(stateOf(find(QStringLiteral("propertiesPage"))), "refresh");
+        QTRY_VERIFY(shown(QStringLiteral("emptyState")));
+        QVERIFY(shown(QStringLiteral("filterBlock")));
+        QCOMPARE(textOf(QStringLiteral("resultsLine")), QStringLiteral("2 biens trouvés"));
+        store()->setReadRefusal({});
+    }
+
     void stepChecksRefuseBadNumbers_data()
     {
         QTest::addColumn<int>("step");

@@ -189,6 +189,29 @@ private slots:
         QCOMPARE(state->currentStep(), 4);
     }
 
+    // When the leases cannot be read, the form cannot tell a lease holds the tenant: it keeps the property.
+    void anUnreadableLeaseKeepsTheProperty()
+    {
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", "p1", 1600000000));
+        fb::Firestore::instance(f->app())->setReadRefusal([](const QString &collection) {
+            return collection == QLatin1String("contracts")
+                       ? std::make_exception_ptr(fb::FirebaseException(QStringLiteral("unavailable"), QStringLiteral("down")))
+                       : nullptr;
+        });
+        LogCapture log;
+        AddEditTenantPageState *state = openForm(QStringLiteral("t1"));
+        QVERIFY(state);
+        QVERIFY(log.anyContains(QStringLiteral("Erreur lors du chargement du bail actif: ")));
+        advanceTo(state, 3);
+        QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
+        choose(state, 0);
+        QCOMPARE(f->messenger().text(), tenants::kLeasePropertyLocked);
+        QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
+        state->nextStep();
+        QCOMPARE(state->currentStep(), 4);
+        fb::Firestore::instance(f->app())->setReadRefusal({});
+    }
+
     void aChangeKeepsWhatTheFormDidNotReplace()
     {
         Value stored = tenantRecord("Ana", "p1", 1600000000);

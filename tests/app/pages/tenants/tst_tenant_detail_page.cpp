@@ -148,17 +148,24 @@ private slots:
 
     void summaryShowsThePropertysAddress_data()
     {
-        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QByteArray>("propertyId");
         QTest::addColumn<QString>("address");
-        QTest::newRow("linked") << true << "1 rue Haute";
-        QTest::newRow("no property") << false << "Aucun bien associé";
+        QTest::newRow("linked") << QByteArray("p1") << "1 rue Haute";
+        QTest::newRow("no property") << QByteArray() << "Aucun bien associé";
+        // Another landlord's property cannot be read: the tenant still shows, with the property's id.
+        QTest::newRow("property not readable") << QByteArray("p2") << "p2";
     }
     void summaryShowsThePropertysAddress()
     {
-        QFETCH(bool, linked);
+        QFETCH(QByteArray, propertyId);
         QFETCH(QString, address);
         f->put(QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute"));
-        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", linked ? "p1" : nullptr));
+        Value elsewhere = propertyRecord("Loft", "9 quai Bas");
+        elsewhere["ownerId"] = "owner2";
+        f->app()->setCurrentUserId(QStringLiteral("owner2"));
+        f->put(QStringLiteral("properties/p2"), elsewhere);
+        f->app()->setCurrentUserId(QStringLiteral("owner1"));
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", propertyId.isEmpty() ? nullptr : propertyId.constData()));
         QQuickItem *screen = push(QStringLiteral("TenantSummaryPage"), QStringLiteral("t1"));
         auto *state = TenantScreenFixture::stateOf<TenantSummaryPageState>(screen);
         QVERIFY(state);
