@@ -221,9 +221,11 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString own
     const RecordIndex properties = co_await readableProperties(stillOpen(store), ownerId);
 
     std::vector<Value> pending;
-    for (const ContractModel &c : active)
-        if (!paid.contains(c.id()) && rent::isOwed(rent::dueInstantMs(today.year(), today.month(), c.dueDay()), c.startDate()))
+    for (const ContractModel &c : active) {
+        const qint64 dueMs = rent::dueInstantMs(today.year(), today.month(), c.dueDay());
+        if (!paid.contains(c.id()) && rent::isOwed(dueMs, c.startDate()))
             pending.push_back(owedEntry(c, tenants, properties, period));
+    }
     co_return pending;
 }
 
