@@ -2,6 +2,7 @@
 
 #include "document_values.h"
 #include "firestore_backend.h"
+#include "read_refusal.h"
 #include "../async/event_loop.h"
 #include "cloud/cloud_store.h"
 #include "local/local_store.h"
@@ -163,18 +164,23 @@ bool DocumentSnapshot::contains(const QString &field) const
 
 namespace {
 
-// The test hook's refusal of a read of `collection`, if any.
-std::exception_ptr refusalOf(const std::shared_ptr<FirestoreBackend> &backend, const QString &collection)
+ReadRefusal &readRefusal()
 {
-    const Firestore *store = backend->firestore();
-    return store ? store->readRefusal(collection) : nullptr;
+    static ReadRefusal refusal;
+    return refusal;
+}
+
+// The test hook's refusal of a read of `collection`, if any.
+std::exception_ptr refusalOf(const QString &collection)
+{
+    return readRefusal() ? readRefusal()(collection) : nullptr;
 }
 
 QString collectionOf(const QString &documentPath) { return documentPath.section(QLatin1Char('/'), 0, -2); }
 
 QCoro::Task<QuerySnapshot> runGet(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
 {
-    if (std::exception_ptr refused = refusalOf(backend, spec.collection))
+    if (std::exception_ptr refused = refusalOf(spec.collection))
         std::rethrow_exception(refused);
     QCoro::Task<DocList> task = backend->runQuery(std::move(spec));
     DocList docs = co_await std::move(task);
@@ -254,7 +260,7 @@ Stream<QuerySnapshot> Query::snapshots() const
     auto backend = m_backend;
     QuerySpec spec = *m_spec;
     return Stream<QuerySnapshot>([backend, spec](std::shared_ptr<Sink<QuerySnapshot>> sink) {
-        if (std::exception_ptr refused = refusalOf(backend, spec.collection)) {
+        if (std::exception_ptr refused = refusalOf(spec.collection)) {
             postToLoop([sink, refused] {
                 sink->error(refused);
                 sink->done();
@@ -315,7 +321,7 @@ namespace {
 
 QCoro::Task<DocumentSnapshot> runDocGet(std::shared_ptr<FirestoreBackend> backend, QString path)
 {
-    if (std::exception_ptr refused = refusalOf(backend, collectionOf(path)))
+    if (std::exception_ptr refused = refusalOf(collectionOf(path)))
         std::rethrow_exception(refused);
     QCoro::Task<std::shared_ptr<const DocumentData>> task = backend->getDocument(path);
     std::shared_ptr<const DocumentData> doc = co_await std::move(task);
@@ -406,7 +412,7 @@ Stream<DocumentSnapshot> DocumentReference::snapshots() const
     auto backend = m_backend;
     QString path = m_path;
     return Stream<DocumentSnapshot>([backend, path](std::shared_ptr<Sink<DocumentSnapshot>> sink) {
-        if (std::exception_ptr refused = refusalOf(backend, collectionOf(path))) {
+        if (std::exception_ptr refused = refusalOf(collectionOf(path))) {
             postToLoop([sink, refused] {
                 sink->error(refused);
                 sink->done();
@@ -632,5 +638,7 @@ QCoro::Task<> runTransactionEntry(Firestore *store, std::function<QCoro::Task<>(
     return store->runTransactionCore(std::move(attempt));
 }
 } // namespace detail
+
+void setReadRefusal(ReadRefusal refusal) { readRefusal() = std::move(refusal); }
 
 } // namespace fb

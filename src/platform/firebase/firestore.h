@@ -243,15 +243,6 @@ public:
     // before its commit (with an empty path). Empty in use; tests set it to make transactions overlap.
     using TransactionPause = std::function<QCoro::Task<>(QString path)>;
     void setTransactionPause(TransactionPause pause) { m_transactionPause = std::move(pause); }
-    // Asked before each read of a query or a document outside a transaction, and when a listener
-    // starts, with the collection's path: an error it gives fails that read or listener. Empty in
-    // use; tests set it to refuse one list while the others answer.
-    using ReadRefusal = std::function<std::exception_ptr(const QString &collection)>;
-    void setReadRefusal(ReadRefusal refusal) { m_readRefusal = std::move(refusal); }
-    std::exception_ptr readRefusal(const QString &collection) const
-    {
-        return m_readRefusal ? m_readRefusal(collection) : nullptr;
-    }
     static constexpr int timeoutMs = 30000;
 
     // The embedded backend's file, in the app's data folder.
@@ -266,7 +257,6 @@ private:
     friend QCoro::Task<> detail::runTransactionEntry(Firestore *, std::function<QCoro::Task<>(Transaction &)>);
     std::shared_ptr<detail::FirestoreBackend> m_backend;
     TransactionPause m_transactionPause;
-    ReadRefusal m_readRefusal;
 };
 
 namespace detail {

@@ -1,4 +1,5 @@
 #include "app/pages/tenants/tenant_screen_fixture.h"
+#include "platform/firebase/read_refusal.h"
 
 #include "app/pages/dashboard/dashboard_page.h"
 #include "platform/firebase/auth.h"
@@ -140,7 +141,11 @@ private slots:
             QStringLiteral("landlord@mail.fr"), QStringLiteral("secret12")));
         m_uid = credential.user->uid;
     }
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        fb::setReadRefusal({});
+        f.reset();
+    }
 
     void loadingThenContent()
     {
@@ -302,7 +307,7 @@ private slots:
             put("tenants/t" + n, tenantRecord(("Tenant " + n).constData()));
         }
         // Every read of a tenant takes three seconds of the clock.
-        fb::Firestore::instance(f->app())->setReadRefusal([](const QString &collection) -> std::exception_ptr {
+        fb::setReadRefusal([](const QString &collection) -> std::exception_ptr {
             if (collection == QLatin1String("tenants"))
                 Clock::advanceMs(3000);
             return nullptr;
@@ -315,7 +320,6 @@ private slots:
         for (const QVariant &card : state->expired())
             fallbacks += card.toMap().value("tenantName").toString() == QLatin1String("Locataire");
         QVERIFY2(fallbacks >= 1, qPrintable(QString::number(fallbacks)));
-        fb::Firestore::instance(f->app())->setReadRefusal({});
     }
 
     void chartBarsOnTheFifteenthOfJanuary()

@@ -1,4 +1,5 @@
 #include "app/pages/properties/add_edit_property_page.h"
+#include "platform/firebase/read_refusal.h"
 #include "app/shell/navigator.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/async/clock.h"
@@ -126,6 +127,7 @@ private slots:
     }
     void cleanup()
     {
+        fb::setReadRefusal({});
         harness.reset();
         fb::App::resetDefaultApp();
         dir.reset();
@@ -298,7 +300,7 @@ private slots:
             put(QStringLiteral("properties/") + QLatin1String(id),
                 Value{{"ownerId", "owner1"}, {"title", id}, {"status", "vacant"}, {"createdAt", 1}});
         QTRY_COMPARE(textOf(QStringLiteral("resultsLine")), QStringLiteral("2 biens trouvés"));
-        store()->setReadRefusal([](const QString &collection) {
+        fb::setReadRefusal([](const QString &collection) {
             return collection == QLatin1String("contracts") ? std::make_exception_ptr(fb::FirebaseException::permissionDenied())
                                                            : nullptr;
         });
@@ -306,7 +308,6 @@ private slots:
         QTRY_VERIFY(shown(QStringLiteral("emptyState")));
         QVERIFY(shown(QStringLiteral("filterBlock")));
         QCOMPARE(textOf(QStringLiteral("resultsLine")), QStringLiteral("2 biens trouvés"));
-        store()->setReadRefusal({});
     }
 
     void stepChecksRefuseBadNumbers_data()

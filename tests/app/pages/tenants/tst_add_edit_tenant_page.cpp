@@ -1,4 +1,5 @@
 #include "tenant_screen_fixture.h"
+#include "platform/firebase/read_refusal.h"
 
 #include "app/pages/tenants/add_edit_tenant_page.h"
 #include "app/pages/tenants/tenant_rules.h"
@@ -83,6 +84,7 @@ private slots:
     }
     void cleanup()
     {
+        fb::setReadRefusal({});
         route.reset();
         f.reset();
     }
@@ -193,7 +195,7 @@ private slots:
     void anUnreadableLeaseKeepsTheProperty()
     {
         f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", "p1", 1600000000));
-        fb::Firestore::instance(f->app())->setReadRefusal([](const QString &collection) {
+        fb::setReadRefusal([](const QString &collection) {
             return collection == QLatin1String("contracts")
                        ? std::make_exception_ptr(fb::FirebaseException(QStringLiteral("unavailable"), QStringLiteral("down")))
                        : nullptr;
@@ -209,7 +211,6 @@ private slots:
         QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
         state->nextStep();
         QCOMPARE(state->currentStep(), 4);
-        fb::Firestore::instance(f->app())->setReadRefusal({});
     }
 
     void aChangeKeepsWhatTheFormDidNotReplace()
