@@ -169,18 +169,26 @@ private slots:
                  DashboardTranslations::t(QStringLiteral("fr"), QStringLiteral("userName")));
     }
 
+    // The payments cannot be read: the figures fail.
+    static void refusePayments()
+    {
+        fb::setReadRefusal([](const QString &collection) {
+            return collection == QLatin1String("payments")
+                       ? std::make_exception_ptr(fb::FirebaseException(QStringLiteral("unavailable"), QStringLiteral("down")))
+                       : nullptr;
+        });
+    }
+
     void errorThenPullThenContent()
     {
-        Value bad = paymentRecord("c1", "t1", QStringLiteral("2025-03"));
-        bad["amount"] = "unreadable";
-        put(QStringLiteral("payments/bad"), bad);
+        refusePayments();
         DashboardPageState *state = open();
         QVERIFY(state);
         QCOMPARE(state->view(), QStringLiteral("error"));
         QVERIFY(find(QStringLiteral("dashboardError"))->isVisible());
         QVERIFY(!find(QStringLiteral("dashboardContent"))->isVisible());
 
-        waitForTask(fb::Firestore::instance(f->app())->doc(QStringLiteral("payments/bad")).remove());
+        fb::setReadRefusal({});
         put(QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute"));
         pull();
         QTRY_COMPARE(state->view(), QStringLiteral("content"));
@@ -196,9 +204,7 @@ private slots:
         QCOMPARE(statValue(0), QStringLiteral("1"));
 
         put(QStringLiteral("properties/p2"), propertyRecord("Loft", "2 rue Basse"));
-        Value bad = paymentRecord("c1", "t1", QStringLiteral("2025-03"));
-        bad["amount"] = "unreadable";
-        put(QStringLiteral("payments/bad"), bad);
+        refusePayments();
         QQuickItem *refresh = find(QStringLiteral("refreshButton"));
         ViewHarness::click(refresh);
         // While the load runs the button shows its spinner and cannot be pressed.
@@ -214,7 +220,7 @@ private slots:
         QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
 
         // Once the records read again, a refresh replaces the figures.
-        waitForTask(fb::Firestore::instance(f->app())->doc(QStringLiteral("payments/bad")).remove());
+        fb::setReadRefusal({});
         ViewHarness::click(refresh);
         QTRY_COMPARE(statValue(0), QStringLiteral("2"));
     }
