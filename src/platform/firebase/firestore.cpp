@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTimer>
 
 namespace fb {
 
@@ -528,6 +529,71 @@ Firestore::~Firestore()
     m_backend->setFirestore(nullptr);
 }
 
+namespace {
+
+// The backend of a store that could not be opened: every operation fails with the opening's error,
+// and the file is left as it was.
+class UnopenedStore : public FirestoreBackend {
+public:
+    UnopenedStore(App *app, FirebaseException error) : m_app(app), m_error(std::move(error)) {}
+
+    App *app() const override { return m_app; }
+    Firestore *firestore() const override { return m_firestore; }
+    void setFirestore(Firestore *f) override { m_firestore = f; }
+
+    // Coroutines, so that the error comes out of the await, as a store's would.
+    QCoro::Task<std::shared_ptr<const DocumentData>> getDocument(QString) override
+    {
+        throw m_error;
+        co_return std::shared_ptr<const DocumentData>{};
+    }
+    QCoro::Task<std::shared_ptr<const DocumentData>> getDocumentForService(QString, QString) override
+    {
+        throw m_error;
+        co_return std::shared_ptr<const DocumentData>{};
+    }
+    QCoro::Task<DocList> runQuery(QuerySpec) override
+    {
+        throw m_error;
+        co_return DocList{};
+    }
+    QCoro::Task<qint64> count(QuerySpec) override
+    {
+        throw m_error;
+        co_return 0;
+    }
+    QCoro::Task<double> sum(QuerySpec, QString) override
+    {
+        throw m_error;
+        co_return 0.0;
+    }
+    QCoro::Task<> commit(std::vector<PendingWrite>, std::vector<ReadCheck>, std::vector<QueryCheck>) override
+    {
+        throw m_error;
+        co_return;
+    }
+    Subscription listenDocument(QString, DocCallback, ErrorCallback onError) override { return failLater(std::move(onError)); }
+    Subscription listenQuery(QuerySpec, QueryCallback, ErrorCallback onError) override { return failLater(std::move(onError)); }
+
+private:
+    // A listener gets the error as its one event, on a later turn of the event loop.
+    Subscription failLater(ErrorCallback onError)
+    {
+        auto live = std::make_shared<bool>(true);
+        QTimer::singleShot(0, m_app, [live, onError = std::move(onError), error = m_error] {
+            if (*live)
+                onError(std::make_exception_ptr(error));
+        });
+        return Subscription([live] { *live = false; });
+    }
+
+    App *m_app;
+    FirebaseException m_error;
+    Firestore *m_firestore = nullptr;
+};
+
+} // namespace
+
 Firestore *Firestore::instance(App *app)
 {
     if (!app)
@@ -537,11 +603,18 @@ Firestore *Firestore::instance(App *app)
     if (auto *existing = qobject_cast<Firestore *>(app->service("firestore")))
         return existing;
     std::shared_ptr<FirestoreBackend> backend;
-    if (app->options().usesEmbeddedBackend())
-        backend = local::LocalStore::open(app, QDir(app->dataDir()).absoluteFilePath(databaseFileName()));
-    else
-        backend = cloud::CloudStore::open(app);
+    std::optional<FirebaseException> openError;
+    try {
+        if (app->options().usesEmbeddedBackend())
+            backend = local::LocalStore::open(app, QDir(app->dataDir()).absoluteFilePath(databaseFileName()));
+        else
+            backend = cloud::CloudStore::open(app);
+    } catch (const FirebaseException &e) {
+        openError = e;
+        backend = std::make_shared<UnopenedStore>(app, e);
+    }
     auto *store = new Firestore(app, std::move(backend));
+    store->m_openError = std::move(openError);
     app->setService("firestore", store);
     return store;
 }

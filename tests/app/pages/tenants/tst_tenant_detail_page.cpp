@@ -4,6 +4,7 @@
 #include "app/pages/tenants/tenant_rules.h"
 #include "app/pages/tenants/tenant_summary_page.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -129,6 +130,24 @@ private slots:
                  QStringLiteral("Erreur lors de la suppression du locataire: ") + tenants::kActiveLeaseBlocksDelete);
         QVERIFY(!f->fields(QStringLiteral("tenants/t1")).is_null());
         QCOMPARE(f->navigator().depth(), 2);
+    }
+
+    // Once confirmed, the deletion goes through even when the screen closes during the lease check.
+    void aConfirmedDeletionOutlivesTheScreen()
+    {
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana"));
+        TenantDetailPageState *state = openDetail(QStringLiteral("t1"));
+        QVERIFY(state);
+        ViewHarness::click(f->harness->find(QStringLiteral("deleteTenantButton")));
+        QQuickItem *yes = nullptr;
+        QTRY_VERIFY((yes = f->harness->find(QStringLiteral("deleteYes"))) && yes->isVisible());
+        QTest::qWait(300);
+        QPointer<TenantDetailPageState> guarded(state);
+        ViewHarness::click(yes);
+        f->navigator().pop(false);
+        QTRY_VERIFY(!guarded);
+        QTRY_VERIFY(f->fields(QStringLiteral("tenants/t1")).is_null());
+        QCOMPARE(f->navigator().depth(), 1);
     }
 
     void answeringNoDeletesNothing()
