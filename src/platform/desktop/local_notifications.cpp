@@ -223,7 +223,9 @@ void LocalNotifications::presentOnSessionBus(const PendingNotification &notifica
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
-    call << QStringLiteral("Zelvo512") << uint(0) << QString() << notification.title << notification.body
+    // Shown again (a daily notice): it takes the place of the one still on screen.
+    const uint replaces = m_onScreen.value(notification.id).serviceId;
+    call << QStringLiteral("Zelvo512") << replaces << QString() << notification.title << notification.body
          << QStringList() << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("zelvo512")}} << int(-1);
     const quint64 ticket = ++m_nextTicket;
     m_inFlight.insert(notification.id, {ticket, notification.userId});
@@ -239,13 +241,21 @@ void LocalNotifications::presentOnSessionBus(const PendingNotification &notifica
             m_inFlight.remove(notification.id);
             m_onScreen.insert(notification.id, {reply.value(), notification.userId});
         } else {
-            // Cancelled, or shown again, while the service was still answering.
-            QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
-            close << reply.value();
-            QDBusConnection::sessionBus().asyncCall(close, kCallTimeoutMs);
+            // Cancelled while the service was still answering.
+            closeOnSessionBus(reply.value());
         }
         emit shown(notification);
     });
+}
+
+void LocalNotifications::closeOnSessionBus(uint serviceId)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+    close << serviceId;
+    bus.asyncCall(close, kCallTimeoutMs);
 }
 
 void LocalNotifications::withdraw(int id)
@@ -254,12 +264,9 @@ void LocalNotifications::withdraw(int id)
     const auto shown = m_onScreen.constFind(id);
     if (shown == m_onScreen.cend())
         return;
-    QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
-    close << shown->serviceId;
+    const uint serviceId = shown->serviceId;
     m_onScreen.erase(shown);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected())
-        bus.asyncCall(close, kCallTimeoutMs);
+    closeOnSessionBus(serviceId);
 }
 
 void LocalNotifications::withdrawAllOf(const QString &uid)

@@ -4,6 +4,7 @@
 #include "firestore_backend.h"
 #include "cloud/cloud_store.h"
 #include "local/local_store.h"
+#include "store_opening.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -536,6 +537,7 @@ namespace {
 class UnopenedStore : public FirestoreBackend {
 public:
     UnopenedStore(App *app, FirebaseException error) : m_app(app), m_error(std::move(error)) {}
+    const FirebaseException &error() const { return m_error; }
 
     App *app() const override { return m_app; }
     Firestore *firestore() const override { return m_firestore; }
@@ -594,6 +596,13 @@ private:
 
 } // namespace
 
+std::optional<FirebaseException> openErrorOf(const Firestore *store)
+{
+    if (const auto *unopened = dynamic_cast<const UnopenedStore *>(store->backend().get()))
+        return unopened->error();
+    return std::nullopt;
+}
+
 Firestore *Firestore::instance(App *app)
 {
     if (!app)
@@ -603,18 +612,15 @@ Firestore *Firestore::instance(App *app)
     if (auto *existing = qobject_cast<Firestore *>(app->service("firestore")))
         return existing;
     std::shared_ptr<FirestoreBackend> backend;
-    std::optional<FirebaseException> openError;
     try {
         if (app->options().usesEmbeddedBackend())
             backend = local::LocalStore::open(app, QDir(app->dataDir()).absoluteFilePath(databaseFileName()));
         else
             backend = cloud::CloudStore::open(app);
     } catch (const FirebaseException &e) {
-        openError = e;
         backend = std::make_shared<UnopenedStore>(app, e);
     }
     auto *store = new Firestore(app, std::move(backend));
-    store->m_openError = std::move(openError);
     app->setService("firestore", store);
     return store;
 }

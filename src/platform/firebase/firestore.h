@@ -223,11 +223,8 @@ private:
 class Firestore : public QObject {
     Q_OBJECT
 public:
-    // The store of an app, created on first use and owned by the app. A store that cannot be opened
-    // is still given: each of its operations fails with the error of the opening (`openError`).
+    // The store of an app, created on first use and owned by the app.
     static Firestore *instance(App *app = App::defaultApp());
-    // Why the store could not be opened; none when it is open.
-    std::optional<FirebaseException> openError() const { return m_openError; }
 
     App *app() const;
     CollectionReference collection(const QString &path);
@@ -260,7 +257,6 @@ private:
     friend QCoro::Task<> detail::runTransactionEntry(Firestore *, std::function<QCoro::Task<>(Transaction &)>);
     std::shared_ptr<detail::FirestoreBackend> m_backend;
     TransactionPause m_transactionPause;
-    std::optional<FirebaseException> m_openError;
 };
 
 namespace detail {

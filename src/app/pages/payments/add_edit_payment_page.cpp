@@ -531,7 +531,8 @@ QCoro::Task<> AddEditPaymentPageState::_savePayment()
             co_await service.createPayment(ownerId, fields);
         else
             co_await service.updatePayment(paymentId, fields);
-        co_await reschedule(std::move(leases));
+        QCoro::Task<> rescheduling = reschedule(std::move(leases));
+        co_await std::move(rescheduling);
         if (!*alive)
             co_return;
         snacks.showSuccess(PaymentsTranslations::t(lang, editMode ? QStringLiteral("paymentUpdated")
@@ -580,7 +581,8 @@ QCoro::Task<> AddEditPaymentPageState::_deletePayment()
     Navigator &nav = navigator();
     try {
         co_await service.deletePayment(paymentId, ownerId);
-        co_await reschedule(std::move(leases));
+        QCoro::Task<> rescheduling = reschedule(std::move(leases));
+        co_await std::move(rescheduling);
         if (!*alive)
             co_return;
         snacks.showSuccess(PaymentsTranslations::t(lang, QStringLiteral("paymentDeleted")));
