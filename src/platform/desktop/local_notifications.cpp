@@ -56,6 +56,16 @@ std::optional<PendingNotification> fromJson(const QJsonObject &o)
     return n;
 }
 
+void closeOnSessionBus(uint serviceId)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+    close << serviceId;
+    bus.asyncCall(close, kCallTimeoutMs);
+}
+
 } // namespace
 
 LocalNotifications &LocalNotifications::instance()
@@ -246,16 +256,6 @@ void LocalNotifications::presentOnSessionBus(const PendingNotification &notifica
         }
         emit shown(notification);
     });
-}
-
-void LocalNotifications::closeOnSessionBus(uint serviceId)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
-    QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
-    close << serviceId;
-    bus.asyncCall(close, kCallTimeoutMs);
 }
 
 void LocalNotifications::withdraw(int id)

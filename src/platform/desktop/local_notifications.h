@@ -81,7 +81,6 @@ private:
     void couldNotShow(const PendingNotification &notification);
     // Closes the notification of that id if the service shows it, or will.
     void withdraw(int id);
-    void closeOnSessionBus(uint serviceId);
     void withdrawAllOf(const QString &uid);
     bool isMine(const PendingNotification &notification) const;
 

@@ -9,6 +9,7 @@
 #include <QDBusVirtualObject>
 #include <QMutex>
 #include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>

@@ -230,7 +230,7 @@ private slots:
         QVERIFY(form && form->editing());
         QCOMPARE(form->selectedContractId(), QStringLiteral("c1"));
         if (selectOtherLease) {
-            form->selectContract(form->contracts().size() - 1 - form->contractIndex());
+            form->selectContract(int(form->contracts().size()) - 1 - form->contractIndex());
             QCOMPARE(form->selectedContractId(), QStringLiteral("c2"));
         }
         if (deleting) {

@@ -39,13 +39,21 @@ class TestTenantDetailPage : public QObject {
             QTest::qWaitFor([state] { return !state->loading(); }, 5000);
         return state;
     }
-    void confirmDelete(TenantDetailPageState *state)
+    // The delete dialog's `answer` button, once the dialog has opened.
+    QQuickItem *deleteDialogButton(const QString &answer)
     {
         ViewHarness::click(f->harness->find(QStringLiteral("deleteTenantButton")));
-        QQuickItem *yes = nullptr;
-        QTRY_VERIFY((yes = f->harness->find(QStringLiteral("deleteYes"))) && yes->isVisible());
+        QQuickItem *button = nullptr;
+        if (!QTest::qWaitFor([&] { return (button = f->harness->find(answer)) && button->isVisible(); }, 5000))
+            return nullptr;
         // The dialog's opening transition.
         QTest::qWait(300);
+        return button;
+    }
+    void confirmDelete(TenantDetailPageState *state)
+    {
+        QQuickItem *yes = deleteDialogButton(QStringLiteral("deleteYes"));
+        QVERIFY(yes);
         QSignalSpy done(state, &TenantDetailPageState::deleteDone);
         ViewHarness::click(yes);
         QVERIFY(done.count() > 0 || done.wait(5000));
@@ -138,10 +146,8 @@ private slots:
         f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana"));
         TenantDetailPageState *state = openDetail(QStringLiteral("t1"));
         QVERIFY(state);
-        ViewHarness::click(f->harness->find(QStringLiteral("deleteTenantButton")));
-        QQuickItem *yes = nullptr;
-        QTRY_VERIFY((yes = f->harness->find(QStringLiteral("deleteYes"))) && yes->isVisible());
-        QTest::qWait(300);
+        QQuickItem *yes = deleteDialogButton(QStringLiteral("deleteYes"));
+        QVERIFY(yes);
         QPointer<TenantDetailPageState> guarded(state);
         ViewHarness::click(yes);
         f->navigator().pop(false);
@@ -155,10 +161,8 @@ private slots:
         f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana"));
         TenantDetailPageState *state = openDetail(QStringLiteral("t1"));
         QVERIFY(state);
-        ViewHarness::click(f->harness->find(QStringLiteral("deleteTenantButton")));
-        QQuickItem *no = nullptr;
-        QTRY_VERIFY((no = f->harness->find(QStringLiteral("deleteNo"))) && no->isVisible());
-        QTest::qWait(300);
+        QQuickItem *no = deleteDialogButton(QStringLiteral("deleteNo"));
+        QVERIFY(no);
         ViewHarness::click(no);
         QTRY_VERIFY(!no->isVisible());
         QVERIFY(!f->fields(QStringLiteral("tenants/t1")).is_null());
