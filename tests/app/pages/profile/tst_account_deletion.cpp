@@ -295,7 +295,7 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             found << tracesIn(file.fileName(), QString::fromUtf8(file.readAll()));
         }
-        QCOMPARE(found, QStringList());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         QVERIFY(LocalNotifications::instance().pending().isEmpty());
         LocalNotifications::instance().reset();
     }
