@@ -60,6 +60,7 @@ private slots:
         LocalNotifications::instance().reset();
         LocalNotifications::instance().initialize(m_store->dir().filePath(QStringLiteral("scheduled.json")));
         LocalNotifications::instance().setPresenter([](const PendingNotification &) { return true; });
+        LocalNotifications::instance().setSignedInUser(QStringLiteral("owner1"));
     }
     void cleanup()
     {
@@ -219,6 +220,7 @@ private slots:
         LocalNotifications::instance().reset();
         LocalNotifications::instance().initialize(m_store->dir().filePath(QStringLiteral("again.json")));
         LocalNotifications::instance().setPresenter([](const PendingNotification &) { return true; });
+        LocalNotifications::instance().setSignedInUser(QStringLiteral("owner1"));
         schedule(lease(leaseFields(20), QStringLiteral("c3")));
         QCOMPARE(pending().size(), 1);
         QVERIFY(find(pending(), QStringLiteral("Rappel de paiement")));

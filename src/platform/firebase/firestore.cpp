@@ -6,10 +6,12 @@
 #include "../async/event_loop.h"
 #include "cloud/cloud_store.h"
 #include "local/local_store.h"
+#include "store_opening.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTimer>
 
 namespace fb {
 
@@ -562,6 +564,79 @@ Firestore::~Firestore()
     m_backend->setFirestore(nullptr);
 }
 
+namespace {
+
+// The backend of a store that could not be opened: every operation fails with the opening's error,
+// and the file is left as it was.
+class UnopenedStore : public FirestoreBackend {
+public:
+    UnopenedStore(App *app, FirebaseException error) : m_app(app), m_error(std::move(error)) {}
+    const FirebaseException &error() const { return m_error; }
+
+    App *app() const override { return m_app; }
+    Firestore *firestore() const override { return m_firestore; }
+    void setFirestore(Firestore *f) override { m_firestore = f; }
+
+    // Coroutines, so that the error comes out of the await, as a store's would.
+    QCoro::Task<std::shared_ptr<const DocumentData>> getDocument(QString) override
+    {
+        throw m_error;
+        co_return std::shared_ptr<const DocumentData>{};
+    }
+    QCoro::Task<std::shared_ptr<const DocumentData>> getDocumentForService(QString, QString) override
+    {
+        throw m_error;
+        co_return std::shared_ptr<const DocumentData>{};
+    }
+    QCoro::Task<DocList> runQuery(QuerySpec) override
+    {
+        throw m_error;
+        co_return DocList{};
+    }
+    QCoro::Task<qint64> count(QuerySpec) override
+    {
+        throw m_error;
+        co_return 0;
+    }
+    QCoro::Task<double> sum(QuerySpec, QString) override
+    {
+        throw m_error;
+        co_return 0.0;
+    }
+    QCoro::Task<> commit(std::vector<PendingWrite>, std::vector<ReadCheck>, std::vector<QueryCheck>) override
+    {
+        throw m_error;
+        co_return;
+    }
+    Subscription listenDocument(QString, DocCallback, ErrorCallback onError) override { return failLater(std::move(onError)); }
+    Subscription listenQuery(QuerySpec, QueryCallback, ErrorCallback onError) override { return failLater(std::move(onError)); }
+
+private:
+    // A listener gets the error as its one event, on a later turn of the event loop.
+    Subscription failLater(ErrorCallback onError)
+    {
+        auto live = std::make_shared<bool>(true);
+        QTimer::singleShot(0, m_app, [live, onError = std::move(onError), error = m_error] {
+            if (*live)
+                onError(std::make_exception_ptr(error));
+        });
+        return Subscription([live] { *live = false; });
+    }
+
+    App *m_app;
+    FirebaseException m_error;
+    Firestore *m_firestore = nullptr;
+};
+
+} // namespace
+
+std::optional<FirebaseException> openErrorOf(const Firestore *store)
+{
+    if (const auto *unopened = dynamic_cast<const UnopenedStore *>(store->backend().get()))
+        return unopened->error();
+    return std::nullopt;
+}
+
 Firestore *Firestore::instance(App *app)
 {
     if (!app)
@@ -571,10 +646,14 @@ Firestore *Firestore::instance(App *app)
     if (auto *existing = qobject_cast<Firestore *>(app->service("firestore")))
         return existing;
     std::shared_ptr<FirestoreBackend> backend;
-    if (app->options().usesEmbeddedBackend())
-        backend = local::LocalStore::open(app, QDir(app->dataDir()).absoluteFilePath(databaseFileName()));
-    else
-        backend = cloud::CloudStore::open(app);
+    try {
+        if (app->options().usesEmbeddedBackend())
+            backend = local::LocalStore::open(app, QDir(app->dataDir()).absoluteFilePath(databaseFileName()));
+        else
+            backend = cloud::CloudStore::open(app);
+    } catch (const FirebaseException &e) {
+        backend = std::make_shared<UnopenedStore>(app, e);
+    }
     auto *store = new Firestore(app, std::move(backend));
     app->setService("firestore", store);
     return store;

@@ -1,4 +1,5 @@
 #include "app/pages/properties/add_edit_property_page.h"
+#include "app/pages/properties/property_removal.h"
 #include "platform/firebase/read_refusal.h"
 #include "app/shell/navigator.h"
 #include "app/shell/snack_bar_messenger.h"
@@ -11,7 +12,10 @@
 #include "platform/firebase/auth.h"
 #include "platform/firebase/firestore.h"
 #include "platform/firebase/storage.h"
+#include "platform/exception.h"
+#include "services/firestore_service.h"
 #include "services/platform_wiring.h"
+#include "support/commit_hold.h"
 #include "support/view_harness.h"
 
 #include <QImage>
@@ -360,6 +364,29 @@ private slots:
             QTRY_COMPARE(messenger().text(), message);
             QCOMPARE(form->currentStep(), step);
         }
+    }
+
+    // A lease made on the property while its deletion runs is seen by the deletion, which refuses.
+    void aLeaseMadeDuringTheDeletionKeepsTheProperty()
+    {
+        put(QStringLiteral("properties/p9"), {{"ownerId", "owner1"}, {"title", "Loft"}, {"status", "vacant"},
+                                              {"createdAt", 1}, {"updatedAt", 1}});
+        CommitHold hold(store());
+        auto removal = property_removal::removeProperty(std::make_shared<FirestoreService>(store()), QStringLiteral("p9"),
+                                                        kOwner, Value(), QStringLiteral("fr"));
+        QTRY_VERIFY(hold.holding());
+        put(QStringLiteral("contracts/c9"),
+            {{"ownerId", "owner1"}, {"propertyId", "p9"}, {"tenantId", "t1"}, {"status", "active"},
+             {"createdAt", 2}, {"updatedAt", 2}});
+        hold.release();
+        QString refusal;
+        try {
+            waitForTask(std::move(removal));
+        } catch (const std::exception &e) {
+            refusal = errorText(e);
+        }
+        QVERIFY2(refusal.contains(QStringLiteral("bail actif")), qPrintable(refusal));
+        QVERIFY(!fields(QStringLiteral("properties/p9")).is_null());
     }
 };
 

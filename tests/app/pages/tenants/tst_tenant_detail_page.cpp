@@ -4,6 +4,7 @@
 #include "app/pages/tenants/tenant_rules.h"
 #include "app/pages/tenants/tenant_summary_page.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,13 +39,21 @@ class TestTenantDetailPage : public QObject {
             QTest::qWaitFor([state] { return !state->loading(); }, 5000);
         return state;
     }
-    void confirmDelete(TenantDetailPageState *state)
+    // The delete dialog's `answer` button, once the dialog has opened.
+    QQuickItem *deleteDialogButton(const QString &answer)
     {
         ViewHarness::click(f->harness->find(QStringLiteral("deleteTenantButton")));
-        QQuickItem *yes = nullptr;
-        QTRY_VERIFY((yes = f->harness->find(QStringLiteral("deleteYes"))) && yes->isVisible());
+        QQuickItem *button = nullptr;
+        if (!QTest::qWaitFor([&] { return (button = f->harness->find(answer)) && button->isVisible(); }, 5000))
+            return nullptr;
         // The dialog's opening transition.
         QTest::qWait(300);
+        return button;
+    }
+    void confirmDelete(TenantDetailPageState *state)
+    {
+        QQuickItem *yes = deleteDialogButton(QStringLiteral("deleteYes"));
+        QVERIFY(yes);
         QSignalSpy done(state, &TenantDetailPageState::deleteDone);
         ViewHarness::click(yes);
         QVERIFY(done.count() > 0 || done.wait(5000));
@@ -131,15 +140,29 @@ private slots:
         QCOMPARE(f->navigator().depth(), 2);
     }
 
+    // Once confirmed, the deletion goes through even when the screen closes during the lease check.
+    void aConfirmedDeletionOutlivesTheScreen()
+    {
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana"));
+        TenantDetailPageState *state = openDetail(QStringLiteral("t1"));
+        QVERIFY(state);
+        QQuickItem *yes = deleteDialogButton(QStringLiteral("deleteYes"));
+        QVERIFY(yes);
+        QPointer<TenantDetailPageState> guarded(state);
+        ViewHarness::click(yes);
+        f->navigator().pop(false);
+        QTRY_VERIFY(!guarded);
+        QTRY_VERIFY(f->fields(QStringLiteral("tenants/t1")).is_null());
+        QCOMPARE(f->navigator().depth(), 1);
+    }
+
     void answeringNoDeletesNothing()
     {
         f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana"));
         TenantDetailPageState *state = openDetail(QStringLiteral("t1"));
         QVERIFY(state);
-        ViewHarness::click(f->harness->find(QStringLiteral("deleteTenantButton")));
-        QQuickItem *no = nullptr;
-        QTRY_VERIFY((no = f->harness->find(QStringLiteral("deleteNo"))) && no->isVisible());
-        QTest::qWait(300);
+        QQuickItem *no = deleteDialogButton(QStringLiteral("deleteNo"));
+        QVERIFY(no);
         ViewHarness::click(no);
         QTRY_VERIFY(!no->isVisible());
         QVERIFY(!f->fields(QStringLiteral("tenants/t1")).is_null());
