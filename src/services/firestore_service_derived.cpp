@@ -355,15 +355,19 @@ QCoro::Task<std::vector<ContractModel>> FirestoreService::getExpiredContracts(QS
 {
     const qint64 now = Clock::nowSeconds();
     // The store picks the ended leases; the ones it cannot read as leases are left out as in the
-    // stream of all of them.
+    // stream of all of them. A store orders a range's answer by the range's field first, so the
+    // newest-created-first order of the leases list is restored here (ties by id, as there).
     const fb::Query ended = m_firestore->collection(QStringLiteral("contracts"))
                                 .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
                                 .where(QStringLiteral("endDate"), fb::Op::isLessThan, Value(now))
-                                .orderBy(QStringLiteral("createdAt"), true);
+                                .orderBy(QStringLiteral("endDate"));
     const fb::QuerySnapshot snapshot = co_await ended.get();
     std::vector<ContractModel> expired;
     for (ContractModel &c : contractsOf(snapshot))
         if (c.endDate() && *c.endDate() < now)
             expired.push_back(std::move(c));
+    std::sort(expired.begin(), expired.end(), [](const ContractModel &a, const ContractModel &b) {
+        return a.createdAt() != b.createdAt() ? a.createdAt() > b.createdAt() : a.id() > b.id();
+    });
     co_return expired;
 }
