@@ -8,6 +8,7 @@
 #include "services/profile_photo_storage.h"
 #include "services/storage_service.h"
 #include "services/user_data_eraser.h"
+#include "translate/profile/legal_translations.h"
 #include "translate/profile/profile_translations.h"
 
 #include "platform/desktop/local_notifications.h"
@@ -22,8 +23,8 @@
 namespace {
 
 constexpr const char *kOther = "someoneElse";
-// Seven records, the user document and six files.
-constexpr int kStored = 14;
+// Eight records, the user document and six files.
+constexpr int kStored = 15;
 
 Value owned(const char *field, const QString &uid, Value fields = Value::object())
 {
@@ -84,6 +85,7 @@ class TestAccountDeletion : public QObject {
         seed("contracts/c1", owned("ownerId", me, Value{{"status", "active"}}));
         seed("payments/pay1", owned("ownerId", me, Value{{"amount", 500}}));
         seed("notifications/n1", owned("userId", me, Value{{"title", "Loyer"}}));
+        seed("bug_reports/r1", owned("userId", me, Value{{"userEmail", ProfileFixture::kEmail}, {"userName", "Test"}}));
 
         const QString image = f->session.dataDir() + QStringLiteral("/photo.png");
         QImage pixels(8, 8, QImage::Format_RGB32);
@@ -116,7 +118,12 @@ class TestAccountDeletion : public QObject {
     {
         QStringList left;
         fb::App::defaultApp()->setCurrentUserId(QStringLiteral("boss"));
-        for (const auto &[collection, field] : UserDataEraser::ownedCollections()) {
+        static const std::pair<const char *, const char *> kOwned[] = {
+            {"payments", "ownerId"},      {"contracts", "ownerId"}, {"tenants", "ownerId"}, {"properties", "ownerId"},
+            {"documents", "ownerId"},     {"notifications", "userId"}, {"backups", "uid"},  {"bug_reports", "userId"},
+        };
+        for (const auto &[name, field] : kOwned) {
+            const QString collection = QString::fromLatin1(name);
             const auto query = fb::Firestore::instance()->collection(collection).where(field, fb::Op::isEqualTo, value::fromString(uid));
             const fb::QuerySnapshot snapshot = waitForTask(query.get());
             for (const auto &doc : snapshot.docs())
@@ -323,6 +330,30 @@ private slots:
         QVERIFY(f->shownTexts().contains(ProfileTranslations::t(language, "enterPassword")));
         QCOMPARE(f->foreignTexts(language, {QStringLiteral("ProfileTranslations")}), QStringList());
         themeShots(*f, QStringLiteral("delete_password_") + language);
+    }
+
+    // The privacy policy's retention section names what the deletion above removes, and promises
+    // no backup that outlives the account.
+    void thePolicySaysWhatTheDeletionRemoves_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QString>("untrue");
+        QTest::newRow("fr") << "fr" << QStringList{"sauvegardes dans le cloud", "rapports de bug"}
+                            << "jusqu'à ce que vous les supprimiez";
+        QTest::newRow("en") << "en" << QStringList{"cloud backups", "bug reports"} << "until you delete them";
+        QTest::newRow("tr") << "tr" << QStringList{"bulut yedekleriniz", "hata raporlarınız"} << "siz silene kadar";
+    }
+    void thePolicySaysWhatTheDeletionRemoves()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, removed);
+        QFETCH(QString, untrue);
+        const QString retention = PrivacyPolicyTranslations::t(language, QStringLiteral("section8Content"));
+        const QString onDeletion = retention.section(QLatin1Char('.'), 1, 1);
+        for (const QString &what : removed)
+            QVERIFY2(onDeletion.contains(what), qPrintable(onDeletion));
+        QVERIFY2(!retention.contains(untrue), qPrintable(retention));
     }
 };
 
