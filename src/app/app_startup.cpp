@@ -24,9 +24,10 @@ void initializeFirebase(const fb::FirebaseOptions &options, const QString &dataD
 {
     fb::App *app = fb::App::initializeApp(options, dataDir);
     wirePlatform(app);
-    // The embedded store is always persistent and keeps every document: nothing to switch on.
-    fb::Firestore::instance(app);
-    logLine(QStringLiteral("✅ Firestore persistence enabled"));
+    // The embedded store is always persistent; a cloud project's store keeps what it served in its
+    // offline cache, unless that file could not be opened (its own line says why).
+    if (fb::Firestore::instance(app)->persistenceEnabled())
+        logLine(QStringLiteral("✅ Firestore persistence enabled"));
 
     fb::Auth *auth = fb::Auth::instanceFor(app);
     if (const auto user = auth->currentUser()) {

@@ -158,19 +158,29 @@ bool DocumentSnapshot::contains(const QString &field) const
     return findField(data(), splitFieldPath(field)) != nullptr;
 }
 
+SnapshotMetadata DocumentSnapshot::metadata() const { return {m_doc->fromCache, m_doc->hasPendingWrites}; }
+
 // ---- queries
 
 namespace {
+
+QuerySnapshot querySnapshot(const std::shared_ptr<FirestoreBackend> &backend, const DocList &docs)
+{
+    std::vector<DocumentSnapshot> out;
+    out.reserve(docs.size());
+    SnapshotMetadata metadata{docs.fromCache, false};
+    for (const auto &d : docs) {
+        metadata.hasPendingWrites = metadata.hasPendingWrites || d->hasPendingWrites;
+        out.emplace_back(backend, d);
+    }
+    return QuerySnapshot(std::move(out), metadata);
+}
 
 QCoro::Task<QuerySnapshot> runGet(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
 {
     QCoro::Task<DocList> task = backend->runQuery(std::move(spec));
     DocList docs = co_await std::move(task);
-    std::vector<DocumentSnapshot> out;
-    out.reserve(docs.size());
-    for (auto &d : docs)
-        out.emplace_back(backend, std::move(d));
-    co_return QuerySnapshot(std::move(out));
+    co_return querySnapshot(backend, docs);
 }
 
 QCoro::Task<qint64> runCount(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
@@ -244,13 +254,7 @@ Stream<QuerySnapshot> Query::snapshots() const
     return Stream<QuerySnapshot>([backend, spec](std::shared_ptr<Sink<QuerySnapshot>> sink) {
         return backend->listenQuery(
             spec,
-            [backend, sink](const DocList &docs) {
-                std::vector<DocumentSnapshot> out;
-                out.reserve(docs.size());
-                for (auto &d : docs)
-                    out.emplace_back(backend, d);
-                sink->value(QuerySnapshot(std::move(out)));
-            },
+            [backend, sink](const DocList &docs) { sink->value(querySnapshot(backend, docs)); },
             [sink](std::exception_ptr e) {
                 sink->error(e);
                 sink->done();
@@ -547,6 +551,7 @@ Firestore *Firestore::instance(App *app)
 }
 
 App *Firestore::app() const { return m_backend->app(); }
+bool Firestore::persistenceEnabled() const { return m_backend->persistenceEnabled(); }
 
 CollectionReference Firestore::collection(const QString &path)
 {
