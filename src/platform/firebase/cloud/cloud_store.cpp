@@ -400,10 +400,14 @@ struct Listener : std::enable_shared_from_this<Listener> {
             orderResult(now, spec);
         offline = false;
         if (auto d = store.lock(); d && d->cache) {
-            if (isDocument)
-                d->cache->keepDocument(now.empty() ? *documentData(path, nullptr) : *now.front());
-            else
-                d->cache->keepQueryAnswer(spec, now);
+            try {
+                if (isDocument)
+                    d->cache->keepDocument(now.empty() ? *documentData(path, nullptr) : *now.front());
+                else
+                    d->cache->keepQueryAnswer(spec, now);
+            } catch (const FirebaseException &) {
+                // Not kept: the listener still hears the service.
+            }
             d->served();
         }
         deliver(std::move(now));
@@ -413,6 +417,14 @@ struct Listener : std::enable_shared_from_this<Listener> {
     void emitFromCache(CloudCache &cache)
     {
         offline = true;
+        try {
+            deliverFromCache(cache);
+        } catch (const FirebaseException &) {
+            fail(std::current_exception());
+        }
+    }
+    void deliverFromCache(CloudCache &cache)
+    {
         if (isDocument) {
             auto doc = cache.document(path);
             if (!doc) {
