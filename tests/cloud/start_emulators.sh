@@ -15,9 +15,10 @@ mkdir -p "$dir"
 rm -f "$dir/hosts.env" "$dir"/*.log
 
 # Free ports, held together so that no two are the same, then let go for the emulators.
-read -r auth_port functions_port hub_port logging_port < <(node -e '
+# The chat port is the tests' own chat server, which the functions send the assistant's requests to.
+read -r auth_port functions_port hub_port logging_port chat_port < <(node -e '
   const net = require("net");
-  const servers = [0, 1, 2, 3].map(() => net.createServer());
+  const servers = [0, 1, 2, 3, 4].map(() => net.createServer());
   Promise.all(servers.map((s) => new Promise((r) => s.listen(0, "127.0.0.1", () => r(s.address().port)))))
     .then((ports) => { console.log(ports.join(" ")); servers.forEach((s) => s.close()); });')
 
@@ -49,7 +50,7 @@ node -e '
 
 # The functions reach the document store through the address the admin library reads.
 (cd "$dir" && XDG_CONFIG_HOME="$dir/config" NO_UPDATE_NOTIFIER=1 \
-   FIRESTORE_EMULATOR_HOST="127.0.0.1:$firestore_port" \
+   FIRESTORE_EMULATOR_HOST="127.0.0.1:$firestore_port" OPENAI_ENDPOINT="http://127.0.0.1:$chat_port" \
    exec setsid "$peers/node_modules/.bin/firebase" emulators:start --only auth,functions \
    --project "$project" > "$dir/emulators.log" 2>&1) &
 echo $! > "$dir/emulators.pid"
@@ -61,6 +62,7 @@ FIREBASE_AUTH_EMULATOR_HOST=127.0.0.1:$auth_port
 FIREBASE_FUNCTIONS_EMULATOR_HOST=127.0.0.1:$functions_port
 FIRESTORE_EMULATOR_HOST=127.0.0.1:$firestore_port
 ZELVO_TEST_FIRESTORE_HTTP=127.0.0.1:$firestore_http_port
+ZELVO_TEST_CHAT_PORT=$chat_port
 ENV
     exit 0
   fi

@@ -1,13 +1,15 @@
 // Serves the document store emulator on the loopback address at a port the system picks, and writes
-// "127.0.0.1:<port>" to the address file once it listens. With a third argument, every structured
-// query it is asked (runs, aggregations and listeners' targets) is appended to that file, one JSON
-// line each. Usage: node store_emulator.js <node_modules> <address file> [queries file]
+// "127.0.0.1:<port>" to the address file once it listens.
+// Usage: node store_emulator.js <node_modules> <address file> [port] [queries file]
+// A port other than 0: that one, so that a stopped emulator can come back where its clients look for
+// it. A queries file: every structured query it is asked (runs, aggregations and listeners' targets)
+// is appended to it, one JSON line each.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { createRequire } = require('module');
 
-const [modules, addressFile, queriesFile] = process.argv.slice(2);
+const [modules, addressFile, port = '0', queriesFile] = process.argv.slice(2);
 const serverEntry = require.resolve(path.join(path.resolve(modules), '@firestore-emulator/server'));
 const { FirestoreServer } = require(serverEntry);
 const { ServerCredentials } = createRequire(serverEntry)('@grpc/grpc-js');
@@ -16,7 +18,7 @@ const emulator = new FirestoreServer();
 if (queriesFile)
   recordQueries(emulator.server, queriesFile);
 // Its own start() binds every address: bind the loopback one through the same gRPC server.
-emulator.server.bindAsync('127.0.0.1:0', ServerCredentials.createInsecure(), (err, port) => {
+emulator.server.bindAsync(`127.0.0.1:${port}`, ServerCredentials.createInsecure(), (err, port) => {
   if (err) {
     console.error(err);
     process.exit(1);

@@ -19,7 +19,7 @@ start)
   mkdir -p "$dir"
   rm -f "$dir/address"
   # Detached, with no handle on the test's output, so that the test runner does not wait for it.
-  setsid node "$here/store_emulator.js" "$modules" "$dir/address" ${queries:+"$queries"} </dev/null >"$dir/emulator.log" 2>&1 &
+  setsid node "$here/store_emulator.js" "$modules" "$dir/address" ${queries:+0 "$queries"} </dev/null >"$dir/emulator.log" 2>&1 &
   echo $! >"$dir/pid"
   for _ in $(seq 1 300); do
     if [ -s "$dir/address" ]; then

@@ -162,6 +162,8 @@ bool DocumentSnapshot::contains(const QString &field) const
     return findField(data(), splitFieldPath(field)) != nullptr;
 }
 
+SnapshotMetadata DocumentSnapshot::metadata() const { return {m_doc->fromCache, m_doc->hasPendingWrites}; }
+
 // ---- queries
 
 namespace {
@@ -180,17 +182,25 @@ std::exception_ptr refusalOf(const QString &collection)
 
 QString collectionOf(const QString &documentPath) { return documentPath.section(QLatin1Char('/'), 0, -2); }
 
+QuerySnapshot querySnapshot(const std::shared_ptr<FirestoreBackend> &backend, const DocList &docs)
+{
+    std::vector<DocumentSnapshot> out;
+    out.reserve(docs.size());
+    SnapshotMetadata metadata{docs.fromCache, false};
+    for (const auto &d : docs) {
+        metadata.hasPendingWrites = metadata.hasPendingWrites || d->hasPendingWrites;
+        out.emplace_back(backend, d);
+    }
+    return QuerySnapshot(std::move(out), metadata);
+}
+
 QCoro::Task<QuerySnapshot> runGet(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
 {
     if (std::exception_ptr refused = refusalOf(spec.collection))
         std::rethrow_exception(refused);
     QCoro::Task<DocList> task = backend->runQuery(std::move(spec));
     DocList docs = co_await std::move(task);
-    std::vector<DocumentSnapshot> out;
-    out.reserve(docs.size());
-    for (auto &d : docs)
-        out.emplace_back(backend, std::move(d));
-    co_return QuerySnapshot(std::move(out));
+    co_return querySnapshot(backend, docs);
 }
 
 QCoro::Task<qint64> runCount(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
@@ -271,13 +281,7 @@ Stream<QuerySnapshot> Query::snapshots() const
         }
         return backend->listenQuery(
             spec,
-            [backend, sink](const DocList &docs) {
-                std::vector<DocumentSnapshot> out;
-                out.reserve(docs.size());
-                for (auto &d : docs)
-                    out.emplace_back(backend, d);
-                sink->value(QuerySnapshot(std::move(out)));
-            },
+            [backend, sink](const DocList &docs) { sink->value(querySnapshot(backend, docs)); },
             [sink](std::exception_ptr e) {
                 sink->error(e);
                 sink->done();
@@ -660,6 +664,7 @@ Firestore *Firestore::instance(App *app)
 }
 
 App *Firestore::app() const { return m_backend->app(); }
+bool Firestore::persistenceEnabled() const { return m_backend->persistenceEnabled(); }
 
 CollectionReference Firestore::collection(const QString &path)
 {

@@ -40,7 +40,7 @@ QString codeOf(const std::function<QCoro::Task<>()> &call)
     } catch (const FirebaseException &e) {
         return e.code();
     }
-    return QStringLiteral("(none)");
+    return QStringLiteral("answered");
 }
 
 } // namespace
@@ -53,18 +53,21 @@ class TestCloudDeadlines : public QObject {
 private slots:
     void cleanup() { cloud::CloudStore::setCallTimeout(cloud::CloudStore::defaultCallTimeout); }
 
+    // What the offline cache can answer, it answers; the rest fails.
     void callsToASilentStoreEndByTheirDeadline_data()
     {
         QTest::addColumn<int>("call");
-        QTest::newRow("read") << 0;
-        QTest::newRow("query") << 1;
-        QTest::newRow("count") << 2;
-        QTest::newRow("write") << 3;
-        QTest::newRow("transaction") << 4;
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("read of a document never served") << 0 << "deadline-exceeded";
+        QTest::newRow("query") << 1 << "answered";
+        QTest::newRow("count") << 2 << "answered";
+        QTest::newRow("write") << 3 << "deadline-exceeded";
+        QTest::newRow("transaction") << 4 << "unavailable";
     }
     void callsToASilentStoreEndByTheirDeadline()
     {
         QFETCH(int, call);
+        QFETCH(QString, outcome);
         SilentPeer peer;
         cloud::CloudStore::setCallTimeout(std::chrono::milliseconds(300));
         const FirebaseOptions options = emulatorOptions(peer.host());
@@ -86,10 +89,10 @@ private slots:
                 });
             },
         };
-        QCOMPARE(codeOf(calls[call]), QStringLiteral("deadline-exceeded"));
+        QCOMPARE(codeOf(calls[call]), outcome);
     }
 
-    void aListenerIsToldWhenNoStateComes()
+    void aListenerGetsTheCachesStateWhenNoneComes()
     {
         SilentPeer peer;
         cloud::CloudStore::setCallTimeout(std::chrono::milliseconds(300));
@@ -97,20 +100,14 @@ private slots:
         App app(options, m_dir.path());
         app.setCurrentUserId(QStringLiteral("owner1"));
         QStringList errors;
-        int states = 0;
+        QList<bool> fromCache;
         Subscription s = Firestore::instance(&app)
                              ->collection(QStringLiteral("properties"))
                              .snapshots()
-                             .listen([&](const QuerySnapshot &) { ++states; },
-                                     [&](std::exception_ptr e) {
-                                         try {
-                                             std::rethrow_exception(e);
-                                         } catch (const FirebaseException &f) {
-                                             errors << f.code();
-                                         }
-                                     });
-        QTRY_COMPARE_WITH_TIMEOUT(errors, QStringList{QStringLiteral("deadline-exceeded")}, 5000);
-        QCOMPARE(states, 0);
+                             .listen([&](const QuerySnapshot &q) { fromCache << q.metadata().isFromCache; },
+                                     [&](std::exception_ptr) { errors << QStringLiteral("error"); });
+        QTRY_COMPARE_WITH_TIMEOUT(fromCache, QList<bool>{true}, 5000);
+        QCOMPARE(errors, QStringList());
     }
 
     // A timestamp set by the web console or a script reads as whole Unix seconds, as the records
