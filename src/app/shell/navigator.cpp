@@ -3,8 +3,11 @@
 #include "platform/exception.h"
 
 #include <QCoro/QCoroQml>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <utility>
 
 Provider<Navigator> navigatorProvider("navigatorProvider",
@@ -31,9 +34,85 @@ void Navigator::attach(QQuickItem *stackView)
         dropRoutesOf(m_stack);
     m_components.clear();
     m_stack = stackView;
-    if (stackView)
+    if (stackView) {
         connect(stackView, &QObject::destroyed, this, [this, stackView] { dropRoutesOf(stackView); });
+        connect(stackView, &QQuickItem::windowChanged, this, &Navigator::watchWindow);
+    }
+    watchWindow(stackView ? stackView->window() : nullptr);
     emit stackChanged();
+}
+
+void Navigator::watchWindow(QQuickWindow *window)
+{
+    if (m_window == window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool Navigator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back) && key->modifiers() == Qt::NoModifier
+                && goBack())
+                return true;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::BackButton && goBack())
+                return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+// The open popups of a window, lowest first, as the overlay stacks their items.
+QObject *topOpenPopup(QQuickWindow *window)
+{
+    QQuickItem *overlay = nullptr;
+    for (QQuickItem *child : window->contentItem()->childItems())
+        if (child->inherits("QQuickOverlay"))
+            overlay = child;
+    if (!overlay)
+        return nullptr;
+    const QList<QQuickItem *> stacked = overlay->childItems();
+    QObject *top = nullptr;
+    qsizetype topAt = -1;
+    const QList<QObject *> all = window->contentItem()->findChildren<QObject *>();
+    for (QObject *object : all) {
+        if (!object->inherits("QQuickPopup") || !object->property("opened").toBool())
+            continue;
+        // A popup's item is the overlay's child that holds its content.
+        auto *content = object->property("contentItem").value<QQuickItem *>();
+        while (content && content->parentItem() != overlay)
+            content = content->parentItem();
+        const qsizetype at = content ? stacked.indexOf(content) : -1;
+        if (!top || at > topAt) {
+            top = object;
+            topAt = at;
+        }
+    }
+    return top;
+}
+
+} // namespace
+
+bool Navigator::goBack()
+{
+    if (m_window) {
+        if (QObject *popup = topOpenPopup(m_window)) {
+            constexpr int closeOnEscape = 0x10;
+            if (popup->property("closePolicy").toInt() & closeOnEscape)
+                QMetaObject::invokeMethod(popup, "close");
+            return true;
+        }
+    }
+    return !m_creating && canPop() && pop();
 }
 
 void Navigator::dropRoutesOf(QQuickItem *)
