@@ -95,35 +95,36 @@ Item {
                         }
                         // The name and its status in the status colour, each as plain text.
                         contentItem: RowLayout {
+                            id: closedRow
                             readonly property var entry: contractBox.currentIndex >= 0 ? screenState.contracts[contractBox.currentIndex] : null
                             spacing: 6
                             AppIcon {
                                 Layout.leftMargin: 12
-                                visible: parent.entry !== null && parent.entry.overdue
+                                visible: closedRow.entry !== null && closedRow.entry.overdue
                                 name: "warning"
                                 color: "#D32F2F"
                                 size: 18
                             }
                             AppText {
                                 objectName: "contractBoxText"
-                                Layout.fillWidth: parent.entry === null
-                                Layout.maximumWidth: Math.max(48, parent.width - statusText.implicitWidth - 30)
-                                leftPadding: parent.entry !== null && parent.entry.overdue ? 0 : 12
+                                Layout.fillWidth: closedRow.entry === null
+                                Layout.maximumWidth: Math.max(48, closedRow.width - statusText.implicitWidth - 30)
+                                leftPadding: closedRow.entry !== null && closedRow.entry.overdue ? 0 : 12
                                 elide: Text.ElideRight
                                 wrapMode: Text.NoWrap
                                 maximumLineCount: 1
-                                text: parent.entry === null ? page.tr("selectContractHint") : parent.entry.name
-                                color: parent.entry === null ? Theme.current.secondaryText : Theme.current.text
+                                text: closedRow.entry === null ? page.tr("selectContractHint") : closedRow.entry.name
+                                color: closedRow.entry === null ? Theme.current.secondaryText : Theme.current.text
                             }
                             AppText {
                                 id: statusText
                                 objectName: "contractBoxStatus"
                                 Layout.fillWidth: true
-                                visible: parent.entry !== null
+                                visible: closedRow.entry !== null
                                 wrapMode: Text.NoWrap
                                 elide: Text.ElideRight
-                                text: parent.entry === null ? "" : "• " + parent.entry.status
-                                color: parent.entry === null ? "transparent" : page.statusColor(parent.entry.statusKind, 0.6)
+                                text: closedRow.entry === null ? "" : "• " + closedRow.entry.status
+                                color: closedRow.entry === null ? "transparent" : page.statusColor(closedRow.entry.statusKind, 0.6)
                             }
                         }
                     }
