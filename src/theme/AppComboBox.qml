@@ -32,6 +32,34 @@ ComboBox {
     font.pixelSize: 16
     font.capitalization: Font.MixedCase
 
+    // A smaller line under an entry's text, after an optional icon.
+    component DetailLine: Row {
+        id: line
+        property string text
+        property string icon
+        property color tone
+        property string family
+        property bool italic
+        spacing: 4
+        AppIcon {
+            visible: line.icon !== ""
+            name: line.icon
+            color: line.tone
+            size: 14
+        }
+        Text {
+            objectName: "comboEntryDetail"
+            width: line.width - (line.icon !== "" ? 18 : 0)
+            text: line.text
+            textFormat: Text.PlainText
+            color: line.tone
+            font.family: line.family
+            font.pixelSize: 12
+            font.italic: line.italic
+            elide: Text.ElideRight
+        }
+    }
+
     // qmllint disable unqualified
     delegate: ItemDelegate {
         id: entry
@@ -59,33 +87,16 @@ ComboBox {
             }
             Repeater {
                 model: control.detailRoles
-                Row {
-                    id: detail
+                DetailLine {
                     required property string modelData
                     required property int index
-                    readonly property string line: control.roleOf(entry.modelData, modelData) ?? ""
-                    readonly property string icon: index === 0 ? control.detailIcon(entry.modelData) : ""
-                    visible: line !== ""
+                    text: control.roleOf(entry.modelData, modelData) ?? ""
+                    icon: index === 0 ? control.detailIcon(entry.modelData) : ""
+                    tone: control.detailColor(entry.modelData, modelData)
+                    family: control.font.family
+                    italic: control.detailItalic
+                    visible: text !== ""
                     width: parent.width
-                    spacing: 4
-                    AppIcon {
-                        visible: detail.icon !== ""
-                        name: detail.icon
-                        color: detailText.color
-                        size: 14
-                    }
-                    Text {
-                        id: detailText
-                        objectName: "comboEntryDetail"
-                        width: parent.width - (detail.icon !== "" ? 18 : 0)
-                        text: detail.line
-                        textFormat: Text.PlainText
-                        color: control.detailColor(entry.modelData, detail.modelData)
-                        font.family: control.font.family
-                        font.pixelSize: 12
-                        font.italic: control.detailItalic
-                        elide: Text.ElideRight
-                    }
                 }
             }
         }

@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <cstring>
 #include <utility>
 
 Provider<Navigator> navigatorProvider("navigatorProvider",
@@ -71,7 +72,8 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
 
 namespace {
 
-// The open popups of a window, lowest first, as the overlay stacks their items.
+// The topmost open popup of a window (dialog, sheet, menu, drop-down), by the overlay's stacking
+// of their items.
 QObject *topOpenPopup(QQuickWindow *window)
 {
     QQuickItem *overlay = nullptr;
@@ -83,7 +85,7 @@ QObject *topOpenPopup(QQuickWindow *window)
     const QList<QQuickItem *> stacked = overlay->childItems();
     QObject *top = nullptr;
     qsizetype topAt = -1;
-    const QList<QObject *> all = window->contentItem()->findChildren<QObject *>();
+    const QList<QObject *> all = window->findChildren<QObject *>();
     for (QObject *object : all) {
         if (!object->inherits("QQuickPopup") || !object->property("opened").toBool())
             continue;
@@ -100,6 +102,17 @@ QObject *topOpenPopup(QQuickWindow *window)
     return top;
 }
 
+// A popup's closePolicy flags (a flags type, read as its int).
+int closePolicyOf(const QObject *popup)
+{
+    const QVariant policy = popup->property("closePolicy");
+    bool ok = false;
+    int bits = policy.toInt(&ok);
+    if (!ok && policy.metaType().sizeOf() == qsizetype(sizeof(int)))
+        std::memcpy(&bits, policy.constData(), sizeof(int));
+    return bits;
+}
+
 } // namespace
 
 bool Navigator::goBack()
@@ -107,7 +120,7 @@ bool Navigator::goBack()
     if (m_window) {
         if (QObject *popup = topOpenPopup(m_window)) {
             constexpr int closeOnEscape = 0x10;
-            if (popup->property("closePolicy").toInt() & closeOnEscape)
+            if (closePolicyOf(popup) & closeOnEscape)
                 QMetaObject::invokeMethod(popup, "close");
             return true;
         }

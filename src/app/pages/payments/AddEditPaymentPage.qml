@@ -93,39 +93,38 @@ Item {
                             screenState.selectContract(index)
                             currentIndex = Qt.binding(() => screenState.contractIndex)
                         }
-                        // The name and its status in the status colour, each as plain text.
+                        // The name and its status in the status colour, each as plain text; the
+                        // name is elided first.
+                        readonly property var currentEntry: currentIndex >= 0 ? screenState.contracts[currentIndex] : null
                         contentItem: RowLayout {
-                            id: closedRow
-                            readonly property var entry: contractBox.currentIndex >= 0 ? screenState.contracts[contractBox.currentIndex] : null
                             spacing: 6
                             AppIcon {
                                 Layout.leftMargin: 12
-                                visible: closedRow.entry !== null && closedRow.entry.overdue
+                                visible: contractBox.currentEntry !== null && contractBox.currentEntry.overdue
                                 name: "warning"
                                 color: "#D32F2F"
                                 size: 18
                             }
                             AppText {
                                 objectName: "contractBoxText"
-                                Layout.fillWidth: closedRow.entry === null
-                                Layout.maximumWidth: Math.max(48, closedRow.width - statusText.implicitWidth - 30)
-                                leftPadding: closedRow.entry !== null && closedRow.entry.overdue ? 0 : 12
+                                Layout.fillWidth: true
+                                Layout.maximumWidth: implicitWidth
+                                leftPadding: contractBox.currentEntry !== null && contractBox.currentEntry.overdue ? 0 : 12
                                 elide: Text.ElideRight
                                 wrapMode: Text.NoWrap
                                 maximumLineCount: 1
-                                text: closedRow.entry === null ? page.tr("selectContractHint") : closedRow.entry.name
-                                color: closedRow.entry === null ? Theme.current.secondaryText : Theme.current.text
+                                text: contractBox.currentEntry === null ? page.tr("selectContractHint") : contractBox.currentEntry.name
+                                color: contractBox.currentEntry === null ? Theme.current.secondaryText : Theme.current.text
                             }
                             AppText {
-                                id: statusText
                                 objectName: "contractBoxStatus"
-                                Layout.fillWidth: true
-                                visible: closedRow.entry !== null
+                                Layout.minimumWidth: implicitWidth
+                                visible: contractBox.currentEntry !== null
                                 wrapMode: Text.NoWrap
-                                elide: Text.ElideRight
-                                text: closedRow.entry === null ? "" : "• " + closedRow.entry.status
-                                color: closedRow.entry === null ? "transparent" : page.statusColor(closedRow.entry.statusKind, 0.6)
+                                text: contractBox.currentEntry === null ? "" : "• " + contractBox.currentEntry.status
+                                color: contractBox.currentEntry === null ? "transparent" : page.statusColor(contractBox.currentEntry.statusKind, 0.6)
                             }
+                            Item { Layout.fillWidth: true }
                         }
                     }
                     AppText {
