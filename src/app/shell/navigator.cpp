@@ -72,6 +72,16 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
 
 namespace {
 
+// The popups declared in the items under `item`: a popup is an object of the item it is declared in.
+void collectPopups(QQuickItem *item, QList<QObject *> &out)
+{
+    for (QObject *child : item->children())
+        if (child->inherits("QQuickPopup"))
+            out.append(child);
+    for (QQuickItem *child : item->childItems())
+        collectPopups(child, out);
+}
+
 // The topmost open popup of a window (dialog, sheet, menu, drop-down), by the overlay's stacking
 // of their items.
 QObject *topOpenPopup(QQuickWindow *window)
@@ -85,9 +95,10 @@ QObject *topOpenPopup(QQuickWindow *window)
     const QList<QQuickItem *> stacked = overlay->childItems();
     QObject *top = nullptr;
     qsizetype topAt = -1;
-    const QList<QObject *> all = window->findChildren<QObject *>();
+    QList<QObject *> all;
+    collectPopups(window->contentItem(), all);
     for (QObject *object : all) {
-        if (!object->inherits("QQuickPopup") || !object->property("opened").toBool())
+        if (!object->property("opened").toBool())
             continue;
         // A popup's item is the overlay's child that holds its content.
         auto *content = object->property("contentItem").value<QQuickItem *>();

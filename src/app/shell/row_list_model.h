@@ -8,7 +8,8 @@
 
 // A live list for the views: rows are maps named by a key field, and each delivered list is
 // applied in place (rows removed, moved, inserted and changed one by one), so that a view keeps
-// its place and its delegates. A delegate reads its row as `modelData`, as with an array.
+// its place and its delegates. A delegate reads its row as `modelData`, as with an array. Held by
+// a screen's state with the state as parent, so that QML never takes it for its own.
 class RowListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

@@ -72,5 +72,5 @@ private:
     bool m_delivered = false;
     std::vector<activity::Entry> m_entries;
     QHash<QString, activity::Details> m_details;
-    RowListModel m_cards{QStringLiteral("key")};
+    RowListModel m_cards{QStringLiteral("key"), this};
 };

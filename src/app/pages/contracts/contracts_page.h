@@ -86,5 +86,5 @@ private:
     // The leases and the names they show usually arrive in one go: the cards are built once.
     NextTurnCall m_rebuildSoon{this, [this] { rebuild(); }};
     QString m_emptyTitle;
-    RowListModel m_cards{QStringLiteral("id")};
+    RowListModel m_cards{QStringLiteral("id"), this};
 };

@@ -63,5 +63,5 @@ private:
     QString m_status = QStringLiteral("loading");
     QString m_errorText;
     std::vector<Value> m_records;
-    RowListModel m_cards{QStringLiteral("id")};
+    RowListModel m_cards{QStringLiteral("id"), this};
 };

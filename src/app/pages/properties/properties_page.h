@@ -89,5 +89,5 @@ private:
     int m_buildCount = 0;
     // The three lists often arrive in one go: the cards are built once for all of them.
     NextTurnCall m_rebuildSoon{this, [this] { rebuildCards(); }};
-    RowListModel m_cards{QStringLiteral("id")};
+    RowListModel m_cards{QStringLiteral("id"), this};
 };

@@ -71,5 +71,5 @@ private:
     std::vector<Value> m_tenants;
     QHash<QString, PaymentState> m_paymentStates;
     QHash<QString, LeaseSummary> m_leaseSummaries;
-    RowListModel m_cards{QStringLiteral("id")};
+    RowListModel m_cards{QStringLiteral("id"), this};
 };

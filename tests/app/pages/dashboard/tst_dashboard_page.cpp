@@ -311,7 +311,8 @@ private slots:
         }
         DashboardPageState *state = open();
         QVERIFY(state);
-        QTRY_COMPARE(state->alerts().size(), 3);
+        // The expired leases are late too: five alerts.
+        QTRY_COMPARE(state->alerts().size(), 5);
         QTRY_COMPARE(state->expired().size(), 2);
         QTRY_VERIFY(state->alertTimerActive() && state->expiredTimerActive());
         QTest::qWait(300);
