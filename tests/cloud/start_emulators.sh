@@ -31,18 +31,21 @@ done
 read -r grpc_entry http_entry < <(grep '^grpc=' "$dir/firestore.log")
 firestore_port="${grpc_entry#grpc=}"; firestore_http_port="${http_entry#http=}"
 
-cat > "$dir/firebase.json" <<JSON
-{
-  "functions": { "source": "$(realpath --relative-to="$dir" "$functions")" },
-  "emulators": {
-    "auth": { "host": "127.0.0.1", "port": $auth_port },
-    "functions": { "host": "127.0.0.1", "port": $functions_port },
-    "hub": { "host": "127.0.0.1", "port": $hub_port },
-    "logging": { "host": "127.0.0.1", "port": $logging_port },
-    "ui": { "enabled": false }
-  }
-}
-JSON
+# The project's own deploy configuration, on this run's ports.
+node -e '
+  const fs = require("fs"), path = require("path");
+  const [source, target, functions, ...ports] = process.argv.slice(1);
+  const config = JSON.parse(fs.readFileSync(source, "utf8"));
+  const moved = (file) => path.relative(path.dirname(target), path.resolve(path.dirname(source), file));
+  config.firestore.rules = moved(config.firestore.rules);
+  config.firestore.indexes = moved(config.firestore.indexes);
+  config.storage.rules = moved(config.storage.rules);
+  config.functions.source = path.relative(path.dirname(target), functions);
+  ["auth", "functions", "hub", "logging"].forEach((name, i) => {
+    config.emulators[name] = { host: "127.0.0.1", port: Number(ports[i]) };
+  });
+  fs.writeFileSync(target, JSON.stringify(config, null, 2));' \
+  "$here/../../firebase.json" "$dir/firebase.json" "$functions" "$auth_port" "$functions_port" "$hub_port" "$logging_port"
 
 # The functions reach the document store through the address the admin library reads.
 (cd "$dir" && XDG_CONFIG_HOME="$dir/config" NO_UPDATE_NOTIFIER=1 \

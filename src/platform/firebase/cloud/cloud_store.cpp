@@ -8,6 +8,7 @@
 #include <grpcpp/grpcpp.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QUrl>
 #include <QPointer>
 #include <coroutine>
@@ -21,6 +22,8 @@ using namespace detail;
 namespace {
 
 constexpr const char *kCloudHost = "firestore.googleapis.com:443";
+
+std::chrono::milliseconds g_callTimeout = CloudStore::defaultCallTimeout;
 
 FirebaseException errorOf(const grpc::Status &status)
 {
@@ -132,6 +135,8 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
     TokenSource idToken;
     std::shared_ptr<grpc::Channel> channel;
     std::unique_ptr<v1::Firestore::Stub> stub;
+    // Every call ends by then: a stalled network never leaves a caller waiting for ever.
+    std::chrono::milliseconds callTimeout = CloudStore::defaultCallTimeout;
 
     // What the next calls authorize with: the signed-in user's token, awaited so that a call made
     // right after a sign-in waits for its token; an emulator is called as its owner when nobody is.
@@ -152,8 +157,11 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
         co_return toEmulator ? std::string("Bearer owner") : std::string();
     }
 
-    void prepare(grpc::ClientContext &context, const std::string &auth) const
+    // A listener's stream has no deadline of its own: it lasts as long as its subscription.
+    void prepare(grpc::ClientContext &context, const std::string &auth, bool withDeadline = true) const
     {
+        if (withDeadline)
+            context.set_deadline(std::chrono::system_clock::now() + callTimeout);
         context.AddMetadata("google-cloud-resource-prefix", db.root());
         context.AddMetadata("x-goog-request-params",
                             "database=" + QUrl::toPercentEncoding(QString::fromStdString(db.root())).toStdString());
@@ -332,6 +340,7 @@ struct Listener : std::enable_shared_from_this<Listener> {
     bool current = false;
     bool delivered = false;
     bool cancelled = false;
+    bool deadlineWatched = false;
     int reopens = 0;
     DocList last;
     std::shared_ptr<ListenLink> link;
@@ -433,6 +442,18 @@ struct Listener : std::enable_shared_from_this<Listener> {
 
 void CloudStore::Impl::openListener(std::shared_ptr<Listener> l)
 {
+    // A listener that has had no state by the deadline is told so, and stays open: a state that
+    // comes later is still delivered.
+    if (!l->delivered && !l->deadlineWatched) {
+        l->deadlineWatched = true;
+        std::weak_ptr<Listener> watched = l;
+        QTimer::singleShot(callTimeout, QCoreApplication::instance(), [watched]() {
+            auto l = watched.lock();
+            if (l && !l->delivered && !l->cancelled && l->onError)
+                l->onError(std::make_exception_ptr(FirebaseException(
+                    QStringLiteral("deadline-exceeded"), QStringLiteral("The store sent no answer in time."))));
+        });
+    }
     std::weak_ptr<Listener> weak = l;
     [](std::weak_ptr<Impl> self, std::weak_ptr<Listener> weak) -> QCoro::Task<> {
         std::string auth;
@@ -453,7 +474,7 @@ void CloudStore::Impl::startListen(const std::shared_ptr<Listener> &l, const std
     l->docs.clear();
     l->current = false;
     auto *call = new ListenCall();
-    prepare(call->context, auth);
+    prepare(call->context, auth, false);
     call->link = l->link;
     call->link->call = call;
     call->request.set_database(db.root());
@@ -527,10 +548,12 @@ std::shared_ptr<CloudStore> CloudStore::open(App *app)
     d.emulator = !host.isEmpty();
     d.channel = channelTo(d.emulator ? host.toStdString() : std::string(kCloudHost), d.emulator);
     d.stub = v1::Firestore::NewStub(d.channel);
+    d.callTimeout = g_callTimeout;
     return store;
 }
 
 void CloudStore::setIdTokenSource(TokenSource source) { d->idToken = std::move(source); }
+void CloudStore::setCallTimeout(std::chrono::milliseconds timeout) { g_callTimeout = timeout; }
 App *CloudStore::app() const { return d->app; }
 Firestore *CloudStore::firestore() const { return d->firestore; }
 void CloudStore::setFirestore(Firestore *f) { d->firestore = f; }
