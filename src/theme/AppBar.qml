@@ -49,6 +49,7 @@ ToolBar {
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
             text: bar.title
+            textFormat: Text.PlainText
             font: bar.look.titleStyle.font
             color: bar.look.titleStyle.color
         }

@@ -43,6 +43,7 @@ Item {
                 objectName: "snackBarText"
                 Layout.fillWidth: true
                 text: SnackBarMessenger.text
+                textFormat: Text.PlainText
                 color: SnackBarMessenger.textColor
                 font.family: AppTheme.defaultFamily
                 font.pixelSize: 14

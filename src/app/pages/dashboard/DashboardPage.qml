@@ -109,9 +109,13 @@ Item {
         clip: true
 
         property bool pulled: false
-        onDragEnded: {
-            if (verticalOvershoot < -70) {
-                pulled = true
+        // Pulled past the top (drag, wheel) or F5.
+        PullRefresh {
+            parent: scroller
+            target: scroller
+            threshold: 70
+            onRefresh: {
+                scroller.pulled = true
                 screenState.refresh()
             }
         }

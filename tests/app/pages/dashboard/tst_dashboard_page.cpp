@@ -254,9 +254,9 @@ private slots:
             state->alertTick();
             QTRY_COMPARE(state->currentAlertIndex(), expected);
             QTRY_COMPARE(carousel->property("currentIndex").toInt(), expected);
-            // One move, one rebuild: the sections read once for it, and the timer starts again.
+            // A move only moves: nothing is read again and the timer keeps running.
             QTest::qWait(600);
-            QCOMPARE(state->buildCount(), builds + 1);
+            QCOMPARE(state->buildCount(), builds);
             QVERIFY(state->alertTimerActive());
         }
 
@@ -300,6 +300,66 @@ private slots:
             state->expiredTick();
             QTRY_COMPARE(state->currentExpiredIndex(), expected);
         }
+    }
+
+    // Each carousel keeps its own cadence: a move of one rebuilds nothing and restarts neither
+    // timer.
+    void bothCarouselsKeepTheirOwnCadence_data()
+    {
+        QTest::addColumn<bool>("alertMoves");
+        QTest::newRow("the alert carousel moves") << true;
+        QTest::newRow("the expired carousel moves") << false;
+    }
+    void bothCarouselsKeepTheirOwnCadence()
+    {
+        QFETCH(bool, alertMoves);
+        seedThreeLateLeases();
+        for (int i = 1; i <= 2; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            Value c = lease(("t" + n).constData(), ("p" + n).constData(), 5, 1700000010 + i);
+            c["endDate"] = QDateTime(QDate(2025, 1, i), QTime(12, 0)).toSecsSinceEpoch();
+            put("contracts/x" + n, c);
+        }
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        // The expired leases are late too: five alerts.
+        QTRY_COMPARE(state->alerts().size(), 5);
+        QTRY_COMPARE(state->expired().size(), 2);
+        QTRY_VERIFY(state->alertTimerActive() && state->expiredTimerActive());
+        QTest::qWait(300);
+        const int builds = state->buildCount();
+        const int alertLeft = state->alertTimerRemainingMs();
+        const int expiredLeft = state->expiredTimerRemainingMs();
+        if (alertMoves) {
+            state->alertTick();
+            QTRY_COMPARE(state->currentAlertIndex(), 1);
+        } else {
+            state->expiredTick();
+            QTRY_COMPARE(state->currentExpiredIndex(), 1);
+        }
+        QTest::qWait(100);
+        QCOMPARE(state->buildCount(), builds);
+        QVERIFY2(state->alertTimerRemainingMs() < alertLeft, qPrintable(QString::number(state->alertTimerRemainingMs())));
+        QVERIFY2(state->expiredTimerRemainingMs() < expiredLeft, qPrintable(QString::number(state->expiredTimerRemainingMs())));
+        QCOMPARE(alertMoves ? state->currentExpiredIndex() : state->currentAlertIndex(), 0);
+    }
+
+    // A screen the dashboard opened that returns true (a payment saved from a late alert) makes
+    // it load again: the alert goes.
+    void aScreenThatSavedReloadsTheDashboard()
+    {
+        put(QStringLiteral("tenants/t1"), tenantRecord("Tenant 1", "p1", 101));
+        put(QStringLiteral("properties/p1"), propertyRecord("Home 1", "Street 1", 101));
+        put(QStringLiteral("contracts/c1"), lease("t1", "p1", 5, 1700000001));
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QTRY_COMPARE(state->alerts().size(), 1);
+        state->openPaymentForm(QStringLiteral("c1"), QStringLiteral("2025-03"));
+        QTRY_COMPARE(f->navigator().depth(), 2);
+        f->settle();
+        put(QStringLiteral("payments/m1"), paymentRecord("c1", "t1", QStringLiteral("2025-03")));
+        QVERIFY(f->navigator().pop(true));
+        QTRY_COMPARE(state->alerts().size(), 0);
     }
 
     // Names are read for at most 5 seconds per source: what is not read by then falls back.

@@ -342,6 +342,42 @@ private slots:
         QCOMPARE(form->amountText(), QStringLiteral("901"));
     }
 
+    // Names are shown as typed: the closed selector draws the name and its status apart, and
+    // the entries of its popup as plain text.
+    void contractNamesAreShownAsTyped_data()
+    {
+        QTest::addColumn<QString>("tenant");
+        QTest::newRow("ampersand") << "Dupont & Fils";
+        QTest::newRow("angle brackets") << "a < b et c > d";
+        QTest::newRow("markup") << "<b>Zoé</b> <img src=\"http://127.0.0.1:9/x.png\">";
+    }
+    void contractNamesAreShownAsTyped()
+    {
+        QFETCH(QString, tenant);
+        f->put(QStringLiteral("users/owner1"), {{"email", "o@example.org"}, {"stats", Value::object()}});
+        f->put(QStringLiteral("properties/p1"), propertyRecord("Studio", "", 100));
+        f->put(QStringLiteral("tenants/t1"), tenantRecord(tenant.toUtf8().constData(), "p1", 100));
+        f->put(QStringLiteral("contracts/c1"), leaseRecord("t1", "p1", 5));
+        QVERIFY(f->openAlone(QStringLiteral("PaymentsPage")));
+        f->navigator().push(QStringLiteral("AddEditPaymentPage"), {{"contractId", "c1"}});
+        AddEditPaymentPageState *form = currentForm();
+        QVERIFY(form);
+        const QString name = QStringLiteral("Studio - ") + tenant;
+        QQuickItem *closed = nullptr;
+        QTRY_VERIFY((closed = find(QStringLiteral("contractBoxText"))) && closed->property("text").toString() == name);
+        QCOMPARE(closed->property("textFormat").toInt(), int(Qt::PlainText));
+        QQuickItem *status = find(QStringLiteral("contractBoxStatus"));
+        QVERIFY(status);
+        QVERIFY(status->property("text").toString().endsWith(form->contracts().first().toMap().value("status").toString()));
+
+        ViewHarness::click(find(QStringLiteral("contractBox")));
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = find(QStringLiteral("comboEntryText"))) && entry->isVisible());
+        QCOMPARE(entry->property("text").toString(), name);
+        QCOMPARE(entry->property("textFormat").toInt(), int(Qt::PlainText));
+        QVERIFY(find(QStringLiteral("contractBox_option_c1")));
+    }
+
     void thePeriodDialogsAndTheDatePicker()
     {
         seedTwoLeases();
