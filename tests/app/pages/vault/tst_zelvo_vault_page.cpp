@@ -1,7 +1,11 @@
 #include "app/pages/vault/add_edit_document_page.h"
 #include "app/pages/vault/zelvo_vault_page.h"
 #include "platform/log.h"
+#include "providers/settings_providers.h"
 #include "vault_fixture.h"
+
+#include <QDir>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QQuickItem>
@@ -278,6 +282,26 @@ private slots:
         QVERIFY(fx.find("vaultEmptyDescription")->isVisible());
         QVERIFY(fx.find("vaultFilter_id")->isVisible());
         fx.stop();
+    }
+
+    // A list that cannot be read says so in the language of the moment.
+    void aFailedListSaysSoInTheCurrentLanguage()
+    {
+        // The store's table gone under it: every read fails, and not for want of a permission.
+        sqlite3 *db = nullptr;
+        const QByteArray file =
+            QDir(fb::App::defaultApp()->dataDir()).absoluteFilePath(fb::Firestore::databaseFileName()).toUtf8();
+        QCOMPARE(sqlite3_open(file.constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "ALTER TABLE documents RENAME TO documents_gone", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(fx.open(QStringLiteral("ZelvoVaultPage")));
+        QTRY_VERIFY(vault() && !vault()->loading());
+        QTRY_VERIFY(textOf(fx.find("vaultEmptyTitle")).startsWith(QStringLiteral("Erreur lors du chargement des documents: ")));
+        fx.container().read(languageProvider).apply(QStringLiteral("en"));
+        QVERIFY(textOf(fx.find("vaultEmptyTitle")).startsWith(QStringLiteral("Error loading documents: ")));
+        fx.container().read(languageProvider).apply(QStringLiteral("tr"));
+        QVERIFY(textOf(fx.find("vaultEmptyTitle")).startsWith(QStringLiteral("Belgeler yüklenirken hata: ")));
+        QVERIFY(!fx.find("vaultEmptyDescription")->isVisible());
     }
 
     void withoutAUserOnlyTheEmptyTextShows()
