@@ -220,7 +220,8 @@ private slots:
         // Whoever follows the state knows why at the signed-out state itself (the first-screen
         // decision shows the sign-in screen then).
         QStringList refusalsAtSignOut;
-        connect(&n, &AuthNotifier::stateChanged, this, [&] {
+        QObject watch;
+        connect(&n, &AuthNotifier::stateChanged, &watch, [&] {
             if (!n.isLoggedIn())
                 refusalsAtSignOut.append(n.refusal());
         });
