@@ -11,8 +11,12 @@ void AccountRefusalGuard::componentComplete()
     if (!container)
         return;
     try {
-        connect(&container->read(authProvider), &AuthNotifier::refused, this,
-                [container] { container->read(navigatorProvider).removeAllAndPush(QStringLiteral("LoginPage")); });
+        // Queued: the refusal may come from inside a store listener's delivery, which the screens
+        // that leave also listen to.
+        connect(
+            &container->read(authProvider), &AuthNotifier::refused, this,
+            [container] { container->read(navigatorProvider).removeAllAndPush(QStringLiteral("LoginPage")); },
+            Qt::QueuedConnection);
     } catch (const std::exception &e) {
         // No accounts: nobody can be refused.
         logLine(QStringLiteral("❌ AccountRefusalGuard: ") + errorText(e));
