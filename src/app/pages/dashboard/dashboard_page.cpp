@@ -42,6 +42,8 @@ QCoro::Task<> openScreen(Navigator *navigator, QString screen, QVariantMap args)
 
 } // namespace
 
+constexpr qint64 kLookupBudgetMs = 5000;
+
 // The properties and tenants one rebuild's sections name, each read once by its id and shared by
 // them. One section reads at a time, so that two never read the same record.
 struct DashboardPageState::Lookup {
@@ -472,11 +474,14 @@ QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList pro
         lookup->busy = true;
         FirestoreService service = firestore();
         const QString uid = this->uid();
+        // Each source reads for at most kLookupBudgetMs; the names it has not read by then fall back.
+        qint64 deadline = Clock::nowMs() + kLookupBudgetMs;
         for (const QString &id : propertyIds)
-            if (*alive && !id.isEmpty() && !lookup->properties.contains(id))
+            if (*alive && !id.isEmpty() && !lookup->properties.contains(id) && Clock::nowMs() < deadline)
                 lookup->properties.insert(id, co_await Lookup::read(service.getProperty(id), uid));
+        deadline = Clock::nowMs() + kLookupBudgetMs;
         for (const QString &id : tenantIds)
-            if (*alive && !id.isEmpty() && !lookup->tenants.contains(id))
+            if (*alive && !id.isEmpty() && !lookup->tenants.contains(id) && Clock::nowMs() < deadline)
                 lookup->tenants.insert(id, co_await Lookup::read(service.getTenant(id), uid));
         lookup->busy = false;
         std::vector<Completer<>> waiting = std::move(lookup->waiters);

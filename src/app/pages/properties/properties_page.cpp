@@ -61,6 +61,7 @@ void PropertiesPageState::subscribe()
     m_tenants.clear();
     m_sideListDenied = false;
     m_cards.clear();
+    m_resultCount = 0;
     ++m_buildCount;
     const QString owner = uid();
     m_loading = !owner.isEmpty() && container();
@@ -112,12 +113,16 @@ void PropertiesPageState::rebuildCards()
 {
     m_rebuildSoon.cancel();
     m_cards.clear();
-    if (m_properties && !m_propertiesFailed && !m_sideListDenied) {
+    m_resultCount = 0;
+    if (m_properties && !m_propertiesFailed) {
         const auto kept = property_rules::filterProperties(*m_properties, m_statusFilter, m_typeFilter, m_searchText);
+        // The results line counts what the filters keep, even while a refused list hides the cards.
+        m_resultCount = int(kept.size());
         const QDateTime now = Clock::now();
         const property_rules::CardLookup lookup(m_leases, m_tenants);
-        for (const Value &p : kept)
-            m_cards.append(property_rules::propertyView(p, lookup, language(), currency(), now));
+        if (!m_sideListDenied)
+            for (const Value &p : kept)
+                m_cards.append(property_rules::propertyView(p, lookup, language(), currency(), now));
     }
     emit listChanged();
 }

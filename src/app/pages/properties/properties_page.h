@@ -47,7 +47,7 @@ public:
     bool showFilters() const;
     bool showEmpty() const;
     QVariantList cards() const { return m_cards; }
-    int resultCount() const { return int(m_cards.size()); }
+    int resultCount() const { return m_resultCount; }
     QVariantList typeOptions() const;
     QString typeFilterLabel() const;
     int buildCount() const { return m_buildCount; }
@@ -82,6 +82,7 @@ private:
     std::vector<ContractModel> m_leases;
     std::vector<Value> m_tenants;
     bool m_sideListDenied = false;
+    int m_resultCount = 0;
     bool m_loading = true;
     int m_buildCount = 0;
     // The three lists often arrive in one go: the cards are built once for all of them.

@@ -177,7 +177,8 @@ Value fromProto(const v1::Value &v)
     case v1::Value::kDoubleValue:
         return v.double_value();
     case v1::Value::kTimestampValue:
-        return qint64(v.timestamp_value().seconds()) * 1000 + v.timestamp_value().nanos() / 1000000;
+        // The records keep whole Unix seconds; a timestamp written by another tool reads the same way.
+        return qint64(v.timestamp_value().seconds());
     case v1::Value::kStringValue:
         return v.string_value();
     case v1::Value::kBytesValue:

@@ -177,6 +177,29 @@ private slots:
         QVERIFY(log.anyContains(QStringLiteral("ActivityPage: Skipping property \"p2\"")));
     }
 
+    // One payment and one lease that cannot be read leave only themselves out.
+    void anUnreadablePaymentOrLeaseIsLeftOut()
+    {
+        putOwned(*f, QStringLiteral("payments/pay1"), paymentRecord("c1", "t1", QStringLiteral("2025-03")));
+        Value badPayment = paymentRecord("c1", "t1", QStringLiteral("2025-02"));
+        badPayment["amount"] = "beaucoup";
+        putOwned(*f, QStringLiteral("payments/pay2"), badPayment);
+        putOwned(*f, QStringLiteral("contracts/c1"), leaseRecord("t1", "p1", 5));
+        Value badLease = leaseRecord("t1", "p1", 5);
+        badLease["monthlyRent"] = "cher";
+        putOwned(*f, QStringLiteral("contracts/c2"), badLease);
+        LogCapture log;
+        ActivityPageState *state = open();
+        QVERIFY(state);
+        QVERIFY(settled(state));
+        const QStringList keys = keysOf(state->cards());
+        QVERIFY2(keys.contains(QStringLiteral("payment/pay1")) && keys.contains(QStringLiteral("contract/c1")),
+                 qPrintable(keys.join(' ')));
+        QVERIFY(!keys.contains(QStringLiteral("payment/pay2")) && !keys.contains(QStringLiteral("contract/c2")));
+        QVERIFY(log.anyContains(QStringLiteral("pay2")));
+        QVERIFY(log.anyContains(QStringLiteral("c2")));
+    }
+
     // A name of another type than text gives the fallback card.
     void aMistypedNameGivesTheFallbackCard()
     {

@@ -1,4 +1,5 @@
 #include "app/pages/tenants/tenant_screen_fixture.h"
+#include "platform/firebase/read_refusal.h"
 
 #include "app/pages/dashboard/dashboard_page.h"
 #include "platform/firebase/auth.h"
@@ -140,7 +141,11 @@ private slots:
             QStringLiteral("landlord@mail.fr"), QStringLiteral("secret12")));
         m_uid = credential.user->uid;
     }
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        fb::setReadRefusal({});
+        f.reset();
+    }
 
     void loadingThenContent()
     {
@@ -164,18 +169,26 @@ private slots:
                  DashboardTranslations::t(QStringLiteral("fr"), QStringLiteral("userName")));
     }
 
+    // The payments cannot be read: the figures fail.
+    static void refusePayments()
+    {
+        fb::setReadRefusal([](const QString &collection) {
+            return collection == QLatin1String("payments")
+                       ? std::make_exception_ptr(fb::FirebaseException(QStringLiteral("unavailable"), QStringLiteral("down")))
+                       : nullptr;
+        });
+    }
+
     void errorThenPullThenContent()
     {
-        Value bad = paymentRecord("c1", "t1", QStringLiteral("2025-03"));
-        bad["amount"] = "unreadable";
-        put(QStringLiteral("payments/bad"), bad);
+        refusePayments();
         DashboardPageState *state = open();
         QVERIFY(state);
         QCOMPARE(state->view(), QStringLiteral("error"));
         QVERIFY(find(QStringLiteral("dashboardError"))->isVisible());
         QVERIFY(!find(QStringLiteral("dashboardContent"))->isVisible());
 
-        waitForTask(fb::Firestore::instance(f->app())->doc(QStringLiteral("payments/bad")).remove());
+        fb::setReadRefusal({});
         put(QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute"));
         pull();
         QTRY_COMPARE(state->view(), QStringLiteral("content"));
@@ -191,9 +204,7 @@ private slots:
         QCOMPARE(statValue(0), QStringLiteral("1"));
 
         put(QStringLiteral("properties/p2"), propertyRecord("Loft", "2 rue Basse"));
-        Value bad = paymentRecord("c1", "t1", QStringLiteral("2025-03"));
-        bad["amount"] = "unreadable";
-        put(QStringLiteral("payments/bad"), bad);
+        refusePayments();
         QQuickItem *refresh = find(QStringLiteral("refreshButton"));
         ViewHarness::click(refresh);
         // While the load runs the button shows its spinner and cannot be pressed.
@@ -209,7 +220,7 @@ private slots:
         QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
 
         // Once the records read again, a refresh replaces the figures.
-        waitForTask(fb::Firestore::instance(f->app())->doc(QStringLiteral("payments/bad")).remove());
+        fb::setReadRefusal({});
         ViewHarness::click(refresh);
         QTRY_COMPARE(statValue(0), QStringLiteral("2"));
     }
@@ -289,6 +300,32 @@ private slots:
             state->expiredTick();
             QTRY_COMPARE(state->currentExpiredIndex(), expected);
         }
+    }
+
+    // Names are read for at most 5 seconds per source: what is not read by then falls back.
+    void slowNameLookupsFallBack()
+    {
+        for (int i = 1; i <= 3; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            Value c = lease(("t" + n).constData(), ("p" + n).constData(), 5, 1700000000 + i);
+            c["endDate"] = QDateTime(QDate(2025, 1, i), QTime(12, 0)).toSecsSinceEpoch();
+            put("contracts/x" + n, c);
+            put("tenants/t" + n, tenantRecord(("Tenant " + n).constData()));
+        }
+        // Every read of a tenant takes three seconds of the clock.
+        fb::setReadRefusal([](const QString &collection) -> std::exception_ptr {
+            if (collection == QLatin1String("tenants"))
+                Clock::advanceMs(3000);
+            return nullptr;
+        });
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QTRY_COMPARE(state->expired().size(), 3);
+        QTest::qWait(200);
+        int fallbacks = 0;
+        for (const QVariant &card : state->expired())
+            fallbacks += card.toMap().value("tenantName").toString() == QLatin1String("Locataire");
+        QVERIFY2(fallbacks >= 1, qPrintable(QString::number(fallbacks)));
     }
 
     void chartBarsOnTheFifteenthOfJanuary()

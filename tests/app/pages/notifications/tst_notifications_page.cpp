@@ -90,7 +90,7 @@ private slots:
         QTest::newRow("contract") << "contract" << "description" << true << "#004AAD";
         QTest::newRow("reminder") << "reminder" << "notifications_active" << true << "#FF9800";
         QTest::newRow("system") << "system" << "info" << false << "#2196F3";
-        QTest::newRow("no type") << "" << "info" << false << "#2196F3";
+        QTest::newRow("empty type") << "" << "notifications" << true << "#9E9E9E";
         QTest::newRow("admin") << "admin" << "admin_panel_settings" << true << "#9C27B0";
         QTest::newRow("other") << "promo" << "notifications" << true << "#9E9E9E";
     }
@@ -104,6 +104,20 @@ private slots:
         QCOMPARE(mark.icon, icon);
         QCOMPARE(mark.filled, filled);
         QCOMPARE(mark.color, color);
+        const QVariantMap card = notifications::card(Value{{"type", type.toStdString()}}, now());
+        QCOMPARE(card.value("icon").toString(), icon);
+        QCOMPARE(card.value("color").toString(), color);
+    }
+
+    // A type that is absent or null is the system mark.
+    void aCardWithoutTypeHasTheSystemMark()
+    {
+        for (const Value &record : {Value::object(), Value{{"type", nullptr}}}) {
+            const QVariantMap card = notifications::card(record, now());
+            QCOMPARE(card.value("icon").toString(), QStringLiteral("info"));
+            QCOMPARE(card.value("iconFilled").toBool(), false);
+            QCOMPARE(card.value("color").toString(), QStringLiteral("#2196F3"));
+        }
     }
 
     // Only an http or https address is loaded; the address comes from stored documents.

@@ -3,7 +3,11 @@
 #include "app/pages/payments/add_edit_payment_page.h"
 #include "app/pages/payments/payment_by_month_page.h"
 #include "app/pages/payments/payments_page.h"
+#include "platform/desktop/local_notifications.h"
 #include "platform/firebase/auth.h"
+#include "platform/firebase/firestore.h"
+#include "services/notification_service.h"
+#include "services/payment_notification_service.h"
 #include "providers/settings_providers.h"
 #include "translate/payments_translations.h"
 
@@ -190,6 +194,62 @@ private slots:
         QCOMPARE(f->messenger().text(), QStringLiteral("Paiement supprimé avec succès"));
         QVERIFY(f->fields(QStringLiteral("payments/") + paymentId).is_null());
         QTRY_COMPARE(cardKeys(list), (QStringList{"unpaid:c2", "unpaid:c1"}));
+    }
+
+    // The leases whose reminders are scheduled, as their payloads name them.
+    QSet<QString> leasesWithReminders()
+    {
+        QSet<QString> leases;
+        for (const PendingNotification &n : LocalNotifications::instance().pending())
+            leases << n.payload.section(QLatin1Char(':'), 1);
+        return leases;
+    }
+
+    // A payment's save or deletion reschedules the reminders of the payment's lease, even when the
+    // form closed meanwhile, and never those of a lease the selector only shows.
+    void aPaymentsLeaseIsRescheduled_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<bool>("selectOtherLease");
+        QTest::newRow("save, form closed") << false << true << false;
+        QTest::newRow("delete, form closed") << true << true << false;
+        QTest::newRow("delete, another lease selected") << true << false << true;
+    }
+    void aPaymentsLeaseIsRescheduled()
+    {
+        QFETCH(bool, deleting);
+        QFETCH(bool, closing);
+        QFETCH(bool, selectOtherLease);
+        seedTwoLeases();
+        for (const char *lease : {"contracts/c1", "contracts/c2"})
+            waitForTask(fb::Firestore::instance(f->app())->doc(QString::fromLatin1(lease)).update({{"autoReminders", true}}));
+        f->put(QStringLiteral("payments/pay1"), payment("c1", "t1", "p1", QStringLiteral("2025-03")));
+        LocalNotifications::instance().reset();
+        LocalNotifications::instance().setPresenter([](const PendingNotification &) { return true; });
+        waitForTask(NotificationService::initialize());
+        PaymentNotificationService::initializeTimezones();
+
+        f->openAlone(QStringLiteral("PaymentsPage"));
+        auto route = f->navigator().push(QStringLiteral("AddEditPaymentPage"), {{QStringLiteral("paymentId"), QStringLiteral("pay1")}});
+        AddEditPaymentPageState *form = currentForm();
+        QVERIFY(form && form->editing());
+        QCOMPARE(form->selectedContractId(), QStringLiteral("c1"));
+        if (selectOtherLease) {
+            form->selectContract(int(form->contracts().size()) - 1 - form->contractIndex());
+            QCOMPARE(form->selectedContractId(), QStringLiteral("c2"));
+        }
+        if (deleting) {
+            form->answerDelete(true);
+        } else {
+            form->selectMethod(0);
+            form->save();
+        }
+        if (closing)
+            f->navigator().pop(false);
+        QTRY_COMPARE(leasesWithReminders(), QSet<QString>{QStringLiteral("c1")});
+        QCOMPARE(f->fields(QStringLiteral("payments/pay1")).is_null(), deleting);
+        LocalNotifications::instance().reset();
     }
 
     void anUnpaidCardOpensTheFormOnItsLease()
