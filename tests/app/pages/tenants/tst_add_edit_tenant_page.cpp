@@ -218,7 +218,7 @@ private slots:
         advanceTo(state, 3);
         QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
         choose(state, 0);
-        QCOMPARE(f->messenger().text(), tenants::kLeasePropertyLocked);
+        QCOMPARE(f->messenger().text(), tenants::leasePropertyLocked(QStringLiteral("fr")));
         QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
         state->nextStep();
         QCOMPARE(state->currentStep(), 4);

@@ -1,3 +1,4 @@
+#include "platform/firebase/read_refusal.h"
 #include "app/pages/vault/add_edit_document_page.h"
 #include "app/pages/vault/zelvo_vault_page.h"
 #include "platform/log.h"
@@ -287,13 +288,12 @@ private slots:
     // A list that cannot be read says so in the language of the moment.
     void aFailedListSaysSoInTheCurrentLanguage()
     {
-        // The store's table gone under it: every read fails, and not for want of a permission.
-        sqlite3 *db = nullptr;
-        const QByteArray file =
-            QDir(fb::App::defaultApp()->dataDir()).absoluteFilePath(fb::Firestore::databaseFileName()).toUtf8();
-        QCOMPARE(sqlite3_open(file.constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "ALTER TABLE documents RENAME TO documents_gone", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        // The documents cannot be read, and not for want of a permission.
+        fb::setReadRefusal([](const QString &collection) {
+            return collection == QLatin1String("documents")
+                       ? std::make_exception_ptr(fb::FirebaseException(QStringLiteral("unavailable"), QStringLiteral("down")))
+                       : nullptr;
+        });
         QVERIFY(fx.open(QStringLiteral("ZelvoVaultPage")));
         QTRY_VERIFY(vault() && !vault()->loading());
         QTRY_VERIFY(textOf(fx.find("vaultEmptyTitle")).startsWith(QStringLiteral("Erreur lors du chargement des documents: ")));
@@ -302,6 +302,7 @@ private slots:
         fx.container().read(languageProvider).apply(QStringLiteral("tr"));
         QVERIFY(textOf(fx.find("vaultEmptyTitle")).startsWith(QStringLiteral("Belgeler yüklenirken hata: ")));
         QVERIFY(!fx.find("vaultEmptyDescription")->isVisible());
+        fb::setReadRefusal({});
     }
 
     void withoutAUserOnlyTheEmptyTextShows()
