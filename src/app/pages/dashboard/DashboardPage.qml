@@ -12,7 +12,10 @@ Item {
     id: page
     objectName: "dashboardPage"
 
-    DashboardPageState { id: screenState }
+    DashboardPageState {
+        id: screenState
+        dark: Theme.current.dark
+    }
     readonly property alias screenState: screenState
 
     readonly property string language: screenState.language

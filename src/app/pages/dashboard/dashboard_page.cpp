@@ -224,6 +224,17 @@ void DashboardPageState::setCurrentExpiredIndex(int index)
     emit currentExpiredIndexChanged();
 }
 
+void DashboardPageState::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit darkChanged();
+    // The theme the view starts with is no change.
+    if (container())
+        rebuild();
+}
+
 void DashboardPageState::rebuild()
 {
     ++m_build;

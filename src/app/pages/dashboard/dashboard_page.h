@@ -22,6 +22,9 @@ class DashboardPageState : public ScreenState {
     QML_ELEMENT
     // "noUser", "loading", "error" or "content".
     Q_PROPERTY(QString view READ view NOTIFY viewChanged)
+    // The theme in use, bound by the view: a change builds the content again, as a change of
+    // language or currency does.
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY viewChanged)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY viewChanged)
     Q_PROPERTY(QString selectedPeriodChip READ selectedPeriodChip NOTIFY selectedPeriodChipChanged)
@@ -71,6 +74,8 @@ public:
     int buildCount() const { return int(m_build); }
 
     // A text of the dashboard's table in the current language.
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
     Q_INVOKABLE QString t(const QString &key) const;
 
     // The refresh button and the pull gesture.
@@ -96,6 +101,7 @@ public:
     Q_INVOKABLE void expiredTick();
 
 signals:
+    void darkChanged();
     void viewChanged();
     void selectedPeriodChipChanged();
     void figuresChanged();
@@ -150,6 +156,7 @@ private:
     bool m_isRefreshing = false;
 
     qint64 m_build = 0;
+    bool m_dark = false;
     std::shared_ptr<Lookup> m_lookup;
 
     std::optional<std::vector<Value>> m_alerts;

@@ -211,8 +211,9 @@ Item {
                                 Layout.preferredHeight: 150
                                 clip: true
                                 // An image that cannot be loaded leaves its place empty.
-                                Image {
+                                RoundedImage {
                                     anchors.fill: parent
+                                    radius: 8
                                     source: card.modelData.imageUrl
                                     fillMode: Image.PreserveAspectCrop
                                     asynchronous: true

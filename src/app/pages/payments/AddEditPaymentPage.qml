@@ -224,10 +224,13 @@ Item {
                             spacing: 12
                             AppIcon { name: "calendar_today"; color: AppTheme.primaryBlue; size: 22 }
                             ColumnLayout {
+                                // Beside the icon: the column takes the row's free width.
+                                Layout.fillWidth: true
                                 spacing: 0
-                                AppText { text: page.tr("selectPeriod"); font.weight: Font.DemiBold }
+                                AppText { Layout.fillWidth: true; text: page.tr("selectPeriod"); font.weight: Font.DemiBold }
                                 AppText {
                                     objectName: "periodText"
+                                    Layout.fillWidth: true
                                     text: screenState.selectedPeriod !== "" ? screenState.selectedPeriod : page.tr("selectPeriodHint")
                                     color: screenState.selectedPeriod !== "" ? Theme.current.text : Theme.current.secondaryText
                                 }
@@ -278,10 +281,13 @@ Item {
                             spacing: 12
                             AppIcon { name: "event"; color: AppTheme.primaryBlue; size: 22 }
                             ColumnLayout {
+                                // Beside the icon: the column takes the row's free width.
+                                Layout.fillWidth: true
                                 spacing: 0
-                                AppText { text: page.tr("paymentDate"); font.weight: Font.DemiBold }
+                                AppText { Layout.fillWidth: true; text: page.tr("paymentDate"); font.weight: Font.DemiBold }
                                 AppText {
                                     objectName: "paymentDateText"
+                                    Layout.fillWidth: true
                                     text: screenState.paymentDateText !== "" ? screenState.paymentDateText : page.tr("paymentDateHint")
                                     color: screenState.paymentDateText !== "" ? Theme.current.text : Theme.current.secondaryText
                                 }

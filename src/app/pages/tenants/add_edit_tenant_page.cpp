@@ -282,7 +282,7 @@ void AddEditTenantPageState::chooseProperty(int index)
     }
     const QString value = options[index].toMap().value("value").toString();
     if (propertyLocked() && value != m_leasePropertyId) {
-        showError(tenants::kLeasePropertyLocked);
+        showError(tenants::leasePropertyLocked(language()));
         emit propertiesChanged();
         emit propertyChoiceDone();
         return;
@@ -329,7 +329,7 @@ QString AddEditTenantPageState::validateCurrentStep() const
         const QString selected = m_selectedProperty.value_or(QString());
         // The tenant keeps the property of an active lease until the lease ends.
         if (propertyLocked() && selected != m_leasePropertyId)
-            return tenants::kLeasePropertyLocked;
+            return tenants::leasePropertyLocked(language());
         if (!selected.isEmpty() && m_assignments.contains(selected))
             return takenMessage(m_assignments.value(selected));
         return {};

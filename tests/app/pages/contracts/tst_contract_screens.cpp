@@ -211,6 +211,9 @@ private slots:
         QCOMPARE(state->monthlyRent(), QStringLiteral("1250.75"));
         f->settle();
         QTest::qWait(350);
+        // The tile's caption and date sit beside its icon.
+        const qreal valueX = find("dateTileValue")->mapToItem(find("startDateTile"), QPointF()).x();
+        QVERIFY2(valueX < 72, qPrintable(QString::number(valueX)));
         click("startDateTile");
         QTest::qWait(300);
         click("pickerDay_1");

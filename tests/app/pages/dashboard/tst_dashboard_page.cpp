@@ -512,6 +512,25 @@ private slots:
     }
 
     // In each language and theme, no text of another language shows, and the language follows a change.
+    // The sections read their data again when the theme changes, as on a change of language.
+    void aChangeOfThemeReadsTheSectionsAgain()
+    {
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QTRY_COMPARE(state->view(), QStringLiteral("content"));
+        f->settle();
+        QCOMPARE(state->expiring().size(), 0);
+        Value ending = lease("t1", "p1", 5, 1600000000);
+        ending["endDate"] = Clock::nowSeconds() + 3 * 86400;
+        put(QStringLiteral("contracts/c1"), ending);
+        f->settle();
+        QCOMPARE(state->expiring().size(), 0);
+        auto *theme = f->harness->engine().singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        theme->setDark(!theme->dark());
+        QTRY_COMPARE(state->expiring().size(), 1);
+        QCOMPARE(state->view(), QStringLiteral("content"));
+    }
+
     void textsFollowTheLanguage_data()
     {
         QTest::addColumn<QString>("language");

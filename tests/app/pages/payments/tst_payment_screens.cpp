@@ -114,6 +114,12 @@ private slots:
         QCOMPARE(form->amountText(), QStringLiteral("901"));
         QCOMPARE(find(QStringLiteral("periodText"))->property("text").toString(), QStringLiteral("2025-03"));
         QCOMPARE(find(QStringLiteral("paymentDateText"))->property("text").toString(), QStringLiteral("10/03/2025"));
+        // The tiles' label and value sit beside their icon, not in the middle of the row.
+        for (const auto &[tile, value] : {std::pair{"periodTile", "periodText"}, std::pair{"paymentDateTile", "paymentDateText"}}) {
+            QQuickItem *tileItem = find(QString::fromLatin1(tile));
+            const qreal x = find(QString::fromLatin1(value))->mapToItem(tileItem, QPointF()).x();
+            QVERIFY2(x < 72 && tileItem->width() > 200, qPrintable(QStringLiteral("%1 at %2 of %3").arg(value).arg(x).arg(tileItem->width())));
+        }
 
         // No method yet: the validator stops the save.
         ViewHarness::click(find(QStringLiteral("savePaymentButton")));

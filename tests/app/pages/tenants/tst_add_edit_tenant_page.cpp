@@ -3,6 +3,7 @@
 
 #include "app/pages/tenants/add_edit_tenant_page.h"
 #include "app/pages/tenants/tenant_rules.h"
+#include "providers/settings_providers.h"
 #include "platform/log.h"
 #include "services/firestore_service.h"
 
@@ -185,8 +186,18 @@ private slots:
         QCOMPARE(state->leasePropertyId(), QStringLiteral("p1"));
         advanceTo(state, 3);
         choose(state, 0);
-        QCOMPARE(f->messenger().text(), tenants::kLeasePropertyLocked);
+        QCOMPARE(f->messenger().text(), QStringLiteral("Ce locataire a un bail actif sur ce bien : il ne peut pas en "
+                                                       "être détaché tant que le bail est actif."));
         QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
+        // The refusal speaks the language chosen since the form opened.
+        for (const char *language : {"en", "tr"}) {
+            f->harness->container().read(languageProvider).apply(QString::fromLatin1(language));
+            f->messenger().clearAll();
+            choose(state, 0);
+            QCOMPARE(f->messenger().text(), tenants::leasePropertyLocked(QString::fromLatin1(language)));
+        }
+        QVERIFY(f->messenger().text().startsWith(QStringLiteral("Bu kiracının")));
+        f->harness->container().read(languageProvider).apply(QStringLiteral("fr"));
         state->nextStep();
         QCOMPARE(state->currentStep(), 4);
     }
@@ -207,7 +218,7 @@ private slots:
         advanceTo(state, 3);
         QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
         choose(state, 0);
-        QCOMPARE(f->messenger().text(), tenants::kLeasePropertyLocked);
+        QCOMPARE(f->messenger().text(), tenants::leasePropertyLocked(QStringLiteral("fr")));
         QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
         state->nextStep();
         QCOMPARE(state->currentStep(), 4);
