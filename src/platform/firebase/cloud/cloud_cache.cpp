@@ -92,20 +92,6 @@ std::shared_ptr<const DocumentData> cachedDocument(const QString &path, const St
     return doc;
 }
 
-// The kinds the store compares within: filters match values of the filter value's kind only.
-int kindOf(const Value &v)
-{
-    if (v.is_null())
-        return 0;
-    if (v.is_boolean())
-        return 1;
-    if (v.is_number())
-        return 2;
-    if (v.is_string())
-        return 3;
-    return v.is_array() ? 4 : 5;
-}
-
 Value writeToJson(const PendingWrite &w)
 {
     return Value{{"kind", int(w.kind)}, {"path", w.path.toStdString()}, {"data", w.data}};
@@ -126,7 +112,7 @@ bool matchesFilters(const Value &fields, const QuerySpec &spec)
 {
     for (const Filter &f : spec.filters) {
         const Value *v = findField(fields, splitFieldPath(f.field));
-        if (!v || kindOf(*v) != kindOf(f.value))
+        if (!v || typeRank(*v) != typeRank(f.value)) // filters match values of their own kind only
             return false;
         const int c = compareValues(*v, f.value);
         bool ok = false;

@@ -77,6 +77,8 @@ void mergeMask(const Value &v, const QStringList &at, v1::DocumentMask *mask)
     }
 }
 
+} // namespace
+
 int typeRank(const Value &v)
 {
     if (v.is_null())
@@ -91,8 +93,6 @@ int typeRank(const Value &v)
         return 4;
     return 5;
 }
-
-} // namespace
 
 std::string DatabaseName::root() const
 {
