@@ -33,14 +33,37 @@ private:
     QList<QTcpSocket *> m_held;
 };
 
-QString codeOf(const std::function<QCoro::Task<>()> &call)
+template <class Make>
+QString codeOf(Make make)
 {
     try {
-        waitForTask(call());
+        waitForTask(make());
     } catch (const FirebaseException &e) {
         return e.code();
     }
     return QStringLiteral("answered");
+}
+
+// One of the calls the table names, by its row's number.
+QString outcomeOf(Firestore *store, int call)
+{
+    const DocumentReference doc = store->doc(QStringLiteral("properties/p1"));
+    const Query mine = store->collection(QStringLiteral("properties"))
+                           .where(QStringLiteral("ownerId"), Op::isEqualTo, Value("owner1"));
+    switch (call) {
+    case 0:
+        return codeOf([&] { return doc.get(); });
+    case 1:
+        return codeOf([&] { return mine.get(); });
+    case 2:
+        return codeOf([&] { return mine.count(); });
+    case 3:
+        return codeOf([&] { return doc.set(Value{{"a", 1}}); });
+    default:
+        return codeOf([&] {
+            return store->runTransaction([doc](Transaction &t) -> QCoro::Task<> { co_await t.get(doc); });
+        });
+    }
 }
 
 } // namespace
@@ -74,22 +97,7 @@ private slots:
         App app(options, m_dir.path());
         app.setCurrentUserId(QStringLiteral("owner1"));
         Firestore *store = Firestore::instance(&app);
-        const std::function<QCoro::Task<>()> calls[] = {
-            [store]() -> QCoro::Task<> { co_await store->doc(QStringLiteral("properties/p1")).get(); },
-            [store]() -> QCoro::Task<> {
-                co_await store->collection(QStringLiteral("properties"))
-                    .where(QStringLiteral("ownerId"), Op::isEqualTo, Value("owner1"))
-                    .get();
-            },
-            [store]() -> QCoro::Task<> { co_await store->collection(QStringLiteral("properties")).count(); },
-            [store]() -> QCoro::Task<> { co_await store->doc(QStringLiteral("properties/p1")).set(Value{{"a", 1}}); },
-            [store]() -> QCoro::Task<> {
-                co_await store->runTransaction([store](Transaction &t) -> QCoro::Task<> {
-                    co_await t.get(store->doc(QStringLiteral("properties/p1")));
-                });
-            },
-        };
-        QCOMPARE(codeOf(calls[call]), outcome);
+        QCOMPARE(outcomeOf(store, call), outcome);
     }
 
     void aListenerGetsTheCachesStateWhenNoneComes()

@@ -169,11 +169,6 @@ QString collectionOf(const QJsonObject &query)
     return member(from, "collection_id", "collectionId").toString();
 }
 
-QJsonObject parseQuery(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
-
 const QString kIndexFile = QStringLiteral(ZELVO_SOURCE_DIR "/firestore.indexes.json");
 
 // The data service's suites that run on the network backend.
@@ -200,53 +195,64 @@ class TestStoreIndexes : public QObject {
 private slots:
     void theRulesOfTheStore_data()
     {
-        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QJsonObject>("query");
         QTest::addColumn<QString>("index");
         QTest::addColumn<QString>("refusal");
-        const auto eq = [](const char *field) {
-            return QByteArray(R"({"field_filter":{"field":{"field_path":")") + field + R"("},"op":5}})";
+        const auto field = [](const char *path, int op) {
+            return QJsonObject{{"field_filter", QJsonObject{{"field", QJsonObject{{"field_path", path}}}, {"op", op}}}};
         };
-        const auto lt = [](const char *field) {
-            return QByteArray(R"({"field_filter":{"field":{"field_path":")") + field + R"("},"op":1}})";
+        const auto eq = [&](const char *path) { return field(path, 5); };
+        const auto lt = [&](const char *path) { return field(path, 1); };
+        const auto all = [](std::initializer_list<QJsonObject> filters) {
+            QJsonArray list;
+            for (const QJsonObject &f : filters)
+                list.append(f);
+            return QJsonObject{{"composite_filter", QJsonObject{{"op", 1}, {"filters", list}}}};
         };
-        const auto order = [](const char *field, int direction) {
-            return QByteArray(R"({"field":{"field_path":")") + field + R"("},"direction":)" + QByteArray::number(direction)
-                   + "}";
+        const auto order = [](const char *path, int direction) {
+            return QJsonObject{{"field", QJsonObject{{"field_path", path}}}, {"direction", direction}};
         };
-        const auto query = [](const QByteArray &where, const QByteArray &orders) {
-            return QByteArray(R"({"from":[{"collection_id":"c"}],"where":)") + (where.isEmpty() ? "{}" : where)
-                   + R"(,"order_by":[)" + orders + "]}";
+        const auto query = [](const QJsonObject &where, std::initializer_list<QJsonObject> orders) {
+            QJsonArray list;
+            for (const QJsonObject &o : orders)
+                list.append(o);
+            return QJsonObject{{"from", QJsonArray{QJsonObject{{"collection_id", "c"}}}}, {"where", where}, {"order_by", list}};
         };
-        const QByteArray both = R"({"composite_filter":{"op":1,"filters":[)" + eq("a") + "," + eq("b") + "]}}";
-        const QByteArray eqAndRange = R"({"composite_filter":{"op":1,"filters":[)" + eq("a") + "," + lt("d") + "]}}";
-        QTest::newRow("equalities alone") << query(both, "") << "" << "";
-        QTest::newRow("one order") << query("", order("t", 2) + "," + order("__name__", 2)) << "" << "";
-        QTest::newRow("a range alone") << query(lt("d"), "") << "" << "";
-        QTest::newRow("equality and order") << query(eq("a"), order("t", 2) + "," + order("__name__", 2))
+        const QJsonObject both = all({eq("a"), eq("b")});
+        const QJsonObject eqAndRange = all({eq("a"), lt("d")});
+        QTest::newRow("equalities alone") << query(both, {}) << "" << "";
+        QTest::newRow("one order") << query({}, {order("t", 2), order("__name__", 2)}) << "" << "";
+        QTest::newRow("a range alone") << query(lt("d"), {}) << "" << "";
+        QTest::newRow("equality and order") << query(eq("a"), {order("t", 2), order("__name__", 2)})
                                             << "c (a asc, t desc)" << "";
-        QTest::newRow("two equalities and order") << query(both, order("t", 1)) << "c (a asc, b asc, t asc)" << "";
-        QTest::newRow("equality and range") << query(eqAndRange, "") << "c (a asc, d asc)" << "";
-        QTest::newRow("range ordered on its field") << query(eqAndRange, order("d", 2)) << "c (a asc, d desc)" << "";
-        QTest::newRow("two orders") << query("", order("t", 1) + "," + order("u", 2)) << "c (t asc, u desc)" << "";
-        QTest::newRow("order on an equality field") << query(eq("a"), order("a", 1)) << "" << "";
+        QTest::newRow("two equalities and order") << query(both, {order("t", 1)}) << "c (a asc, b asc, t asc)" << "";
+        QTest::newRow("equality and range") << query(eqAndRange, {}) << "c (a asc, d asc)" << "";
+        QTest::newRow("range ordered on its field") << query(eqAndRange, {order("d", 2)}) << "c (a asc, d desc)" << "";
+        QTest::newRow("two orders") << query({}, {order("t", 1), order("u", 2)}) << "c (t asc, u desc)" << "";
+        QTest::newRow("order on an equality field") << query(eq("a"), {order("a", 1)}) << "" << "";
         QTest::newRow("range ordered on another field")
-            << query(eqAndRange, order("t", 2)) << "" << "a range on d with a first order on t";
+            << query(eqAndRange, {order("t", 2)}) << "" << "a range on d with a first order on t";
     }
     void theRulesOfTheStore()
     {
-        QFETCH(QByteArray, query);
+        QFETCH(QJsonObject, query);
         QFETCH(QString, index);
         QFETCH(QString, refusal);
-        const Need need = needOf(QStringLiteral("c"), parseQuery(query));
+        const Need need = needOf(QStringLiteral("c"), query);
         QCOMPARE(need.refusal, refusal);
         QCOMPARE(need.index ? need.index->text() : QString(), index);
     }
 
     void servingIgnoresTheOrderOfEqualityFields()
     {
-        const Need need = needOf(QStringLiteral("c"), parseQuery(R"({"from":[{"collection_id":"c"}],"where":{"composite_filter":{"op":1,"filters":[
-            {"field_filter":{"field":{"field_path":"a"},"op":5}},{"field_filter":{"field":{"field_path":"b"},"op":5}}]}},
-            "order_by":[{"field":{"field_path":"t"},"direction":2}]})"));
+        const auto eq = [](const char *path) {
+            return QJsonObject{{"field_filter", QJsonObject{{"field", QJsonObject{{"field_path", path}}}, {"op", 5}}}};
+        };
+        const QJsonObject query{
+            {"from", QJsonArray{QJsonObject{{"collection_id", "c"}}}},
+            {"where", QJsonObject{{"composite_filter", QJsonObject{{"op", 1}, {"filters", QJsonArray{eq("a"), eq("b")}}}}}},
+            {"order_by", QJsonArray{QJsonObject{{"field", QJsonObject{{"field_path", "t"}}}, {"direction", 2}}}}};
+        const Need need = needOf(QStringLiteral("c"), query);
         QVERIFY(need.index);
         QVERIFY(serves({"c", {{"b", "ASCENDING"}, {"a", "ASCENDING"}, {"t", "DESCENDING"}}}, *need.index));
         QVERIFY(!serves({"c", {{"a", "ASCENDING"}, {"b", "ASCENDING"}, {"t", "ASCENDING"}}}, *need.index));
