@@ -10,10 +10,11 @@ Image {
     layer.enabled: radius > 0
     layer.smooth: true
     layer.effect: OpacityMask {
+        // The effect is made in this file's context, where `image` resolves.
         maskSource: Rectangle {
-            width: image.width
-            height: image.height
-            radius: image.radius
+            width: image.width // qmllint disable unqualified
+            height: image.height // qmllint disable unqualified
+            radius: image.radius // qmllint disable unqualified
         }
     }
 }

@@ -85,7 +85,7 @@ private slots:
         QTest::newRow("query") << 1 << "answered";
         QTest::newRow("count") << 2 << "answered";
         QTest::newRow("write") << 3 << "deadline-exceeded";
-        QTest::newRow("transaction") << 4 << "unavailable";
+        QTest::newRow("transaction") << 4 << "deadline-exceeded";
     }
     void callsToASilentStoreEndByTheirDeadline()
     {
