@@ -60,9 +60,10 @@ function recordQueries(server, file) {
   });
   wrap('Listen', (call) => {
     call.on('data', (message) => {
-      const target = (plain(message) || {}).add_target;
+      const request = plain(message) || {};
+      const target = request.add_target || request.addTarget;
       if (target && target.query)
-        note('listen', target.query.parent, target.query.structured_query);
+        note('listen', target.query.parent, target.query.structured_query || target.query.structuredQuery);
     });
   });
 }

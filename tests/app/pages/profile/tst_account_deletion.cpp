@@ -253,9 +253,10 @@ private slots:
         makeLandlord();
         const QString uid = f->uid;
         const QString dataDir = f->session.dataDir();
-        seed(QStringLiteral("bug_reports/r1"), Value{{"userId", uid.toStdString()}, {"userEmail", ProfileFixture::kEmail},
-                                                  {"userName", "Léa Martin"}, {"title", "Écran figé"},
-                                                  {"status", "open"}, {"createdAt", 1700000000}});
+        f->session.seedBeforeOpen(QStringLiteral("bug_reports/r1"),
+                                  Value{{"userId", uid.toStdString()}, {"userEmail", ProfileFixture::kEmail},
+                                        {"userName", "Léa Martin"}, {"title", "Écran figé"},
+                                        {"status", "open"}, {"createdAt", 1700000000}});
         LocalNotifications::instance().reset();
         LocalNotifications::instance().setPresenter([](const PendingNotification &) { return true; });
         LocalNotifications::instance().initialize(NotificationService::scheduleFile(dataDir));

@@ -109,7 +109,8 @@ private slots:
         waitForTask(state->_openAdmin());
         QCOMPARE(f->navigator().depth(), 1);
 
-        f->writeAsAdmin(QStringLiteral("users/") + f->uid, Value{{"isSuperAdmin", true}});
+        // Given back by another administrator (no client makes a super administrator).
+        f->writeAsAdmin(QStringLiteral("users/") + f->uid, Value{{"isAdmin", true}});
         QTRY_VERIFY(state->showAdminEntry());
     }
 
