@@ -54,13 +54,32 @@ void Navigator::watchWindow(QQuickWindow *window)
         window->installEventFilter(this);
 }
 
+namespace {
+QObject *topOpenPopup(QQuickWindow *window);
+
+// Whether any popup shows in the window's overlay, wherever it was declared.
+bool popupShown(QQuickWindow *window)
+{
+    QQuickItem *root = window && window->contentItem() ? window->contentItem()->parentItem() : nullptr;
+    if (!root)
+        return false;
+    for (QQuickItem *child : root->childItems())
+        if (child->inherits("QQuickOverlay"))
+            for (QQuickItem *shown : child->childItems())
+                if (shown->isVisible() && shown->inherits("QQuickPopupItem"))
+                    return true;
+    return false;
+}
+} // namespace
+
 bool Navigator::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window) {
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
+            // An open popup takes the key itself, by its own close policy and handlers.
             if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back) && key->modifiers() == Qt::NoModifier
-                && goBack())
+                && !popupShown(m_window) && goBack())
                 return true;
         } else if (event->type() == QEvent::MouseButtonPress) {
             if (static_cast<QMouseEvent *>(event)->button() == Qt::BackButton && goBack())
@@ -135,6 +154,8 @@ bool Navigator::goBack()
                 QMetaObject::invokeMethod(popup, "close");
             return true;
         }
+        if (popupShown(m_window))
+            return true;
     }
     return !m_creating && canPop() && pop();
 }
