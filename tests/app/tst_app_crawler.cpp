@@ -103,6 +103,14 @@ QRectF visibleBox(QQuickItem *item)
     return box & QRectF(QPointF(0, 0), item->window()->size());
 }
 
+// Whether the item lies within the window's width: a pager's other pages and a step form's other
+// steps sit beside it, out of sight (what lies below is scrolled to before a click).
+bool acrossTheWindow(QQuickItem *item)
+{
+    const qreal x = item->mapToScene(QPointF(item->width() / 2, 0)).x();
+    return x >= 0 && x < item->window()->width();
+}
+
 QObject *popupOf(QQuickItem *combo) { return combo->property("popup").value<QObject *>(); }
 bool isOpen(QObject *popup) { return popup && popup->property("opened").toBool(); }
 
@@ -117,7 +125,7 @@ void collectPopups(QObject *object, QList<QObject *> &popups, QList<QQuickItem *
     auto *item = qobject_cast<QQuickItem *>(object);
     if (item && item->inherits("QQuickComboBox")) {
         seen.insert(popupOf(item));
-        if (item->isVisible() && item->isEnabled())
+        if (item->isVisible() && item->isEnabled() && acrossTheWindow(item))
             combos << item;
     }
     for (QObject *child : object->children())
@@ -149,7 +157,8 @@ const QList<Route> &routes()
     static const QList<Route> table = {
         {{"homeBarItem_dashboard"}, false},
         {{"homeBarItem_dashboard", "bellButton"}},
-        {{"homeBarItem_dashboard", "statCard_*"}},
+        {{"homeBarItem_dashboard", "whoPaidTile"}},
+        {{"homeBarItem_dashboard", "whoDidNotPayTile"}},
         {{"homeBarItem_dashboard", "quickAction_*"}},
         {{"homeBarItem_dashboard", "alertCardBody"}},
         {{"homeBarItem_dashboard", "alertPay"}},
@@ -317,12 +326,12 @@ class TestAppCrawler : public QObject {
             return std::any_of(children.begin(), children.end(), busy);
         };
         QTest::qWaitFor([&] { return !busy(window().contentItem()); }, 8000);
-        QTest::qWait(350);
+        QTest::qWait(200);
     }
     QQuickItem *shown(const QString &name)
     {
         for (QQuickItem *item : m_harness->findAll(name))
-            if (item->isVisible() && item->isEnabled() && effectiveOpacity(item) > 0)
+            if (item->isVisible() && item->isEnabled() && effectiveOpacity(item) > 0 && acrossTheWindow(item))
                 return item;
         return nullptr;
     }
@@ -334,7 +343,8 @@ class TestAppCrawler : public QObject {
         const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
             if (!item->isVisible())
                 return;
-            if (item->objectName().startsWith(stem) && item->isEnabled() && !out.contains(item->objectName()))
+            if (item->objectName().startsWith(stem) && item->isEnabled() && acrossTheWindow(item)
+                && !out.contains(item->objectName()))
                 out << item->objectName();
             for (QQuickItem *child : item->childItems())
                 walk(child);
@@ -665,14 +675,20 @@ private slots:
                  "the window draws with the software scene graph: run under tests/support/with_xvfb.sh");
         settle();
 
+        // ZELVO_CRAWL_ROUTES="profileSettingsButton bellButton" visits only the routes that click
+        // one of those, to look again at the screens being mended.
+        const QStringList only = qEnvironmentVariable("ZELVO_CRAWL_ROUTES").split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const Route &route : routes())
-            visit(route);
+            if (only.isEmpty() || std::any_of(only.begin(), only.end(), [&](const QString &name) { return route.clicks.contains(name); }))
+                visit(route);
         home();
         chargeWarnings(QStringLiteral("HomePage"));
 
         m_harness.reset();
         fb::App::resetDefaultApp();
-        QVERIFY2(m_failures.isEmpty(), qPrintable(QStringLiteral("\n") + m_failures.join(QLatin1Char('\n'))));
+        for (const QString &failure : std::as_const(m_failures))
+            qInfo("%s", qPrintable(failure));
+        QVERIFY2(m_failures.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(m_failures.size())));
     }
 
     void cleanupTestCase() { fb::local::SessionVault::setDefaultKeychainForTesting(nullptr); }
