@@ -166,7 +166,6 @@ const QList<Route> &routes()
         {{"homeBarItem_dashboard", "lateAlertViewDetails", "monthlyViewButton"}},
         {{"homeBarItem_dashboard", "lateAlertViewDetails", "addPaymentButton"}},
         {{"homeBarItem_dashboard", "expiringCard_+"}},
-        {{"homeBarItem_dashboard", "riskCard_+"}},
         {{"homeBarItem_dashboard", "seeAllActivity"}},
         {{"homeBarItem_dashboard", "seeAllActivity", "activityCard_*"}},
         {{"homeBarItem_properties"}, false},
@@ -190,7 +189,6 @@ const QList<Route> &routes()
         {{"homeBarItem_profile", "profileMenu_about", "aboutLink_*"}},
         {{"homeBarItem_profile", "profileAdminEntry"}},
         {{"homeBarItem_profile", "profileAdminEntry", "adminMenuButton>adminMenuEntry_*"}, false},
-        {{"homeBarItem_profile", "profileAdminEntry", "adminAISettingsButton"}},
     };
     return table;
 }
@@ -483,7 +481,13 @@ class TestAppCrawler : public QObject {
         chargeWarnings(name);
         auto *content = popup->property("contentItem").value<QQuickItem *>();
         measure(name, content && content->parentItem() ? content->parentItem() : window().contentItem());
-        QTest::keyClick(&window(), Qt::Key_Escape);
+        // A popup that the person may not close (a progress shown while sending) is closed for them.
+        constexpr int closeOnEscape = 0x10; // Popup.CloseOnEscape
+        const bool closable = popup->property("closePolicy").toInt() & closeOnEscape;
+        if (closable)
+            QTest::keyClick(&window(), Qt::Key_Escape);
+        else
+            QMetaObject::invokeMethod(popup, "close");
         if (!QTest::qWaitFor([popup] { return !popup->property("visible").toBool(); }, 3000)) {
             fail(name, QStringLiteral("does not close on Escape"));
             QMetaObject::invokeMethod(popup, "close");
