@@ -39,8 +39,11 @@ ZELVO_ENGINE_EXPORT void ZelvoEngineReloadSystemFonts(ZelvoEngineRef engine);
 // One-shot: runs once after the engine's next frame.
 ZELVO_ENGINE_EXPORT void ZelvoEngineSetNextFrameCallback(ZelvoEngineRef engine, ZelvoNextFrameCallback callback,
                                                          void *user_data);
+// The registrar a plugin registers with, looked up by the plugin's own registration name.
 ZELVO_ENGINE_EXPORT ZelvoPluginRegistrarRef ZelvoEngineGetRegistrarForPlugin(ZelvoEngineRef engine,
                                                                              const char *plugin_name);
+// A plugin's native side answers the application on this channel.
+ZELVO_ENGINE_EXPORT void ZelvoPluginRegistrarAddChannel(ZelvoPluginRegistrarRef registrar, const char *channel);
 
 // Physical pixels; takes the engine over. Null on failure (the engine is then shut down).
 ZELVO_ENGINE_EXPORT ZelvoViewControllerRef ZelvoViewControllerCreate(int width, int height, ZelvoEngineRef engine);

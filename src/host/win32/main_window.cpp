@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "native_plugins.h"
+
 BundleDescription DescribeBundle(const std::wstring &directory)
 {
     BundleDescription bundle;
@@ -38,12 +40,35 @@ bool MainWindow::CreateContent()
     if (!engine || !view_controller_ || !ZelvoViewControllerGetView(view_controller_.get()))
         return false;
 
+    RegisterNativePlugins(engine);
     SetChildContent(ZelvoViewGetHWND(ZelvoViewControllerGetView(view_controller_.get())));
     // The only place the window is shown: never before the engine has drawn.
     ZelvoEngineSetNextFrameCallback(
         engine, [](void *self) { ::ShowWindow(static_cast<MainWindow *>(self)->GetHandle(), SW_SHOWNORMAL); }, this);
     ZelvoViewControllerForceRedraw(view_controller_.get());
     return true;
+}
+
+void MainWindow::RegisterNativePlugins(ZelvoEngineRef engine)
+{
+    struct Registration {
+        const char *name;
+        void (*register_with)(ZelvoPluginRegistrarRef);
+    };
+    // The order is fixed: the cloud bindings interleave with the plugin libraries.
+    static constexpr Registration kPlugins[] = {
+        {"FirestoreBinding", FirestoreBindingRegisterWithRegistrar},
+        {"FileSelectionPlugin", FileSelectionPluginRegisterWithRegistrar},
+        {"AuthenticationBinding", AuthenticationBindingRegisterWithRegistrar},
+        {"CoreBinding", CoreBindingRegisterWithRegistrar},
+        {"StorageBinding", StorageBindingRegisterWithRegistrar},
+        {"PermissionPlugin", PermissionPluginRegisterWithRegistrar},
+        {"PrintingPlugin", PrintingPluginRegisterWithRegistrar},
+        {"SharingPlugin", SharingPluginRegisterWithRegistrar},
+        {"UrlLauncherPlugin", UrlLauncherPluginRegisterWithRegistrar},
+    };
+    for (const Registration &plugin : kPlugins)
+        plugin.register_with(ZelvoEngineGetRegistrarForPlugin(engine, plugin.name));
 }
 
 void MainWindow::ReleaseContent()

@@ -34,6 +34,9 @@ protected:
     LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
 private:
+    // Each plugin gets the registrar the engine keeps for its registration name.
+    static void RegisterNativePlugins(ZelvoEngineRef engine);
+
     struct ViewControllerDeleter {
         void operator()(ZelvoViewControllerRef controller) const { ZelvoViewControllerDestroy(controller); }
     };

@@ -160,6 +160,43 @@ std::string ReadFile(const std::wstring &path)
     return text;
 }
 
+const wchar_t *const kPluginLibraries[] = {L"file_selection_plugin.dll", L"permission_plugin.dll",
+                                           L"printing_plugin.dll", L"sharing_plugin.dll",
+                                           L"url_launcher_plugin.dll"};
+
+// The program, its engine and the plugin libraries but `left_out` copied into `folder`.
+bool CopyProgram(const std::wstring &from, const std::wstring &folder, const wchar_t *left_out = nullptr)
+{
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    std::vector<std::wstring> files{L"zelvo512.exe", L"libzelvo_engine.dll"};
+    for (const wchar_t *library : kPluginLibraries)
+        if (!left_out || std::wstring(library) != left_out)
+            files.emplace_back(library);
+    for (const std::wstring &file : files)
+        if (!::CopyFileW((from + L"\\" + file).c_str(), (folder + L"\\" + file).c_str(), FALSE))
+            return false;
+    return true;
+}
+
+DWORD ExitCodeOf(const std::wstring &program, const std::wstring &working_directory)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring command = L"\"" + program + L"\"";
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, working_directory.c_str(),
+                          &startup, &process))
+        return ::GetLastError();
+    ::WaitForSingleObject(process.hProcess, 30000);
+    DWORD code = STILL_ACTIVE;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    if (code == STILL_ACTIVE)
+        ::TerminateProcess(process.hProcess, 99);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return code;
+}
+
 } // namespace
 
 int wmain()
@@ -299,21 +336,61 @@ int wmain()
 
         // The bundle is looked for beside the program, not in the working directory.
         const std::wstring elsewhere = folder + L"\\elsewhere";
-        ::CreateDirectoryW(elsewhere.c_str(), nullptr);
-        CHECK(::CopyFileW((folder + L"\\zelvo512.exe").c_str(), (elsewhere + L"\\zelvo512.exe").c_str(), FALSE));
-        CHECK(::CopyFileW((folder + L"\\libzelvo_engine.dll").c_str(), (elsewhere + L"\\libzelvo_engine.dll").c_str(), FALSE));
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        std::wstring command = L"\"" + elsewhere + L"\\zelvo512.exe\"";
-        CHECK(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                               &process));
-        ::WaitForSingleObject(process.hProcess, 30000);
-        DWORD code = STILL_ACTIVE;
-        ::GetExitCodeProcess(process.hProcess, &code);
-        CHECK(code == 1);
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
+        CHECK(CopyProgram(folder, elsewhere));
+        CHECK(ExitCodeOf(elsewhere + L"\\zelvo512.exe", folder) == 1);
+    });
+
+    Run("registersTheNinePluginsInOrder", [] {
+        ZelvoTestEngineTakeRegistrations(nullptr, 0);
+        MainWindow window(TestBundle());
+        CHECK(window.OpenWindow(L"zelvo512", {10, 10}, {1280, 720}));
+        char registrations[1024] = {};
+        CHECK(ZelvoTestEngineTakeRegistrations(registrations, sizeof registrations) > 0);
+        CHECK(std::string(registrations) == "FirestoreBinding=zelvo512/firestore\n"
+                                            "FileSelectionPlugin=zelvo512/file_selection\n"
+                                            "AuthenticationBinding=zelvo512/auth\n"
+                                            "CoreBinding=zelvo512/core\n"
+                                            "StorageBinding=zelvo512/storage\n"
+                                            "PermissionPlugin=zelvo512/permissions\n"
+                                            "PrintingPlugin=zelvo512/printing\n"
+                                            "SharingPlugin=zelvo512/sharing\n"
+                                            "UrlLauncherPlugin=zelvo512/url_launcher\n");
+        // No view, no plugins.
+        ZelvoTestEngineFailViews(TRUE);
+        MainWindow failed(TestBundle());
+        CHECK(!failed.OpenWindow(L"zelvo512", {10, 10}, {1280, 720}));
+        CHECK(ZelvoTestEngineTakeRegistrations(registrations, sizeof registrations) == 0);
+        ZelvoTestEngineFailViews(FALSE);
+    });
+
+    Run("theEngineEndsBeforeTheWindow", [] {
+        ZelvoTestEngineFailViews(TRUE);
+        {
+            MainWindow window(TestBundle());
+            CHECK(!window.OpenWindow(L"zelvo512", {10, 10}, {1280, 720}));
+            CHECK(ZelvoTestEngineLiveEngines() == 0);
+            CHECK(ZelvoTestEngineHostWindowAtEngineEnd());
+        }
+        ZelvoTestEngineFailViews(FALSE);
+        {
+            MainWindow window(TestBundle());
+            CHECK(window.OpenWindow(L"zelvo512", {10, 10}, {1280, 720}));
+            CHECK(ZelvoTestEngineLiveEngines() == 1);
+        }
+        CHECK(ZelvoTestEngineLiveEngines() == 0);
+        CHECK(ZelvoTestEngineHostWindowAtEngineEnd());
+    });
+
+    Run("theProgramNeedsEveryPluginLibrary", [] {
+        const std::wstring folder = ProgramFolder();
+        for (const wchar_t *library : kPluginLibraries) {
+            const std::wstring without = folder + L"\\without-" + std::wstring(library);
+            CHECK(CopyProgram(folder, without, library));
+            // The loader refuses it: neither a normal run (0) nor the program's own failure (1).
+            const DWORD code = ExitCodeOf(without + L"\\zelvo512.exe", without);
+            CHECK(code != 0 && code != 1);
+            CHECK(::FindWindowW(L"ZELVO512_MAIN_WINDOW", nullptr) == nullptr);
+        }
     });
 
     Run("programResources", [] {

@@ -3,6 +3,8 @@
 #include "test_engine.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,10 @@ int g_live_controllers = 0;
 UINT g_dpi = 0;
 BOOL g_fail_views = FALSE;
 UINT g_claimed = 0;
+int g_live_engines = 0;
+BOOL g_host_window_at_engine_end = FALSE;
+// "name=channel" a line, in the order the plugins registered.
+std::string g_registrations;
 
 bool Enabled(const wchar_t *name)
 {
@@ -42,8 +48,13 @@ std::wstring Resolved(const wchar_t *path)
 
 } // namespace
 
+struct ZelvoPluginRegistrarOpaque {
+    std::string plugin_name;
+};
+
 struct ZelvoEngineOpaque {
     std::vector<std::string> arguments;
+    std::vector<std::unique_ptr<ZelvoPluginRegistrarOpaque>> registrars;
     ZelvoNextFrameCallback next_frame = nullptr;
     void *next_frame_data = nullptr;
     HWND view = nullptr;
@@ -110,6 +121,7 @@ ZelvoEngineRef ZelvoEngineCreate(const ZelvoEngineProperties *properties)
     if (assets == INVALID_FILE_ATTRIBUTES || !(assets & FILE_ATTRIBUTE_DIRECTORY))
         return nullptr;
     auto *engine = new ZelvoEngineOpaque;
+    ++g_live_engines;
     for (int i = 0; i < properties->entry_argument_count; ++i)
         engine->arguments.emplace_back(properties->entry_arguments[i]);
     // Lets a test see the entry arguments that reached the engine, one a line.
@@ -126,6 +138,8 @@ ZelvoEngineRef ZelvoEngineCreate(const ZelvoEngineProperties *properties)
 
 BOOL ZelvoEngineDestroy(ZelvoEngineRef engine)
 {
+    g_host_window_at_engine_end = ::FindWindowW(L"ZELVO512_MAIN_WINDOW", nullptr) != nullptr;
+    --g_live_engines;
     delete engine;
     return TRUE;
 }
@@ -141,9 +155,19 @@ void ZelvoEngineSetNextFrameCallback(ZelvoEngineRef engine, ZelvoNextFrameCallba
     engine->next_frame_data = user_data;
 }
 
-ZelvoPluginRegistrarRef ZelvoEngineGetRegistrarForPlugin(ZelvoEngineRef engine, const char *)
+ZelvoPluginRegistrarRef ZelvoEngineGetRegistrarForPlugin(ZelvoEngineRef engine, const char *plugin_name)
 {
-    return reinterpret_cast<ZelvoPluginRegistrarRef>(engine);
+    for (const auto &registrar : engine->registrars)
+        if (registrar->plugin_name == plugin_name)
+            return registrar.get();
+    engine->registrars.push_back(std::make_unique<ZelvoPluginRegistrarOpaque>());
+    engine->registrars.back()->plugin_name = plugin_name;
+    return engine->registrars.back().get();
+}
+
+void ZelvoPluginRegistrarAddChannel(ZelvoPluginRegistrarRef registrar, const char *channel)
+{
+    g_registrations += registrar->plugin_name + "=" + channel + "\n";
 }
 
 ZelvoViewControllerRef ZelvoViewControllerCreate(int width, int height, ZelvoEngineRef engine)
@@ -232,5 +256,16 @@ int ZelvoTestEngineLiveViewControllers(void) { return g_live_controllers; }
 void ZelvoTestEngineSetDpi(UINT dpi) { g_dpi = dpi; }
 void ZelvoTestEngineFailViews(BOOL fail) { g_fail_views = fail; }
 void ZelvoTestEngineClaimMessage(UINT message) { g_claimed = message; }
+int ZelvoTestEngineLiveEngines(void) { return g_live_engines; }
+BOOL ZelvoTestEngineHostWindowAtEngineEnd(void) { return g_host_window_at_engine_end; }
+
+int ZelvoTestEngineTakeRegistrations(char *buffer, int size)
+{
+    const int length = int(g_registrations.size());
+    if (buffer && size > length)
+        std::memcpy(buffer, g_registrations.c_str(), size_t(length) + 1);
+    g_registrations.clear();
+    return length;
+}
 
 } // extern "C"

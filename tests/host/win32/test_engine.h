@@ -15,6 +15,12 @@ ZELVO_ENGINE_EXPORT void ZelvoTestEngineSetDpi(UINT dpi);
 ZELVO_ENGINE_EXPORT void ZelvoTestEngineFailViews(BOOL fail);
 // The engine answers this top-level message itself (0: none).
 ZELVO_ENGINE_EXPORT void ZelvoTestEngineClaimMessage(UINT message);
+ZELVO_ENGINE_EXPORT int ZelvoTestEngineLiveEngines(void);
+// Whether the host's main window still existed when the last engine was shut down.
+ZELVO_ENGINE_EXPORT BOOL ZelvoTestEngineHostWindowAtEngineEnd(void);
+// The plugins' registrations since the last call, "registration name=channel" a line, into `buffer`
+// when it holds them; returns their length.
+ZELVO_ENGINE_EXPORT int ZelvoTestEngineTakeRegistrations(char *buffer, int size);
 
 #ifdef __cplusplus
 }
