@@ -97,3 +97,141 @@ exports.seedNotificationTemplates = onCall({ region: 'us-central1' }, async (req
   }
   return { message: `${created} templates créés` };
 });
+
+// ---- the assistant's chat request
+
+// The vendor's key stays here: landlords may not read the administrators' settings, so the chat
+// request is made by the server, which adds the key, and only the vendor's reply goes back.
+const http = require('http');
+const https = require('https');
+
+const CHAT_TIME_LIMIT_MS = 60000;
+
+// Where the requests go: OPENAI_ENDPOINT of the function's environment (functions/.env), the
+// vendor's host by default. Only https, or http to this machine's loopback address.
+function chatEndpoint() {
+  const given = process.env.OPENAI_ENDPOINT || 'https://api.openai.com';
+  let url;
+  try {
+    url = new URL(given);
+  } catch (e) {
+    throw new HttpsError('failed-precondition', `Refused endpoint ${given}: only https is allowed`);
+  }
+  const loopback = ['127.0.0.1', 'localhost', '[::1]'].includes(url.hostname);
+  if (url.protocol !== 'https:' && !(url.protocol === 'http:' && loopback)) {
+    throw new HttpsError('failed-precondition', `Refused endpoint ${url.origin}: only https is allowed`);
+  }
+  url.pathname = '/v1/chat/completions';
+  url.search = '';
+  return url;
+}
+
+// The settings as the application reads them, or null where it would find none it can use.
+function chatSettings(data) {
+  const kinds = [['apiKey', 'string'], ['model', 'string'], ['maxTokens', 'number'],
+    ['temperature', 'number'], ['enabled', 'boolean']];
+  for (const [name, kind] of kinds) {
+    if (data[name] !== undefined && data[name] !== null && typeof data[name] !== kind) {
+      return null;
+    }
+  }
+  if (data.maxTokens != null && !Number.isInteger(data.maxTokens)) {
+    return null;
+  }
+  return {
+    apiKey: data.apiKey ?? null,
+    model: data.model ?? 'gpt-3.5-turbo',
+    maxTokens: data.maxTokens ?? 500,
+    temperature: data.temperature ?? 0.7,
+    enabled: data.enabled ?? false,
+  };
+}
+
+// The two messages the application sends: its instruction, then the question.
+function chatMessages(data) {
+  const messages = data && data.messages;
+  const roles = ['system', 'user'];
+  const valid = Array.isArray(messages) && messages.length === 2 && messages.every((m, i) =>
+    m && typeof m === 'object' && Object.keys(m).join() === 'role,content' && m.role === roles[i]
+    && typeof m.content === 'string');
+  if (!valid) {
+    throw new HttpsError('invalid-argument', 'The call takes the instruction and the question.');
+  }
+  return messages.map((m) => ({ role: m.role, content: m.content }));
+}
+
+// The request's JSON text, byte for byte the application's own: the temperature is always a
+// decimal number, as the application writes it.
+function chatBody(settings, messages) {
+  const t = settings.temperature;
+  const temperature = Number.isInteger(t) ? t.toFixed(1) : JSON.stringify(t);
+  return `{"model":${JSON.stringify(settings.model)},"messages":${JSON.stringify(messages)},`
+    + `"max_tokens":${JSON.stringify(settings.maxTokens)},"temperature":${temperature}}`;
+}
+
+// One POST with exactly the two headers; resolves with the reply's status, content type and bytes.
+function post(url, key, body, timeoutMs) {
+  return new Promise((resolve, reject) => {
+    const bytes = Buffer.from(body, 'utf8');
+    const request = (url.protocol === 'https:' ? https : http).request(url, {
+      method: 'POST',
+      headers: {
+        'Content-Type': 'application/json',
+        'Authorization': `Bearer ${key}`,
+        'Content-Length': bytes.length,
+      },
+      agent: false,
+    }, (reply) => {
+      const chunks = [];
+      reply.on('data', (c) => chunks.push(c));
+      reply.on('end', () => resolve({
+        status: reply.statusCode,
+        contentType: reply.headers['content-type'] || '',
+        body: Buffer.concat(chunks),
+      }));
+      reply.on('error', reject);
+    });
+    request.setTimeout(timeoutMs, () => {
+      request.destroy(new HttpsError('deadline-exceeded', `No reply within ${timeoutMs / 1000} seconds`));
+    });
+    request.on('error', reject);
+    request.end(bytes);
+  });
+}
+
+// The reply's bytes with every occurrence of the key masked (a vendor's error may echo it).
+function withoutKey(bytes, key) {
+  const pattern = Buffer.from(key, 'utf8').toString('latin1');
+  return Buffer.from(bytes.toString('latin1').split(pattern).join('***'), 'latin1');
+}
+
+exports.chatCompletion = onCall({ region: 'us-central1', timeoutSeconds: 90 }, async (request) => {
+  if (!request.auth || !request.auth.uid) {
+    throw new HttpsError('unauthenticated', 'The caller is not signed in.');
+  }
+  const messages = chatMessages(request.data);
+  const stored = await getFirestore().collection('app_config').doc('openai').get();
+  const settings = stored.exists ? chatSettings(stored.data()) : null;
+  if (!settings || settings.enabled !== true) {
+    throw new HttpsError('failed-precondition', 'OpenAI is not configured or disabled');
+  }
+  if (!settings.apiKey) {
+    throw new HttpsError('failed-precondition', 'OpenAI API key is not set');
+  }
+  const asked = Number(request.data.timeoutMs);
+  const timeoutMs = Number.isInteger(asked) && asked > 0 ? Math.min(asked, CHAT_TIME_LIMIT_MS) : CHAT_TIME_LIMIT_MS;
+  let reply;
+  try {
+    reply = await post(chatEndpoint(), settings.apiKey, chatBody(settings, messages), timeoutMs);
+  } catch (e) {
+    if (e instanceof HttpsError) {
+      throw e;
+    }
+    throw new HttpsError('unavailable', String(e.message).split(settings.apiKey).join('***'));
+  }
+  return {
+    status: reply.status,
+    contentType: reply.contentType,
+    body: withoutKey(reply.body, settings.apiKey).toString('base64'),
+  };
+});

@@ -4,7 +4,7 @@ import Zelvo512
 
 // The root of every screen: the light or dark theme of the theme mode, the interface language as
 // the locale of the whole application, the route stack starting on the first-screen decision, and
-// the snack bars above it.
+// the snack bars above it. A refused account is led back to the sign-in screen from wherever it was.
 ThemedRoot {
     id: root
     objectName: "zelvo512App"
@@ -17,6 +17,8 @@ ThemedRoot {
         target: root
         language: LanguageNotifier.language
     }
+
+    AccountRefusalGuard {}
 
     NavigatorStack {
         anchors.fill: parent

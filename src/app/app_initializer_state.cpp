@@ -38,9 +38,11 @@ void AppInitializerState::decide()
         show(QStringLiteral("HomePage"));
         return;
     }
-    // While the flag is read (and when the read fails) the sign-in screen shows.
+    // While the flag is read (and when the read fails) the sign-in screen shows; a refused
+    // account's sign-in screen says why, whatever the flag.
     show(QStringLiteral("LoginPage"));
-    readFirstLaunch();
+    if (!m_auth || m_auth->refusal().isEmpty())
+        readFirstLaunch();
 }
 
 void AppInitializerState::readFirstLaunch()

@@ -10,7 +10,8 @@ class AuthNotifier;
 
 // The first-screen decision: the home screen while a user with an id is signed in; otherwise the
 // sign-in screen, replaced by the welcome wizard when a fresh read of the first-launch flag gives
-// false. Until the wizard is part of the module, the sign-in screen stands in for it.
+// false. Until the wizard is part of the module, the sign-in screen stands in for it. A banned or
+// suspended account just refused lands on the sign-in screen, never on the wizard.
 class AppInitializerState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT

@@ -4,6 +4,7 @@
 #include "platform/exception.h"
 #include "platform/firebase/auth.h"
 #include "platform/firebase/firestore.h"
+#include "platform/firebase/store_opening.h"
 #include "platform/log.h"
 #include "services/notification_service.h"
 #include "services/payment_notification_service.h"
@@ -24,9 +25,13 @@ void initializeFirebase(const fb::FirebaseOptions &options, const QString &dataD
 {
     fb::App *app = fb::App::initializeApp(options, dataDir);
     wirePlatform(app);
-    // The embedded store is always persistent and keeps every document: nothing to switch on.
-    fb::Firestore::instance(app);
-    logLine(QStringLiteral("✅ Firestore persistence enabled"));
+    // The embedded store is always persistent; a cloud project's store keeps what it served in its
+    // offline cache, unless that file could not be opened (its own line says why). A store that
+    // cannot be opened fails each operation with its error; the rest of the start goes on.
+    if (const auto error = fb::openErrorOf(fb::Firestore::instance(app)))
+        logLine(QStringLiteral("❌ Firebase initialization error: ") + errorText(*error));
+    else if (fb::Firestore::instance(app)->persistenceEnabled())
+        logLine(QStringLiteral("✅ Firestore persistence enabled"));
 
     fb::Auth *auth = fb::Auth::instanceFor(app);
     if (const auto user = auth->currentUser()) {

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -74,6 +75,24 @@ void DesktopAppearance::onSettingChanged(const QDBusMessage &message)
         emit colorSchemeChanged();
 }
 
+void applySystemPalette(std::optional<bool> prefersDark)
+{
+    if (!prefersDark || !qGuiApp)
+        return;
+    // The palette the platform gave, before the desktop's scheme was applied.
+    static const QPalette platformPalette = QGuiApplication::palette();
+    if (*prefersDark) {
+        QPalette dark(QColor(0x12, 0x12, 0x12));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        QGuiApplication::setPalette(dark);
+    } else {
+        QGuiApplication::setPalette(platformPalette);
+    }
+}
+
 xcb_connection_t *xcbConnection()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -82,12 +101,11 @@ xcb_connection_t *xcbConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
-void applySystemTheme(QWindow *window, const DesktopAppearance &appearance)
+void applySystemTheme(QWindow *window, std::optional<bool> dark)
 {
     xcb_connection_t *connection = xcbConnection();
     if (!window || !connection)
         return;
-    const std::optional<bool> dark = appearance.prefersDark();
     if (!dark)
         return;
     const auto id = xcb_window_t(window->winId());

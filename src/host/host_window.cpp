@@ -115,8 +115,11 @@ void HostWindow::DestroyNativeWindow()
 
 void HostWindow::ApplyTheme()
 {
-    if (m_window && m_appearance)
-        applySystemTheme(m_window, *m_appearance);
+    if (!m_window || !m_appearance)
+        return;
+    const std::optional<bool> dark = m_appearance->prefersDark();
+    applySystemTheme(m_window, dark);
+    applySystemPalette(dark);
 }
 
 void HostWindow::SetChildContent(QWindow *child)

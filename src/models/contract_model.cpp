@@ -2,6 +2,7 @@
 
 #include "platform/async/clock.h"
 
+#include <QDateTime>
 #include <cmath>
 
 namespace {
@@ -47,7 +48,9 @@ int ContractModel::getDurationInMonths() const
 {
     if (!m_endDate)
         return 0;
-    const qint64 days = (*m_endDate - m_startDate) / secondsPerDay;
+    // Local calendar days: a day the clocks changed on still counts as one.
+    const qint64 days = QDateTime::fromSecsSinceEpoch(m_startDate).date().daysTo(
+        QDateTime::fromSecsSinceEpoch(*m_endDate).date());
     return int(std::round(double(days) / 30.0));
 }
 

@@ -93,6 +93,7 @@ Page {
                     countryCode: "FR"
                     hint: page.tr("phoneHint")
                     invalidText: page.tr("phoneInvalid")
+                    invalid: form.phoneInvalid
                     searchHint: "Search country"
                     lengthCheck: true
                     onNumberEdited: (countryCode, dialCode, nationalNumber) => form.reportPhone(countryCode, dialCode, nationalNumber)

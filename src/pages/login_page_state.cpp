@@ -14,7 +14,23 @@ LoginPageState::LoginPageState(QObject *parent) : QObject(parent) {}
 
 LoginPageState::~LoginPageState() { *m_alive = false; }
 
-void LoginPageState::componentComplete() { m_container = ProviderContainer::of(this); }
+void LoginPageState::componentComplete()
+{
+    m_container = ProviderContainer::of(this);
+    if (!m_container)
+        return;
+    // A banned or suspended account was just signed out: the screen says why, as a refused sign-in does.
+    const QString refusal = m_container->read(authProvider).takeRefusal();
+    if (!refusal.isEmpty())
+        showFailure(refusal);
+}
+
+void LoginPageState::showFailure(QString text)
+{
+    text.remove(QStringLiteral("Exception: "));
+    m_container->read(snackBarMessengerProvider)
+        .showError(text, true, SnackBarMessenger::kLongMs, LoginTranslations::t(language(), QStringLiteral("dismiss")));
+}
 
 void LoginPageState::setEmail(const QString &email)
 {
@@ -102,16 +118,13 @@ QCoro::Task<> LoginPageState::_login()
     }
     if (!*alive)
         co_return;
-    const QString lang = language();
-    SnackBarMessenger &messenger = container->read(snackBarMessengerProvider);
     setBusy(false);
     if (failure) {
-        QString text = errorText(failure);
-        text.remove(QStringLiteral("Exception: "));
-        messenger.showError(text, true, SnackBarMessenger::kLongMs, LoginTranslations::t(lang, QStringLiteral("dismiss")));
+        showFailure(errorText(failure));
         co_return;
     }
-    messenger.showSuccess(LoginTranslations::t(lang, QStringLiteral("loginSuccess")), true, SnackBarMessenger::kShortMs);
+    container->read(snackBarMessengerProvider)
+        .showSuccess(LoginTranslations::t(language(), QStringLiteral("loginSuccess")), true, SnackBarMessenger::kShortMs);
     container->read(navigatorProvider).replace(QStringLiteral("HomePage"));
 }
 

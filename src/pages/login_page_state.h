@@ -59,6 +59,8 @@ signals:
 private:
     void setBusy(bool busy);
     QString language() const;
+    // The red snack bar of a failed or refused sign-in, with "dismiss".
+    void showFailure(QString text);
 
     ProviderContainer *m_container = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -81,7 +81,8 @@ void RegisterPageState::reportPhone(const QString &countryCode, const QString &d
     m_phoneReported = true;
     m_phoneCountry = countryCode;
     m_phoneDialCode = dialCode;
-    m_phoneNational = nationalNumber;
+    m_phoneNational = phone::withoutSeparators(nationalNumber);
+    m_phoneInvalid = false;
     emit phoneChanged();
 }
 
@@ -170,7 +171,14 @@ bool RegisterPageState::_validateCurrentStep()
     switch (m_currentStep) {
     case 0: return refuse(fullNameError(m_fullName));
     case 1: return refuse(emailError(m_email));
-    case 2: return refuse(phoneError(m_phoneReported, m_phoneDialCode, m_phoneNational));
+    case 2: {
+        const QString key = phoneError(m_phoneReported, m_phoneDialCode, m_phoneNational);
+        if (key == kSilent && !m_phoneInvalid) {
+            m_phoneInvalid = true;
+            emit phoneChanged();
+        }
+        return refuse(key);
+    }
     default: return refuse(passwordError(m_password, m_confirmation));
     }
 }

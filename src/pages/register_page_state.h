@@ -29,6 +29,9 @@ class RegisterPageState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString phoneCountry READ phoneCountry NOTIFY phoneChanged)
     Q_PROPERTY(QString phoneDialCode READ phoneDialCode NOTIFY phoneChanged)
     Q_PROPERTY(QString phoneNational READ phoneNational NOTIFY phoneChanged)
+    // The phone step was refused for a number that does not fit its country: the field says so
+    // until the number is edited again.
+    Q_PROPERTY(bool phoneInvalid READ phoneInvalid NOTIFY phoneChanged)
 public:
     static constexpr int kStepCount = 4;
     // The delay of the focus move after a step change.
@@ -53,6 +56,7 @@ public:
     QString phoneCountry() const { return m_phoneCountry; }
     QString phoneDialCode() const { return m_phoneDialCode; }
     QString phoneNational() const { return m_phoneNational; }
+    bool phoneInvalid() const { return m_phoneInvalid; }
 
     // The failing rule's key of each step, empty when the step passes; "-" for a phone number
     // that only the phone component refuses (no message of its own).
@@ -66,7 +70,7 @@ public:
     Q_INVOKABLE void nextStep() { _nextStep(); }
     // The back button.
     Q_INVOKABLE void previousStep() { _previousStep(); }
-    // The phone field's report of an edit.
+    // The phone field's report of an edit; the separators typed in the national number are dropped.
     Q_INVOKABLE void reportPhone(const QString &countryCode, const QString &dialCode, const QString &nationalNumber);
     Q_INVOKABLE void togglePasswordHidden();
     Q_INVOKABLE void toggleConfirmationHidden();
@@ -113,6 +117,7 @@ private:
     QString m_phoneCountry;
     QString m_phoneDialCode;
     QString m_phoneNational;
+    bool m_phoneInvalid = false;
     bool m_busy = false;
     bool m_passwordHidden = true;
     bool m_confirmationHidden = true;

@@ -27,7 +27,7 @@ QStringList loadBundledFonts(const QString &fontDir)
 {
     setBundledFontFolder(fontDir);
     QSet<QString> families;
-    const QStringList files = QDir(fontDir).entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name);
+    const QStringList files = QDir(fontDir).entryList({QStringLiteral("*.ttf"), QStringLiteral("*.woff")}, QDir::Files, QDir::Name);
     for (const QString &file : files) {
         const int id = QFontDatabase::addApplicationFont(QDir(fontDir).absoluteFilePath(file));
         if (id < 0) {

@@ -77,6 +77,7 @@ void AuthNotifier::setState(AuthState state)
 void AuthNotifier::applyUser(const fb::User &user)
 {
     ++m_generation;
+    m_refusal.clear();
     setState(AuthState::signedIn(user.email, user.displayName, user.uid));
     watchModeration(user.uid);
     loadUserData(user.uid);
@@ -116,9 +117,10 @@ void AuthNotifier::refuseBarred()
                 m_userWatch = Subscription();
         },
         Qt::QueuedConnection);
+    // Known to whoever follows the state: the first-screen decision then shows the sign-in screen.
+    m_refusal = FirebaseAuthService::textForCode(QStringLiteral("user-disabled"), {});
     setState(AuthState::signedOut());
     signOutQuietly(m_authService);
-    m_refusal = FirebaseAuthService::textForCode(QStringLiteral("user-disabled"), {});
     emit refused(m_refusal);
 }
 

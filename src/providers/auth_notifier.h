@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QQmlEngine;
 class QJSEngine;
@@ -47,8 +48,10 @@ public:
 
     FirebaseAuthService &authService() const { return *m_authService; }
     // The text of the last refusal of a banned or suspended account (also at start), for the sign-in
-    // screen; empty when none.
+    // screen; empty when none. It is known before the signed-out state is notified, and kept until
+    // the sign-in screen takes it or another account is signed in.
     const QString &refusal() const { return m_refusal; }
+    QString takeRefusal() { return std::exchange(m_refusal, QString()); }
 
     QCoro::Task<> login(QString email, QString password);
     // `legalAccepted`: whether the user accepted the terms and the privacy policy.

@@ -125,13 +125,22 @@ public:
                 if (!line.isEmpty())
                     lines << line;
                 line = word;
-                // A word longer than the line is cut where it must be.
-                while (line.size() > 1 && width(line, style) > maxWidth) {
-                    int cut = line.size() - 1;
-                    while (cut > 1 && width(line.left(cut), style) > maxWidth)
-                        --cut;
-                    lines << line.left(cut);
-                    line = line.mid(cut);
+                if (width(word, style) <= maxWidth)
+                    continue;
+                // A word longer than the line is cut where it must be, measured one character at a
+                // time so that the work grows with the word's length only.
+                line.clear();
+                double lineWidth = 0;
+                for (const char32_t c : word.toUcs4()) {
+                    const QString character = QString::fromUcs4(&c, 1);
+                    const double w = width(character, style);
+                    if (!line.isEmpty() && lineWidth + w > maxWidth) {
+                        lines << line;
+                        line.clear();
+                        lineWidth = 0;
+                    }
+                    line += character;
+                    lineWidth += w;
                 }
             }
             lines << line;
@@ -207,7 +216,7 @@ public:
     }
 
     // A table row: the cells' lines with their padding and the grid around them. A row that does
-    // not fit any more goes to the next page.
+    // not fit any more goes to the next page; one taller than a page is split across pages.
     void tableRow(const QStringList &cells, const std::vector<double> &widths, bool isHeader)
     {
         const Style style{isHeader, isHeader ? 12.0 : 10.0, Qt::black};
@@ -217,8 +226,29 @@ public:
             lines.push_back(wrap(cells[i], style, widths[size_t(i)] - 2 * kCellPadding));
             most = std::max(most, int(lines.back().size()));
         }
-        const double height = most * lineHeight(style) + 2 * kCellPadding;
-        ensure(height);
+        const double step = lineHeight(style);
+        ensure(most * step + 2 * kCellPadding);
+        // Each page takes the lines that fit on it, at least one.
+        for (int first = 0; first < most;) {
+            const int room = int((m_y - kMargin - 2 * kCellPadding) / step);
+            if (room < 1 && !atPageTop()) {
+                newPage();
+                continue;
+            }
+            const int count = std::min(most - first, std::max(room, 1));
+            tableRowPart(lines, widths, style, first, count);
+            first += count;
+            if (first < most)
+                newPage();
+        }
+        check();
+    }
+
+    // Lines [first, first + count) of a row's cells, boxed.
+    void tableRowPart(const std::vector<QStringList> &lines, const std::vector<double> &widths, const Style &style,
+                      int first, int count)
+    {
+        const double height = count * lineHeight(style) + 2 * kCellPadding;
         HPDF_Page_SetRGBStroke(m_page, 0, 0, 0);
         HPDF_Page_SetLineWidth(m_page, 1);
         double x = kMargin;
@@ -226,14 +256,13 @@ public:
             HPDF_Page_Rectangle(m_page, HPDF_REAL(x), HPDF_REAL(m_y - height), HPDF_REAL(widths[i]), HPDF_REAL(height));
             HPDF_Page_Stroke(m_page);
             double baseline = m_y - kCellPadding - style.size * 0.8;
-            for (const QString &line : lines[i]) {
-                drawText(line, x + kCellPadding, baseline, style);
+            for (int l = first; l < first + count && l < lines[i].size(); ++l) {
+                drawText(lines[i][l], x + kCellPadding, baseline, style);
                 baseline -= lineHeight(style);
             }
             x += widths[i];
         }
         m_y -= height;
-        check();
     }
 
     void save(const QString &path)

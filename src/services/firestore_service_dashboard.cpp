@@ -147,8 +147,8 @@ double amountSum(const std::vector<PaymentModel> &payments)
     return sum;
 }
 
-// The payments of a query as records; one that cannot be read is logged and fails the list, as it
-// fails a snapshot of the payments stream: figures without it would be wrong.
+// The payments of a query as records; one that cannot be read is logged and left out, as the lists
+// and the exports leave it out, so that one bad record does not hide the whole dashboard.
 QCoro::Task<std::vector<PaymentModel>> paymentsOf(fb::Query query)
 {
     const fb::QuerySnapshot snapshot = co_await query.get();
@@ -160,7 +160,6 @@ QCoro::Task<std::vector<PaymentModel>> paymentsOf(fb::Query query)
         } catch (...) {
             logLine(QStringLiteral("❌ FirestoreService: Error parsing payment in stream ") + doc.id() + QStringLiteral(": ")
                     + errorText(std::current_exception()));
-            throw;
         }
     }
     co_return out;

@@ -185,7 +185,7 @@ QCoro::Task<std::vector<Value>> FirestoreService::getLatePayments(QString ownerI
         if (paid.contains(c.id()))
             continue;
         const qint64 dueMs = rent::dueInstantMs(today.year(), today.month(), c.dueDay());
-        if (dueMs >= nowMs)
+        if (dueMs >= nowMs || !rent::isOwed(dueMs, c.startDate()))
             continue;
         Value entry = owedEntry(c, tenants, properties, period);
         entry["dueDate"] = dueMs / 1000;
@@ -197,7 +197,8 @@ QCoro::Task<std::vector<Value>> FirestoreService::getLatePayments(QString ownerI
 
 QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString ownerId)
 {
-    const QString period = rent::currentPeriod();
+    const QDate today = Clock::now().date();
+    const QString period = rent::periodOf(today);
     const QPointer<fb::Firestore> store = m_firestore;
     const auto activeSource = getActiveContractsStream(ownerId);
     const std::vector<ContractModel> active = co_await firstValue(activeSource);
@@ -220,9 +221,11 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString own
     const RecordIndex properties = co_await readableProperties(stillOpen(store), ownerId);
 
     std::vector<Value> pending;
-    for (const ContractModel &c : active)
-        if (!paid.contains(c.id()))
+    for (const ContractModel &c : active) {
+        const qint64 dueMs = rent::dueInstantMs(today.year(), today.month(), c.dueDay());
+        if (!paid.contains(c.id()) && rent::isOwed(dueMs, c.startDate()))
             pending.push_back(owedEntry(c, tenants, properties, period));
+    }
     co_return pending;
 }
 
@@ -245,6 +248,8 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPaymentAlerts(QString owner
             if (paid.contains(c.id()))
                 continue;
             const qint64 dueMs = rent::dueInstantMs(today.year(), today.month(), c.dueDay());
+            if (!rent::isOwed(dueMs, c.startDate()))
+                continue;
             const bool overdue = dueMs < nowMs;
             const qint64 days = rent::wholeDays(nowMs, dueMs);
             if (!overdue && (days < 0 || days > 10))
@@ -350,15 +355,19 @@ QCoro::Task<std::vector<ContractModel>> FirestoreService::getExpiredContracts(QS
 {
     const qint64 now = Clock::nowSeconds();
     // The store picks the ended leases; the ones it cannot read as leases are left out as in the
-    // stream of all of them.
+    // stream of all of them. A store orders a range's answer by the range's field first, so the
+    // newest-created-first order of the leases list is restored here (ties by id, as there).
     const fb::Query ended = m_firestore->collection(QStringLiteral("contracts"))
                                 .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
                                 .where(QStringLiteral("endDate"), fb::Op::isLessThan, Value(now))
-                                .orderBy(QStringLiteral("createdAt"), true);
+                                .orderBy(QStringLiteral("endDate"));
     const fb::QuerySnapshot snapshot = co_await ended.get();
     std::vector<ContractModel> expired;
     for (ContractModel &c : contractsOf(snapshot))
         if (c.endDate() && *c.endDate() < now)
             expired.push_back(std::move(c));
+    std::sort(expired.begin(), expired.end(), [](const ContractModel &a, const ContractModel &b) {
+        return a.createdAt() != b.createdAt() ? a.createdAt() > b.createdAt() : a.id() > b.id();
+    });
     co_return expired;
 }

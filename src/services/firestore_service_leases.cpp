@@ -237,6 +237,7 @@ QCoro::Task<> updateContractAttempt(FirestoreService *service, fb::Transaction &
 
     QString propertyId, tenantId;
     std::optional<Replacement> forProperty, forTenant;
+    bool propertyExists = true, tenantExists = true;
     if (activation) {
         auto pick = [&](const char *field) {
             return storedOr(fields, field).is_null() ? requiredText(old, field, "Contract")
@@ -261,6 +262,12 @@ QCoro::Task<> updateContractAttempt(FirestoreService *service, fb::Transaction &
         const fb::Query tenantLeases = activeLeases(store, ownerId, "tenantId", tenantId);
         forProperty = co_await firstStillActiveLease(t, propertyLeases, contractId);
         forTenant = co_await firstStillActiveLease(t, tenantLeases, contractId);
+        const fb::DocumentReference propertyRef = store->collection(kProperties).doc(propertyId);
+        const fb::DocumentReference tenantRef = store->collection(kTenants).doc(tenantId);
+        const fb::DocumentSnapshot property = co_await t.get(propertyRef);
+        const fb::DocumentSnapshot tenant = co_await t.get(tenantRef);
+        propertyExists = property.exists();
+        tenantExists = tenant.exists();
     }
     std::optional<CounterStep> counter;
     if (activation || deactivation)
@@ -281,7 +288,7 @@ QCoro::Task<> updateContractAttempt(FirestoreService *service, fb::Transaction &
         tenant["updatedAt"] = now;
         t.update(store->collection(kTenants).doc(tenantId), tenant);
     } else if (deactivation) {
-        repoint(t, store, propertyId, tenantId, forProperty, forTenant, now);
+        repoint(t, store, propertyId, tenantId, forProperty, forTenant, now, propertyExists, tenantExists);
     }
     if (counter)
         FirestoreService::applyCounterStep(t, *counter);

@@ -120,7 +120,8 @@ QCoro::Task<QString> createPaymentAttempt(fb::Firestore *store, fb::Transaction 
 
     const FieldReader given(fields, QStringLiteral("Payment"));
     const qint64 paidAt = given.integer("paidAt");
-    const rent::Lateness lateness = rent::latenessOf(paidAt, rent::dueInstantMs(period, contract.dueDay()));
+    const rent::Lateness lateness =
+        rent::latenessOf(paidAt, rent::dueInstantMs(period, contract.dueDay()), contract.startDate());
 
     Value payment = Value::object();
     payment["ownerId"] = key(ownerId);
@@ -181,6 +182,8 @@ QCoro::Task<> updatePaymentAttempt(fb::Firestore *store, fb::Transaction &t, QSt
         return fields.contains(field) ? requiredText(fields, field, "Payment") : requiredText(before, field, "Payment");
     };
     const QString contractId = after("contractId");
+    if (fields.contains("period"))
+        fields["period"] = key(rent::canonicalPeriod(requiredText(fields, "period", "Payment")));
     const QString period = after("period");
     if (contractId != requiredText(before, "contractId", "Payment") || period != requiredText(before, "period", "Payment")) {
         const QString ownerId = requiredText(before, "ownerId", "Payment");
@@ -195,7 +198,8 @@ QCoro::Task<> updatePaymentAttempt(fb::Firestore *store, fb::Transaction &t, QSt
             const ContractModel contract = ContractModel::fromFirestore(lease.data(), contractId);
             const qint64 paidAt = fields.contains("paidAt") ? FieldReader(fields, QStringLiteral("Payment")).integer("paidAt")
                                                             : FieldReader(before, QStringLiteral("Payment")).integer("paidAt");
-            const rent::Lateness lateness = rent::latenessOf(paidAt, rent::dueInstantMs(period, contract.dueDay()));
+            const rent::Lateness lateness =
+                rent::latenessOf(paidAt, rent::dueInstantMs(period, contract.dueDay()), contract.startDate());
             fields["isLate"] = lateness.isLate;
             fields["lateDays"] = lateness.isLate ? Value(lateness.lateDays) : Value();
         }
@@ -209,7 +213,7 @@ QCoro::Task<> updatePaymentAttempt(fb::Firestore *store, fb::Transaction &t, QSt
 QCoro::Task<QString> FirestoreService::createPayment(QString ownerId, Value fields)
 {
     const QString contractId = requiredText(fields, "contractId", "Payment");
-    const QString period = requiredText(fields, "period", "Payment");
+    const QString period = rent::canonicalPeriod(requiredText(fields, "period", "Payment"));
     fb::Firestore *store = m_firestore;
     // Named, not a temporary of the awaited expression: g++ 12 mishandles those in coroutines.
     auto id = std::make_shared<QString>();

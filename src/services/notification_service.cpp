@@ -4,9 +4,13 @@
 #include "platform/firebase/app.h"
 #include "platform/log.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace {
@@ -18,20 +22,58 @@ QString defaultDataDir()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+// The scheduler follows the account signed in on the default app.
+void followSignedInUser(LocalNotifications &scheduler)
+{
+    static QPointer<fb::App> followed;
+    static QMetaObject::Connection connection;
+    fb::App *app = fb::App::defaultApp();
+    if (app != followed) {
+        QObject::disconnect(connection);
+        followed = app;
+        if (app)
+            connection = QObject::connect(app, &fb::App::currentUserIdChanged, &scheduler,
+                                          &LocalNotifications::setSignedInUser);
+    }
+    if (app)
+        scheduler.setSignedInUser(app->currentUserId());
+}
+
 // The handle is opened on first use of any operation.
 LocalNotifications &notifications()
 {
     LocalNotifications &scheduler = LocalNotifications::instance();
     if (!scheduler.isInitialized())
         scheduler.initialize(NotificationService::scheduleFile(defaultDataDir()));
+    followSignedInUser(scheduler);
     return scheduler;
 }
 
-bool sessionServicePresent()
+// Logs whether the session's notification service runs, once the bus answers.
+void logSessionService(int pending)
 {
+    const auto log = [pending](bool present) {
+        if (present)
+            logLine(QStringLiteral("ℹ️ NotificationService: ") + QString::number(pending)
+                    + QStringLiteral(" scheduled notification(s), shown through the session's notification service"));
+        else
+            logLine(QStringLiteral("⚠️ NotificationService: no notification service on the session bus; ")
+                    + QString::number(pending) + QStringLiteral(" scheduled notification(s) kept but not shown"));
+    };
     QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface()
-           && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value();
+    if (!bus.isConnected()) {
+        log(false);
+        return;
+    }
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << QStringLiteral("org.freedesktop.Notifications");
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask), qApp);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [log](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<bool> reply = *w;
+        log(!reply.isError() && reply.value());
+    });
 }
 
 } // namespace
@@ -45,15 +87,8 @@ QCoro::Task<> NotificationService::initialize()
 {
     const bool first = !LocalNotifications::instance().isInitialized();
     LocalNotifications &scheduler = notifications();
-    if (first) {
-        if (sessionServicePresent())
-            logLine(QStringLiteral("ℹ️ NotificationService: ") + QString::number(scheduler.pending().size())
-                    + QStringLiteral(" scheduled notification(s), shown through the session's notification service"));
-        else
-            logLine(QStringLiteral("⚠️ NotificationService: no notification service on the session bus; ")
-                    + QString::number(scheduler.pending().size())
-                    + QStringLiteral(" scheduled notification(s) kept but not shown"));
-    }
+    if (first)
+        logSessionService(scheduler.pending().size());
     co_return;
 }
 
@@ -74,13 +109,23 @@ QCoro::Task<> NotificationService::showScheduledNotification(int id, QString tit
     n.payload = payload;
     n.when = scheduledDate;
     n.repeatDaily = repeatInterval == RepeatInterval::daily;
-    notifications().schedule(n);
+    LocalNotifications &scheduler = notifications();
+    n.userId = scheduler.signedInUser();
+    if (n.userId.isEmpty())
+        throw Exception(QStringLiteral("No signed-in account to schedule the notification for"));
+    scheduler.schedule(n);
     co_return;
 }
 
 QCoro::Task<> NotificationService::cancelNotification(int id)
 {
     notifications().cancel(id);
+    co_return;
+}
+
+QCoro::Task<> NotificationService::cancelAllNotificationsOf(QString uid)
+{
+    notifications().cancelAllOf(uid);
     co_return;
 }
 

@@ -22,11 +22,14 @@ public:
     // Completes with true at once, without asking the user anything.
     static QCoro::Task<bool> requestPermission();
 
-    // `scheduledDate` carries its time zone; daily: again every day at that local time of day.
+    // `scheduledDate` carries its time zone; daily: again every day at that local time of day. The
+    // notification is the signed-in account's; with none signed in it fails.
     static QCoro::Task<> showScheduledNotification(int id, QString title, QString body, QDateTime scheduledDate,
                                                    QString payload,
                                                    std::optional<RepeatInterval> repeatInterval = std::nullopt);
     static QCoro::Task<> cancelNotification(int id);
+    // Every notification of that account, pending or on screen (its account is deleted).
+    static QCoro::Task<> cancelAllNotificationsOf(QString uid);
     // What is waiting to be shown.
     static QCoro::Task<QList<PendingNotification>> pendingNotificationRequests();
 

@@ -3,6 +3,7 @@
 #include "models/record_fields.h"
 #include "platform/exception.h"
 #include "platform/firebase/firestore.h"
+#include "platform/firebase/functions.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
 
@@ -167,9 +168,60 @@ QCoro::Task<QString> OpenAIService::sendMessage(std::optional<QString> userConte
     }
 }
 
+Value OpenAIService::chatMessages(const QString &language, const std::optional<QString> &userContext,
+                                  const QString &question)
+{
+    return Value::array({
+        Value{{"role", "system"}, {"content", buildSystemPrompt(language, userContext).toStdString()}},
+        Value{{"role", "user"}, {"content", question.toStdString()}},
+    });
+}
+
+bool OpenAIService::throughServer() const
+{
+    return m_firestore && m_firestore->app() && !m_firestore->app()->options().usesEmbeddedBackend();
+}
+
+QCoro::Task<http::Response> OpenAIService::postThroughServer(Value messages) const
+{
+    Value parameters = Value::object();
+    parameters["messages"] = std::move(messages);
+    parameters["timeoutMs"] = m_timeoutMs;
+    // The server's own time limit answers first; this one only covers a function that never does.
+    const fb::HttpsCallable call = fb::Functions::instanceFor(m_firestore->app())
+                                       ->httpsCallable(QStringLiteral("chatCompletion"), {m_timeoutMs + kServerMarginMs});
+    fb::HttpsCallableResult result;
+    try {
+        QCoro::Task<fb::HttpsCallableResult> calling = call.call(std::move(parameters));
+        result = co_await std::move(calling);
+    } catch (const fb::FirebaseException &e) {
+        // The server's refusals and time limit read as they do when this process asks.
+        if (e.code() == QLatin1String("failed-precondition"))
+            throw Exception(e.message());
+        if (e.code() == QLatin1String("deadline-exceeded"))
+            throw TimeoutException(e.message());
+        throw;
+    }
+    const Value &data = result.data;
+    if (!data.is_object() || !data.value("status", Value()).is_number_integer() || !data.value("body", Value()).is_string())
+        throw Exception(QStringLiteral("The function's answer is not a chat reply"));
+    http::Response response;
+    response.statusCode = data["status"].get<int>();
+    response.contentType = QByteArray::fromStdString(data.value("contentType", std::string()));
+    response.body = QByteArray::fromBase64(QByteArray::fromStdString(data["body"].get<std::string>()));
+    co_return response;
+}
+
 QCoro::Task<QString> OpenAIService::exchange(std::optional<QString> userContext, QString language,
                                              QString question) const
 {
+    if (throughServer()) {
+        // On a cloud project the settings are the server's to read: the function adds the key.
+        logLine(QStringLiteral("📤 OpenAIService: Sending request to OpenAI"));
+        QCoro::Task<http::Response> posting = postThroughServer(chatMessages(language, userContext, question));
+        const http::Response response = co_await std::move(posting);
+        co_return answerOf(response, QString());
+    }
     QCoro::Task<std::optional<Value>> reading = getOpenAIConfig();
     const std::optional<Value> config = co_await std::move(reading);
     if (!config || !(*config)["enabled"].is_boolean() || !(*config)["enabled"].get<bool>())
@@ -181,10 +233,7 @@ QCoro::Task<QString> OpenAIService::exchange(std::optional<QString> userContext,
 
     Value request = Value::object();
     request["model"] = (*config)["model"];
-    request["messages"] = Value::array({
-        Value{{"role", "system"}, {"content", buildSystemPrompt(language, userContext).toStdString()}},
-        Value{{"role", "user"}, {"content", question.toStdString()}},
-    });
+    request["messages"] = chatMessages(language, userContext, question);
     request["max_tokens"] = (*config)["maxTokens"];
     request["temperature"] = (*config)["temperature"];
 
@@ -200,12 +249,16 @@ QCoro::Task<QString> OpenAIService::exchange(std::optional<QString> userContext,
     QCoro::Task<http::Response> posting =
         http::post(url, headers, QByteArray::fromStdString(request.dump()), m_timeoutMs);
     const http::Response response = co_await std::move(posting);
+    co_return answerOf(response, key);
+}
 
+QString OpenAIService::answerOf(const http::Response &response, const QString &key)
+{
     const Value body = parseObject(http::decodeBody(response));
     if (response.statusCode == 200) {
         const QString content = replyContent(body);
         logLine(QStringLiteral("✅ OpenAIService: Received response from OpenAI"));
-        co_return content.trimmed();
+        return content.trimmed();
     }
     const QString error = withoutKey(vendorErrorText(body), key);
     logLine(QStringLiteral("❌ OpenAIService: OpenAI API error: %1 - %2").arg(QString::number(response.statusCode), error));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http/http_client.h"
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
@@ -17,7 +18,9 @@ class Firestore;
 //
 // The settings hold the vendor's key. Landlords may not read them: the service reads them through
 // the store's service read for the chat request, and the key leaves this class only as the request's
-// bearer token. It is never written to a log line and never given to a view.
+// bearer token. It is never written to a log line and never given to a view. On a cloud project the
+// settings are not readable here at all: the callable function `chatCompletion` reads them, adds the
+// key to the same request on the server and hands back the vendor's reply, which is read here.
 class OpenAIService {
 public:
     explicit OpenAIService(fb::Firestore *firestore);
@@ -39,7 +42,13 @@ public:
     void setRequestTimeoutMs(int ms) { m_timeoutMs = ms; }
 
 private:
+    static constexpr int kServerMarginMs = 15000;
     static QString buildSystemPrompt(const QString &language, const std::optional<QString> &userContext);
+    static Value chatMessages(const QString &language, const std::optional<QString> &userContext, const QString &question);
+    // The reply's text, or the failure its status and body tell (the key masked in it).
+    static QString answerOf(const http::Response &response, const QString &key);
+    bool throughServer() const;
+    QCoro::Task<http::Response> postThroughServer(Value messages) const;
     QCoro::Task<QString> exchange(std::optional<QString> userContext, QString language, QString question) const;
 
     QPointer<fb::Firestore> m_firestore;

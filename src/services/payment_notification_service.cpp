@@ -148,7 +148,7 @@ QCoro::Task<> PaymentNotificationService::scheduleContractNotifications(Contract
         // The previous due month, named before its day carries over (30 February is February's).
         const QDate previousMonth = QDate(today.year(), today.month(), 1).addMonths(dueDay < today.day() ? 0 : -1);
         const QDateTime previous = dueDateOf(previousMonth.year(), previousMonth.month(), dueDay);
-        if (previous < now) {
+        if (previous < now && rent::isOwed(previous.toMSecsSinceEpoch(), contract.startDate())) {
             // A paid period needs no overdue notice.
             if (co_await periodIsPaid(service, contract, rent::periodOf(previousMonth)))
                 logLine(QStringLiteral("ℹ️ PaymentNotificationService: Période ") + rent::periodOf(previousMonth)

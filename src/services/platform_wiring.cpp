@@ -30,11 +30,8 @@ QCoro::Task<bool> objectNewOrUploadedBy(QPointer<fb::Storage> storage, QString p
 {
     bool allowed = false;
     try {
-        const fb::Reference ref = storage->ref(path);
-        const fb::FullMetadata metadata = co_await ref.getMetadata();
-        allowed = metadata.customMetadata.value(QString::fromLatin1(StorageService::kUploaderKey)) == uid;
-    } catch (const fb::FirebaseStorageException &e) {
-        allowed = e.code() == QLatin1String("object-not-found");
+        const auto metadata = co_await fb::Storage::metadataForPolicy(storage, path);
+        allowed = !metadata || metadata->customMetadata.value(QString::fromLatin1(StorageService::kUploaderKey)) == uid;
     } catch (...) {
         allowed = false;
     }
@@ -77,7 +74,7 @@ QCoro::Task<QString> currentIdToken(QPointer<fb::App> app)
 
 } // namespace
 
-QCoro::Task<bool> mayWriteStoredObject(fb::App *app, QString uid, QString objectPath)
+QCoro::Task<bool> mayAccessStoredObject(fb::App *app, QString uid, QString objectPath)
 {
     if (!app || uid.isEmpty())
         co_return false;
@@ -111,7 +108,7 @@ void wirePlatform(fb::App *app)
     fb::Storage *storage = fb::Storage::instanceFor(app);
     const QPointer<fb::App> guardedApp(app);
     storage->setAccessPolicy([guardedApp](QString uid, QString objectPath) {
-        return mayWriteStoredObject(guardedApp.data(), std::move(uid), std::move(objectPath));
+        return mayAccessStoredObject(guardedApp.data(), std::move(uid), std::move(objectPath));
     });
     if (!app->options().usesEmbeddedBackend()) {
         auto idToken = [guardedApp]() { return currentIdToken(guardedApp); };

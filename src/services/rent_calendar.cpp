@@ -23,7 +23,10 @@ qint64 dueInstantMs(int year, int month, qint64 dueDay)
     return QDateTime(day, QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
 }
 
-qint64 dueInstantMs(const QString &period, qint64 dueDay)
+namespace {
+
+// The first day of a period's month; months beyond 12 or below 1 carry into the years around.
+QDate firstDayOf(const QString &period)
 {
     const QStringList parts = period.split(QLatin1Char('-'));
     bool yearOk = false, monthOk = false;
@@ -31,13 +34,29 @@ qint64 dueInstantMs(const QString &period, qint64 dueDay)
     const int month = parts.size() == 2 ? parts[1].toInt(&monthOk) : 0;
     if (!yearOk || !monthOk)
         throw Exception(QStringLiteral("Invalid period: ") + period);
-    return dueInstantMs(year, month, dueDay);
+    return QDate(year, 1, 1).addMonths(month - 1);
 }
 
-Lateness latenessOf(qint64 paidAtSeconds, qint64 dueMs)
+} // namespace
+
+qint64 dueInstantMs(const QString &period, qint64 dueDay)
+{
+    const QDate first = firstDayOf(period);
+    return dueInstantMs(first.year(), first.month(), dueDay);
+}
+
+QString canonicalPeriod(const QString &period) { return periodOf(firstDayOf(period)); }
+
+bool isOwed(qint64 dueMs, qint64 leaseStartSeconds)
+{
+    const QDate startDay = QDateTime::fromSecsSinceEpoch(leaseStartSeconds).date();
+    return dueMs >= QDateTime(startDay, QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
+}
+
+Lateness latenessOf(qint64 paidAtSeconds, qint64 dueMs, qint64 leaseStartSeconds)
 {
     const qint64 paidMs = paidAtSeconds * 1000;
-    if (paidMs <= dueMs)
+    if (paidMs <= dueMs || !isOwed(dueMs, leaseStartSeconds))
         return {};
     return {true, wholeDays(dueMs, paidMs)};
 }

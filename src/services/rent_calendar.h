@@ -18,6 +18,14 @@ QString currentPeriod();
 qint64 dueInstantMs(int year, int month, qint64 dueDay);
 // The same for a stored period ("2025-03"); an Exception when it is not two numbers around "-".
 qint64 dueInstantMs(const QString &period, qint64 dueDay);
+// A period as it is stored: "2025-3" is "2025-03", so that one rent month has one spelling. An
+// Exception when it is not two numbers around "-".
+QString canonicalPeriod(const QString &period);
+
+// Whether a lease owes the rent due at `dueMs`: only when that instant is at or after local midnight
+// of the day the lease starts (Unix seconds). A period it does not owe is never late, pending or
+// reminded; the first rent of a lease signed after its due day is due on the next due day.
+bool isOwed(qint64 dueMs, qint64 leaseStartSeconds);
 
 // Whole 24-hour periods from `fromMs` to `toMs`, rounded toward zero.
 inline qint64 wholeDays(qint64 fromMs, qint64 toMs) { return (toMs - fromMs) / kDayMs; }
@@ -27,7 +35,8 @@ struct Lateness {
     bool isLate = false;
     qint64 lateDays = 0;
 };
-Lateness latenessOf(qint64 paidAtSeconds, qint64 dueMs);
+// Never late for a period the lease, started at `leaseStartSeconds`, does not owe.
+Lateness latenessOf(qint64 paidAtSeconds, qint64 dueMs, qint64 leaseStartSeconds);
 
 // The current local month, first second to last second, in whole Unix seconds.
 struct MonthWindow {

@@ -47,6 +47,7 @@ const std::vector<std::pair<QString, QString>> &UserDataEraser::ownedCollections
         {QStringLiteral("documents"), QStringLiteral("ownerId")},
         {QStringLiteral("notifications"), QStringLiteral("userId")},
         {QStringLiteral("backups"), QStringLiteral("uid")},
+        {QStringLiteral("bug_reports"), QStringLiteral("userId")},
     };
     return collections;
 }

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 // Removes what a landlord has stored before their account goes: every record of theirs in the
-// owner collections with the files those records name, and their profile photos.
+// owner collections with the files those records name, their bug reports, and their profile photos.
 //
 // Each record's files go before the record, so a run that stops part-way (the first failure is
 // raised) leaves every remaining file still named by a remaining record, and a second run finishes

@@ -4,25 +4,28 @@ import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Zelvo512
 
-// The app bar: primary blue (dark surface in the dark theme), flat, its title centred.
+// The app bar: primary blue (dark surface in the dark theme), flat, its title centred; with
+// `transparent` the screen shows through and the bar speaks in the text colour.
 ToolBar {
     id: bar
     objectName: "appBar"
     property string title: ""
     property bool showBack: false
-    property color backColor: look.foreground
+    property bool transparent: false
+    readonly property color foreground: transparent ? Theme.current.text : look.foreground
+    property color backColor: foreground
     // A Material icon before the title.
     property string titleIcon: ""
-    property color titleIconColor: look.foreground
+    property color titleIconColor: foreground
     // Extra buttons at the trailing end.
     default property alias actions: trailing.data
     signal backClicked()
 
     readonly property appBarTheme look: Theme.current.appBar
     Material.elevation: look.elevation
-    Material.foreground: look.foreground
-    Material.background: look.background
-    background: Rectangle { color: bar.look.background; implicitHeight: 56 }
+    Material.foreground: foreground
+    Material.background: transparent ? "transparent" : look.background
+    background: Rectangle { color: bar.transparent ? "transparent" : bar.look.background; implicitHeight: 56 }
 
     ToolButton {
         objectName: "appBarBack"
@@ -49,8 +52,9 @@ ToolBar {
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
             text: bar.title
+            textFormat: Text.PlainText
             font: bar.look.titleStyle.font
-            color: bar.look.titleStyle.color
+            color: bar.transparent ? bar.foreground : bar.look.titleStyle.color
         }
     }
     RowLayout {

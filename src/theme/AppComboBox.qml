@@ -5,9 +5,24 @@ import Zelvo512
 
 // A drop-down list in the current theme: the field filled like the input fields, and a popup on
 // the surface colour whose entries are drawn in the theme's text colour (the style's own popup
-// stays white in the dark theme). A screen may set its own `delegate`.
+// stays white in the dark theme). Entries are plain text. An entry may carry smaller lines under
+// its text (`detailRoles`, coloured by `detailColor`, the first one after `detailIcon`'s icon) and
+// be disabled (`disabledRole`: dimmed, not chosen). Options are named "<box>_option_<index>", or by
+// the entry's `keyRole` value when one is set.
 ComboBox {
     id: control
+
+    property string disabledRole: ""
+    property string keyRole: ""
+    property var detailRoles: []
+    property int textLines: 1
+    property bool detailItalic: false
+    // (entry, role) => colour of that detail line.
+    property var detailColor: (entry, role) => Theme.current.secondaryText
+    // entry => name of an icon shown before the first detail line, or "".
+    property var detailIcon: entry => ""
+
+    function roleOf(entry, role) { return entry && typeof entry === "object" && role !== "" ? entry[role] : undefined }
 
     Material.theme: Theme.current.dark ? Material.Dark : Material.Light
     Material.background: Theme.current.input.fill
@@ -17,22 +32,73 @@ ComboBox {
     font.pixelSize: 16
     font.capitalization: Font.MixedCase
 
+    // A smaller line under an entry's text, after an optional icon.
+    component DetailLine: Row {
+        id: line
+        property string text
+        property string icon
+        property color tone
+        property string family
+        property bool italic
+        spacing: 4
+        AppIcon {
+            visible: line.icon !== ""
+            name: line.icon
+            color: line.tone
+            size: 14
+        }
+        Text {
+            objectName: "comboEntryDetail"
+            width: line.width - (line.icon !== "" ? 18 : 0)
+            text: line.text
+            textFormat: Text.PlainText
+            color: line.tone
+            font.family: line.family
+            font.pixelSize: 12
+            font.italic: line.italic
+            elide: Text.ElideRight
+        }
+    }
+
     // qmllint disable unqualified
     delegate: ItemDelegate {
         id: entry
         required property var modelData
         required property int index
-        objectName: control.objectName + "_option_" + index
+        readonly property bool off: control.roleOf(modelData, control.disabledRole) === true
+        objectName: control.objectName + "_option_"
+                    + (control.keyRole !== "" ? control.roleOf(modelData, control.keyRole) : index)
         width: ListView.view ? ListView.view.width : control.width
+        enabled: !off
         highlighted: control.highlightedIndex === index
-        contentItem: Text {
-            objectName: "comboEntryText"
-            text: typeof entry.modelData === "object" && control.textRole !== ""
-                  ? entry.modelData[control.textRole] : entry.modelData
-            color: Theme.current.text
-            font: control.font
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
+        contentItem: Column {
+            spacing: 2
+            Text {
+                objectName: "comboEntryText"
+                width: parent.width
+                text: typeof entry.modelData === "object" && control.textRole !== ""
+                      ? entry.modelData[control.textRole] : entry.modelData
+                textFormat: Text.PlainText
+                color: entry.off ? Theme.current.secondaryText : Theme.current.text
+                font: control.font
+                elide: Text.ElideRight
+                wrapMode: control.textLines > 1 ? Text.Wrap : Text.NoWrap
+                maximumLineCount: control.textLines
+            }
+            Repeater {
+                model: control.detailRoles
+                DetailLine {
+                    required property string modelData
+                    required property int index
+                    text: control.roleOf(entry.modelData, modelData) ?? ""
+                    icon: index === 0 ? control.detailIcon(entry.modelData) : ""
+                    tone: control.detailColor(entry.modelData, modelData)
+                    family: control.font.family
+                    italic: control.detailItalic
+                    visible: text !== ""
+                    width: parent.width
+                }
+            }
         }
         background: Rectangle {
             color: entry.highlighted || entry.down ? AppTheme.withOpacity(AppTheme.accentAmber, 0.2) : "transparent"

@@ -32,6 +32,7 @@ Dialog {
             y: 24
             width: Math.max(0, parent.width - 48)
             text: dialog.title
+            textFormat: Text.PlainText
             elide: Label.ElideRight
             font.bold: true
             font.pixelSize: 16

@@ -3,7 +3,8 @@ import Zelvo512
 
 // A text in one of the theme's fifteen styles ("bodyMedium" by default), set as the screens set
 // their texts: body and label styles in Outfit, titles, headlines and displays in Space Grotesk;
-// `family` overrides that.
+// `family` overrides that. Plain text: names, titles and messages are shown as typed, never read
+// as markup (an `<img>` in a name would otherwise be fetched).
 Text {
     id: control
     property string textStyle: "bodyMedium"
@@ -20,4 +21,5 @@ Text {
     lineHeightMode: Text.FixedHeight
     lineHeight: look.lineHeight
     wrapMode: Text.Wrap
+    textFormat: Text.PlainText
 }

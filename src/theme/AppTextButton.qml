@@ -23,6 +23,7 @@ Button {
         font.weight: control.font.weight
         font.letterSpacing: control.font.letterSpacing
         font.capitalization: Font.MixedCase
+        font.underline: control.font.underline
         color: control.textColor
         opacity: control.enabled ? 1 : 0.38
         horizontalAlignment: Text.AlignHCenter

@@ -34,14 +34,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("filled");
         QTest::addColumn<QString>("ligature");
-        QTest::newRow("filled") << "home" << true << "home";
-        QTest::newRow("outlined where the font has it") << "person" << false << "person_outline";
-        QTest::newRow("outlined falls back to filled") << "dashboard" << false << "dashboard";
-        QTest::newRow("outlined by name") << "mail_outlined" << true << "mail_outline";
-        QTest::newRow("outline by name") << "lock_outline" << true << "lock_outline";
-        QTest::newRow("rounded keeps filled") << "home_rounded" << true << "home";
-        QTest::newRow("unknown") << "no_such_icon" << true << "";
-        QTest::newRow("empty") << "" << true << "";
+        QTest::addColumn<bool>("outlinedFont");
+        QTest::newRow("filled") << "home" << true << "home" << false;
+        // The unselected tabs of the home screen: each outlined from the outlined font.
+        for (const char *tab : {"dashboard", "home", "people", "description", "person"})
+            QTest::addRow("outlined %s", tab) << tab << false << tab << true;
+        QTest::newRow("outlined by name") << "mail_outlined" << true << "mail" << true;
+        QTest::newRow("outline by name") << "lock_outline" << true << "lock" << true;
+        QTest::newRow("rounded keeps filled") << "home_rounded" << true << "home" << false;
+        QTest::newRow("unknown") << "no_such_icon" << true << "" << false;
+        QTest::newRow("empty") << "" << true << "" << false;
     }
 
     void iconNamesResolveToOneGlyph()
@@ -49,8 +51,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, filled);
         QFETCH(QString, ligature);
-        loadBundledFonts(QStringLiteral(ZELVO_ASSETS_DIR "/fonts"));
+        QFETCH(bool, outlinedFont);
+        const QStringList families = loadBundledFonts(QStringLiteral(ZELVO_ASSETS_DIR "/fonts"));
+        QVERIFY(families.contains(MaterialIcons::outlinedFamily()));
         QCOMPARE(MaterialIcons::glyph(name, filled), ligature);
+        QCOMPARE(MaterialIcons::familyOf(name, filled),
+                 outlinedFont ? MaterialIcons::outlinedFamily() : MaterialIcons::family());
+        if (!ligature.isEmpty())
+            QVERIFY(MaterialIcons::holds(ligature, MaterialIcons::familyOf(name, filled)));
     }
 
     // Every icon name written in the views is one the font holds.

@@ -69,6 +69,62 @@ private slots:
         QCOMPARE(waitForTask(std::move(task)), QVariant(true));
     }
 
+    // Escape and the mouse's back button leave a pushed route as its back control does; the
+    // first route stays.
+    void escapeAndTheBackButtonPopAPushedRoute_data()
+    {
+        QTest::addColumn<bool>("mouse");
+        QTest::newRow("escape") << false;
+        QTest::newRow("mouse back button") << true;
+    }
+    void escapeAndTheBackButtonPopAPushedRoute()
+    {
+        QFETCH(bool, mouse);
+        QQuickWindow &window = harness->window();
+        const auto goBack = [&] {
+            if (mouse)
+                QTest::mouseClick(&window, Qt::BackButton, {}, QPoint(100, 100));
+            else
+                QTest::keyClick(&window, Qt::Key_Escape);
+        };
+        auto task = nav->push(kScreen, {{"label", "second"}});
+        QTRY_VERIFY(harness->find("testScreen_second"));
+        goBack();
+        QCOMPARE(nav->depth(), 1);
+        QCOMPARE(waitForTask(std::move(task)), QVariant());
+        QTRY_VERIFY(!harness->find("testScreen_second"));
+        goBack();
+        QCOMPARE(nav->depth(), 1);
+        QCOMPARE(labelOf(nav->currentScreen()), QStringLiteral("first"));
+    }
+
+    // A dialog open on a pushed route closes first; the route leaves on the next press.
+    void aDialogClosesBeforeItsRoute_data() { escapeAndTheBackButtonPopAPushedRoute_data(); }
+    void aDialogClosesBeforeItsRoute()
+    {
+        QFETCH(bool, mouse);
+        QQuickWindow &window = harness->window();
+        const auto goBack = [&] {
+            if (mouse)
+                QTest::mouseClick(&window, Qt::BackButton, {}, QPoint(5, 5));
+            else
+                QTest::keyClick(&window, Qt::Key_Escape);
+        };
+        auto task = nav->push(kScreen, {{"label", "second"}});
+        QTRY_VERIFY(harness->find("testScreen_second"));
+        QTRY_VERIFY(!harness->find("navigatorStack")->property("busy").toBool());
+        QVERIFY(QMetaObject::invokeMethod(nav->currentScreen(), "openDialog"));
+        QObject *dialog = nav->currentScreen()->findChild<QObject *>(QStringLiteral("testDialog_second"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        goBack();
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(nav->depth(), 2);
+        goBack();
+        QCOMPARE(nav->depth(), 1);
+        QCOMPARE(waitForTask(std::move(task)), QVariant());
+    }
+
     void viewsFollowTheResultOfWhatTheyOpen()
     {
         QQuickItem *first = nav->currentScreen();

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -144,28 +145,60 @@ private slots:
         QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral(" | "))));
     }
 
+    void dropDownEntriesTakeTheDarkThemeTextColour_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("document type") << "AddEditDocumentPage" << "documentTypeField";
+        QTest::newRow("lease property") << "AddEditContractPage" << "propertyBox";
+        QTest::newRow("lease tenant") << "AddEditContractPage" << "tenantBox";
+        QTest::newRow("payment method") << "AddEditPaymentPage" << "methodBox";
+    }
     void dropDownEntriesTakeTheDarkThemeTextColour()
     {
+        QFETCH(QString, screen);
+        QFETCH(QString, box);
         auto *theme = f->harness->engine().singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
         QVERIFY(theme);
         theme->setDark(true);
-        QVERIFY(f->openAlone(QStringLiteral("AddEditDocumentPage")));
-        QQuickItem *box = nullptr;
-        QTRY_VERIFY((box = f->harness->find(QStringLiteral("documentTypeField"))) && box->isVisible());
+        QVERIFY(f->openAlone(screen));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = f->harness->find(box)) && field->isVisible());
         f->settle();
-        ViewHarness::click(box);
+        ViewHarness::click(field);
+        QQuickItem *popup = nullptr;
+        QTRY_VERIFY((popup = f->harness->find(QStringLiteral("comboPopupBackground"))) && popup->isVisible());
         QList<QQuickItem *> entries;
         QTRY_VERIFY(!(entries = f->harness->findAll(QStringLiteral("comboEntryText"))).isEmpty());
         const ThemeData dark = AppTheme::darkTheme();
         for (QQuickItem *entry : entries) {
-            QCOMPARE(entry->property("color").value<QColor>(), dark.text);
             QVERIFY(!entry->property("text").toString().isEmpty());
+            const QColor colour = entry->property("color").value<QColor>();
+            QVERIFY2(colour == dark.text || colour == dark.secondaryText, qPrintable(colour.name()));
+            QVERIFY(AppTheme::contrast(colour, dark.colorScheme.surface) >= 4.5);
         }
-        QQuickItem *popup = f->harness->find(QStringLiteral("comboPopupBackground"));
-        QVERIFY(popup);
         QCOMPARE(popup->property("color").value<QColor>(), dark.colorScheme.surface);
-        QVERIFY(AppTheme::contrast(dark.text, dark.colorScheme.surface) >= 4.5);
         theme->setDark(false);
+    }
+
+    // Every drop-down of the views is the theme's: a box styled on the spot is where the dark
+    // theme's popups went white.
+    void noViewHoldsARawComboBox()
+    {
+        static const QRegularExpression raw(QStringLiteral("(^|[^A-Za-z.])ComboBox\\s*\\{"));
+        QDirIterator it(QStringLiteral(ZELVO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        QStringList offenders;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String("/theme/AppComboBox.qml")))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            if (raw.match(QString::fromUtf8(file.readAll())).hasMatch())
+                offenders << path;
+        }
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral(", "))));
     }
 
     void noQmlFileHoldsAnEmoji()

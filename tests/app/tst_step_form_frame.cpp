@@ -1,3 +1,4 @@
+#include "app/shell/snack_bar_messenger.h"
 #include "support/view_harness.h"
 #include "theme/theme_controller.h"
 
@@ -118,6 +119,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 1500);
         QCOMPARE(finished.last().first().toInt(), 1);
         QCOMPARE(frame->property("pageX").toDouble(), -pageWidth);
+    }
+
+    // A floating snack bar (a failed step check) floats above the buttons, not over them; once the
+    // frame is gone it sits at the bottom again.
+    void aFloatingSnackBarLeavesTheButtonsFree()
+    {
+        QQmlComponent component(&harness->engine());
+        component.setData("import QtQuick\nimport Zelvo512\nSnackBarHost {}\n", QUrl());
+        std::unique_ptr<QQuickItem> host(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(host, qPrintable(component.errorString()));
+        host->setParentItem(harness->window().contentItem());
+        host->setSize(harness->window().size());
+        SnackBarMessenger &messenger = harness->container().read(snackBarMessengerProvider);
+        messenger.showError(QStringLiteral("Veuillez entrer un nom"), true);
+        QQuickItem *bar = find("snackBar");
+        QTRY_VERIFY(bar->isVisible());
+        const auto bottomOf = [](QQuickItem *item) { return item->mapToScene(QPointF(0, item->height())).y(); };
+        const qreal buttonsTop = find("stepNext")->mapToScene(QPointF(0, 0)).y();
+        QTRY_VERIFY2(bottomOf(bar) <= buttonsTop, qPrintable(QStringLiteral("%1 > %2").arg(bottomOf(bar)).arg(buttonsTop)));
+        frame.reset();
+        QTRY_COMPARE(bottomOf(bar), harness->window().height() - 10.0);
     }
 };
 

@@ -15,9 +15,10 @@ mkdir -p "$dir"
 rm -f "$dir/hosts.env" "$dir"/*.log
 
 # Free ports, held together so that no two are the same, then let go for the emulators.
-read -r auth_port functions_port hub_port logging_port < <(node -e '
+# The chat port is the tests' own chat server, which the functions send the assistant's requests to.
+read -r auth_port functions_port hub_port logging_port chat_port < <(node -e '
   const net = require("net");
-  const servers = [0, 1, 2, 3].map(() => net.createServer());
+  const servers = [0, 1, 2, 3, 4].map(() => net.createServer());
   Promise.all(servers.map((s) => new Promise((r) => s.listen(0, "127.0.0.1", () => r(s.address().port)))))
     .then((ports) => { console.log(ports.join(" ")); servers.forEach((s) => s.close()); });')
 
@@ -31,22 +32,25 @@ done
 read -r grpc_entry http_entry < <(grep '^grpc=' "$dir/firestore.log")
 firestore_port="${grpc_entry#grpc=}"; firestore_http_port="${http_entry#http=}"
 
-cat > "$dir/firebase.json" <<JSON
-{
-  "functions": { "source": "$(realpath --relative-to="$dir" "$functions")" },
-  "emulators": {
-    "auth": { "host": "127.0.0.1", "port": $auth_port },
-    "functions": { "host": "127.0.0.1", "port": $functions_port },
-    "hub": { "host": "127.0.0.1", "port": $hub_port },
-    "logging": { "host": "127.0.0.1", "port": $logging_port },
-    "ui": { "enabled": false }
-  }
-}
-JSON
+# The project's own deploy configuration, on this run's ports.
+node -e '
+  const fs = require("fs"), path = require("path");
+  const [source, target, functions, ...ports] = process.argv.slice(1);
+  const config = JSON.parse(fs.readFileSync(source, "utf8"));
+  const moved = (file) => path.relative(path.dirname(target), path.resolve(path.dirname(source), file));
+  config.firestore.rules = moved(config.firestore.rules);
+  config.firestore.indexes = moved(config.firestore.indexes);
+  config.storage.rules = moved(config.storage.rules);
+  config.functions.source = path.relative(path.dirname(target), functions);
+  ["auth", "functions", "hub", "logging"].forEach((name, i) => {
+    config.emulators[name] = { host: "127.0.0.1", port: Number(ports[i]) };
+  });
+  fs.writeFileSync(target, JSON.stringify(config, null, 2));' \
+  "$here/../../firebase.json" "$dir/firebase.json" "$functions" "$auth_port" "$functions_port" "$hub_port" "$logging_port"
 
 # The functions reach the document store through the address the admin library reads.
 (cd "$dir" && XDG_CONFIG_HOME="$dir/config" NO_UPDATE_NOTIFIER=1 \
-   FIRESTORE_EMULATOR_HOST="127.0.0.1:$firestore_port" \
+   FIRESTORE_EMULATOR_HOST="127.0.0.1:$firestore_port" OPENAI_ENDPOINT="http://127.0.0.1:$chat_port" \
    exec setsid "$peers/node_modules/.bin/firebase" emulators:start --only auth,functions \
    --project "$project" > "$dir/emulators.log" 2>&1) &
 echo $! > "$dir/emulators.pid"
@@ -58,6 +62,7 @@ FIREBASE_AUTH_EMULATOR_HOST=127.0.0.1:$auth_port
 FIREBASE_FUNCTIONS_EMULATOR_HOST=127.0.0.1:$functions_port
 FIRESTORE_EMULATOR_HOST=127.0.0.1:$firestore_port
 ZELVO_TEST_FIRESTORE_HTTP=127.0.0.1:$firestore_http_port
+ZELVO_TEST_CHAT_PORT=$chat_port
 ENV
     exit 0
   fi

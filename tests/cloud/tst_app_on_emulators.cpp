@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(form->selectedContractId(), leaseId);
         ViewHarness::click(find(QStringLiteral("methodBox")));
         QQuickItem *transfer = nullptr;
-        QTRY_VERIFY((transfer = find(QStringLiteral("methodOption_virement"))) && transfer->isVisible());
+        QTRY_VERIFY((transfer = find(QStringLiteral("methodBox_option_virement"))) && transfer->isVisible());
         ViewHarness::click(transfer);
         QTRY_VERIFY(form->methodError().isEmpty());
         const QString period = form->selectedPeriod();

@@ -73,6 +73,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<QTemporaryDir> m_programDir;
     std::unique_ptr<QProcess> m_program;
+    // Where the program's log goes when set; else into the test's own.
+    QString m_logFile;
 
     // A copy of the program in a folder of its own; `bundle` says what lies beside it.
     QString installProgram(const QString &bundle)
@@ -112,11 +114,18 @@ private:
         m_portalOnBus = present;
     }
 
-    // Starts `program` on a fresh home folder; the environment adds `extra`.
+    QString homeDir()
+    {
+        if (!m_home)
+            m_home = std::make_unique<QTemporaryDir>();
+        return m_home->path();
+    }
+
+    // Starts `program` on a fresh home folder (or the one `homeDir` prepared); the environment adds `extra`.
     void start(const QString &program, const QStringList &extra = {}, const QString &workingDir = {},
                const QStringList &arguments = {})
     {
-        m_home = std::make_unique<QTemporaryDir>();
+        homeDir();
         const QString home = m_home->path();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home);
@@ -131,7 +140,10 @@ private:
             env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         m_program = std::make_unique<QProcess>();
         m_program->setProcessEnvironment(env);
-        m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (m_logFile.isEmpty())
+            m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        else
+            m_program->setStandardErrorFile(m_logFile);
         m_program->setStandardOutputFile(QProcess::nullDevice());
         if (!workingDir.isEmpty())
             m_program->setWorkingDirectory(workingDir);
@@ -190,6 +202,8 @@ private slots:
         }
         m_program.reset();
         m_programDir.reset();
+        m_home.reset();
+        m_logFile.clear();
         m_x11.deleteProperty(m_x11.root(), "RESOURCE_MANAGER");
         m_portal.scheme.reset();
         setPortalPresent(false);
@@ -343,6 +357,57 @@ private slots:
         QCOMPARE(m_program->state(), QProcess::Running);
         for (const X11Event &event : m_x11.takeEvents())
             QVERIFY2(event.type != XCB_MAP_NOTIFY, "a window was mapped on the X server");
+    }
+
+    void startsOnAStoreItCannotOpen_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("random bytes") << false;
+        QTest::newRow("a folder") << true;
+    }
+
+    // The application's start logs the store's error and still shows its first screen; the damaged
+    // file is left as it was.
+    void startsOnAStoreItCannotOpen()
+    {
+        QFETCH(bool, folder);
+        const QString storeDir = homeDir() + QStringLiteral("/data/com.zelvo512/zelvo512/store");
+        const QString storeFile = storeDir + QStringLiteral("/firestore.sqlite");
+        QByteArray bytes(64 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) % 251);
+        if (folder) {
+            QVERIFY(QDir().mkpath(storeFile));
+        } else {
+            QVERIFY(QDir().mkpath(storeDir));
+            QFile damaged(storeFile);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(bytes);
+        }
+        QTemporaryDir logs;
+        m_logFile = logs.filePath(QStringLiteral("log"));
+        start(installProgram(QStringLiteral("application")));
+        QList<X11Event> seen;
+        const xcb_window_t window = waitForMappedWindow(seen);
+        QFile log(m_logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QVERIFY2(window, logged.right(2000).constData());
+        // Past the first screen's own reads.
+        QTest::qWait(500);
+        QCOMPARE(m_program->state(), QProcess::Running);
+        closeAndExpect(window, 0);
+        log.seek(0);
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("❌ Firebase initialization error: ")), qPrintable(text.right(2000)));
+        QVERIFY(!text.contains(QStringLiteral("terminate called")));
+        if (folder) {
+            QVERIFY(QFileInfo(storeFile).isDir());
+        } else {
+            QFile kept(storeFile);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), bytes);
+        }
     }
 
     void engineThatCannotStartExitsWithOneAndNoWindow_data()

@@ -142,9 +142,9 @@ private slots:
         QTest::newRow("ends 14 days before start") << s << after(-14 * day) << 0;
         QTest::newRow("one year of 364 days")
             << localSeconds(2025, 1, 1) << std::optional<qint64>(localSeconds(2025, 12, 31)) << 12;
-        // Local midnights 45 dates apart hold one hour less across the spring change: 44 whole days.
+        // Days are local calendar days: 45 dates apart are 45 days across the spring change too.
         QTest::newRow("45 dates across spring change")
-            << localSeconds(2026, 3, 1) << std::optional<qint64>(localSeconds(2026, 4, 15)) << 1;
+            << localSeconds(2026, 3, 1) << std::optional<qint64>(localSeconds(2026, 4, 15)) << 2;
         QTest::newRow("45 dates across autumn change")
             << localSeconds(2026, 10, 1) << std::optional<qint64>(localSeconds(2026, 11, 15)) << 2;
     }

@@ -11,7 +11,16 @@
 #include "support/view_harness.h"
 #include "app/pages/profile/profile_fixture.h"
 
+#include "platform/firebase/app.h"
+#include "platform/firebase/firestore.h"
+
+#include <QFont>
 #include <QQmlProperty>
+
+namespace {
+const QString kDisabledText =
+    QStringLiteral("Ce compte a été désactivé. Contactez le support pour plus d'informations.");
+} // namespace
 
 // The whole application, as the program shows it, over a temporary data folder.
 class TestLoginPage : public QObject {
@@ -146,9 +155,81 @@ private slots:
         QVERIFY(find("homeTab_PropertiesPage") == tab);
         QVERIFY(properties->isVisible());
         QCOMPARE(textOf("homeBarLabel_dashboard"), QStringLiteral("Accueil"));
+        // The selected tab's icon is filled, the others outlined.
+        const auto iconFamily = [this](const char *item) {
+            QList<QQuickItem *> glyphs;
+            collectItems(find(item), QStringLiteral("appIconGlyph"), glyphs);
+            return glyphs.isEmpty() ? QString() : glyphs.first()->property("font").value<QFont>().family();
+        };
+        QCOMPARE(iconFamily("homeBarItem_properties"), QStringLiteral("Material Icons"));
+        for (const char *item : {"homeBarItem_dashboard", "homeBarItem_tenants", "homeBarItem_contracts", "homeBarItem_profile"})
+            QCOMPARE(iconFamily(item), QStringLiteral("Material Icons Outlined"));
         m_harness->container().read(languageProvider).apply(QStringLiteral("tr"));
         QCOMPARE(textOf("homeBarLabel_dashboard"), QStringLiteral("Ana Sayfa"));
         QCOMPARE(find("homeTabs")->property("currentIndex").toInt(), 1);
+    }
+
+    // A banned or suspended account lands on the sign-in screen with the text of a disabled
+    // account, never on the wizard, whether it was refused at start or during the session.
+    void aKeptSignInOfABarredAccountLandsOnTheSignInScreen_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("firstLaunchCompleted");
+        QTest::newRow("banned") << "isBanned" << true;
+        QTest::newRow("suspended, first launch not completed") << "isSuspended" << false;
+    }
+    void aKeptSignInOfABarredAccountLandsOnTheSignInScreen()
+    {
+        QFETCH(QString, flag);
+        QFETCH(bool, firstLaunchCompleted);
+        waitForTask(AppPreferences().setFirstLaunchCompleted(firstLaunchCompleted));
+        const QString uid = m_session->createAccount(QStringLiteral("ana@example.com"));
+        Value doc{{"email", "ana@example.com"}, {"fullName", "Ana"}};
+        doc[flag.toStdString()] = true;
+        m_session->seedBeforeOpen(QStringLiteral("users/") + uid, doc);
+        waitForTask(m_session->auth()->signInWithEmailAndPassword(QStringLiteral("ana@example.com"),
+                                                                  QString::fromLatin1(SessionFixture::kPassword)));
+        m_harness = std::make_unique<ViewHarness>();
+        QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
+        QTRY_VERIFY(find("loginPage"));
+        SnackBarMessenger &messenger = m_harness->container().read(snackBarMessengerProvider);
+        QTRY_VERIFY(messenger.isVisible());
+        QCOMPARE(messenger.text(), kDisabledText);
+        QCOMPARE(messenger.background(), QColor(SnackBarMessenger::kErrorRed));
+        QCOMPARE(messenger.actionLabel(), QStringLiteral("Fermer"));
+        // The first-launch read would have shown the wizard by now.
+        QTest::qWait(200);
+        QVERIFY(find("loginPage"));
+        QVERIFY(!find("welcomePage"));
+        QVERIFY(!find("homePage"));
+        QVERIFY(!m_session->auth()->currentUser());
+    }
+
+    void aBanDuringTheSessionLeavesEveryRouteForTheSignInScreen()
+    {
+        m_session->seedBeforeOpen(QStringLiteral("users/boss"), Value{{"isAdmin", true}});
+        const QString uid =
+            m_session->createAccountWithDocument(QStringLiteral("ana@example.com"), QStringLiteral("Ana"));
+        waitForTask(m_session->auth()->signInWithEmailAndPassword(QStringLiteral("ana@example.com"),
+                                                                  QString::fromLatin1(SessionFixture::kPassword)));
+        m_harness = std::make_unique<ViewHarness>();
+        QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
+        QTRY_VERIFY(find("homePage"));
+        Navigator &navigator = m_harness->container().read(navigatorProvider);
+        navigator.push(QStringLiteral("SettingsPage"));
+        QTRY_COMPARE(navigator.depth(), 2);
+        // An administrator's ban, written through this store so that its listeners hear of it.
+        fb::App *app = fb::App::defaultApp();
+        app->setCurrentUserId(QStringLiteral("boss"));
+        waitForTask(fb::Firestore::instance()->doc(QStringLiteral("users/") + uid).update(Value{{"isBanned", true}}));
+        app->setCurrentUserId(uid);
+        QTRY_VERIFY(find("loginPage"));
+        QTRY_COMPARE(navigator.depth(), 1);
+        QTRY_VERIFY(!find("homePage"));
+        QVERIFY(!find("settingsPage"));
+        SnackBarMessenger &messenger = m_harness->container().read(snackBarMessengerProvider);
+        QVERIFY(messenger.isVisible());
+        QCOMPARE(messenger.text(), kDisabledText);
     }
 
     void signOutFromTheProfileLeavesTheSignInScreenAlone()

@@ -77,6 +77,10 @@ private slots:
         QTest::addColumn<QString>("phone");
         QTest::newRow("French number") << "fr" << "EUR" << true << "FR" << "612345678" << "+33612345678";
         QTest::newRow("Turkish number") << "tr" << "TRY" << false << "TR" << "5321234567" << "+905321234567";
+        // Typed as the hint shows it: the separators are not part of the number.
+        QTest::newRow("Turkish number with blanks") << "tr" << "TRY" << false << "TR" << "532 123 45 67" << "+905321234567";
+        QTest::newRow("French number with dots, dashes and brackets")
+            << "en" << "EUR" << true << "FR" << "(6) 12.34-56 78" << "+33612345678";
     }
     void registersALandlord()
     {
@@ -152,8 +156,9 @@ private slots:
         QTest::newRow("cleared number") << 2 << "phoneNumberInput" << "" << "" << "phoneRequired" << true;
         QTest::newRow("seven digits") << 2 << "phoneNumberInput" << "6123456" << "" << "phoneMinLength" << true;
         QTest::newRow("short for France") << 2 << "phoneNumberInput" << "61234567" << "" << "-" << true;
-        QTest::newRow("blanks between digits") << 2 << "phoneNumberInput" << "6 12 34 56 78" << "" << "-" << false;
-        QTest::newRow("hyphens between digits") << 2 << "phoneNumberInput" << "6-12-34-56-78" << "" << "-" << false;
+        QTest::newRow("blanks, too short for France") << 2 << "phoneNumberInput" << "6 12 34 56 7" << "" << "-" << true;
+        // Nine digits fit France's length, but a letter is no part of a number: the field says so.
+        QTest::newRow("a letter among the digits") << 2 << "phoneNumberInput" << "6 12 34 56 78a" << "" << "-" << true;
         QTest::newRow("no password") << 3 << "registerPassword" << "" << "" << "passwordRequired" << false;
         QTest::newRow("five characters") << 3 << "registerPassword" << "abcde" << "abcde" << "passwordMinLength" << false;
         QTest::newRow("a space") << 3 << "registerPassword" << "abc def" << "abc def" << "passwordNoSpaces" << false;

@@ -201,6 +201,11 @@ private slots:
         settle();
         QVERIFY(!n.isLoggedIn());
         QVERIFY(!m_session->auth()->currentUser());
+        // Another account signed in: nothing is left to say about the refused one.
+        m_session->createAccountWithDocument(QStringLiteral("bob@example.com"), QStringLiteral("Bob"));
+        waitForTask(n.login(QStringLiteral("bob@example.com"), QString::fromLatin1(SessionFixture::kPassword)));
+        QVERIFY(n.hasUser());
+        QCOMPARE(n.refusal(), QString());
     }
 
     void banWhileSignedInSignsOut()
@@ -212,6 +217,14 @@ private slots:
         waitForTask(n.login(QStringLiteral("ana@example.com"), QString::fromLatin1(SessionFixture::kPassword)));
         settle();
         QVERIFY(n.isLoggedIn());
+        // Whoever follows the state knows why at the signed-out state itself (the first-screen
+        // decision shows the sign-in screen then).
+        QStringList refusalsAtSignOut;
+        QObject watch;
+        connect(&n, &AuthNotifier::stateChanged, &watch, [&] {
+            if (!n.isLoggedIn())
+                refusalsAtSignOut.append(n.refusal());
+        });
         // An administrator's ban, written through this store so that its listeners hear of it.
         fb::App *app = fb::App::defaultApp();
         app->setCurrentUserId(QStringLiteral("boss"));
@@ -221,6 +234,11 @@ private slots:
         QTRY_VERIFY(!m_session->auth()->currentUser());
         QCOMPARE(refused.count(), 1);
         QCOMPARE(refused.front().front().toString(), kDisabledText);
+        QVERIFY(!refusalsAtSignOut.isEmpty());
+        QCOMPARE(refusalsAtSignOut.front(), kDisabledText);
+        // Kept for the sign-in screen until it takes it, once.
+        QCOMPARE(n.takeRefusal(), kDisabledText);
+        QCOMPARE(n.takeRefusal(), QString());
     }
 
     void unreadableUserDocumentAtSignInIsRefused()

@@ -173,8 +173,7 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("user");
         QTest::addColumn<Value>("fields");
-        QTest::newRow("admin role on a super administrator") << "setAdminRole" << "chief"
-                                                             << Value{{"isAdmin", true}, {"isSuperAdmin", false}};
+        QTest::newRow("admin role") << "setAdminRole" << "owner1" << Value{{"isAdmin", true}, {"isSuperAdmin", false}};
         QTest::newRow("ban, empty reason") << "ban" << "owner1"
                                            << Value{{"isBanned", true}, {"banReason", ""}, {"banUntil", nullptr}};
         QTest::newRow("unban") << "unban" << "owner1" << Value{{"isBanned", false}, {"banReason", nullptr}, {"banUntil", nullptr}};
@@ -214,6 +213,21 @@ private slots:
         QCOMPARE(log.lines().size(), 1);
         QVERIFY(log.lines().first().startsWith(QStringLiteral("❌ FirestoreService: Error ")));
         QVERIFY(log.lines().first().endsWith(QStringLiteral(": ") + failure));
+    }
+
+    // Its isSuperAdmin false would unmake a super administrator: the store refuses it, and bans too.
+    void aSuperAdministratorIsNotModerated()
+    {
+        FirestoreService svc = service();
+        LogCapture log;
+        const QString failure = failureOf(svc.setAdminRole(QStringLiteral("chief"), true));
+        QVERIFY2(failure.startsWith(kDenied), qPrintable(failure));
+        QVERIFY(failure.contains(QLatin1String("permission")));
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("❌ FirestoreService: Error setting admin role: ") + failure});
+        QVERIFY(failureOf(svc.banUser(QStringLiteral("chief"), QStringLiteral("x"))).startsWith(kDenied));
+        m_store->signIn(QStringLiteral("chief"));
+        COMPARE_VALUES(stored(QStringLiteral("users/chief"))["isSuperAdmin"], Value(true));
+        COMPARE_VALUES(stored(QStringLiteral("users/chief"))["isBanned"], Value());
     }
 
     void administrativeOperationsAreRefusedToLandlords()

@@ -136,20 +136,38 @@ private slots:
         QVERIFY(recorder.last().error.contains(QStringLiteral("permission")));
     }
 
-    // An unreadable payment turns the figures into an error; once mended, they flow again.
-    void theStreamRecoversAfterAnError()
+    // An unreadable payment is logged and left out of the figures; the others still count.
+    void anUnreadablePaymentIsLeftOut()
     {
-        Value bad = paymentDoc("owner1", "c1", "2025-06", 100.0, 100);
+        Clock::setNowMs(localMs(2025, 6, 15, 12));
+        put(QStringLiteral("payments/good"), paymentDoc("owner1", "c1", "2025-06", 100.0, 100));
+        Value bad = paymentDoc("owner1", "c1", "2025-06", 100.0, 200);
         bad["amount"] = "not a number";
         put(QStringLiteral("payments/bad"), bad);
+        LogCapture log;
         StreamRecorder<Value> recorder(service().getDashboardStatsStream(QStringLiteral("owner1")));
         QTRY_COMPARE(recorder.count(), 1);
-        QVERIFY(!recorder.last().value);
-        Clock::advanceMs(1000);
-        waitForTask(m_store->store()->doc(QStringLiteral("payments/bad")).remove());
-        QTRY_COMPARE(recorder.count(), 2);
         QVERIFY(recorder.last().value);
-        COMPARE_VALUES(recorder.last().value->at("totalProperties"), Value(0));
+        COMPARE_VALUES(recorder.last().value->at("totalCollected"), Value(100.0));
+        COMPARE_VALUES(recorder.last().value->at("revenueByMonth")["2025-06"], Value(100.0));
+        QCOMPARE(idsOf(recorder.last().value->at("recentPayments")), QStringList{"good"});
+        QVERIFY(log.anyContains(QStringLiteral("❌ FirestoreService: Error parsing payment in stream bad: ")));
+        QVERIFY(!log.anyContains(QStringLiteral("Error calculating dashboard stats")));
+    }
+
+    void aLeaseOwesNothingBeforeItStarts()
+    {
+        Clock::setNowMs(localMs(2025, 3, 25, 12));
+        put(QStringLiteral("tenants/t1"), tenantDoc("owner1"));
+        put(QStringLiteral("contracts/c1"), leaseDoc("owner1", "p1", "t1", "active", 5, 10));
+        // Signed on the 20th, after its due day: its first rent is due on 5 April.
+        Value late = leaseDoc("owner1", "p2", "t1", "active", 5, 11);
+        late["startDate"] = localSeconds(2025, 3, 20, 15);
+        put(QStringLiteral("contracts/c2"), late);
+        const Value stats = waitForTask(service()._calculateDashboardStats(QStringLiteral("owner1")));
+        COMPARE_VALUES(stats["lateCount"], Value(1));
+        COMPARE_VALUES(stats["latePayments"][0]["contractId"], Value("c1"));
+        COMPARE_VALUES(stats["tenantsAtRisk"], Value::array());
     }
 
     void theStreamFollowsChangesAtMostOnceASecond()

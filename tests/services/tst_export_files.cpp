@@ -317,6 +317,33 @@ private slots:
         QVERIFY(last.contains(QStringLiteral("Paiements en Retard")) && last.contains(QStringLiteral("Mai 2025")));
         QVERIFY(!last.contains(QStringLiteral("Logement")));
     }
+
+    // A row taller than a page goes on over the next pages, every word on a page; a word longer
+    // than its column is cut into lines and keeps every character.
+    void aRowTallerThanAPageIsSplitAcrossPages()
+    {
+        ExportFixture f(false);
+        f.store.put(QStringLiteral("users/owner1"), Value{{"fullName", "Zoé"}, {"currency", "EUR"}});
+        QStringList words;
+        for (int i = 1; i <= 600; ++i)
+            words << QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0'));
+        const QString longWord(300, QLatin1Char('x'));
+        f.put(QStringLiteral("properties/p1"),
+              Value{{"title", longWord.toStdString()}, {"address", words.join(' ').toStdString()}, {"city", "C"},
+                    {"country", "FR"}, {"type", "apartment"}, {"rooms", 1}, {"area", 1.0}, {"monthlyRent", 500.0},
+                    {"currency", "EUR"}, {"createdAt", 1}, {"updatedAt", 1}});
+        const QString file = waitForTask(f.service().exportAsPdf(QStringLiteral("owner1")));
+        const int pages = pdfPages(file);
+        QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
+        QString all;
+        for (int page = 2; page <= pages; ++page)
+            all += pdfText(file, page);
+        for (const QString &word : {words.first(), words.at(299), words.last()})
+            QVERIFY2(all.contains(word), qPrintable(word));
+        QCOMPARE(all.count(QLatin1Char('w')), 600);
+        QCOMPARE(all.count(QLatin1Char('x')), 300);
+        QVERIFY(pdfText(file, pages).contains(words.last()));
+    }
 };
 
 QTEST_MAIN(TestExportFiles)

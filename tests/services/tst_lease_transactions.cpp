@@ -194,7 +194,7 @@ private slots:
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("gone");
-        for (const char *op : {"end", "delete"})
+        for (const char *op : {"end", "delete", "deactivate"})
             for (const char *gone : {"properties/p1", "tenants/t1"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2 gone").arg(QLatin1String(op), QLatin1String(gone))))
                     << QString::fromLatin1(op) << QString::fromLatin1(gone);
@@ -209,13 +209,15 @@ private slots:
         waitForTask(m_store->store()->doc(gone).remove());
         if (operation == QLatin1String("end"))
             waitForTask(svc.endContract(id, QStringLiteral("owner1")));
-        else
+        else if (operation == QLatin1String("delete"))
             waitForTask(svc.deleteContract(id, QStringLiteral("owner1")));
-        const Value lease = stored(QStringLiteral("contracts/") + id);
-        if (operation == QLatin1String("end"))
-            COMPARE_VALUES(lease["status"], Value("ended"));
         else
+            waitForTask(svc.updateContract(id, Value{{"status", "ended"}}));
+        const Value lease = stored(QStringLiteral("contracts/") + id);
+        if (operation == QLatin1String("delete"))
             QVERIFY(lease.is_null());
+        else
+            COMPARE_VALUES(lease["status"], Value("ended"));
         COMPARE_VALUES(activeCount(), Value(1));
         QVERIFY(stored(gone).is_null()); // not brought back by the pointer update
         const QString kept = gone.startsWith(QLatin1String("properties")) ? QStringLiteral("tenants/t1") : QStringLiteral("properties/p1");

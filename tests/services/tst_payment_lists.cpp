@@ -102,6 +102,46 @@ private slots:
         }
     }
 
+    void nothingIsOwedBeforeTheLeaseStarts_data()
+    {
+        QTest::addColumn<qint64>("startDate");
+        QTest::addColumn<qint64>("now");
+        QTest::addColumn<Value>("daysLate");     // null: not late
+        QTest::addColumn<Value>("daysUntilDue"); // null: neither pending nor alerted
+        const qint64 signed20March = localSeconds(2025, 3, 20, 15);
+        QTest::newRow("signed after the due day, that day") << signed20March << localMs(2025, 3, 20, 16) << Value() << Value();
+        QTest::newRow("signed after the due day, month's end") << signed20March << localMs(2025, 3, 31, 23) << Value() << Value();
+        QTest::newRow("signed after the due day, next month") << signed20March << localMs(2025, 4, 8, 10) << Value(3) << Value(-3);
+        QTest::newRow("starting in a later month") << localSeconds(2025, 4, 1) << localMs(2025, 3, 10, 10) << Value() << Value();
+        QTest::newRow("starting next month, its first due day near") << localSeconds(2025, 4, 1) << localMs(2025, 4, 2, 10)
+                                                                     << Value() << Value(2);
+        QTest::newRow("signed on the due day itself") << localSeconds(2025, 3, 5, 18) << localMs(2025, 3, 8, 10) << Value(3)
+                                                      << Value(-3);
+        QTest::newRow("signed the evening before the due day") << localSeconds(2025, 3, 4, 23) << localMs(2025, 3, 5, 10)
+                                                               << Value(0) << Value(0);
+    }
+    void nothingIsOwedBeforeTheLeaseStarts()
+    {
+        QFETCH(qint64, startDate);
+        QFETCH(qint64, now);
+        QFETCH(Value, daysLate);
+        QFETCH(Value, daysUntilDue);
+        Value lease = leaseDoc("owner1", "p1", "t1", "active", 5);
+        lease["startDate"] = startDate;
+        put(QStringLiteral("contracts/c1"), lease);
+        Clock::setNowMs(now);
+        const auto late = waitForTask(service().getLatePayments(QStringLiteral("owner1")));
+        QCOMPARE(late.size(), daysLate.is_null() ? size_t(0) : size_t(1));
+        if (!late.empty())
+            COMPARE_VALUES(late[0]["daysLate"], daysLate);
+        const auto pending = waitForTask(service().getPendingPayments(QStringLiteral("owner1")));
+        QCOMPARE(pending.size(), daysUntilDue.is_null() ? size_t(0) : size_t(1));
+        const auto alerts = waitForTask(service().getPaymentAlerts(QStringLiteral("owner1")));
+        QCOMPARE(alerts.size(), daysUntilDue.is_null() ? size_t(0) : size_t(1));
+        if (!alerts.empty())
+            COMPARE_VALUES(alerts[0]["daysUntilDue"], daysUntilDue);
+    }
+
     void alertsSortOverdueFirstThenBySoonest()
     {
         Clock::setNowMs(localMs(2025, 3, 10, 12));

@@ -60,6 +60,7 @@ private slots:
         LocalNotifications::instance().reset();
         LocalNotifications::instance().initialize(m_store->dir().filePath(QStringLiteral("scheduled.json")));
         LocalNotifications::instance().setPresenter([](const PendingNotification &) { return true; });
+        LocalNotifications::instance().setSignedInUser(QStringLiteral("owner1"));
     }
     void cleanup()
     {
@@ -178,6 +179,31 @@ private slots:
         QVERIFY(pending().isEmpty());
     }
 
+    // The previous due date is overdue only when the lease was already running then.
+    void noOverdueNoticeBeforeTheLeaseStarts_data()
+    {
+        QTest::addColumn<QDateTime>("startDate");
+        QTest::addColumn<bool>("overdue");
+        // Seen on 10 June, due day 5: the previous due date is 5 June.
+        QTest::newRow("signed after the due day") << paris(2025, 6, 8, 15) << false;
+        QTest::newRow("starting in a later month") << paris(2025, 7, 1) << false;
+        QTest::newRow("signed on the due day itself") << paris(2025, 6, 5, 18) << true;
+    }
+    void noOverdueNoticeBeforeTheLeaseStarts()
+    {
+        QFETCH(QDateTime, startDate);
+        QFETCH(bool, overdue);
+        Clock::setNow(paris(2025, 6, 10, 10));
+        Value fields = leaseFields(5);
+        fields["startDate"] = startDate.toSecsSinceEpoch();
+        LogCapture log;
+        schedule(lease(fields));
+        QVERIFY(find(pending(), QStringLiteral("Rappel de paiement")));
+        QCOMPARE(find(pending(), QStringLiteral("Paiement en retard")) != nullptr, overdue);
+        QVERIFY(log.contains(
+            QStringLiteral("✅ PaymentNotificationService: Toutes les notifications programmées pour le contrat c1")));
+    }
+
     void paidPeriodGetsNoOverdueNotice()
     {
         Clock::setNow(paris(2025, 6, 10, 10));
@@ -194,6 +220,7 @@ private slots:
         LocalNotifications::instance().reset();
         LocalNotifications::instance().initialize(m_store->dir().filePath(QStringLiteral("again.json")));
         LocalNotifications::instance().setPresenter([](const PendingNotification &) { return true; });
+        LocalNotifications::instance().setSignedInUser(QStringLiteral("owner1"));
         schedule(lease(leaseFields(20), QStringLiteral("c3")));
         QCOMPARE(pending().size(), 1);
         QVERIFY(find(pending(), QStringLiteral("Rappel de paiement")));

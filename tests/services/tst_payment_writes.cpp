@@ -79,6 +79,58 @@ private slots:
         COMPARE_VALUES(p["lateDays"], lateDays);
     }
 
+    void nothingIsLateBeforeTheLeaseStarts_data()
+    {
+        QTest::addColumn<qint64>("startDate");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<qint64>("paidAt");
+        QTest::addColumn<Value>("lateDays"); // null: not late
+        const qint64 signed20March = localSeconds(2025, 3, 20, 15);
+        QTest::newRow("signed after the due day, that month paid at once") << signed20March << "2025-03"
+                                                                           << signed20March << Value();
+        QTest::newRow("signed after the due day, next month paid late") << signed20March << "2025-04"
+                                                                        << localSeconds(2025, 4, 7, 10) << Value(2);
+        QTest::newRow("starting in a later month") << localSeconds(2025, 6, 1) << "2025-03"
+                                                   << localSeconds(2025, 3, 20) << Value();
+        QTest::newRow("signed on the due day itself") << localSeconds(2025, 3, 5, 18) << "2025-03"
+                                                      << localSeconds(2025, 3, 7, 10) << Value(2);
+    }
+    void nothingIsLateBeforeTheLeaseStarts()
+    {
+        QFETCH(qint64, startDate);
+        QFETCH(QString, period);
+        QFETCH(qint64, paidAt);
+        QFETCH(Value, lateDays);
+        Value lease = leaseDoc("owner1", "p1", "t1", "active", 5);
+        lease["startDate"] = startDate;
+        m_store->put(QStringLiteral("contracts/c1"), lease);
+        const QString id = waitForTask(
+            service().createPayment(QStringLiteral("owner1"), paymentFields(paidAt, period.toUtf8().constData())));
+        COMPARE_VALUES(stored(QStringLiteral("payments/") + id)["isLate"], Value(!lateDays.is_null()));
+        COMPARE_VALUES(stored(QStringLiteral("payments/") + id)["lateDays"], lateDays);
+        COMPARE_VALUES(stats()["latePayments"], Value(lateDays.is_null() ? 2 : 3));
+        // A new time for the payment is judged by the same rule.
+        waitForTask(service().updatePayment(id, Value{{"paidAt", paidAt + 3600}}));
+        COMPARE_VALUES(stored(QStringLiteral("payments/") + id)["isLate"], Value(!lateDays.is_null()));
+    }
+
+    void aPeriodIsStoredInOneSpelling()
+    {
+        const QString id = waitForTask(
+            service().createPayment(QStringLiteral("owner1"), paymentFields(localSeconds(2025, 3, 4), "2025-3")));
+        COMPARE_VALUES(stored(QStringLiteral("payments/") + id)["period"], Value("2025-03"));
+        QCOMPARE(failureOf(service().createPayment(QStringLiteral("owner1"), paymentFields(localSeconds(2025, 3, 4), "2025-03"))),
+                 QStringLiteral("Exception: Payment already exists for contract c1 and period 2025-03 (Payment ID: ") + id
+                     + QStringLiteral(")"));
+        const QString april = waitForTask(
+            service().createPayment(QStringLiteral("owner1"), paymentFields(localSeconds(2025, 4, 4), "2025-04")));
+        QVERIFY(failureOf(service().updatePayment(april, Value{{"period", "2025-3"}})).startsWith(
+            QStringLiteral("Exception: Payment already exists for contract c1 and period 2025-03")));
+        waitForTask(service().updatePayment(april, Value{{"period", "2025-5"}}));
+        COMPARE_VALUES(stored(QStringLiteral("payments/") + april)["period"], Value("2025-05"));
+        QCOMPARE(int(payments().size()), 2);
+    }
+
     void createStoresEveryKeyInOrder()
     {
         SKIP_ON_STORE_EMULATOR("the network store keeps no key order");

@@ -87,7 +87,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, allowed);
         m_store->signIn(uid);
-        QCOMPARE(waitForTask(mayWriteStoredObject(m_store->app(), uid, path)), allowed);
+        QCOMPARE(waitForTask(mayAccessStoredObject(m_store->app(), uid, path)), allowed);
         // The file store asks the same question for uploads and deletions.
         const QString upload = failureOf(storage()->ref(path).putData("x", uploadedBy(uid)));
         QCOMPARE(upload.isEmpty(), allowed);
@@ -97,9 +97,43 @@ private slots:
         QCOMPARE(removal.contains(QLatin1String("permission-denied")), !allowed);
     }
 
+    // Another landlord's files are refused by their path, whichever way they are asked for.
+    void readAccess_data()
+    {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("own property's photo") << "owner2" << "properties/pOther/0.jpg" << true;
+        QTest::newRow("another owner's property photo") << "owner1" << "properties/pOther/0.jpg" << false;
+        QTest::newRow("another's photo before the record") << "owner1" << "properties/temp_99/0.jpg" << false;
+        QTest::newRow("another owner's tenant photo") << "owner1" << "tenant_photos/tOther.jpg" << false;
+        QTest::newRow("another's vault file") << "owner1" << "documents/owner2/d1/bail.pdf" << false;
+        QTest::newRow("another's profile photo") << "owner1" << "profile_photos/owner2.jpg" << false;
+        QTest::newRow("another's backup") << "owner1" << "backups/owner2/backup_owner2_1.json" << false;
+        QTest::newRow("own vault file") << "owner2" << "documents/owner2/d1/bail.pdf" << true;
+        QTest::newRow("administrator, another's vault file") << "admin1" << "documents/owner2/d1/bail.pdf" << true;
+        QTest::newRow("super administrator, another's tenant photo") << "super1" << "tenant_photos/tOther.jpg" << true;
+    }
+    void readAccess()
+    {
+        QFETCH(QString, uid);
+        QFETCH(QString, path);
+        QFETCH(bool, allowed);
+        for (const char *stored : {"properties/pOther/0.jpg", "tenant_photos/tOther.jpg", "documents/owner2/d1/bail.pdf",
+                                   "profile_photos/owner2.jpg", "backups/owner2/backup_owner2_1.json"})
+            putObject(QString::fromLatin1(stored), QStringLiteral("owner2"));
+        m_store->signIn(uid);
+        const fb::Reference ref = storage()->ref(path);
+        for (const QString &failure : {failureOf(ref.getMetadata()), failureOf(ref.getDownloadURL())}) {
+            QCOMPARE(failure.isEmpty(), allowed);
+            if (!allowed)
+                QVERIFY2(failure.startsWith(QLatin1String("[firebase_storage/permission-denied]")), qPrintable(failure));
+        }
+    }
+
     void signedOutWritesNothing()
     {
-        QVERIFY(!waitForTask(mayWriteStoredObject(m_store->app(), QString(), QStringLiteral("properties/pNew/0.jpg"))));
+        QVERIFY(!waitForTask(mayAccessStoredObject(m_store->app(), QString(), QStringLiteral("properties/pNew/0.jpg"))));
     }
 
     void downloadUrlsResolveToTheStoredFiles()

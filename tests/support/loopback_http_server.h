@@ -35,15 +35,17 @@ public:
         bool never = false; // hold the connection and answer nothing
     };
 
-    LoopbackHttpServer()
+    // On a port the system picks, or on the given one.
+    explicit LoopbackHttpServer(quint16 port = 0)
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
+        m_server.listen(QHostAddress::LocalHost, port);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection())
                 serve(socket);
         });
     }
 
+    bool listening() const { return m_server.isListening(); }
     QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     void setReply(Reply reply) { m_reply = std::move(reply); }
     void setReply(int status, QByteArray contentType, QByteArray body)

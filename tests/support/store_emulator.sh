@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts or stops the document store emulator of a test run.
-#   store_emulator.sh start <run dir> <node_modules>   waits until it listens (address in <run dir>/address)
+#   store_emulator.sh start <run dir> <node_modules> [queries file]   waits until it listens (address in
+#                                                    <run dir>/address); records its queries in the file
 #   store_emulator.sh stop <run dir>
 set -euo pipefail
 action="$1"
@@ -9,6 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 case "$action" in
 start)
   modules="$3"
+  queries="${4:-}"
   if [ ! -d "$modules/@firestore-emulator/server" ]; then
     echo "The emulator is not installed in $modules: run scripts/install-peers.sh" >&2
     exit 1
@@ -17,7 +19,7 @@ start)
   mkdir -p "$dir"
   rm -f "$dir/address"
   # Detached, with no handle on the test's output, so that the test runner does not wait for it.
-  setsid node "$here/store_emulator.js" "$modules" "$dir/address" </dev/null >"$dir/emulator.log" 2>&1 &
+  setsid node "$here/store_emulator.js" "$modules" "$dir/address" ${queries:+0 "$queries"} </dev/null >"$dir/emulator.log" 2>&1 &
   echo $! >"$dir/pid"
   for _ in $(seq 1 300); do
     if [ -s "$dir/address" ]; then

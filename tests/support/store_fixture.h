@@ -7,12 +7,13 @@
 #include "platform/firebase/app.h"
 #include "platform/firebase/document_values.h"
 #include "platform/firebase/firestore.h"
+#include "platform/firebase/local/local_store.h"
 #include "store_peer.h"
 
 #include <QDir>
-#include <sqlite3.h>
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,8 +59,8 @@ public:
         if (failure)
             std::rethrow_exception(failure);
     }
-    // Writes a document past the access rules, as the operators seed administrators. Only before
-    // the store is first used (it writes the store's file directly).
+    // Writes a document past the access rules, as the deployment's operator does (the store layer
+    // of zelvo512-admin): administrators, and records of users who never signed in here.
     void seedBeforeOpen(const QString &path, const Value &fields)
     {
         if (onStoreEmulator()) {
@@ -67,27 +68,12 @@ public:
             waitForTask(store()->doc(path).set(fields));
             return;
         }
-        QDir().mkpath(m_app->dataDir());
-        const QByteArray file = QDir(m_app->dataDir()).absoluteFilePath(fb::Firestore::databaseFileName()).toUtf8();
-        sqlite3 *db = nullptr;
-        sqlite3_open(file.constData(), &db);
-        sqlite3_exec(db,
-                     "CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, owner TEXT,"
-                     " data TEXT NOT NULL, version INTEGER NOT NULL, PRIMARY KEY (collection, id))",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO documents VALUES (?, ?, ?, ?, 1)", -1, &insert, nullptr);
-        const QByteArray collection = path.section(QLatin1Char('/'), 0, -2).toUtf8();
-        const QByteArray id = path.section(QLatin1Char('/'), -1).toUtf8();
-        const std::string data = fb::detail::encodeDocument(fields, path);
-        sqlite3_bind_text(insert, 1, collection.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, id.constData(), -1, SQLITE_TRANSIENT);
-        if (fields.contains("ownerId") && fields["ownerId"].is_string())
-            sqlite3_bind_text(insert, 3, fields["ownerId"].get<std::string>().c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, data.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_finalize(insert);
-        sqlite3_close(db);
+        auto local = std::dynamic_pointer_cast<fb::local::LocalStore>(store()->backend());
+        QVERIFY(local);
+        fb::detail::PendingWrite write;
+        write.path = path;
+        write.data = fields;
+        waitForTask(local->commitAsOperator({std::move(write)}));
     }
 
     // The stored fields of `path` (null when missing), read as the current user.

@@ -1,8 +1,8 @@
 import QtQuick
 import Zelvo512
 
-// A Material icon from the Material Icons font: `name` as the icon set names it ("home",
-// "home_outlined", "lock_outline"), `filled` false for the outlined form where the font has one.
+// A Material icon from the Material Icons fonts: `name` as the icon set names it ("home",
+// "home_outlined", "lock_outline"), `filled` false for the outlined form.
 Item {
     id: icon
     property string name: ""
@@ -17,7 +17,7 @@ Item {
         objectName: "appIconGlyph"
         anchors.centerIn: parent
         text: MaterialIcons.glyph(icon.name, icon.filled)
-        font.family: MaterialIcons.family
+        font.family: MaterialIcons.familyOf(icon.name, icon.filled)
         font.pixelSize: icon.size
         color: icon.color
         renderType: Text.QtRendering

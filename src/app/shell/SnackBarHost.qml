@@ -20,7 +20,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.leftMargin: floating ? 15 : 0
         anchors.rightMargin: floating ? 15 : 0
-        anchors.bottomMargin: floating ? host.bottomInset + 10 : 0
+        anchors.bottomMargin: floating ? Math.max(host.bottomInset, SnackBarMessenger.floatingInset) + 10 : 0
         height: Math.max(48, row.implicitHeight + 28)
         radius: floating ? 4 : 0
         color: SnackBarMessenger.background
@@ -43,6 +43,7 @@ Item {
                 objectName: "snackBarText"
                 Layout.fillWidth: true
                 text: SnackBarMessenger.text
+                textFormat: Text.PlainText
                 color: SnackBarMessenger.textColor
                 font.family: AppTheme.defaultFamily
                 font.pixelSize: 14

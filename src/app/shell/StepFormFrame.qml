@@ -31,6 +31,17 @@ Item {
         return colors
     }
 
+    // Floating snack bars keep clear of the button row while the frame is shown: the room from
+    // the row's top to the window's bottom.
+    readonly property real snackBarClearance: {
+        if (!visible || !Window.window)
+            return 0
+        // Read so that the binding follows the row when the frame moves or resizes.
+        void (frame.height + frame.y + buttonRow.y)
+        return Math.max(0, Window.height - buttonRow.mapToItem(null, 0, 0).y)
+    }
+    onSnackBarClearanceChanged: SnackBarMessenger.keepClear(frame, snackBarClearance)
+
     signal previousClicked()
     signal nextClicked()
     // The slide to `step` has ended.
@@ -42,7 +53,10 @@ Item {
             pager.children[i].height = Qt.binding(function() { return viewport.height })
         }
     }
-    Component.onCompleted: sizePages()
+    Component.onCompleted: {
+        sizePages()
+        SnackBarMessenger.keepClear(frame, snackBarClearance)
+    }
 
     onCurrentStepChanged: {
         slide.stop()

@@ -5,15 +5,16 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-bool MaterialIcons::holds(const QString &ligature)
+bool MaterialIcons::holds(const QString &ligature, const QString &fontFamily)
 {
     static QHash<QString, bool> known;
     if (ligature.isEmpty())
         return false;
-    const auto it = known.constFind(ligature);
+    const QString key = fontFamily + QLatin1Char('/') + ligature;
+    const auto it = known.constFind(key);
     if (it != known.constEnd())
         return *it;
-    QFont font(family());
+    QFont font(fontFamily);
     font.setPixelSize(24);
     QTextLayout layout(ligature, font);
     layout.beginLayout();
@@ -23,14 +24,14 @@ bool MaterialIcons::holds(const QString &ligature)
     bool ours = true;
     for (const QGlyphRun &run : layout.glyphRuns()) {
         glyphs += int(run.glyphIndexes().size());
-        ours = ours && run.rawFont().familyName() == family();
+        ours = ours && run.rawFont().familyName() == fontFamily;
     }
     const bool held = glyphs == 1 && ours;
-    known.insert(ligature, held);
+    known.insert(key, held);
     return held;
 }
 
-QString MaterialIcons::glyph(const QString &name, bool filled)
+MaterialIcons::Choice MaterialIcons::choose(const QString &name, bool filled)
 {
     QString base = name;
     for (const char *suffix : {"_outlined", "_outline", "_rounded", "_sharp"}) {
@@ -41,9 +42,17 @@ QString MaterialIcons::glyph(const QString &name, bool filled)
             break;
         }
     }
-    if (!filled && holds(base + QStringLiteral("_outline")))
-        return base + QStringLiteral("_outline");
+    if (!filled) {
+        if (holds(base, outlinedFamily()))
+            return {outlinedFamily(), base};
+        if (holds(base + QStringLiteral("_outline")))
+            return {family(), base + QStringLiteral("_outline")};
+    }
     if (holds(base))
-        return base;
-    return holds(name) ? name : QString();
+        return {family(), base};
+    return {family(), holds(name) ? name : QString()};
 }
+
+QString MaterialIcons::glyph(const QString &name, bool filled) { return choose(name, filled).ligature; }
+
+QString MaterialIcons::familyOf(const QString &name, bool filled) { return choose(name, filled).family; }

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// Names of the Material Icons font: the font draws an icon for its name (a ligature), so the
-// text of an icon is its name once we know the font holds it.
+// Names of the Material Icons fonts: a font draws an icon for its name (a ligature), so the text
+// of an icon is its name once we know the font holds it. The filled forms come from "Material
+// Icons", the outlined ones from "Material Icons Outlined".
 class MaterialIcons : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -16,12 +17,22 @@ public:
     using QObject::QObject;
 
     static QString family() { return QStringLiteral("Material Icons"); }
+    static QString outlinedFamily() { return QStringLiteral("Material Icons Outlined"); }
 
     // The ligature to draw for a name such as "home", "home_outlined" or "lock_outline": the
-    // outlined form where the font has one and `filled` is false, else the filled one; empty when
-    // the font holds no such icon.
+    // outlined form where `filled` is false or the name asks for it (from the outlined font, else
+    // the filled font's "_outline" icon), else the filled one; empty when no font holds the icon.
     Q_INVOKABLE static QString glyph(const QString &name, bool filled = true);
+    // The family that draws glyph(name, filled).
+    Q_INVOKABLE static QString familyOf(const QString &name, bool filled = true);
 
-    // Whether the font shapes `ligature` into exactly one glyph of its own.
-    static bool holds(const QString &ligature);
+    // Whether the font of `fontFamily` shapes `ligature` into exactly one glyph of its own.
+    static bool holds(const QString &ligature, const QString &fontFamily = family());
+
+private:
+    struct Choice {
+        QString family;
+        QString ligature;
+    };
+    static Choice choose(const QString &name, bool filled);
 };

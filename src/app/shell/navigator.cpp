@@ -3,8 +3,12 @@
 #include "platform/exception.h"
 
 #include <QCoro/QCoroQml>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <cstring>
 #include <utility>
 
 Provider<Navigator> navigatorProvider("navigatorProvider",
@@ -31,9 +35,108 @@ void Navigator::attach(QQuickItem *stackView)
         dropRoutesOf(m_stack);
     m_components.clear();
     m_stack = stackView;
-    if (stackView)
+    if (stackView) {
         connect(stackView, &QObject::destroyed, this, [this, stackView] { dropRoutesOf(stackView); });
+        connect(stackView, &QQuickItem::windowChanged, this, &Navigator::watchWindow);
+    }
+    watchWindow(stackView ? stackView->window() : nullptr);
     emit stackChanged();
+}
+
+void Navigator::watchWindow(QQuickWindow *window)
+{
+    if (m_window == window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool Navigator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back) && key->modifiers() == Qt::NoModifier
+                && goBack())
+                return true;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::BackButton && goBack())
+                return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+// The popups declared in the items under `item`: a popup is an object of the item it is declared in.
+void collectPopups(QQuickItem *item, QList<QObject *> &out)
+{
+    for (QObject *child : item->children())
+        if (child->inherits("QQuickPopup"))
+            out.append(child);
+    for (QQuickItem *child : item->childItems())
+        collectPopups(child, out);
+}
+
+// The topmost open popup of a window (dialog, sheet, menu, drop-down), by the overlay's stacking
+// of their items.
+QObject *topOpenPopup(QQuickWindow *window)
+{
+    QQuickItem *overlay = nullptr;
+    for (QQuickItem *child : window->contentItem()->childItems())
+        if (child->inherits("QQuickOverlay"))
+            overlay = child;
+    if (!overlay)
+        return nullptr;
+    const QList<QQuickItem *> stacked = overlay->childItems();
+    QObject *top = nullptr;
+    qsizetype topAt = -1;
+    QList<QObject *> all;
+    collectPopups(window->contentItem(), all);
+    for (QObject *object : all) {
+        if (!object->property("opened").toBool())
+            continue;
+        // A popup's item is the overlay's child that holds its content.
+        auto *content = object->property("contentItem").value<QQuickItem *>();
+        while (content && content->parentItem() != overlay)
+            content = content->parentItem();
+        const qsizetype at = content ? stacked.indexOf(content) : -1;
+        if (!top || at > topAt) {
+            top = object;
+            topAt = at;
+        }
+    }
+    return top;
+}
+
+// A popup's closePolicy flags (a flags type, read as its int).
+int closePolicyOf(const QObject *popup)
+{
+    const QVariant policy = popup->property("closePolicy");
+    bool ok = false;
+    int bits = policy.toInt(&ok);
+    if (!ok && policy.metaType().sizeOf() == qsizetype(sizeof(int)))
+        std::memcpy(&bits, policy.constData(), sizeof(int));
+    return bits;
+}
+
+} // namespace
+
+bool Navigator::goBack()
+{
+    if (m_window) {
+        if (QObject *popup = topOpenPopup(m_window)) {
+            constexpr int closeOnEscape = 0x10;
+            if (closePolicyOf(popup) & closeOnEscape)
+                QMetaObject::invokeMethod(popup, "close");
+            return true;
+        }
+    }
+    return !m_creating && canPop() && pop();
 }
 
 void Navigator::dropRoutesOf(QQuickItem *)

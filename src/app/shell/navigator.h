@@ -16,6 +16,7 @@
 #include <vector>
 
 class QQmlComponent;
+class QQuickWindow;
 class QQmlEngine;
 class QJSEngine;
 
@@ -57,11 +58,17 @@ public:
     int depth() const { return int(m_routes.size()); }
     QQuickItem *currentScreen() const;
     Q_INVOKABLE bool canPop() const { return m_routes.size() > 1; }
+    // What Escape and the mouse's back button do: the topmost open popup (dialog, sheet, menu)
+    // closes when it closes on Escape, otherwise the top route pops. False when neither happened.
+    Q_INVOKABLE bool goBack();
 
 signals:
     void stackChanged();
     // Every push, replace and remove-all, before the screen is looked up: what was asked for.
     void opening(const QString &screen, const QVariantMap &args);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Route {
@@ -75,8 +82,10 @@ private:
     QQmlComponent *componentFor(const QString &screen);
     QQuickItem *callStack(const char *function, QQmlComponent *component, const QVariantMap &args);
     void dropRoutesOf(QQuickItem *stackView);
+    void watchWindow(QQuickWindow *window);
 
     QPointer<QQuickItem> m_stack;
+    QPointer<QQuickWindow> m_window;
     std::vector<Route> m_routes;
     // A screen that closes itself while it is being created (its load ended at once) pops once
     // its route exists.

@@ -122,3 +122,28 @@ void SnackBarMessenger::showNext()
     m_timer.start(m_current.durationMs);
     emit currentChanged();
 }
+
+void SnackBarMessenger::keepClear(QObject *owner, qreal height)
+{
+    if (!owner)
+        return;
+    const qreal before = floatingInset();
+    if (!m_clearances.contains(owner))
+        connect(owner, &QObject::destroyed, this, [this, owner] {
+            const qreal was = floatingInset();
+            m_clearances.remove(owner);
+            if (floatingInset() != was)
+                emit floatingInsetChanged();
+        });
+    m_clearances.insert(owner, std::max<qreal>(height, 0));
+    if (floatingInset() != before)
+        emit floatingInsetChanged();
+}
+
+qreal SnackBarMessenger::floatingInset() const
+{
+    qreal inset = 0;
+    for (const qreal height : m_clearances)
+        inset = std::max(inset, height);
+    return inset;
+}

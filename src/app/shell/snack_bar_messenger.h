@@ -3,6 +3,7 @@
 #include "providers/provider_container.h"
 
 #include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -47,6 +48,9 @@ class SnackBarMessenger : public QObject {
     Q_PROPERTY(QColor actionColor READ actionColor NOTIFY currentChanged)
     Q_PROPERTY(bool showProgress READ showProgress NOTIFY currentChanged)
     Q_PROPERTY(int queued READ queued NOTIFY currentChanged)
+    // Room a floating snack bar keeps free above the window's bottom edge, so that it does not
+    // cover the buttons that a shown screen keeps there (the step forms' button row).
+    Q_PROPERTY(qreal floatingInset READ floatingInset NOTIFY floatingInsetChanged)
 public:
     // Confirmations after sign-in and registration.
     static constexpr int kShortMs = 2000;
@@ -79,6 +83,10 @@ public:
     Q_INVOKABLE void triggerAction();
     // Closes the one shown and drops the queue.
     Q_INVOKABLE void clearAll();
+    // `owner` keeps `height` free at the window's bottom (0 while it is not shown); forgotten
+    // when the owner goes.
+    Q_INVOKABLE void keepClear(QObject *owner, qreal height);
+    qreal floatingInset() const;
 
     bool isVisible() const { return m_visible; }
     const SnackBarRequest &current() const { return m_current; }
@@ -95,6 +103,7 @@ public:
 signals:
     void currentChanged();
     void actionTriggered();
+    void floatingInsetChanged();
 
 private:
     void showNext();
@@ -103,6 +112,7 @@ private:
     SnackBarRequest m_current;
     bool m_visible = false;
     QTimer m_timer;
+    QHash<QObject *, qreal> m_clearances;
 };
 
 extern Provider<SnackBarMessenger> snackBarMessengerProvider;

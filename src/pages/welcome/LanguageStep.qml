@@ -48,7 +48,7 @@ WelcomeStepPage {
             model: [
                 { code: "fr", label: "FR", flag: "flag_fr.svg" },
                 { code: "tr", label: "TR", flag: "flag_tr.svg" },
-                { code: "en", label: "EN", flag: "flag_gb.svg" }
+                { code: "en", label: "EN", flag: "flag_us.svg" }
             ]
             OrvantaLanguageFlag {
                 id: flag

@@ -14,21 +14,17 @@ WelcomeTile {
     ColumnLayout {
         anchors.centerIn: parent
         spacing: 8
-        Rectangle {
+        RoundedImage {
+            objectName: "languageFlag"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 45
             Layout.preferredHeight: 34
             radius: 6
-            clip: true
-            color: "transparent"
-            Image {
-                anchors.fill: parent
-                source: flagTile.flagSource
-                sourceSize.width: 90
-                sourceSize.height: 68
-                fillMode: Image.Stretch
-                smooth: true
-            }
+            source: flagTile.flagSource
+            sourceSize.width: 90
+            sourceSize.height: 68
+            fillMode: Image.Stretch
+            smooth: true
         }
         Text {
             Layout.alignment: Qt.AlignHCenter

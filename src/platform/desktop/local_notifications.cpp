@@ -4,9 +4,9 @@
 #include "platform/log.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +22,8 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 // Long waits are split so that a changed system clock or a resumed computer is noticed.
 constexpr qint64 kMaxWaitMs = 60LL * 1000;
+// How long an unanswered call on the session bus is kept waiting.
+constexpr int kCallTimeoutMs = 10 * 1000;
 
 QJsonObject toJson(const PendingNotification &n)
 {
@@ -32,7 +34,8 @@ QJsonObject toJson(const PendingNotification &n)
             {QStringLiteral("zone"), QString::fromUtf8(n.when.timeZone().id())},
             {QStringLiteral("local"), n.when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
             {QStringLiteral("instantMs"), QString::number(n.when.toMSecsSinceEpoch())},
-            {QStringLiteral("repeatDaily"), n.repeatDaily}};
+            {QStringLiteral("repeatDaily"), n.repeatDaily},
+            {QStringLiteral("userId"), n.userId}};
 }
 
 std::optional<PendingNotification> fromJson(const QJsonObject &o)
@@ -43,6 +46,7 @@ std::optional<PendingNotification> fromJson(const QJsonObject &o)
     n.body = o.value(QStringLiteral("body")).toString();
     n.payload = o.value(QStringLiteral("payload")).toString();
     n.repeatDaily = o.value(QStringLiteral("repeatDaily")).toBool();
+    n.userId = o.value(QStringLiteral("userId")).toString();
     const QTimeZone zone(o.value(QStringLiteral("zone")).toString().toUtf8());
     bool ok = false;
     const qint64 ms = o.value(QStringLiteral("instantMs")).toString().toLongLong(&ok);
@@ -50,6 +54,16 @@ std::optional<PendingNotification> fromJson(const QJsonObject &o)
         return std::nullopt;
     n.when = QDateTime::fromMSecsSinceEpoch(ms, zone);
     return n;
+}
+
+void closeOnSessionBus(uint serviceId)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+    close << serviceId;
+    bus.asyncCall(close, kCallTimeoutMs);
 }
 
 } // namespace
@@ -60,7 +74,7 @@ LocalNotifications &LocalNotifications::instance()
     return scheduler;
 }
 
-LocalNotifications::LocalNotifications() : m_presenter(&LocalNotifications::showOnSessionBus)
+LocalNotifications::LocalNotifications()
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &LocalNotifications::showDue);
@@ -82,9 +96,24 @@ void LocalNotifications::load()
     if (!in.open(QIODevice::ReadOnly))
         return;
     const QJsonDocument doc = QJsonDocument::fromJson(in.readAll());
+    int unowned = 0;
     for (const QJsonValue &entry : doc.array()) {
-        if (const auto n = fromJson(entry.toObject()))
-            m_pending.append(*n);
+        const auto n = fromJson(entry.toObject());
+        if (!n)
+            continue;
+        // Written before notifications recorded their account: nobody can be told to be theirs,
+        // so none is shown to anyone; the contract form schedules them again.
+        if (n->userId.isEmpty()) {
+            ++unowned;
+            continue;
+        }
+        m_pending.append(*n);
+    }
+    in.close();
+    if (unowned > 0) {
+        logLine(QStringLiteral("⚠️ LocalNotifications: ") + QString::number(unowned)
+                + QStringLiteral(" scheduled notification(s) without an account dropped"));
+        save();
     }
 }
 
@@ -120,7 +149,32 @@ void LocalNotifications::cancel(int id)
 {
     if (m_pending.removeIf([&](const PendingNotification &n) { return n.id == id; }) > 0)
         save();
+    withdraw(id);
     arm();
+}
+
+void LocalNotifications::cancelAllOf(const QString &uid)
+{
+    if (m_pending.removeIf([&](const PendingNotification &n) { return n.userId == uid; }) > 0)
+        save();
+    withdrawAllOf(uid);
+    arm();
+}
+
+void LocalNotifications::setSignedInUser(const QString &uid)
+{
+    if (m_user == uid)
+        return;
+    if (!m_user.isEmpty())
+        withdrawAllOf(m_user);
+    m_user = uid;
+    if (isInitialized())
+        showDue();
+}
+
+bool LocalNotifications::isMine(const PendingNotification &notification) const
+{
+    return !m_user.isEmpty() && notification.userId == m_user;
 }
 
 void LocalNotifications::showDue()
@@ -130,7 +184,8 @@ void LocalNotifications::showDue()
     QList<PendingNotification> kept;
     bool changed = false;
     for (PendingNotification n : std::as_const(m_pending)) {
-        if (n.when.toMSecsSinceEpoch() > now) {
+        // Another account's notifications wait for that account's next sign-in.
+        if (!isMine(n) || n.when.toMSecsSinceEpoch() > now) {
             kept.append(n);
             continue;
         }
@@ -154,45 +209,101 @@ void LocalNotifications::showDue()
 
 void LocalNotifications::present(const PendingNotification &notification)
 {
+    if (!m_presenter) {
+        presentOnSessionBus(notification);
+        return;
+    }
     if (!m_presenter(notification))
-        logLine(QStringLiteral("⚠️ LocalNotifications: notification ") + QString::number(notification.id)
-                + QStringLiteral(" could not be shown: no notification service on the session bus"));
+        couldNotShow(notification);
     emit shown(notification);
+}
+
+void LocalNotifications::couldNotShow(const PendingNotification &notification)
+{
+    logLine(QStringLiteral("⚠️ LocalNotifications: notification ") + QString::number(notification.id)
+            + QStringLiteral(" could not be shown: no notification service on the session bus"));
+}
+
+void LocalNotifications::presentOnSessionBus(const PendingNotification &notification)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        couldNotShow(notification);
+        emit shown(notification);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    // Shown again (a daily notice): it takes the place of the one still on screen.
+    const uint replaces = m_onScreen.value(notification.id).serviceId;
+    call << QStringLiteral("Zelvo512") << replaces << QString() << notification.title << notification.body
+         << QStringList() << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("zelvo512")}} << int(-1);
+    const quint64 ticket = ++m_nextTicket;
+    m_inFlight.insert(notification.id, {ticket, notification.userId});
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, notification, ticket](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<uint> reply = *w;
+        if (reply.isError()) {
+            if (m_inFlight.value(notification.id).first == ticket)
+                m_inFlight.remove(notification.id);
+            couldNotShow(notification);
+        } else if (m_inFlight.value(notification.id).first == ticket) {
+            m_inFlight.remove(notification.id);
+            m_onScreen.insert(notification.id, {reply.value(), notification.userId});
+        } else {
+            // Cancelled while the service was still answering.
+            closeOnSessionBus(reply.value());
+        }
+        emit shown(notification);
+    });
+}
+
+void LocalNotifications::withdraw(int id)
+{
+    m_inFlight.remove(id);
+    const auto shown = m_onScreen.constFind(id);
+    if (shown == m_onScreen.cend())
+        return;
+    const uint serviceId = shown->serviceId;
+    m_onScreen.erase(shown);
+    closeOnSessionBus(serviceId);
+}
+
+void LocalNotifications::withdrawAllOf(const QString &uid)
+{
+    QList<int> ids;
+    for (auto it = m_onScreen.cbegin(); it != m_onScreen.cend(); ++it)
+        if (it->userId == uid)
+            ids << it.key();
+    for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it)
+        if (it->second == uid)
+            ids << it.key();
+    for (int id : std::as_const(ids))
+        withdraw(id);
 }
 
 void LocalNotifications::arm()
 {
     m_timer.stop();
-    if (m_pending.isEmpty())
-        return;
-    qint64 next = m_pending.first().when.toMSecsSinceEpoch();
+    std::optional<qint64> next;
     for (const PendingNotification &n : std::as_const(m_pending))
-        next = std::min(next, n.when.toMSecsSinceEpoch());
-    const qint64 wait = std::clamp<qint64>(next - Clock::nowMs(), 0, kMaxWaitMs);
+        if (isMine(n))
+            next = std::min(next.value_or(n.when.toMSecsSinceEpoch()), n.when.toMSecsSinceEpoch());
+    if (!next)
+        return;
+    const qint64 wait = std::clamp<qint64>(*next - Clock::nowMs(), 0, kMaxWaitMs);
     m_timer.start(static_cast<int>(wait));
 }
 
-void LocalNotifications::setPresenter(NotificationPresenter presenter)
-{
-    m_presenter = presenter ? std::move(presenter) : NotificationPresenter(&LocalNotifications::showOnSessionBus);
-}
-
-bool LocalNotifications::showOnSessionBus(const PendingNotification &notification)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kService).value())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
-    call << QStringLiteral("Zelvo512") << uint(0) << QString() << notification.title << notification.body
-         << QStringList() << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("zelvo512")}} << int(-1);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
+void LocalNotifications::setPresenter(NotificationPresenter presenter) { m_presenter = std::move(presenter); }
 
 void LocalNotifications::reset()
 {
     m_timer.stop();
     m_pending.clear();
+    m_onScreen.clear();
+    m_inFlight.clear();
     m_file.clear();
-    m_presenter = &LocalNotifications::showOnSessionBus;
+    m_user.clear();
+    m_presenter = nullptr;
 }

@@ -2,12 +2,16 @@
 
 #include "document_values.h"
 #include "firestore_backend.h"
+#include "read_refusal.h"
+#include "../async/event_loop.h"
 #include "cloud/cloud_store.h"
 #include "local/local_store.h"
+#include "store_opening.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTimer>
 
 namespace fb {
 
@@ -158,19 +162,45 @@ bool DocumentSnapshot::contains(const QString &field) const
     return findField(data(), splitFieldPath(field)) != nullptr;
 }
 
+SnapshotMetadata DocumentSnapshot::metadata() const { return {m_doc->fromCache, m_doc->hasPendingWrites}; }
+
 // ---- queries
 
 namespace {
 
-QCoro::Task<QuerySnapshot> runGet(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
+ReadRefusal &readRefusal()
 {
-    QCoro::Task<DocList> task = backend->runQuery(std::move(spec));
-    DocList docs = co_await std::move(task);
+    static ReadRefusal refusal;
+    return refusal;
+}
+
+// The test hook's refusal of a read of `collection`, if any.
+std::exception_ptr refusalOf(const QString &collection)
+{
+    return readRefusal() ? readRefusal()(collection) : nullptr;
+}
+
+QString collectionOf(const QString &documentPath) { return documentPath.section(QLatin1Char('/'), 0, -2); }
+
+QuerySnapshot querySnapshot(const std::shared_ptr<FirestoreBackend> &backend, const DocList &docs)
+{
     std::vector<DocumentSnapshot> out;
     out.reserve(docs.size());
-    for (auto &d : docs)
-        out.emplace_back(backend, std::move(d));
-    co_return QuerySnapshot(std::move(out));
+    SnapshotMetadata metadata{docs.fromCache, false};
+    for (const auto &d : docs) {
+        metadata.hasPendingWrites = metadata.hasPendingWrites || d->hasPendingWrites;
+        out.emplace_back(backend, d);
+    }
+    return QuerySnapshot(std::move(out), metadata);
+}
+
+QCoro::Task<QuerySnapshot> runGet(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
+{
+    if (std::exception_ptr refused = refusalOf(spec.collection))
+        std::rethrow_exception(refused);
+    QCoro::Task<DocList> task = backend->runQuery(std::move(spec));
+    DocList docs = co_await std::move(task);
+    co_return querySnapshot(backend, docs);
 }
 
 QCoro::Task<qint64> runCount(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
@@ -242,15 +272,16 @@ Stream<QuerySnapshot> Query::snapshots() const
     auto backend = m_backend;
     QuerySpec spec = *m_spec;
     return Stream<QuerySnapshot>([backend, spec](std::shared_ptr<Sink<QuerySnapshot>> sink) {
+        if (std::exception_ptr refused = refusalOf(spec.collection)) {
+            postToLoop([sink, refused] {
+                sink->error(refused);
+                sink->done();
+            });
+            return Subscription();
+        }
         return backend->listenQuery(
             spec,
-            [backend, sink](const DocList &docs) {
-                std::vector<DocumentSnapshot> out;
-                out.reserve(docs.size());
-                for (auto &d : docs)
-                    out.emplace_back(backend, d);
-                sink->value(QuerySnapshot(std::move(out)));
-            },
+            [backend, sink](const DocList &docs) { sink->value(querySnapshot(backend, docs)); },
             [sink](std::exception_ptr e) {
                 sink->error(e);
                 sink->done();
@@ -296,6 +327,8 @@ namespace {
 
 QCoro::Task<DocumentSnapshot> runDocGet(std::shared_ptr<FirestoreBackend> backend, QString path)
 {
+    if (std::exception_ptr refused = refusalOf(collectionOf(path)))
+        std::rethrow_exception(refused);
     QCoro::Task<std::shared_ptr<const DocumentData>> task = backend->getDocument(path);
     std::shared_ptr<const DocumentData> doc = co_await std::move(task);
     doc->value(); // a malformed stored value fails the read itself
@@ -385,6 +418,13 @@ Stream<DocumentSnapshot> DocumentReference::snapshots() const
     auto backend = m_backend;
     QString path = m_path;
     return Stream<DocumentSnapshot>([backend, path](std::shared_ptr<Sink<DocumentSnapshot>> sink) {
+        if (std::exception_ptr refused = refusalOf(collectionOf(path))) {
+            postToLoop([sink, refused] {
+                sink->error(refused);
+                sink->done();
+            });
+            return Subscription();
+        }
         return backend->listenDocument(
             path, [backend, sink](std::shared_ptr<const DocumentData> doc) { sink->value(DocumentSnapshot(backend, doc)); },
             [sink](std::exception_ptr e) {
@@ -528,6 +568,79 @@ Firestore::~Firestore()
     m_backend->setFirestore(nullptr);
 }
 
+namespace {
+
+// The backend of a store that could not be opened: every operation fails with the opening's error,
+// and the file is left as it was.
+class UnopenedStore : public FirestoreBackend {
+public:
+    UnopenedStore(App *app, FirebaseException error) : m_app(app), m_error(std::move(error)) {}
+    const FirebaseException &error() const { return m_error; }
+
+    App *app() const override { return m_app; }
+    Firestore *firestore() const override { return m_firestore; }
+    void setFirestore(Firestore *f) override { m_firestore = f; }
+
+    // Coroutines, so that the error comes out of the await, as a store's would.
+    QCoro::Task<std::shared_ptr<const DocumentData>> getDocument(QString) override
+    {
+        throw m_error;
+        co_return std::shared_ptr<const DocumentData>{};
+    }
+    QCoro::Task<std::shared_ptr<const DocumentData>> getDocumentForService(QString, QString) override
+    {
+        throw m_error;
+        co_return std::shared_ptr<const DocumentData>{};
+    }
+    QCoro::Task<DocList> runQuery(QuerySpec) override
+    {
+        throw m_error;
+        co_return DocList{};
+    }
+    QCoro::Task<qint64> count(QuerySpec) override
+    {
+        throw m_error;
+        co_return 0;
+    }
+    QCoro::Task<double> sum(QuerySpec, QString) override
+    {
+        throw m_error;
+        co_return 0.0;
+    }
+    QCoro::Task<> commit(std::vector<PendingWrite>, std::vector<ReadCheck>, std::vector<QueryCheck>) override
+    {
+        throw m_error;
+        co_return;
+    }
+    Subscription listenDocument(QString, DocCallback, ErrorCallback onError) override { return failLater(std::move(onError)); }
+    Subscription listenQuery(QuerySpec, QueryCallback, ErrorCallback onError) override { return failLater(std::move(onError)); }
+
+private:
+    // A listener gets the error as its one event, on a later turn of the event loop.
+    Subscription failLater(ErrorCallback onError)
+    {
+        auto live = std::make_shared<bool>(true);
+        QTimer::singleShot(0, m_app, [live, onError = std::move(onError), error = m_error] {
+            if (*live)
+                onError(std::make_exception_ptr(error));
+        });
+        return Subscription([live] { *live = false; });
+    }
+
+    App *m_app;
+    FirebaseException m_error;
+    Firestore *m_firestore = nullptr;
+};
+
+} // namespace
+
+std::optional<FirebaseException> openErrorOf(const Firestore *store)
+{
+    if (const auto *unopened = dynamic_cast<const UnopenedStore *>(store->backend().get()))
+        return unopened->error();
+    return std::nullopt;
+}
+
 Firestore *Firestore::instance(App *app)
 {
     if (!app)
@@ -537,16 +650,21 @@ Firestore *Firestore::instance(App *app)
     if (auto *existing = qobject_cast<Firestore *>(app->service("firestore")))
         return existing;
     std::shared_ptr<FirestoreBackend> backend;
-    if (app->options().usesEmbeddedBackend())
-        backend = local::LocalStore::open(app, QDir(app->dataDir()).absoluteFilePath(databaseFileName()));
-    else
-        backend = cloud::CloudStore::open(app);
+    try {
+        if (app->options().usesEmbeddedBackend())
+            backend = local::LocalStore::open(app, QDir(app->dataDir()).absoluteFilePath(databaseFileName()));
+        else
+            backend = cloud::CloudStore::open(app);
+    } catch (const FirebaseException &e) {
+        backend = std::make_shared<UnopenedStore>(app, e);
+    }
     auto *store = new Firestore(app, std::move(backend));
     app->setService("firestore", store);
     return store;
 }
 
 App *Firestore::app() const { return m_backend->app(); }
+bool Firestore::persistenceEnabled() const { return m_backend->persistenceEnabled(); }
 
 CollectionReference Firestore::collection(const QString &path)
 {
@@ -604,5 +722,7 @@ QCoro::Task<> runTransactionEntry(Firestore *store, std::function<QCoro::Task<>(
     return store->runTransactionCore(std::move(attempt));
 }
 } // namespace detail
+
+void setReadRefusal(ReadRefusal refusal) { readRefusal() = std::move(refusal); }
 
 } // namespace fb

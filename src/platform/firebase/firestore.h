@@ -63,6 +63,13 @@ public:
 // Comparison of a query filter.
 enum class Op { isEqualTo, isGreaterThan, isGreaterThanOrEqualTo, isLessThan, isLessThanOrEqualTo };
 
+// Where a snapshot came from. The embedded store always answers itself; a network backend answers
+// from its offline cache while the service cannot be reached.
+struct SnapshotMetadata {
+    bool isFromCache = false;
+    bool hasPendingWrites = false; // writes made here that the service has not confirmed yet
+};
+
 // One read of one document. `exists()` is false for a missing document (no error).
 class DocumentSnapshot {
 public:
@@ -76,6 +83,7 @@ public:
     // The value at a dotted field path ("stats.totalProperties"); null when absent.
     Value get(const QString &field) const;
     bool contains(const QString &field) const;
+    SnapshotMetadata metadata() const;
 
     // For the store's internals.
     explicit DocumentSnapshot(std::shared_ptr<detail::FirestoreBackend> backend,
@@ -91,13 +99,16 @@ private:
 class QuerySnapshot {
 public:
     QuerySnapshot() = default;
-    explicit QuerySnapshot(std::vector<DocumentSnapshot> docs) : m_docs(std::move(docs)) {}
+    explicit QuerySnapshot(std::vector<DocumentSnapshot> docs, SnapshotMetadata metadata = {})
+        : m_docs(std::move(docs)), m_metadata(metadata) {}
     const std::vector<DocumentSnapshot> &docs() const { return m_docs; }
     int size() const { return int(m_docs.size()); }
     bool empty() const { return m_docs.empty(); }
+    SnapshotMetadata metadata() const { return m_metadata; }
 
 private:
     std::vector<DocumentSnapshot> m_docs;
+    SnapshotMetadata m_metadata;
 };
 
 // A query over one collection: an AND of filters, at most one order and a limit. Without an order
@@ -247,6 +258,8 @@ public:
 
     // The embedded backend's file, in the app's data folder.
     static QString databaseFileName() { return QStringLiteral("firestore.sqlite"); }
+    // Whether what is read survives the process and answers while the service cannot be reached.
+    bool persistenceEnabled() const;
 
     ~Firestore() override;
     const std::shared_ptr<detail::FirestoreBackend> &backend() const { return m_backend; }

@@ -14,6 +14,8 @@ struct DocumentData {
     bool exists = false;
     qint64 version = 0;   // the write that stored this text (one text per version); 0 when missing
     std::string encoded;  // the stored JSON text; decoded on first use
+    bool fromCache = false;        // answered by a network backend's offline cache
+    bool hasPendingWrites = false; // holds writes made here that the service has not confirmed yet
 
     // The fields; data-loss when the stored text cannot be read.
     const Value &value() const;
@@ -53,7 +55,11 @@ struct QueryCheck {
     std::vector<std::pair<QString, qint64>> answer;
 };
 
-using DocList = std::vector<std::shared_ptr<const DocumentData>>;
+// A query's documents; `fromCache` when a network backend answered it from its offline cache.
+struct DocList : std::vector<std::shared_ptr<const DocumentData>> {
+    using vector::vector;
+    bool fromCache = false;
+};
 
 // Raised by `commit` when a document read by a transaction has changed since; the attempt reruns.
 class ConflictError : public FirebaseException {
@@ -86,6 +92,9 @@ public:
     using ErrorCallback = std::function<void(std::exception_ptr)>;
     virtual Subscription listenDocument(QString path, DocCallback onValue, ErrorCallback onError) = 0;
     virtual Subscription listenQuery(QuerySpec spec, QueryCallback onValue, ErrorCallback onError) = 0;
+
+    // Whether what was read survives the process and answers while the service cannot be reached.
+    virtual bool persistenceEnabled() const { return true; }
 };
 
 // A random document id: 20 letters and digits.

@@ -106,14 +106,7 @@ namespace {
 QCoro::Task<detail::StoredObjectInfo> readable(QPointer<Storage> storage,
                                                std::shared_ptr<detail::FileStoreBackend> backend, QString path)
 {
-    const QString uid = require(storage)->app()->currentUserId();
-    if (uid.isEmpty())
-        throw signedOut();
-    // A landlord's backups hold all their records: only they may see them.
-    if (backend->enforcesAccessPolicy() && path.startsWith(QStringLiteral("backups/"))
-        && path.section(QLatin1Char('/'), 1, 1) != uid)
-        throw FirebaseStorageException(QStringLiteral("permission-denied"),
-                                       QStringLiteral("The signed-in user may not read '%1'.").arg(path));
+    co_await Storage::authorize(storage, path, QStringLiteral("read"));
     QCoro::Task<std::optional<detail::StoredObjectInfo>> asking = backend->stat(path);
     const auto object = co_await std::move(asking);
     if (!object)
@@ -196,7 +189,7 @@ bool Storage::isDownloadUrl(const QString &url) { return url.startsWith(local::e
 
 QString Storage::localFileForDownloadUrl(const QString &url) const { return m_backend->localFileForDownloadUrl(url); }
 
-QCoro::Task<void> Storage::authorizeWrite(QPointer<Storage> storage, QString path)
+QCoro::Task<void> Storage::authorize(QPointer<Storage> storage, QString path, QString verb)
 {
     const QString uid = require(storage)->m_app->currentUserId();
     if (uid.isEmpty())
@@ -207,9 +200,19 @@ QCoro::Task<void> Storage::authorizeWrite(QPointer<Storage> storage, QString pat
     const bool allowed = co_await policy(uid, path);
     if (!allowed)
         throw FirebaseStorageException(QStringLiteral("permission-denied"),
-                                       QStringLiteral("The signed-in user may not write or delete '%1'.").arg(path));
+                                       QStringLiteral("The signed-in user may not %1 '%2'.").arg(verb, path));
     if (require(storage)->m_app->currentUserId() != uid)
         throw signedOut(); // signed out or switched while the policy was asked
+}
+
+QCoro::Task<std::optional<FullMetadata>> Storage::metadataForPolicy(QPointer<Storage> storage, QString path)
+{
+    const auto backend = require(storage)->m_backend;
+    QCoro::Task<std::optional<detail::StoredObjectInfo>> asking = backend->stat(path);
+    const auto object = co_await std::move(asking);
+    if (!object)
+        co_return std::nullopt;
+    co_return object->metadata;
 }
 
 QCoro::Task<TaskSnapshot> Storage::upload(QPointer<Storage> storage, QString path, std::optional<QString> localFile,
@@ -219,7 +222,7 @@ QCoro::Task<TaskSnapshot> Storage::upload(QPointer<Storage> storage, QString pat
     if (path.isEmpty())
         throw FirebaseStorageException(QStringLiteral("invalid-root-operation"),
                                        QStringLiteral("The operation cannot be performed on the root reference."));
-    co_await authorizeWrite(storage, path);
+    co_await authorize(storage, path, QStringLiteral("write or delete"));
     QCoro::Task<detail::StoredObjectInfo> putting =
         backend->put(path, std::move(localFile), std::move(bytes), std::move(metadata));
     const detail::StoredObjectInfo o = co_await std::move(putting);
@@ -238,7 +241,7 @@ QCoro::Task<void> Storage::remove(QPointer<Storage> storage, QString path)
     if (path.isEmpty())
         throw FirebaseStorageException(QStringLiteral("invalid-root-operation"),
                                        QStringLiteral("The operation cannot be performed on the root reference."));
-    co_await authorizeWrite(storage, path);
+    co_await authorize(storage, path, QStringLiteral("write or delete"));
     QCoro::Task<bool> removing = backend->remove(path);
     const bool removed = co_await std::move(removing);
     if (!removed)

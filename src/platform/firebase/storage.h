@@ -105,7 +105,7 @@ class Storage : public QObject {
 public:
     static constexpr const char *kUrlScheme = "zelvo-storage";
 
-    // Who may write or delete an object path; the signed-in user's id is never empty here.
+    // Who may read, write or delete an object path; the signed-in user's id is never empty here.
     using AccessPolicy = std::function<QCoro::Task<bool>(QString uid, QString objectPath)>;
     // The policy until another is set: a user writes only paths whose second segment is their id
     // ("documents/<uid>/…", "backups/<uid>/…", "profile_photos/<uid>.jpg").
@@ -132,11 +132,16 @@ public:
     // object or carries a token that is not (or no longer) the object's.
     QString localFileForDownloadUrl(const QString &url) const;
 
+    // Refuses the operation (`verb` names it in the failure) unless the access policy allows it:
+    // on the embedded store, reads by path follow the same owners as writes.
+    static QCoro::Task<void> authorize(QPointer<Storage> storage, QString path, QString verb);
+    // The object's metadata (none when missing) past the access policy: for the policy itself.
+    static QCoro::Task<std::optional<FullMetadata>> metadataForPolicy(QPointer<Storage> storage, QString path);
+
 private:
     friend class Reference;
     explicit Storage(App *app);
     // Coroutines take the storage as a guarded pointer and everything else by value.
-    static QCoro::Task<void> authorizeWrite(QPointer<Storage> storage, QString path);
     // Stores `localFile` when given, else `bytes`.
     static QCoro::Task<TaskSnapshot> upload(QPointer<Storage> storage, QString path,
                                             std::optional<QString> localFile, QByteArray bytes,

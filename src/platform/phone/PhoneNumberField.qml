@@ -19,11 +19,13 @@ ColumnLayout {
     property string searchHint: "Search country"
     // Set by the first edit; the length message shows from then on.
     property bool edited: false
+    // The form refused the number: the message shows whatever the length check says.
+    property bool invalid: false
 
     readonly property var country: PhoneNumbers.country(countryCode)
     readonly property string dialCode: "+" + (country.dialCode !== undefined ? country.dialCode : "")
     readonly property bool lengthValid: !lengthCheck || PhoneNumbers.fitsLength(countryCode, input.text)
-    readonly property bool showsError: lengthCheck && edited && !lengthValid
+    readonly property bool showsError: (lengthCheck && edited && !lengthValid) || invalid
 
     signal numberEdited(string countryCode, string dialCode, string nationalNumber)
     signal countryPicked(string countryCode)

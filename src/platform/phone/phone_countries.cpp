@@ -136,6 +136,16 @@ const PhoneCountry *countryOfNumber(const QString &completeNumber)
     return nullptr;
 }
 
+QString withoutSeparators(const QString &nationalNumber)
+{
+    QString out;
+    out.reserve(nationalNumber.size());
+    for (QChar c : nationalNumber)
+        if (!c.isSpace() && c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('(') && c != QLatin1Char(')'))
+            out += c;
+    return out;
+}
+
 bool fitsLength(const QString &code, const QString &nationalNumber)
 {
     const PhoneCountry *c = country(code);

@@ -27,6 +27,9 @@ const PhoneCountry *country(const QString &code);
 // The country of a complete number ("+33612345678"): the one whose calling code begins the digits
 // after the "+"; where several share a code, the code's main country. Null when none.
 const PhoneCountry *countryOfNumber(const QString &completeNumber);
+// A national number as typed with the blanks, dots, dashes and brackets people put between its
+// digits taken out ("532 123 45 67" → "5321234567"); anything else is kept.
+QString withoutSeparators(const QString &nationalNumber);
 // Whether the digits of a national number, as typed, fit the country's lengths.
 bool fitsLength(const QString &code, const QString &nationalNumber);
 // The complete number's check: "+", digits only after it, a known calling code and a national

@@ -25,17 +25,20 @@ TranslationTable buildPrivacyPolicyTable()
          "• votre nom complet, votre adresse email et votre numéro de téléphone ;\n"
          "• les biens, locataires, contrats et l'historique complet des paiements que vous enregistrez ;\n"
          "• vos préférences de langue et de devise ;\n"
-         "• les documents que vous déposez dans le Zelvo Vault.",
+         "• les documents que vous déposez dans le Zelvo Vault ;\n"
+         "• les rapports de bug que vous envoyez, avec votre nom et votre adresse email.",
          "With your account and your use of the application, we keep:\n"
          "• your full name, email address and phone number;\n"
          "• the properties, tenants, contracts and complete payment history that you record;\n"
          "• your language and currency preferences;\n"
-         "• the documents that you upload to the Zelvo Vault.",
+         "• the documents that you upload to the Zelvo Vault;\n"
+         "• the bug reports that you send, with your name and email address.",
          "Hesabınız ve uygulamayı kullanımınızla birlikte şunları saklarız:\n"
          "• ad soyadınız, e-posta adresiniz ve telefon numaranız;\n"
          "• kaydettiğiniz mülkler, kiracılar, sözleşmeler ve eksiksiz ödeme geçmişi;\n"
          "• dil ve para birimi tercihleriniz;\n"
-         "• Zelvo Vault'a yüklediğiniz belgeler."},
+         "• Zelvo Vault'a yüklediğiniz belgeler;\n"
+         "• adınız ve e-posta adresinizle gönderdiğiniz hata raporları."},
         {"section2Subtitle2", "2.2 Informations sur l'appareil", "2.2 Device Information", "2.2 Cihaz bilgileri"},
         {"section2Content2",
          "À chaque connexion, l'application enregistre automatiquement des informations sur votre appareil : son "
@@ -167,16 +170,16 @@ TranslationTable buildPrivacyPolicyTable()
          "önbelleği temizleyebilir ve ayarlarınızı ayarlar ekranından sıfırlayabilirsiniz."},
         {"section8Title", "8. Conservation des données", "8. Data Retention", "8. Verilerin saklanması"},
         {"section8Content",
-         "Vos données sont conservées tant que votre compte est actif. Lorsque vous supprimez votre compte, vos "
-         "enregistrements et vos fichiers sont supprimés. Les fichiers que vous avez exportés restent là où vous "
-         "les avez enregistrés, et les sauvegardes dans le cloud sont conservées jusqu'à ce que vous les "
-         "supprimiez.",
-         "Your data is kept while your account is active. When you delete your account, your records and your "
-         "files are deleted. Files that you exported stay where you saved them, and cloud backups are kept until "
-         "you delete them.",
-         "Verileriniz hesabınız etkin olduğu sürece saklanır. Hesabınızı sildiğinizde kayıtlarınız ve dosyalarınız "
-         "silinir. Dışa aktardığınız dosyalar kaydettiğiniz yerde kalır; bulut yedekleri siz silene kadar "
-         "saklanır."},
+         "Vos données sont conservées tant que votre compte est actif, vos sauvegardes dans le cloud comprises. "
+         "Lorsque vous supprimez votre compte, vos enregistrements, vos fichiers, vos sauvegardes dans le cloud et "
+         "vos rapports de bug sont supprimés. Les fichiers que vous avez exportés restent là où vous les avez "
+         "enregistrés : vous seul pouvez les supprimer.",
+         "Your data is kept while your account is active, your cloud backups included. When you delete your "
+         "account, your records, your files, your cloud backups and your bug reports are deleted. Files that you "
+         "exported stay where you saved them: only you can delete them.",
+         "Verileriniz, bulut yedekleriniz dahil, hesabınız etkin olduğu sürece saklanır. Hesabınızı sildiğinizde "
+         "kayıtlarınız, dosyalarınız, bulut yedekleriniz ve hata raporlarınız silinir. Dışa aktardığınız dosyalar "
+         "kaydettiğiniz yerde kalır; onları yalnızca siz silebilirsiniz."},
         {"section9Title", "9. Modifications de cette politique", "9. Changes to This Policy",
          "9. Bu politikadaki değişiklikler"},
         {"section9Content",

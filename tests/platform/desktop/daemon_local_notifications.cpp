@@ -2,6 +2,8 @@
 #include "platform/desktop/local_notifications.h"
 #include "services/notification_service.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,15 +14,20 @@
 
 namespace {
 
+QString dunstctl(const QStringList &arguments)
+{
+    QProcess run;
+    run.start(QStringLiteral("dunstctl"), arguments);
+    run.waitForFinished(5000);
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}
+
 // Summary and body of every notification the daemon has shown, once they are closed.
 QList<QPair<QString, QString>> daemonHistory()
 {
     QProcess::execute(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
     QTest::qWait(300);
-    QProcess history;
-    history.start(QStringLiteral("dunstctl"), {QStringLiteral("history")});
-    history.waitForFinished(5000);
-    const QJsonArray groups = QJsonDocument::fromJson(history.readAllStandardOutput()).object()["data"].toArray();
+    const QJsonArray groups = QJsonDocument::fromJson(dunstctl({QStringLiteral("history")}).toUtf8()).object()["data"].toArray();
     QList<QPair<QString, QString>> out;
     for (const QJsonValue &group : groups)
         for (const QJsonValue &entry : group.toArray())
@@ -33,11 +40,12 @@ QList<QPair<QString, QString>> daemonHistory()
 class DaemonLocalNotifications : public QObject {
     Q_OBJECT
 private slots:
-    void scheduledNotificationIsShownByTheDaemon()
+    void scheduledNotificationIsShownByTheDaemonAndWithdrawnByCancel()
     {
         QTemporaryDir dir;
+        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")));
         LocalNotifications::instance().initialize(NotificationService::scheduleFile(dir.path()));
-        QVERIFY(LocalNotifications::showOnSessionBus({0, QStringLiteral("probe"), QStringLiteral("probe"), {}, {}, false}));
+        LocalNotifications::instance().setSignedInUser(QStringLiteral("landlordA"));
         const QString title = QStringLiteral("Rappel de paiement");
         const QString body = QStringLiteral("Le loyer de 850.0 FCFA pour Villa Étoile est dû dans 3 jour(s)");
         const QDateTime when = QDateTime::currentDateTime().toTimeZone(QTimeZone(QByteArrayLiteral("Europe/Paris"))).addSecs(1);
@@ -46,6 +54,9 @@ private slots:
         QVERIFY(shown.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 5000);
         QVERIFY(QDateTime::currentDateTime() >= when);
+        QTRY_COMPARE(dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}), QStringLiteral("1"));
+        auto cancel = NotificationService::cancelNotification(42);
+        QTRY_COMPARE(dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}), QStringLiteral("0"));
         QVERIFY(daemonHistory().contains(qMakePair(title, body)));
     }
 };

@@ -18,6 +18,7 @@ struct CloudEmulators {
     QString functions; // host:port of the functions emulator
     QString firestore; // host:port of the document store the functions write to (gRPC)
     QString firestoreHttp;
+    quint16 chatPort = 0; // where the functions send the assistant's chat requests (tests/support/loopback_http_server.h)
 
     static CloudEmulators load()
     {
@@ -35,6 +36,8 @@ struct CloudEmulators {
                 e.firestore = value;
             else if (line.startsWith("ZELVO_TEST_FIRESTORE_HTTP="))
                 e.firestoreHttp = value;
+            else if (line.startsWith("ZELVO_TEST_CHAT_PORT="))
+                e.chatPort = value.toUShort();
         }
         return e;
     }

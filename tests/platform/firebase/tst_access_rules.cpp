@@ -1,36 +1,21 @@
 #include "platform/firebase/local/access_rules.h"
+#include "platform/firebase/local/operator_rights.h"
 #include "services/storage_service.h"
 #include "store_fixture.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <sqlite3.h>
 
 using namespace fb;
 
 namespace {
 
-// Administrators cannot make themselves; the file gets them directly, as an operator would.
-void seedAdmin(const QString &file, const char *uid, const char *flag)
-{
-    sqlite3 *db = nullptr;
-    QVERIFY(sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK);
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO documents (collection, id, owner, data, version) VALUES ('users', ?1, NULL, ?2, 1)", -1, &s,
-                       nullptr);
-    const std::string data = Value{{"uid", uid}, {flag, true}}.dump();
-    sqlite3_bind_text(s, 1, uid, -1, SQLITE_STATIC);
-    sqlite3_bind_text(s, 2, data.c_str(), -1, SQLITE_TRANSIENT);
-    QCOMPARE(sqlite3_step(s), SQLITE_DONE);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-}
-
 void seed(StoreFixture &f)
 {
-    seedAdmin(f.databaseFile(), "admin", "isAdmin");
-    seedAdmin(f.databaseFile(), "super", "isSuperAdmin");
+    // Administrators cannot make themselves: the deployment's operator grants the rights.
+    waitForTask(local::writeRights(f.app.get(), QStringLiteral("admin"), local::Rights::Admin));
+    waitForTask(local::writeRights(f.app.get(), QStringLiteral("super"), local::Rights::SuperAdmin));
     f.signIn("owner");
     waitForTask(f.db->doc("properties/p1").set(json(R"({"ownerId":"owner","title":"Villa"})")));
     waitForTask(f.db->doc("notifications/n1").set(json(R"({"userId":"owner","isRead":false})")));
@@ -83,6 +68,27 @@ QString cloudRule(const QString &who, const QString &operation, const QString &o
     if (who == QLatin1String("signed-in"))
         return QStringLiteral("signedIn()");
     return QStringLiteral("admin()");
+}
+
+struct FileRule {
+    const char *name;
+    QString match, rule;
+};
+
+// The file store's policy (the embedded store's checks, and the wiring's record owners) as
+// storage.rules states it: each folder with its rule, for reads and writes alike.
+std::vector<FileRule> fileRules()
+{
+    return {
+        {"property photos belong to the property's owner", "/properties/{recordId}/{name}/{rest=**}",
+         "allow read, write: if isAdmin() || recordAllows('properties', recordId);"},
+        {"tenant photos belong to the tenant's owner", "/tenant_photos/{name}",
+         "allow read, write: if isAdmin() || recordAllows('tenants', name.replace('[.]jpg$', ''));"},
+        {"a name of two segments is the user's", "/{top}/{name}",
+         "allow read, write: if top != 'tenant_photos' && (isAdmin() || ownName(name));"},
+        {"deeper, the second segment's folder is the user's", "/{top}/{owner}/{next}/{rest=**}",
+         "allow read, write: if top != 'properties' && (isAdmin() || ownFolder(owner));"},
+    };
 }
 
 } // namespace
@@ -143,7 +149,9 @@ private slots:
         row("report in another's name", "other", "set", "bug_reports/r2", R"({"userId":"owner"})", false);
         row("reporter reads", "owner", "get", "bug_reports/r1", "", true);
         row("reporter changes status", "owner", "update", "bug_reports/r1", R"({"status":"resolved"})", false);
-        row("reporter deletes", "owner", "delete", "bug_reports/r1", "", false);
+        row("reporter deletes", "owner", "delete", "bug_reports/r1", "", true);
+        row("other deletes a report", "other", "delete", "bug_reports/r1", "", false);
+        row("admin deletes a report", "admin", "delete", "bug_reports/r1", "", true);
         row("admin changes status", "admin", "update", "bug_reports/r1", R"({"status":"resolved"})", true);
         row("owner lists all reports", "owner", "query", "bug_reports", "", false);
         row("admin lists all reports", "admin", "query", "bug_reports", "", true);
@@ -167,15 +175,25 @@ private slots:
         row("user deletes self", "owner", "delete", "users/owner", "", true);
         row("admin bans", "admin", "update", "users/owner", R"({"isBanned":true,"banReason":"spam"})", true);
         row("admin promotes", "super", "update", "users/owner", R"({"isAdmin":true})", true);
+        row("admin promotes a user", "admin", "merge", "users/owner", R"({"isAdmin":true,"isSuperAdmin":false})", true);
+        row("admin makes a super admin", "admin", "update", "users/owner", R"({"isSuperAdmin":true})", false);
+        row("super admin makes a super admin", "super", "update", "users/owner", R"({"isAdmin":true,"isSuperAdmin":true})", false);
+        row("admin registers a super admin", "admin", "set", "users/new", R"({"uid":"new","isSuperAdmin":true})", false);
+        row("admin deletes a user", "admin", "delete", "users/owner", "", true);
         row("admin demotes self", "admin", "update", "users/admin", R"({"isAdmin":false})", false);
         row("admin bans self", "admin", "merge", "users/admin", R"({"isBanned":true})", false);
-        row("super admin makes self admin", "super", "update", "users/super", R"({"isAdmin":true})", false);
+        row("super admin withdraws own admin right", "super", "update", "users/super", R"({"isAdmin":false})", false);
         row("admin edits own profile", "admin", "update", "users/admin", R"({"fullName":"A"})", true);
         row("admin bans super admin", "admin", "update", "users/super", R"({"isBanned":true})", false);
         row("admin suspends super admin", "admin", "update", "users/super", R"({"isSuspended":true})", false);
-        row("admin demotes super admin", "admin", "update", "users/super", R"({"isAdmin":false,"isSuperAdmin":false})", true);
-        row("admin replaces super admin", "admin", "set", "users/super", R"({"uid":"super"})", true);
-        row("admin lifts a super admin's ban", "admin", "update", "users/super", R"({"isBanned":false,"banReason":null})", true);
+        row("admin demotes super admin", "admin", "update", "users/super", R"({"isAdmin":false,"isSuperAdmin":false})", false);
+        row("admin grants a super admin the admin right", "admin", "update", "users/super", R"({"isAdmin":true,"isSuperAdmin":false})", false);
+        row("admin replaces super admin", "admin", "set", "users/super", R"({"uid":"super"})", false);
+        row("admin writes a super admin's ban reason", "admin", "merge", "users/super", R"({"banReason":"x"})", false);
+        row("admin renames super admin", "admin", "update", "users/super", R"({"fullName":"S"})", true);
+        row("admin deletes super admin", "admin", "delete", "users/super", "", false);
+        row("super admin clears own right", "super", "update", "users/super", R"({"isSuperAdmin":false})", false);
+        row("super admin deletes self", "super", "delete", "users/super", "", true);
         row("admin demotes admin", "super", "update", "users/admin", R"({"isAdmin":false,"isSuperAdmin":false})", true);
         row("user lists users", "owner", "query", "users", "", false);
         row("admin lists users", "admin", "query", "users", "", true);
@@ -342,6 +360,53 @@ private slots:
         }
     }
 
+    // What each rule of the table means, as firestore.rules must state it: the conditions the rows
+    // above pin on the embedded store. A condition changed on one side only fails here or there.
+    void theCloudsStoreRulesStateTheTablesConditions()
+    {
+        const QMap<QString, QString> expected{
+            {"signedIn()", "request.auth != null"},
+            {"userPath()", "/databases/$(database)/documents/users/$(request.auth.uid)"},
+            {"isAdmin()", "signedIn() && exists(userPath()) && (get(userPath()).data.get('isAdmin', false) == true"
+                          " || get(userPath()).data.get('isSuperAdmin', false) == true)"},
+            {"stored()", "resource == null ? {} : resource.data"},
+            {"result()", "request.resource.data"},
+            {"ownedBy(data, field)", "data.get(field, null) == request.auth.uid"},
+            // owner: the stored owner reads and deletes; a missing document reveals nothing.
+            {"owner(field)", "signedIn() && (resource == null || ownedBy(resource.data, field) || isAdmin())"},
+            {"ownerCreates(field)", "signedIn() && (ownedBy(result(), field) || isAdmin())"},
+            {"ownerKeeps(field)", "signedIn() && ((ownedBy(stored(), field) && ownedBy(result(), field)) || isAdmin())"},
+            {"self(uid)", "signedIn() && (resource == null || uid == request.auth.uid || isAdmin())"},
+            {"selfWrites(uid)", "signedIn() && !moderationRefused(uid) && ((uid == request.auth.uid && moderationUnchanged())"
+                                " || isAdmin())"},
+            // Not while restricted; no administrator deletes a super administrator's document.
+            {"selfDeletes(uid)", "signedIn() && (resource == null || (uid == request.auth.uid && !restricted())"
+                                 " || (isAdmin() && flag(stored(), 'isSuperAdmin') != true))"},
+            {"published()", "signedIn() && (resource == null || resource.data.get('isPublished', false) == true || isAdmin())"},
+            {"admin()", "signedIn() && (resource == null && request.method in ['get', 'delete'] || isAdmin())"},
+            {"flag(data, name)", "data.get(name, false)"},
+            {"note(data, name)", "data.get(name, null)"},
+            {"moderationUnchanged()",
+             "flag(stored(), 'isAdmin') == flag(result(), 'isAdmin') && flag(stored(), 'isSuperAdmin') == flag(result(), 'isSuperAdmin')"
+             " && flag(stored(), 'isBanned') == flag(result(), 'isBanned') && flag(stored(), 'isSuspended') == flag(result(), 'isSuspended')"
+             " && note(stored(), 'banReason') == note(result(), 'banReason') && note(stored(), 'banUntil') == note(result(), 'banUntil')"
+             " && note(stored(), 'restrictionReason') == note(result(), 'restrictionReason')"},
+            // Oneself, a super administrator, or isSuperAdmin itself: never moderated by a client.
+            {"moderationRefused(uid)", "!moderationUnchanged() && (uid == request.auth.uid || flag(stored(), 'isSuperAdmin') == true"
+                                       " || flag(stored(), 'isSuperAdmin') != flag(result(), 'isSuperAdmin'))"},
+            {"restricted()", "flag(stored(), 'isBanned') == true || flag(stored(), 'isSuspended') == true"},
+        };
+        QMap<QString, QString> stated;
+        static const QRegularExpression function(QStringLiteral("function (\\w+\\([^)]*\\)) \\{\\s*return ([^;]*);\\s*\\}"));
+        for (auto m = function.globalMatch(rulesFile("firestore.rules")); m.hasNext();) {
+            const auto f = m.next();
+            stated.insert(f.captured(1), f.captured(2).simplified());
+        }
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QCOMPARE(stated.value(it.key(), QStringLiteral("(missing)")), it.value());
+        QCOMPARE(stated.keys(), expected.keys());
+    }
+
     void theCloudsStoreRulesNameNoOtherCollection()
     {
         const QString rules = rulesFile("firestore.rules");
@@ -370,23 +435,12 @@ private slots:
             QVERIFY2(body.count(QLatin1Char('\'') + field + QLatin1Char('\'')) == 2, qPrintable(field));
     }
 
-    // The file store's policy (the embedded store's checks, and the wiring's record owners) as
-    // storage.rules states it: each folder with its rule.
     void theCloudsFileRulesFollowThePolicy_data()
     {
         QTest::addColumn<QString>("match");
         QTest::addColumn<QString>("rule");
-        QTest::newRow("reads need a signed-in caller, backups aside")
-            << "/{top}/{rest=**}" << "allow read: if signedIn() && top != 'backups';";
-        QTest::newRow("backups are read by their owner") << "/backups/{owner}/{rest=**}" << "allow read: if ownFolder(owner);";
-        QTest::newRow("property photos belong to the property's owner")
-            << "/properties/{recordId}/{name}/{rest=**}" << "allow write: if isAdmin() || recordAllows('properties', recordId);";
-        QTest::newRow("tenant photos belong to the tenant's owner")
-            << "/tenant_photos/{name}" << "allow write: if isAdmin() || recordAllows('tenants', name.replace('[.]jpg$', ''));";
-        QTest::newRow("a name of two segments is the user's")
-            << "/{top}/{name}" << "allow write: if top != 'tenant_photos' && (isAdmin() || ownName(name));";
-        QTest::newRow("deeper, the second segment's folder is the user's")
-            << "/{top}/{owner}/{next}/{rest=**}" << "allow write: if top != 'properties' && (isAdmin() || ownFolder(owner));";
+        for (const auto &[name, match, rule] : fileRules())
+            QTest::newRow(name) << match << rule;
     }
     void theCloudsFileRulesFollowThePolicy()
     {
@@ -402,6 +456,19 @@ private slots:
             QVERIFY(rules.contains(QStringLiteral("data.get('%1', null) == request.auth.uid")
                                        .arg(local::ownerFieldOf(QLatin1String(records)))));
         QVERIFY(rules.contains(QStringLiteral("resource.metadata.get('%1', '')").arg(QLatin1String(StorageService::kUploaderKey))));
+    }
+
+    // No other rule widens those: no read of another landlord's file by its path.
+    void theCloudsFileRulesAllowNothingElse()
+    {
+        static const QRegularExpression allow(QStringLiteral("allow [^;]*;"));
+        QSet<QString> stated;
+        for (auto m = allow.globalMatch(rulesFile("storage.rules")); m.hasNext();)
+            stated.insert(m.next().captured(0).simplified());
+        QSet<QString> expected;
+        for (const auto &[name, match, rule] : fileRules())
+            expected.insert(rule);
+        QCOMPARE(stated, expected);
     }
 
     void aRefusedWriteLeavesTheWholeBatchUnwritten()

@@ -8,6 +8,7 @@
 #include "support/store_fixture.h"
 #include "support/test_keychains.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -135,6 +136,33 @@ private slots:
         const QString uid = signUp();
         QVERIFY(m_emulators.setDocument(QStringLiteral("users/") + uid, Value{{"isSuperAdmin", true}}));
         QVERIFY(waitForTask(seed().call()).data.value("message", Value()).is_string());
+    }
+
+    // The operator's script grants the rights with the server's credentials; an unknown e-mail
+    // writes nothing.
+    void theOperatorScriptGrantsRights()
+    {
+        const QString email = CloudEmulators::uniqueEmail();
+        const QString uid = waitForTask(fb::Auth::instanceFor(m_app.get())->createUserWithEmailAndPassword(email, QStringLiteral("secret-1")))
+                                .user->uid;
+        auto grant = [this](const QStringList &args) {
+            QProcess node;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), m_emulators.auth);
+            env.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"), m_emulators.firestore);
+            env.insert(QStringLiteral("GCLOUD_PROJECT"), QString::fromLatin1(CloudEmulators::kProject));
+            node.setProcessEnvironment(env);
+            node.start(QStringLiteral("node"), QStringList{QStringLiteral(ZELVO_SOURCE_DIR "/functions/grant_admin.js")} + args);
+            node.waitForFinished(60000);
+            return node.exitCode();
+        };
+        QCOMPARE(grant({QStringLiteral("grant"), email, QStringLiteral("--super")}), 0);
+        Value user = m_emulators.document(QStringLiteral("users/") + uid);
+        QVERIFY2(user.value("isSuperAdmin", false) && user.value("isAdmin", false), user.dump().c_str());
+        QCOMPARE(grant({QStringLiteral("revoke"), email}), 0);
+        user = m_emulators.document(QStringLiteral("users/") + uid);
+        QVERIFY2(!user.value("isSuperAdmin", true) && !user.value("isAdmin", true), user.dump().c_str());
+        QCOMPARE(grant({QStringLiteral("grant"), QStringLiteral("nobody-") + email}), 1);
     }
 
     void unknownFunctionIsNotFound()

@@ -1,6 +1,12 @@
 #include "store_fixture.h"
 
 #include "platform/async/completer.h"
+#include "platform/exception.h"
+#include "platform/firebase/store_opening.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QSignalSpy>
 #include <sqlite3.h>
@@ -88,6 +94,54 @@ private slots:
         QCOMPARE(QString::fromStdString(snap.data().dump()), QString::fromStdString(data.dump()));
         if (data.contains("v"))
             QCOMPARE(snap.data()["v"].type(), data["v"].type());
+    }
+
+    void aStoreThatCannotBeOpenedFailsEachOperation_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("not a database") << false;
+        QTest::newRow("a folder") << true;
+    }
+    // Its operations fail with the opening's error, its listeners get that error, and the damaged
+    // file stays as it was.
+    void aStoreThatCannotBeOpenedFailsEachOperation()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(Firestore::databaseFileName());
+        const QByteArray bytes = QByteArray("not a store, just bytes ").repeated(400);
+        if (folder) {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            QFile damaged(file);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(bytes);
+        }
+        fb::App app(fb::FirebaseOptions{}, dir.path());
+        app.setCurrentUserId(QStringLiteral("u1"));
+        Firestore *db = Firestore::instance(&app);
+        QVERIFY(openErrorOf(db));
+        QCOMPARE(openErrorOf(db)->code(), QStringLiteral("unavailable"));
+        QCOMPARE(Firestore::instance(&app), db);
+        QCOMPARE(failureCode(db->doc(QStringLiteral("properties/p1")).get()), QStringLiteral("unavailable"));
+        QCOMPARE(failureCode(db->doc(QStringLiteral("properties/p1")).set(json(R"({"ownerId":"u1"})"))), QStringLiteral("unavailable"));
+        QCOMPARE(failureCode(db->collection(QStringLiteral("properties")).where("ownerId", Op::isEqualTo, "u1").get()),
+                 QStringLiteral("unavailable"));
+        QStringList errors;
+        Subscription sub = db->collection(QStringLiteral("properties"))
+                               .where("ownerId", Op::isEqualTo, "u1")
+                               .snapshots()
+                               .listen([](const QuerySnapshot &) {}, [&](std::exception_ptr e) { errors << errorText(e); });
+        QVERIFY(errors.isEmpty());
+        QTRY_COMPARE(errors.size(), 1);
+        QCOMPARE(errors.first(), errorText(*openErrorOf(db)));
+        if (folder) {
+            QVERIFY(QFileInfo(file).isDir());
+        } else {
+            QFile kept(file);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), bytes);
+        }
     }
 
     void missingDocumentIsNoError()

@@ -190,14 +190,15 @@ QCoro::Task<> ActivityPageState::readDetails(int serial, std::vector<activity::E
 
 void ActivityPageState::rebuildCards()
 {
-    m_cards.clear();
+    QVariantList cards;
     const qint64 now = Clock::nowSeconds();
     // A card shows once its details arrived, keeping its previous ones while new ones are read.
     for (const activity::Entry &entry : m_entries) {
         const auto it = m_details.constFind(entry.key());
         if (it != m_details.cend())
-            m_cards.append(activity::card(entry, *it, language(), now));
+            cards.append(activity::card(entry, *it, language(), now));
     }
+    m_cards.setRows(cards);
     emit feedChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity_feed.h"
+#include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
 
 #include <QCoro/QCoroTask>
@@ -21,8 +22,9 @@ class ActivityPageState : public ScreenState {
     Q_PROPERTY(bool loading READ loading NOTIFY feedChanged)
     // The delivered list is empty.
     Q_PROPERTY(bool empty READ empty NOTIFY feedChanged)
-    // One map per card whose details have arrived: key, type, icon, color, title, subtitle, amount, time.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY feedChanged)
+    // One map per card whose details have arrived: key, type, icon, color, title, subtitle, amount,
+    // time; changed in place, so that the list keeps its place.
+    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
 public:
     static constexpr int kCadenceMs = 500;
 
@@ -32,7 +34,8 @@ public:
     QVariantList filters() const;
     bool loading() const { return !m_delivered; }
     bool empty() const { return m_delivered && m_entries.empty(); }
-    QVariantList cards() const { return m_cards; }
+    QVariantList cards() const { return m_cards.rows(); }
+    RowListModel *cardsModel() { return &m_cards; }
     // The entries of the latest delivered list, for tests.
     const std::vector<activity::Entry> &entries() const { return m_entries; }
 
@@ -69,5 +72,5 @@ private:
     bool m_delivered = false;
     std::vector<activity::Entry> m_entries;
     QHash<QString, activity::Details> m_details;
-    QVariantList m_cards;
+    RowListModel m_cards{QStringLiteral("key"), this};
 };

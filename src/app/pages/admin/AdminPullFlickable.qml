@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zelvo512
 
 // A scrolling column with pull-to-refresh: pulled down past the threshold and let go, it asks for
 // `refresh`; the spinner shows while `refreshing`.
@@ -13,7 +14,13 @@ Flickable {
     contentHeight: holder.childrenRect.height + 48
     boundsBehavior: Flickable.DragOverBounds
     ScrollBar.vertical: ScrollBar {}
-    onDragEnded: if (contentY < -72) refresh()
+    // Pulled past the top (drag, wheel) or F5.
+    PullRefresh {
+        parent: flick
+        target: flick
+        threshold: 72
+        onRefresh: flick.refresh()
+    }
 
     BusyIndicator {
         objectName: "pullRefreshSpinner"

@@ -48,11 +48,14 @@ QString entryOf(const Value &templ, const char *field, const char *language)
     return admin_fields::text(*it, language).value_or(QString());
 }
 
-// The page language's entry, else the French one, else empty.
+// The page language's entry, even an empty one; the French one only when the language has none.
 QString localizedEntry(const Value &templ, const char *field, const QString &language)
 {
-    const QString own = entryOf(templ, field, language.toLatin1().constData());
-    return own.isEmpty() ? entryOf(templ, field, "fr") : own;
+    auto it = templ.find(field);
+    if (it != templ.end() && it->is_object())
+        if (const auto own = admin_fields::text(*it, language.toLatin1().constData()))
+            return *own;
+    return entryOf(templ, field, "fr");
 }
 
 } // namespace

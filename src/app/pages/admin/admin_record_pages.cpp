@@ -276,8 +276,8 @@ QVariantMap AdminTenantsPageState::cardOf(size_t record) const
 QVariantList AdminTenantsPageState::detailRowsOf(size_t record) const
 {
     const Value &t = m_tenants.at(record).data();
-    // Here a lease counts as soon as the field holds a text, an empty one included.
-    const bool leaseField = textOf(t, "currentLeaseId").has_value();
+    // Here a lease counts as soon as the field holds any value but null, an empty text included.
+    const bool leaseField = t.contains("currentLeaseId") && !t["currentLeaseId"].is_null();
     const qint64 created = secondsOf(t, "createdAt");
     return {row("tenantFullName", textOr(t, "fullName", na())),
             row("phone", textOr(t, "phone", na())),

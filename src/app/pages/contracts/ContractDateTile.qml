@@ -30,9 +30,10 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            AppText { text: tile.caption; color: Theme.current.secondaryText; font.pixelSize: 12 }
+            AppText { Layout.fillWidth: true; text: tile.caption; color: Theme.current.secondaryText; font.pixelSize: 12 }
             AppText {
                 objectName: "dateTileValue"
+                Layout.fillWidth: true
                 text: tile.value !== "" ? tile.value : tile.hint
                 color: tile.value !== "" ? Theme.current.text : Theme.current.secondaryText
                 font.weight: tile.value !== "" ? Font.DemiBold : Font.Normal

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelvo512
 
@@ -16,7 +14,6 @@ ColumnLayout {
     signal chosen(int index)
     spacing: 6
 
-    readonly property color mutedText: Theme.current.dark ? "#9E9E9E" : "#757575"
     readonly property color lineOrange: Theme.current.dark ? "#FFB74D" : "#E65100"
     readonly property color ownerOrange: Theme.current.dark ? "#FFCC80" : "#BF360C"
 
@@ -25,17 +22,16 @@ ColumnLayout {
         AppIcon { name: selector.icon; size: 18; color: AppTheme.accentAmber }
         AppText { text: selector.label; font.weight: Font.DemiBold }
     }
-    ComboBox {
+    AppComboBox {
         id: box
         objectName: selector.boxObjectName
         Layout.fillWidth: true
-        Material.theme: Theme.current.dark ? Material.Dark : Material.Light
-        Material.background: Theme.current.colorScheme.surface
-        Material.foreground: Theme.current.text
-        Material.accent: AppTheme.accentAmber
-        font.family: AppTheme.defaultFamily
         model: selector.options
         textRole: "label"
+        disabledRole: "disabled"
+        detailRoles: ["line1", "line2"]
+        detailItalic: true
+        detailColor: (entry, role) => role === "line1" ? selector.lineOrange : selector.ownerOrange
         currentIndex: selector.currentIndex
         onActivated: index => {
             selector.chosen(index)
@@ -44,37 +40,5 @@ ColumnLayout {
         // A new list (a change of language, the occupied entries read) puts the box back on its
         // first entry without touching the binding: the chosen entry is shown again.
         onModelChanged: currentIndex = Qt.binding(() => selector.currentIndex)
-        // qmllint disable unqualified
-        delegate: ItemDelegate {
-            id: option
-            required property var modelData
-            required property int index
-            objectName: selector.boxObjectName + "_option_" + index
-            width: box.width
-            enabled: !modelData.disabled
-            opacity: modelData.disabled ? 0.5 : 1.0
-            highlighted: box.highlightedIndex === index
-            contentItem: Column {
-                spacing: 2
-                AppText {
-                    text: option.modelData.label
-                    color: option.modelData.disabled ? selector.mutedText : Theme.current.text
-                }
-                AppText {
-                    visible: option.modelData.line1 !== ""
-                    text: option.modelData.line1
-                    color: selector.lineOrange
-                    font.italic: true
-                    font.pixelSize: 12
-                }
-                AppText {
-                    visible: option.modelData.line2 !== ""
-                    text: option.modelData.line2
-                    color: selector.ownerOrange
-                    font.italic: true
-                    font.pixelSize: 11
-                }
-            }
-        }
     }
 }

@@ -14,8 +14,21 @@ Page {
 
     function tr(key) { return screenState.t(key, screenState.language) }
 
+    // Opened as a route of its own (not as a tab): a bar that leads back.
+    AppBar {
+        id: pushedBar
+        objectName: "pushedContractsBar"
+        visible: page.StackView.index > 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: page.tr("title")
+        showBack: true
+        onBackClicked: Navigator.pop()
+    }
+
     ColumnLayout {
         anchors.fill: parent
+        anchors.topMargin: pushedBar.visible ? pushedBar.height : 0
         spacing: 0
 
         AppTextField {
@@ -126,6 +139,7 @@ Page {
             }
 
             ListView {
+                id: contractList
                 objectName: "contractList"
                 anchors.fill: parent
                 anchors.leftMargin: 16
@@ -135,8 +149,6 @@ Page {
                 spacing: 12
                 bottomMargin: 88
                 clip: true
-                // Pulling past the top and letting go reads the names again.
-                onDragEnded: if (contentY < -80) screenState.refresh()
                 delegate: ContractCard {
                     required property var modelData
                     required property int index
@@ -145,6 +157,11 @@ Page {
                     view: modelData
                     onOpened: screenState.openContract(modelData.id) // qmllint disable unqualified
                 }
+            }
+            // Pulled past the top (drag, wheel) or F5: the names are read again.
+            PullRefresh {
+                target: contractList
+                onRefresh: screenState.refresh()
             }
         }
     }

@@ -44,6 +44,7 @@ void ContractsPageState::restart()
 {
     m_properties.clear();
     m_tenants.clear();
+    m_namesNotFound.clear();
     start();
 }
 
@@ -59,6 +60,7 @@ void ContractsPageState::subscribe()
                 m_contracts = contracts;
                 m_error.reset();
                 m_waiting = false;
+                readMissingNames();
                 m_rebuildSoon.request();
             },
             [this](std::exception_ptr error) {
@@ -77,6 +79,7 @@ QCoro::Task<> ContractsPageState::_loadPropertiesAndTenants()
         co_return;
     auto alive = aliveFlag();
     FirestoreService service = firestore();
+    m_readingNames = true;
     try {
         // The embedded store answers at once: each list is read in a turn of its own, out of the
         // screen's construction.
@@ -92,9 +95,38 @@ QCoro::Task<> ContractsPageState::_loadPropertiesAndTenants()
             co_return;
         m_properties = byId(properties);
         m_tenants = byId(tenants);
+        m_readingNames = false;
+        if (m_contracts) {
+            for (const ContractModel &c : *m_contracts) {
+                if (lacksName(c.propertyId(), m_properties))
+                    m_namesNotFound.insert(c.propertyId());
+                if (lacksName(c.tenantId(), m_tenants))
+                    m_namesNotFound.insert(c.tenantId());
+            }
+        }
         m_rebuildSoon.request();
     } catch (...) {
         // The cards keep showing ids.
+        if (*alive)
+            m_readingNames = false;
+    }
+}
+
+bool ContractsPageState::lacksName(const QString &id, const QHash<QString, Value> &names) const
+{
+    return !id.isEmpty() && !names.contains(id);
+}
+
+void ContractsPageState::readMissingNames()
+{
+    if (m_readingNames || !m_contracts)
+        return;
+    for (const ContractModel &c : *m_contracts) {
+        if ((lacksName(c.propertyId(), m_properties) && !m_namesNotFound.contains(c.propertyId()))
+            || (lacksName(c.tenantId(), m_tenants) && !m_namesNotFound.contains(c.tenantId()))) {
+            _loadPropertiesAndTenants();
+            return;
+        }
     }
 }
 
@@ -199,7 +231,7 @@ QVariantMap ContractsPageState::cardOf(const ContractModel &c) const
 void ContractsPageState::rebuild()
 {
     m_rebuildSoon.cancel();
-    m_cards.clear();
+    QVariantList cards;
     m_emptyTitle.clear();
     const QString notFound = t(QStringLiteral("noContractsFound"));
     if (uid().isEmpty()) {
@@ -213,10 +245,11 @@ void ContractsPageState::rebuild()
     } else {
         const std::vector<ContractModel> shown = _getFilteredContracts(m_contracts.value_or(std::vector<ContractModel>{}));
         for (const ContractModel &c : shown)
-            m_cards.append(cardOf(c));
-        if (m_cards.isEmpty())
+            cards.append(cardOf(c));
+        if (cards.isEmpty())
             m_emptyTitle = notFound;
     }
+    m_cards.setRows(cards);
     emit listChanged();
 }
 
@@ -225,4 +258,13 @@ void ContractsPageState::openContract(const QString &contractId)
     navigator().push(QStringLiteral("ContractDetailPage"), {{QStringLiteral("contractId"), contractId}});
 }
 
-void ContractsPageState::addContract() { navigator().push(QStringLiteral("AddEditContractPage")); }
+void ContractsPageState::addContract() { _addContract(); }
+
+QCoro::Task<> ContractsPageState::_addContract()
+{
+    auto alive = aliveFlag();
+    const QVariant saved = co_await navigator().push(QStringLiteral("AddEditContractPage"));
+    // The new lease may name a property or tenant made since the names were read.
+    if (*alive && saved.toBool())
+        _loadPropertiesAndTenants();
+}

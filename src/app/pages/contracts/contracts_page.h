@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
 #include "contracts_screen_state.h"
 #include "models/contract_model.h"
 #include "platform/async/event_loop.h"
@@ -8,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -27,7 +29,8 @@ class ContractsPageState : public ContractsScreenState {
     // under the tap that chose it (the view marks the one equal to `filter`).
     Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
     // One map per card: id, propertyName, tenantName, badgeText, badgeColor, expired, strip…
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY listChanged)
+    // Changed in place, so that the list keeps its place.
+    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY listChanged)
 public:
     explicit ContractsPageState(QObject *parent = nullptr);
@@ -38,7 +41,8 @@ public:
     bool loading() const { return m_waiting; }
     QString emptyTitle() const { return m_emptyTitle; }
     QVariantList chips() const;
-    QVariantList cards() const { return m_cards; }
+    QVariantList cards() const { return m_cards.rows(); }
+    RowListModel *cardsModel() { return &m_cards; }
     bool refreshing() const { return m_refreshing; }
 
     Q_INVOKABLE void setFilter(const QString &key);
@@ -59,6 +63,10 @@ protected:
 private:
     QCoro::Task<> _loadPropertiesAndTenants();
     QCoro::Task<> _refresh();
+    QCoro::Task<> _addContract();
+    // Reads the names again when a lease names a property or tenant the maps lack.
+    void readMissingNames();
+    bool lacksName(const QString &id, const QHash<QString, Value> &names) const;
     void subscribe();
     void rebuild();
     QVariantMap cardOf(const ContractModel &contract) const;
@@ -67,6 +75,9 @@ private:
     QString m_search;
     QHash<QString, Value> m_properties;
     QHash<QString, Value> m_tenants;
+    // Ids that a finished read of the names did not find: no new read for them.
+    QSet<QString> m_namesNotFound;
+    bool m_readingNames = false;
     Subscription m_subscription;
     std::optional<std::vector<ContractModel>> m_contracts;
     std::optional<QString> m_error;
@@ -75,5 +86,5 @@ private:
     // The leases and the names they show usually arrive in one go: the cards are built once.
     NextTurnCall m_rebuildSoon{this, [this] { rebuild(); }};
     QString m_emptyTitle;
-    QVariantList m_cards;
+    RowListModel m_cards{QStringLiteral("id"), this};
 };

@@ -12,7 +12,10 @@ Item {
     id: page
     objectName: "dashboardPage"
 
-    DashboardPageState { id: screenState }
+    DashboardPageState {
+        id: screenState
+        dark: Theme.current.dark
+    }
     readonly property alias screenState: screenState
 
     readonly property string language: screenState.language
@@ -109,9 +112,13 @@ Item {
         clip: true
 
         property bool pulled: false
-        onDragEnded: {
-            if (verticalOvershoot < -70) {
-                pulled = true
+        // Pulled past the top (drag, wheel) or F5.
+        PullRefresh {
+            parent: scroller
+            target: scroller
+            threshold: 70
+            onRefresh: {
+                scroller.pulled = true
                 screenState.refresh()
             }
         }

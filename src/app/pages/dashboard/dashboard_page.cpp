@@ -31,16 +31,9 @@ QString fieldOf(const Value &record, const char *field)
                : QString();
 }
 
-QCoro::Task<> openScreen(Navigator *navigator, QString screen, QVariantMap args)
-{
-    try {
-        co_await navigator->push(screen, args);
-    } catch (...) {
-        logLine(errorText(std::current_exception()));
-    }
-}
-
 } // namespace
+
+constexpr qint64 kLookupBudgetMs = 5000;
 
 // The properties and tenants one rebuild's sections name, each read once by its id and shared by
 // them. One section reads at a time, so that two never read the same record.
@@ -218,9 +211,9 @@ void DashboardPageState::setCurrentAlertIndex(int index)
 {
     if (index == m_currentAlertIndex)
         return;
+    // The page only moves: the sections are not read again and neither timer restarts.
     m_currentAlertIndex = index;
     emit currentAlertIndexChanged();
-    rebuild();
 }
 
 void DashboardPageState::setCurrentExpiredIndex(int index)
@@ -229,7 +222,17 @@ void DashboardPageState::setCurrentExpiredIndex(int index)
         return;
     m_currentExpiredIndex = index;
     emit currentExpiredIndexChanged();
-    rebuild();
+}
+
+void DashboardPageState::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit darkChanged();
+    // The theme the view starts with is no change.
+    if (container())
+        rebuild();
 }
 
 void DashboardPageState::rebuild()
@@ -266,7 +269,7 @@ void DashboardPageState::drawAlerts()
         m_alertCards = cards;
         emit alertsChanged();
     }
-    // Every drawing of the carousel restarts its timer; an empty list draws no carousel.
+    // The carousel's timer runs while it draws two cards or more; an empty list draws no carousel.
     if (!m_alertCards.isEmpty() && view() == QLatin1String("content"))
         _startCarouselTimer(int(m_alertCards.size()));
 }
@@ -311,6 +314,9 @@ void DashboardPageState::drawActivity()
 
 void DashboardPageState::_startCarouselTimer(int cards)
 {
+    // A drawing of the same number of cards keeps the carousel's cadence.
+    if (m_alertTimer.isActive() && cards == m_alertTimerCards)
+        return;
     m_alertTimer.stop();
     m_alertTimerCards = cards;
     if (cards >= 2)
@@ -320,6 +326,8 @@ void DashboardPageState::_startCarouselTimer(int cards)
 
 void DashboardPageState::_startExpiredCarouselTimer(int cards)
 {
+    if (m_expiredTimer.isActive() && cards == m_expiredTimerCards)
+        return;
     m_expiredTimer.stop();
     m_expiredTimerCards = cards;
     if (cards >= 2)
@@ -461,11 +469,14 @@ QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList pro
         lookup->busy = true;
         FirestoreService service = firestore();
         const QString uid = this->uid();
+        // Each source reads for at most kLookupBudgetMs; the names it has not read by then fall back.
+        qint64 deadline = Clock::nowMs() + kLookupBudgetMs;
         for (const QString &id : propertyIds)
-            if (*alive && !id.isEmpty() && !lookup->properties.contains(id))
+            if (*alive && !id.isEmpty() && !lookup->properties.contains(id) && Clock::nowMs() < deadline)
                 lookup->properties.insert(id, co_await Lookup::read(service.getProperty(id), uid));
+        deadline = Clock::nowMs() + kLookupBudgetMs;
         for (const QString &id : tenantIds)
-            if (*alive && !id.isEmpty() && !lookup->tenants.contains(id))
+            if (*alive && !id.isEmpty() && !lookup->tenants.contains(id) && Clock::nowMs() < deadline)
                 lookup->tenants.insert(id, co_await Lookup::read(service.getTenant(id), uid));
         lookup->busy = false;
         std::vector<Completer<>> waiting = std::move(lookup->waiters);
@@ -484,9 +495,18 @@ QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList pro
     co_return names;
 }
 
-void DashboardPageState::push(const QString &screen, const QVariantMap &args)
+QCoro::Task<> DashboardPageState::push(QString screen, QVariantMap args)
 {
-    openScreen(&navigator(), screen, args);
+    const std::shared_ptr<bool> alive = aliveFlag();
+    try {
+        const QVariant result = co_await navigator().push(screen, args);
+        // A screen that changed something (a payment saved from an alert) returns true: the
+        // dashboard reads its figures and sections again.
+        if (*alive && result.toBool())
+            refresh();
+    } catch (...) {
+        logLine(errorText(std::current_exception()));
+    }
 }
 
 void DashboardPageState::openNotifications()

@@ -14,14 +14,17 @@
 #include <vector>
 
 // The landlord's home tab: key figures loaded after the first frame and on refresh, and the
-// sections that read their own data at every rebuild (a load's end, a chip tap, a carousel page
-// change, a change of language or currency). Each section keeps its previous result while a new
+// sections that read their own data at every rebuild (a load's end, a chip tap, a change of
+// language or currency). Each section keeps its previous result while a new
 // read runs and drops results of a rebuild already replaced.
 class DashboardPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     // "noUser", "loading", "error" or "content".
     Q_PROPERTY(QString view READ view NOTIFY viewChanged)
+    // The theme in use, bound by the view: a change builds the content again, as a change of
+    // language or currency does.
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY viewChanged)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY viewChanged)
     Q_PROPERTY(QString selectedPeriodChip READ selectedPeriodChip NOTIFY selectedPeriodChipChanged)
@@ -65,9 +68,14 @@ public:
     int currentExpiredIndex() const { return m_currentExpiredIndex; }
     bool alertTimerActive() const { return m_alertTimer.isActive(); }
     bool expiredTimerActive() const { return m_expiredTimer.isActive(); }
+    // Until each carousel's next move, for tests of their cadence.
+    int alertTimerRemainingMs() const { return m_alertTimer.remainingTime(); }
+    int expiredTimerRemainingMs() const { return m_expiredTimer.remainingTime(); }
     int buildCount() const { return int(m_build); }
 
     // A text of the dashboard's table in the current language.
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
     Q_INVOKABLE QString t(const QString &key) const;
 
     // The refresh button and the pull gesture.
@@ -77,7 +85,7 @@ public:
     Q_INVOKABLE void setCurrentAlertIndex(int index);
     Q_INVOKABLE void setCurrentExpiredIndex(int index);
 
-    // The screens the dashboard opens; none is awaited.
+    // The screens the dashboard opens; one that returns true makes it load again.
     Q_INVOKABLE void openNotifications();
     Q_INVOKABLE void openPaymentsByMonth(int initialTab);
     // "aiAssistant", "payments", "roiCalculator" or "zelvoVault".
@@ -93,6 +101,7 @@ public:
     Q_INVOKABLE void expiredTick();
 
 signals:
+    void darkChanged();
     void viewChanged();
     void selectedPeriodChipChanged();
     void figuresChanged();
@@ -132,7 +141,7 @@ private:
     // Properties and tenants of these ids, from one read of each per rebuild.
     QCoro::Task<dashboard::NameLookup> _getContractsDetails(QStringList propertyIds, QStringList tenantIds);
 
-    void push(const QString &screen, const QVariantMap &args = {});
+    QCoro::Task<> push(QString screen, QVariantMap args = {});
     void setViewFlags(bool loading, bool refreshing);
 
     QString m_selectedPeriodChip = QStringLiteral("all");
@@ -147,6 +156,7 @@ private:
     bool m_isRefreshing = false;
 
     qint64 m_build = 0;
+    bool m_dark = false;
     std::shared_ptr<Lookup> m_lookup;
 
     std::optional<std::vector<Value>> m_alerts;

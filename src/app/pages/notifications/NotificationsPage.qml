@@ -107,7 +107,7 @@ Item {
             Column {
                 objectName: "notificationsEmpty"
                 anchors.centerIn: parent
-                visible: screenState.status === "list" && screenState.cards.length === 0
+                visible: screenState.status === "list" && screenState.cards.count === 0
                 spacing: 12
                 AppIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -127,7 +127,7 @@ Item {
             ListView {
                 objectName: "notificationsList"
                 anchors.fill: parent
-                visible: screenState.status === "list" && screenState.cards.length > 0
+                visible: screenState.status === "list" && screenState.cards.count > 0
                 clip: true
                 model: screenState.cards
                 spacing: 8
@@ -211,8 +211,9 @@ Item {
                                 Layout.preferredHeight: 150
                                 clip: true
                                 // An image that cannot be loaded leaves its place empty.
-                                Image {
+                                RoundedImage {
                                     anchors.fill: parent
+                                    radius: 8
                                     source: card.modelData.imageUrl
                                     fillMode: Image.PreserveAspectCrop
                                     asynchronous: true

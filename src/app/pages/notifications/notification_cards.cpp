@@ -32,7 +32,7 @@ TypeMark markOf(const QString &type)
         return {QStringLiteral("description"), true, QStringLiteral("#004AAD")};
     if (type == QLatin1String("reminder"))
         return {QStringLiteral("notifications_active"), true, QStringLiteral("#FF9800")};
-    if (type == QLatin1String("system") || type.isEmpty())
+    if (type == QLatin1String("system"))
         return {QStringLiteral("info"), false, QStringLiteral("#2196F3")};
     if (type == QLatin1String("admin"))
         return {QStringLiteral("admin_panel_settings"), true, QStringLiteral("#9C27B0")};
@@ -78,7 +78,8 @@ QString formatTime(qint64 createdAtSeconds, qint64 nowSeconds)
 QVariantMap card(const Value &record, qint64 nowSeconds)
 {
     const QString type = textOf(record, "type");
-    const TypeMark mark = markOf(type);
+    // Only a missing type reads as "system"; a stored empty one is a type of its own.
+    const TypeMark mark = markOf(presentField(record, "type") ? type : QStringLiteral("system"));
     const Value *isRead = presentField(record, "isRead");
     const Value *createdAt = presentField(record, "createdAt");
     const qint64 created = createdAt && createdAt->is_number() ? qint64(createdAt->get<double>()) : 0;

@@ -7,7 +7,7 @@
 
 namespace notifications {
 
-// The icon and colour of a notification's type; a missing type counts as "system".
+// The icon and colour of a notification's type; a card with no type at all counts as "system".
 struct TypeMark {
     QString icon;
     bool filled = true;

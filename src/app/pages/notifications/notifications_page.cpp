@@ -101,14 +101,15 @@ void NotificationsPageState::listen()
 
 void NotificationsPageState::rebuildCards()
 {
-    m_cards.clear();
+    QVariantList cards;
     const qint64 now = Clock::nowSeconds();
     const bool all = m_selectedFilter == QLatin1String("all");
     for (const Value &record : m_records) {
         QVariantMap card = notifications::card(record, now);
         if (all || card.value("type").toString() == m_selectedFilter)
-            m_cards.append(card);
+            cards.append(card);
     }
+    m_cards.setRows(cards);
     emit listChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
@@ -21,8 +22,8 @@ class NotificationsPageState : public ScreenState {
     // "Erreur: " and the stream's failure.
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     // The cards of the selected filter: id, type, icon, iconFilled, color, title, message, isRead,
-    // imageUrl (empty: no image), time.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY listChanged)
+    // imageUrl (empty: no image), time; changed in place, so that the list keeps its place.
+    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
 public:
     explicit NotificationsPageState(QObject *parent = nullptr);
 
@@ -30,7 +31,8 @@ public:
     QVariantList filters() const;
     QString status() const { return m_status; }
     QString errorText() const { return m_errorText; }
-    QVariantList cards() const { return m_cards; }
+    QVariantList cards() const { return m_cards.rows(); }
+    RowListModel *cardsModel() { return &m_cards; }
 
     // Chooses a chip (the selected one too); the page subscribes anew.
     Q_INVOKABLE void selectFilter(const QString &key);
@@ -61,5 +63,5 @@ private:
     QString m_status = QStringLiteral("loading");
     QString m_errorText;
     std::vector<Value> m_records;
-    QVariantList m_cards;
+    RowListModel m_cards{QStringLiteral("id"), this};
 };

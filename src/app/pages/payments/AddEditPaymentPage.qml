@@ -75,7 +75,7 @@ Item {
                     spacing: 12
 
                     AppText { text: page.tr("selectContract"); font.weight: Font.DemiBold }
-                    ComboBox {
+                    AppComboBox {
                         id: contractBox
                         objectName: "contractBox"
                         Layout.fillWidth: true
@@ -83,15 +83,24 @@ Item {
                         focus: true
                         model: screenState.contracts
                         textRole: "name"
+                        keyRole: "id"
+                        textLines: 2
+                        detailRoles: ["status"]
+                        detailColor: entry => page.statusColor(entry.statusKind, 0.55)
+                        detailIcon: entry => entry.overdue ? "warning" : ""
                         currentIndex: screenState.contractIndex
                         onActivated: index => {
                             screenState.selectContract(index)
                             currentIndex = Qt.binding(() => screenState.contractIndex)
                         }
+                        // The name and its status in the status colour, each as plain text; the
+                        // name is elided first.
+                        readonly property var currentEntry: currentIndex >= 0 ? screenState.contracts[currentIndex] : null
                         contentItem: RowLayout {
                             spacing: 6
                             AppIcon {
-                                visible: contractBox.currentIndex >= 0 && screenState.contracts[contractBox.currentIndex].overdue
+                                Layout.leftMargin: 12
+                                visible: contractBox.currentEntry !== null && contractBox.currentEntry.overdue
                                 name: "warning"
                                 color: "#D32F2F"
                                 size: 18
@@ -99,52 +108,23 @@ Item {
                             AppText {
                                 objectName: "contractBoxText"
                                 Layout.fillWidth: true
-                                leftPadding: 12
+                                Layout.maximumWidth: implicitWidth
+                                leftPadding: contractBox.currentEntry !== null && contractBox.currentEntry.overdue ? 0 : 12
                                 elide: Text.ElideRight
                                 wrapMode: Text.NoWrap
                                 maximumLineCount: 1
-                                textFormat: Text.StyledText
-                                readonly property var entry: contractBox.currentIndex >= 0 ? screenState.contracts[contractBox.currentIndex] : null
-                                text: entry === null ? page.tr("selectContractHint")
-                                      : entry.name + " • <font color=\"" + page.statusColor(entry.statusKind, 0.6) + "\">" + entry.status + "</font>"
-                                color: entry === null ? Theme.current.secondaryText : Theme.current.text
+                                text: contractBox.currentEntry === null ? page.tr("selectContractHint") : contractBox.currentEntry.name
+                                color: contractBox.currentEntry === null ? Theme.current.secondaryText : Theme.current.text
                             }
-                        }
-                        // qmllint disable unqualified
-                        delegate: ItemDelegate {
-                            id: option
-                            required property var modelData
-                            required property int index
-                            objectName: "contractOption_" + modelData.id
-                            width: contractBox.width
-                            contentItem: ColumnLayout {
-                                spacing: 2
-                                AppText {
-                                    Layout.fillWidth: true
-                                    text: option.modelData.name
-                                    maximumLineCount: 2
-                                    elide: Text.ElideRight
-                                    color: Theme.current.text
-                                }
-                                RowLayout {
-                                    spacing: 4
-                                    AppIcon { visible: option.modelData.overdue; name: "warning"; color: "#D32F2F"; size: 14 }
-                                    AppText {
-                                        objectName: "contractStatus_" + option.modelData.id
-                                        Layout.fillWidth: true
-                                        text: option.modelData.status
-                                        maximumLineCount: 1
-                                        elide: Text.ElideRight
-                                        color: page.statusColor(option.modelData.statusKind, 0.55)
-                                        textStyle: "bodySmall"
-                                    }
-                                }
+                            AppText {
+                                objectName: "contractBoxStatus"
+                                Layout.minimumWidth: implicitWidth
+                                visible: contractBox.currentEntry !== null
+                                wrapMode: Text.NoWrap
+                                text: contractBox.currentEntry === null ? "" : "• " + contractBox.currentEntry.status
+                                color: contractBox.currentEntry === null ? "transparent" : page.statusColor(contractBox.currentEntry.statusKind, 0.6)
                             }
-                        }
-                        popup.background: Rectangle {
-                            color: Theme.current.colorScheme.surface
-                            border.color: Theme.current.border
-                            radius: 8
+                            Item { Layout.fillWidth: true }
                         }
                     }
                     AppText {
@@ -244,10 +224,13 @@ Item {
                             spacing: 12
                             AppIcon { name: "calendar_today"; color: AppTheme.primaryBlue; size: 22 }
                             ColumnLayout {
+                                // Beside the icon: the column takes the row's free width.
+                                Layout.fillWidth: true
                                 spacing: 0
-                                AppText { text: page.tr("selectPeriod"); font.weight: Font.DemiBold }
+                                AppText { Layout.fillWidth: true; text: page.tr("selectPeriod"); font.weight: Font.DemiBold }
                                 AppText {
                                     objectName: "periodText"
+                                    Layout.fillWidth: true
                                     text: screenState.selectedPeriod !== "" ? screenState.selectedPeriod : page.tr("selectPeriodHint")
                                     color: screenState.selectedPeriod !== "" ? Theme.current.text : Theme.current.secondaryText
                                 }
@@ -298,10 +281,13 @@ Item {
                             spacing: 12
                             AppIcon { name: "event"; color: AppTheme.primaryBlue; size: 22 }
                             ColumnLayout {
+                                // Beside the icon: the column takes the row's free width.
+                                Layout.fillWidth: true
                                 spacing: 0
-                                AppText { text: page.tr("paymentDate"); font.weight: Font.DemiBold }
+                                AppText { Layout.fillWidth: true; text: page.tr("paymentDate"); font.weight: Font.DemiBold }
                                 AppText {
                                     objectName: "paymentDateText"
+                                    Layout.fillWidth: true
                                     text: screenState.paymentDateText !== "" ? screenState.paymentDateText : page.tr("paymentDateHint")
                                     color: screenState.paymentDateText !== "" ? Theme.current.text : Theme.current.secondaryText
                                 }
@@ -317,31 +303,18 @@ Item {
                     }
 
                     AppText { text: page.tr("paymentMethod"); font.weight: Font.DemiBold }
-                    ComboBox {
+                    AppComboBox {
                         id: methodBox
                         objectName: "methodBox"
                         Layout.fillWidth: true
                         model: screenState.methodOptions
                         textRole: "label"
+                        keyRole: "value"
                         currentIndex: screenState.methodIndex
                         displayText: currentIndex < 0 ? page.tr("paymentMethod") : currentText
                         onActivated: index => {
                             screenState.selectMethod(index)
                             currentIndex = Qt.binding(() => screenState.methodIndex)
-                        }
-                        // qmllint disable unqualified
-                        delegate: ItemDelegate {
-                            id: methodOption
-                            required property var modelData
-                            required property int index
-                            objectName: "methodOption_" + modelData.value
-                            width: methodBox.width
-                            contentItem: AppText { text: methodOption.modelData.label; color: Theme.current.text }
-                        }
-                        popup.background: Rectangle {
-                            color: Theme.current.colorScheme.surface
-                            border.color: Theme.current.border
-                            radius: 8
                         }
                     }
                     AppText {

@@ -132,7 +132,6 @@ Item {
                 clip: true
                 spacing: 12
                 model: screenState.cards
-                onDragEnded: if (contentY < -80) screenState.refresh()
                 // qmllint disable unqualified
                 delegate: Column {
                     id: cardItem
@@ -154,6 +153,10 @@ Item {
                     }
                     TapHandler { onTapped: screenState.openCard(cardItem.index) }
                 }
+            }
+            PullRefresh {
+                target: list
+                onRefresh: screenState.refresh()
             }
         }
     }

@@ -189,6 +189,7 @@ QCoro::Task<> AddEditPaymentPageState::_loadPayment()
         const Value &p = *payment;
         const QString contractId = textOf(p, "contractId");
         const QString period = textOf(p, "period");
+        m_loadedContractId = contractId;
         m_selectedContractId = contractId.isEmpty() ? std::nullopt : std::optional(contractId);
         m_selectedPeriod = period.isEmpty() ? std::nullopt : std::optional(period);
         if (p.contains("amount") && p["amount"].is_number())
@@ -521,13 +522,17 @@ QCoro::Task<> AddEditPaymentPageState::_savePayment()
         fields["notes"] = notes.isEmpty() ? Value() : Value(notes.toStdString());
         logLine(QStringLiteral("💾 AddEditPaymentPage: Payment data: ") + QString::fromStdString(fields.dump()));
 
+        // The reminders of the lease paid, and of the one the payment left; even if the screen closes.
+        std::vector<LeaseReminders> leases;
+        for (const QString &id : {contractId, m_loadedContractId})
+            if (const auto reminders = remindersOf(id); reminders && (leases.empty() || leases.front().lease.id() != id))
+                leases.push_back(*reminders);
         if (!editMode)
             co_await service.createPayment(ownerId, fields);
         else
             co_await service.updatePayment(paymentId, fields);
-        if (!*alive)
-            co_return;
-        co_await rescheduleReminders(contractId);
+        QCoro::Task<> rescheduling = reschedule(std::move(leases));
+        co_await std::move(rescheduling);
         if (!*alive)
             co_return;
         snacks.showSuccess(PaymentsTranslations::t(lang, editMode ? QStringLiteral("paymentUpdated")
@@ -566,15 +571,18 @@ QCoro::Task<> AddEditPaymentPageState::_deletePayment()
         co_return;
     const QString paymentId = m_paymentId;
     const QString lang = language();
-    // The lease whose reminders follow the deletion: the one the payment was loaded with.
-    const QString contractId = m_selectedContractId.value_or(QString());
+    // The lease whose reminders follow the deletion: the one the payment was loaded with, whatever
+    // the selector shows now.
+    std::vector<LeaseReminders> leases;
+    if (auto reminders = remindersOf(m_loadedContractId))
+        leases.push_back(std::move(*reminders));
+    FirestoreService service = firestore();
     SnackBarMessenger &snacks = messenger();
     Navigator &nav = navigator();
     try {
-        co_await firestore().deletePayment(paymentId, ownerId);
-        if (!*alive)
-            co_return;
-        co_await rescheduleReminders(contractId);
+        co_await service.deletePayment(paymentId, ownerId);
+        QCoro::Task<> rescheduling = reschedule(std::move(leases));
+        co_await std::move(rescheduling);
         if (!*alive)
             co_return;
         snacks.showSuccess(PaymentsTranslations::t(lang, QStringLiteral("paymentDeleted")));
@@ -587,15 +595,20 @@ QCoro::Task<> AddEditPaymentPageState::_deletePayment()
     }
 }
 
-QCoro::Task<> AddEditPaymentPageState::rescheduleReminders(QString contractId)
+std::optional<AddEditPaymentPageState::LeaseReminders> AddEditPaymentPageState::remindersOf(const QString &contractId) const
 {
     const ContractModel *contract = contractById(contractId);
     if (!contract)
-        co_return;
-    const ContractModel lease = *contract;
+        return std::nullopt;
     const Details d = m_contractDetails.value(contractId);
     QString title = d.property ? textOf(*d.property, "title") : QString();
     if (title.isEmpty())
         title = QStringLiteral("Bien inconnu");
-    co_await payments::rescheduleLeaseReminders(lease, title);
+    return LeaseReminders{*contract, title};
+}
+
+QCoro::Task<> AddEditPaymentPageState::reschedule(std::vector<LeaseReminders> leases)
+{
+    for (const LeaseReminders &l : leases)
+        co_await payments::rescheduleLeaseReminders(l.lease, l.propertyTitle);
 }

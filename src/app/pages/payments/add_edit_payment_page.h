@@ -117,12 +117,21 @@ private:
     QCoro::Task<> _checkDuplicatePayment();
     QCoro::Task<> _savePayment();
     QCoro::Task<> _deletePayment();
-    QCoro::Task<> rescheduleReminders(QString contractId);
+    // A lease's reminders to schedule again after a payment of it changed: the lease and its
+    // property's title, taken before the first wait so that they outlive the screen.
+    struct LeaseReminders {
+        ContractModel lease;
+        QString propertyTitle;
+    };
+    std::optional<LeaseReminders> remindersOf(const QString &contractId) const;
+    static QCoro::Task<> reschedule(std::vector<LeaseReminders> leases);
     const ContractModel *contractById(const QString &id) const;
     QString contractName(const ContractModel &contract) const;
     bool validate();
 
     QString m_paymentId;
+    // The lease of the payment as it was loaded (edit mode).
+    QString m_loadedContractId;
     QString m_contractIdArg;
     QString m_periodArg;
 

@@ -223,6 +223,7 @@ Item {
                     countryCode: screenState.phoneCountryCode !== "" ? screenState.phoneCountryCode : "FR"
                     hint: page.tr("phoneHint")
                     invalidText: page.tr("phoneInvalid")
+                    invalid: screenState.phoneInvalid
                     searchHint: "Search country"
                     lengthCheck: true
                     onNumberEdited: (countryCode, dialCode, nationalNumber) => screenState.reportPhone(countryCode, dialCode, nationalNumber)

@@ -9,6 +9,7 @@
 #include "services/app_preferences.h"
 #include "services/firebase_auth_service.h"
 #include "services/firestore_service.h"
+#include "services/notification_service.h"
 #include "services/storage_service.h"
 #include "services/user_data_eraser.h"
 #include "translate/profile/profile_translations.h"
@@ -64,6 +65,7 @@ QCoro::Task<> AccountDeletionState::_deleteAccount(QString password)
         co_await eraser.eraseRecordsAndFiles(uid);
         co_await firestoreService.deleteAllUserData(uid);
         co_await authService.deleteUser(password);
+        co_await NotificationService::cancelAllNotificationsOf(uid);
         co_await preferences.setFirstLaunchCompleted(false);
         co_await preferences.logout();
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/desktop/image_picker.h"
 #include "platform/exception.h"
+#include "platform/phone/phone_countries.h"
 #include "providers/auth_notifier.h"
 #include "providers/settings_providers.h"
 #include "services/firebase_auth_service.h"
@@ -111,8 +112,9 @@ QString EditProfilePageState::photoSource() const
 
 void EditProfilePageState::reportPhone(const QString &countryCode, const QString &dialCode, const QString &nationalNumber)
 {
-    m_phoneNumber = EnteredNumber{dialCode, nationalNumber, countryCode.toUpper()};
+    m_phoneNumber = EnteredNumber{dialCode, phone::withoutSeparators(nationalNumber), countryCode.toUpper()};
     m_phoneText = nationalNumber;
+    m_phoneInvalid = false;
     emit formChanged();
 }
 
@@ -128,6 +130,7 @@ void EditProfilePageState::reportPhoneCountry(const QString &countryCode)
             m_phoneNumber->countryCode = code;
         }
     }
+    m_phoneInvalid = false;
     emit formChanged();
 }
 
@@ -361,6 +364,10 @@ bool EditProfilePageState::_validateCurrentStep()
     const QString key = stepError(m_currentStep);
     if (key.isEmpty())
         return true;
+    if (m_currentStep == 2 && key == QLatin1String("-")) {
+        m_phoneInvalid = true;
+        emit formChanged();
+    }
     if (key != QLatin1String("-") && container())
         messenger().showError(t(key), true);
     return false;

@@ -26,6 +26,9 @@ class EditProfilePageState : public ScreenState {
     // The phone input's text (the national number) and the country it starts on.
     Q_PROPERTY(QString phoneText READ phoneText WRITE setPhoneText NOTIFY formChanged)
     Q_PROPERTY(QString phoneCountryCode READ phoneCountryCode NOTIFY formChanged)
+    // The contact step was refused for a number that does not fit its country: the input says so
+    // until the number is edited again.
+    Q_PROPERTY(bool phoneInvalid READ phoneInvalid NOTIFY formChanged)
     // The residence country ("" when none of the list).
     Q_PROPERTY(QString country READ country WRITE setCountry NOTIFY formChanged)
     // The ten residence countries in order, each {code, name} in the current language.
@@ -51,6 +54,7 @@ public:
     QString phoneText() const { return m_phoneText; }
     void setPhoneText(const QString &text);
     QString phoneCountryCode() const { return m_phoneCountryCode.value_or(QString()); }
+    bool phoneInvalid() const { return m_phoneInvalid; }
     QString country() const { return m_country.value_or(QString()); }
     void setCountry(const QString &code);
     QVariantList countries() const;
@@ -72,7 +76,7 @@ public:
     Q_INVOKABLE void previousStep();
     Q_INVOKABLE void pickImage();
     Q_INVOKABLE void sendVerificationEmail();
-    // The phone input's two events.
+    // The phone input's two events; the separators typed in the national number are dropped.
     Q_INVOKABLE void reportPhone(const QString &countryCode, const QString &dialCode, const QString &nationalNumber);
     Q_INVOKABLE void reportPhoneCountry(const QString &countryCode);
     Q_INVOKABLE void selectLanguage(const QString &code);
@@ -124,6 +128,7 @@ private:
     std::optional<profile_phone::EnteredNumber> m_phoneNumber;
     std::optional<QString> m_storedPhone;
     std::optional<QString> m_phoneCountryCode;
+    bool m_phoneInvalid = false;
     std::optional<QString> m_country;
     std::optional<QString> m_language;
     std::optional<QString> m_currency;

@@ -20,8 +20,21 @@ Item {
         text: page.tr("noPropertiesFound")
     }
 
+    // Opened as a route of its own (not as a tab): a bar that leads back.
+    AppBar {
+        id: pushedBar
+        objectName: "pushedPropertiesBar"
+        visible: page.StackView.index > 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: page.tr("title")
+        showBack: true
+        onBackClicked: Navigator.pop()
+    }
+
     ColumnLayout {
         anchors.fill: parent
+        anchors.topMargin: pushedBar.visible ? pushedBar.height : 0
         visible: screenState.signedIn
         spacing: 0
 
@@ -224,8 +237,6 @@ Item {
                 model: screenState.cards
                 bottomMargin: 88
                 clip: true
-                // Pulling past the top and letting go rebuilds the screen.
-                onDragEnded: if (contentY < -80) screenState.refresh()
                 delegate: PropertyCard {
                     required property var modelData
                     width: ListView.view.width
@@ -233,6 +244,11 @@ Item {
                     language: screenState.language // qmllint disable unqualified
                     onOpened: screenState.openProperty(modelData.id) // qmllint disable unqualified
                 }
+            }
+            // Pulled past the top (drag, wheel) or F5: the screen is rebuilt.
+            PullRefresh {
+                target: list
+                onRefresh: screenState.refresh()
             }
         }
     }

@@ -60,7 +60,8 @@ void PropertiesPageState::subscribe()
     m_leases.clear();
     m_tenants.clear();
     m_sideListDenied = false;
-    m_cards.clear();
+    m_cards.setRows({});
+    m_resultCount = 0;
     ++m_buildCount;
     const QString owner = uid();
     m_loading = !owner.isEmpty() && container();
@@ -111,14 +112,19 @@ void PropertiesPageState::onSideListError(std::exception_ptr error, bool &denied
 void PropertiesPageState::rebuildCards()
 {
     m_rebuildSoon.cancel();
-    m_cards.clear();
-    if (m_properties && !m_propertiesFailed && !m_sideListDenied) {
+    QVariantList cards;
+    m_resultCount = 0;
+    if (m_properties && !m_propertiesFailed) {
         const auto kept = property_rules::filterProperties(*m_properties, m_statusFilter, m_typeFilter, m_searchText);
+        // The results line counts what the filters keep, even while a refused list hides the cards.
+        m_resultCount = int(kept.size());
         const QDateTime now = Clock::now();
         const property_rules::CardLookup lookup(m_leases, m_tenants);
-        for (const Value &p : kept)
-            m_cards.append(property_rules::propertyView(p, lookup, language(), currency(), now));
+        if (!m_sideListDenied)
+            for (const Value &p : kept)
+                cards.append(property_rules::propertyView(p, lookup, language(), currency(), now));
     }
+    m_cards.setRows(cards);
     emit listChanged();
 }
 
@@ -129,7 +135,7 @@ bool PropertiesPageState::showFilters() const
 
 bool PropertiesPageState::showEmpty() const
 {
-    return !m_loading && (!showFilters() || m_cards.isEmpty());
+    return !m_loading && (!showFilters() || m_cards.count() == 0);
 }
 
 QVariantList PropertiesPageState::typeOptions() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
 #include "models/contract_model.h"
 #include "platform/async/event_loop.h"
@@ -26,7 +27,8 @@ class PropertiesPageState : public ScreenState {
     Q_PROPERTY(bool showFilters READ showFilters NOTIFY listChanged)
     // The empty state stands in the list's place.
     Q_PROPERTY(bool showEmpty READ showEmpty NOTIFY listChanged)
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY listChanged)
+    // Changed in place, so that the list keeps its place.
+    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY listChanged)
     // "all" and the sixteen types, each {key, label}, for the type sheet.
     Q_PROPERTY(QVariantList typeOptions READ typeOptions NOTIFY languageChanged)
@@ -46,8 +48,9 @@ public:
     bool loading() const { return m_loading; }
     bool showFilters() const;
     bool showEmpty() const;
-    QVariantList cards() const { return m_cards; }
-    int resultCount() const { return int(m_cards.size()); }
+    QVariantList cards() const { return m_cards.rows(); }
+    RowListModel *cardsModel() { return &m_cards; }
+    int resultCount() const { return m_resultCount; }
     QVariantList typeOptions() const;
     QString typeFilterLabel() const;
     int buildCount() const { return m_buildCount; }
@@ -82,9 +85,10 @@ private:
     std::vector<ContractModel> m_leases;
     std::vector<Value> m_tenants;
     bool m_sideListDenied = false;
+    int m_resultCount = 0;
     bool m_loading = true;
     int m_buildCount = 0;
     // The three lists often arrive in one go: the cards are built once for all of them.
     NextTurnCall m_rebuildSoon{this, [this] { rebuildCards(); }};
-    QVariantList m_cards;
+    RowListModel m_cards{QStringLiteral("id"), this};
 };

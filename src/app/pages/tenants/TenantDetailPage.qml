@@ -32,20 +32,22 @@ Item {
         spacing: 0
 
         AppBar {
+            id: bar
             Layout.fillWidth: true
+            transparent: true
             title: screenState.found && !screenState.loading ? page.tr("tenantDetails") : ""
             showBack: true
             onBackClicked: Navigator.pop()
             ToolButton {
                 objectName: "editTenantButton"
                 visible: screenState.found && !screenState.loading
-                contentItem: AppIcon { name: "edit"; color: Theme.current.appBar.foreground }
+                contentItem: AppIcon { name: "edit"; color: bar.foreground }
                 onClicked: screenState.edit()
             }
             ToolButton {
                 objectName: "deleteTenantButton"
                 visible: screenState.found && !screenState.loading
-                contentItem: AppIcon { name: "delete"; color: Theme.current.appBar.foreground }
+                contentItem: AppIcon { name: "delete"; color: bar.foreground }
                 onClicked: deleteDialog.open()
             }
         }

@@ -112,7 +112,7 @@ Item {
             Column {
                 objectName: "tenantsEmpty"
                 anchors.centerIn: parent
-                visible: !screenState.loading && screenState.cards.length === 0
+                visible: !screenState.loading && screenState.cards.count === 0
                 spacing: 8
                 AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "people_outline"; size: 64; color: Theme.current.secondaryText }
                 AppText { anchors.horizontalCenter: parent.horizontalCenter; text: page.tr("noTenantsFound"); textStyle: "titleMedium" }
@@ -122,13 +122,12 @@ Item {
                 id: list
                 objectName: "tenantList"
                 anchors.fill: parent
-                visible: !screenState.loading && screenState.cards.length > 0
+                visible: !screenState.loading && screenState.cards.count > 0
                 clip: true
                 spacing: 4
                 model: screenState.cards
                 footer: Item { width: 1; height: 80 }
                 property bool refreshing: false
-                onDragEnded: if (contentY < -80 && !refreshing) { refreshing = true; screenState.refresh() }
                 Connections {
                     target: screenState
                     function onRefreshed() { list.refreshing = false }
@@ -231,6 +230,11 @@ Item {
                         }
                     }
                 }
+            }
+            // Pulled past the top (drag, wheel) or F5, once at a time.
+            PullRefresh {
+                target: list
+                onRefresh: if (!list.refreshing) { list.refreshing = true; screenState.refresh() }
             }
         }
     }

@@ -135,7 +135,19 @@ QCoro::Task<> AddEditTenantPageState::_loadPropertyAssignments(QString ownerId)
 QCoro::Task<> AddEditTenantPageState::_loadActiveLease(QString ownerId)
 {
     const std::shared_ptr<bool> alive = aliveFlag();
-    const std::vector<ContractModel> leases = co_await tenants::activeLeasesOf(firestore(), ownerId, m_tenantId);
+    std::vector<ContractModel> leases;
+    try {
+        leases = co_await tenants::activeLeasesOf(firestore(), ownerId, m_tenantId);
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        // Not knowing whether a lease holds the tenant, the form keeps the property it has.
+        logLine(QStringLiteral("Erreur lors du chargement du bail actif: ") + errorText(std::current_exception()));
+        m_leaseLockUnknown = true;
+        m_leasePropertyId = m_selectedProperty.value_or(QString());
+        emit propertiesChanged();
+        co_return;
+    }
     if (!*alive || leases.empty())
         co_return;
     m_leasePropertyId = leases.front().propertyId();
@@ -269,8 +281,8 @@ void AddEditTenantPageState::chooseProperty(int index)
         return;
     }
     const QString value = options[index].toMap().value("value").toString();
-    if (!m_leasePropertyId.isEmpty() && value != m_leasePropertyId) {
-        showError(tenants::kLeasePropertyLocked);
+    if (propertyLocked() && value != m_leasePropertyId) {
+        showError(tenants::leasePropertyLocked(language()));
         emit propertiesChanged();
         emit propertyChoiceDone();
         return;
@@ -316,8 +328,8 @@ QString AddEditTenantPageState::validateCurrentStep() const
     case 3: {
         const QString selected = m_selectedProperty.value_or(QString());
         // The tenant keeps the property of an active lease until the lease ends.
-        if (!m_leasePropertyId.isEmpty() && selected != m_leasePropertyId)
-            return tenants::kLeasePropertyLocked;
+        if (propertyLocked() && selected != m_leasePropertyId)
+            return tenants::leasePropertyLocked(language());
         if (!selected.isEmpty() && m_assignments.contains(selected))
             return takenMessage(m_assignments.value(selected));
         return {};

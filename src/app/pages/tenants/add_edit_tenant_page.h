@@ -120,5 +120,8 @@ private:
     QHash<QString, QString> m_assignments;
     std::optional<QString> m_assignmentWarning;
     QString m_leasePropertyId;
+    // The active lease could not be read: the stored property stays, even when it is none.
+    bool m_leaseLockUnknown = false;
+    bool propertyLocked() const { return m_leaseLockUnknown || !m_leasePropertyId.isEmpty(); }
     FileDialog m_fileDialog;
 };

@@ -166,15 +166,15 @@ QCoro::Task<> TenantDetailPageState::_deleteTenant()
         language(), tenants::kActiveLeaseBlocksDelete,
         QStringLiteral("This tenant has an active lease. End the lease before deleting the tenant."),
         QStringLiteral("Bu kiracının aktif bir kira sözleşmesi var. Kiracıyı silmeden önce sözleşmeyi sonlandırın."));
+    // A copy: once confirmed, the deletion is carried out even if the screen closes meanwhile.
+    FirestoreService service = firestore();
     std::exception_ptr error;
     try {
         // Deleting the tenant of a running lease would leave the lease without its tenant.
-        const std::vector<ContractModel> leases = co_await tenants::activeLeasesOf(firestore(), ownerId, tenantId);
+        const std::vector<ContractModel> leases = co_await tenants::activeLeasesOf(service, ownerId, tenantId);
         if (!leases.empty())
             throw PlainException(refusal);
-        if (!*alive)
-            co_return;
-        co_await firestore().deleteTenant(tenantId, ownerId);
+        co_await service.deleteTenant(tenantId, ownerId);
     } catch (...) {
         error = std::current_exception();
     }

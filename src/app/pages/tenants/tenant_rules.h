@@ -16,8 +16,9 @@ class FirestoreService;
 namespace tenants {
 
 // Fixed texts, the same in every language.
-extern const QString kLeasePropertyLocked;
 extern const QString kActiveLeaseBlocksDelete;
+// The tenant of an active lease keeps its property: the refusal in "fr", "tr" or English.
+QString leasePropertyLocked(const QString &language);
 
 // The key of the first failed check of each form step; empty when the step passes.
 QString checkName(const QString &fullName);

@@ -39,17 +39,24 @@ QCoro::Task<> TenantSummaryPageState::load()
         const TenantModel tenant = TenantModel::fromFirestore(*record, tenantId);
         // The address row names the property by its address rather than by its record id.
         std::optional<Value> property;
+        bool propertyUnread = false;
         const QString propertyId = tenant.propertyId().value_or(QString());
         if (!propertyId.isEmpty()) {
-            property = co_await firestore().getProperty(propertyId);
+            // A property that cannot be read costs only its address: the row shows its id.
+            try {
+                property = co_await firestore().getProperty(propertyId);
+            } catch (...) {
+                propertyUnread = true;
+            }
             if (!*alive)
                 co_return;
         }
         m_fullName = tenant.fullName();
         m_email = tenant.email().value_or(QString());
         m_phone = tenant.phone();
-        m_hasProperty = property.has_value();
-        m_address = property && property->contains("address") && (*property)["address"].is_string()
+        m_hasProperty = property.has_value() || propertyUnread;
+        m_address = propertyUnread ? propertyId
+                    : property && property->contains("address") && (*property)["address"].is_string()
                         ? QString::fromStdString((*property)["address"].get<std::string>())
                         : QString();
         m_status = QStringLiteral("shown");

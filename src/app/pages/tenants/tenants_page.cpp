@@ -24,6 +24,7 @@ TenantsPageState::TenantsPageState(QObject *parent) : ScreenState(parent)
     setTextTable(QStringLiteral("TenantsTranslations"));
     connect(this, &ScreenState::languageChanged, this, &TenantsPageState::tenantsChanged);
     connect(this, &ScreenState::userChanged, this, &TenantsPageState::tenantsChanged);
+    connect(this, &TenantsPageState::tenantsChanged, this, [this] { m_cards.setRows(cards()); });
 }
 
 void TenantsPageState::start()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/value.h"
 
@@ -17,7 +18,8 @@ class TenantsPageState : public ScreenState {
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY tenantsChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY tenantsChanged)
     // One map per card left after filter and search, with what the card shows.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY tenantsChanged)
+    // Changed in place, so that the list keeps its place.
+    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
     // "3 tenants found".
     Q_PROPERTY(QString countText READ countText NOTIFY tenantsChanged)
 public:
@@ -29,6 +31,7 @@ public:
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
     QVariantList cards() const;
+    RowListModel *cardsModel() { return &m_cards; }
     QString countText() const;
 
     // The tenants left by the filter and the search, in stored order.
@@ -68,4 +71,5 @@ private:
     std::vector<Value> m_tenants;
     QHash<QString, PaymentState> m_paymentStates;
     QHash<QString, LeaseSummary> m_leaseSummaries;
+    RowListModel m_cards{QStringLiteral("id"), this};
 };

@@ -174,8 +174,6 @@ Page {
                 visible: !vault.loading && vault.documents.length > 0
                 model: vault.documents
                 clip: true
-                // Pulling the list down past its top reads it anew.
-                onDragEnded: if (contentY < -80) vault.refresh()
 
                 delegate: AppCard {
                     id: card
@@ -312,6 +310,11 @@ Page {
                         }
                     }
                 }
+            }
+            // Pulled past the top (drag, wheel) or F5: the list is read anew.
+            PullRefresh {
+                target: list
+                onRefresh: vault.refresh()
             }
         }
     }

@@ -29,6 +29,7 @@ AddEditDocumentPageState::AddEditDocumentPageState(QObject *parent) : ScreenStat
 {
     setTextTable(QStringLiteral("ZelvoVaultTranslations"));
     connect(this, &ScreenState::languageChanged, this, &AddEditDocumentPageState::propertiesChanged);
+    connect(this, &ScreenState::languageChanged, this, &AddEditDocumentPageState::validationChanged);
 }
 
 AddEditDocumentPageState::~AddEditDocumentPageState() = default;
@@ -236,8 +237,8 @@ void AddEditDocumentPageState::clearPickedFile()
 
 bool AddEditDocumentPageState::validate()
 {
-    m_nameError = m_name.trimmed().isEmpty() ? text("nameRequired") : QString();
-    m_typeError = m_selectedType.isEmpty() ? text("typeRequired") : QString();
+    m_nameError = m_name.trimmed().isEmpty() ? QStringLiteral("nameRequired") : QString();
+    m_typeError = m_selectedType.isEmpty() ? QStringLiteral("typeRequired") : QString();
     emit validationChanged();
     return m_nameError.isEmpty() && m_typeError.isEmpty();
 }

@@ -64,8 +64,9 @@ public:
     bool hasPickedFile() const { return !m_pickedFile.isEmpty(); }
     QString pickedName() const { return m_pickedName; }
     bool showFileTile() const { return !editing() || hasPickedFile(); }
-    QString nameError() const { return m_nameError; }
-    QString typeError() const { return m_typeError; }
+    // In the current language: the checks keep their rule's key.
+    QString nameError() const { return m_nameError.isEmpty() ? QString() : text(m_nameError); }
+    QString typeError() const { return m_typeError.isEmpty() ? QString() : text(m_typeError); }
 
     Q_INVOKABLE void selectType(int index);
     Q_INVOKABLE void selectProperty(int index);
@@ -113,6 +114,7 @@ private:
     QString m_selectedPropertyId;
     QString m_pickedFile;
     QString m_pickedName;
+    // The keys of the failed checks, empty when the field passes.
     QString m_nameError;
     QString m_typeError;
     // {id, title} of the owner's properties, in the order read.

@@ -51,7 +51,10 @@ QVariantList ZelvoVaultPageState::filters() const
     return out;
 }
 
-QString ZelvoVaultPageState::emptyTitle() const { return m_errorText.isEmpty() ? text("noDocuments") : m_errorText; }
+QString ZelvoVaultPageState::emptyTitle() const
+{
+    return m_listError.isEmpty() ? text("noDocuments") : text("errorLoadingDocuments") + QStringLiteral(": ") + m_listError;
+}
 
 void ZelvoVaultPageState::selectFilter(const QString &key)
 {
@@ -69,7 +72,7 @@ void ZelvoVaultPageState::listen()
     m_subscription.cancel();
     const int generation = ++m_generation;
     m_records.clear();
-    m_errorText.clear();
+    m_listError.clear();
     m_propertyTitles.clear();
     const QString uid = ScreenState::uid();
     m_loading = !uid.isEmpty() && m_container;
@@ -87,7 +90,7 @@ void ZelvoVaultPageState::listen()
                 if (!self || self->m_generation != generation)
                     return;
                 self->m_loading = false;
-                self->m_errorText.clear();
+                self->m_listError.clear();
                 self->m_records = records;
                 self->readPropertyTitles();
                 self->rebuildCards();
@@ -109,7 +112,7 @@ void ZelvoVaultPageState::showListError(std::exception_ptr error)
     m_loading = false;
     m_records.clear();
     // A refused read looks like an empty vault.
-    m_errorText = isPermissionError(message) ? QString() : text("errorLoadingDocuments") + QStringLiteral(": ") + message;
+    m_listError = isPermissionError(message) ? QString() : message;
     rebuildCards();
 }
 

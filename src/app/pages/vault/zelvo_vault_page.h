@@ -36,7 +36,7 @@ public:
     bool loading() const { return m_loading; }
     QVariantList documents() const { return m_cards; }
     QString emptyTitle() const;
-    bool showEmptyDescription() const { return m_errorText.isEmpty(); }
+    bool showEmptyDescription() const { return m_listError.isEmpty(); }
 
     // Chooses a filter chip (also the one already selected) and listens anew.
     Q_INVOKABLE void selectFilter(const QString &key);
@@ -76,7 +76,8 @@ private:
     int m_generation = 0;
     bool m_loading = false;
     std::vector<Value> m_records;
-    QString m_errorText;
+    // The failure of the list's stream, shown after the text of the current language.
+    QString m_listError;
     QHash<QString, QString> m_propertyTitles;
     QVariantList m_cards;
 };

@@ -77,6 +77,8 @@ void mergeMask(const Value &v, const QStringList &at, v1::DocumentMask *mask)
     }
 }
 
+} // namespace
+
 int typeRank(const Value &v)
 {
     if (v.is_null())
@@ -91,8 +93,6 @@ int typeRank(const Value &v)
         return 4;
     return 5;
 }
-
-} // namespace
 
 std::string DatabaseName::root() const
 {
@@ -177,7 +177,8 @@ Value fromProto(const v1::Value &v)
     case v1::Value::kDoubleValue:
         return v.double_value();
     case v1::Value::kTimestampValue:
-        return qint64(v.timestamp_value().seconds()) * 1000 + v.timestamp_value().nanos() / 1000000;
+        // The records keep whole Unix seconds; a timestamp written by another tool reads the same way.
+        return qint64(v.timestamp_value().seconds());
     case v1::Value::kStringValue:
         return v.string_value();
     case v1::Value::kBytesValue:

@@ -46,6 +46,8 @@ v1::Write toWrite(const DatabaseName &db, const detail::PendingWrite &write, boo
 void orderResult(detail::DocList &docs, const detail::QuerySpec &spec);
 
 // The order the store sorts values in: null, booleans, numbers, texts, lists, maps.
+// The store's order of kinds: null, booleans, numbers, texts, lists, maps. Values compare within a kind.
+int typeRank(const Value &v);
 int compareValues(const Value &a, const Value &b);
 
 } // namespace fb::cloud

@@ -1,15 +1,20 @@
 #include "cloud_store.h"
 
+#include "cloud_cache.h"
 #include "cloud_codec.h"
 
 #include "../document_values.h"
+#include "../../log.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
 #include <grpcpp/grpcpp.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
 #include <QUrl>
 #include <QPointer>
+#include <algorithm>
 #include <coroutine>
 #include <map>
 #include <mutex>
@@ -21,6 +26,17 @@ using namespace detail;
 namespace {
 
 constexpr const char *kCloudHost = "firestore.googleapis.com:443";
+// How often the queued writes and the listeners answered from the cache try the service again.
+constexpr int kRetryMs = 1000;
+
+// The service could not be reached: what the offline cache answers for.
+bool unreachable(const grpc::Status &status)
+{
+    return status.error_code() == grpc::StatusCode::UNAVAILABLE
+           || status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED;
+}
+
+std::chrono::milliseconds g_callTimeout = CloudStore::defaultCallTimeout;
 
 FirebaseException errorOf(const grpc::Status &status)
 {
@@ -132,6 +148,13 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
     TokenSource idToken;
     std::shared_ptr<grpc::Channel> channel;
     std::unique_ptr<v1::Firestore::Stub> stub;
+    // Every call ends by then: a stalled network never leaves a caller waiting for ever.
+    std::chrono::milliseconds callTimeout = CloudStore::defaultCallTimeout;
+    // Null when the file could not be opened: then nothing is kept and offline reads fail.
+    std::unique_ptr<CloudCache> cache;
+    std::vector<std::weak_ptr<Listener>> listeners;
+    bool flushing = false;
+    bool flushScheduled = false;
 
     // What the next calls authorize with: the signed-in user's token, awaited so that a call made
     // right after a sign-in waits for its token; an emulator is called as its owner when nobody is.
@@ -152,8 +175,11 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
         co_return toEmulator ? std::string("Bearer owner") : std::string();
     }
 
-    void prepare(grpc::ClientContext &context, const std::string &auth) const
+    // A listener's stream has no deadline of its own: it lasts as long as its subscription.
+    void prepare(grpc::ClientContext &context, const std::string &auth, bool withDeadline = true) const
     {
+        if (withDeadline)
+            context.set_deadline(std::chrono::system_clock::now() + callTimeout);
         context.AddMetadata("google-cloud-resource-prefix", db.root());
         context.AddMetadata("x-goog-request-params",
                             "database=" + QUrl::toPercentEncoding(QString::fromStdString(db.root())).toStdString());
@@ -261,6 +287,19 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
         return documentData(path, nullptr);
     }
 
+    // The service answered: writes queued while it could not be reached go now.
+    void served()
+    {
+        if (cache && cache->hasQueued())
+            flushQueued();
+    }
+    // Writes the service cannot take now: applied to the cache at once and queued in their order.
+    void queueLocally(const std::vector<PendingWrite> &writes);
+    void flushQueued();
+    void scheduleFlush();
+    // Listeners answered from the cache see the local change.
+    void refreshOfflineListeners();
+
     // Opens the listener's call once the token is had, unless it was cancelled meanwhile.
     void openListener(std::shared_ptr<Listener> l);
     void startListen(const std::shared_ptr<Listener> &l, const std::string &auth);
@@ -332,9 +371,13 @@ struct Listener : std::enable_shared_from_this<Listener> {
     bool current = false;
     bool delivered = false;
     bool cancelled = false;
+    bool deadlineWatched = false;
+    // Answered from the offline cache until the service answers again.
+    bool offline = false;
     int reopens = 0;
     DocList last;
     std::shared_ptr<ListenLink> link;
+    std::weak_ptr<CloudStore::Impl> store;
 
     void cancel()
     {
@@ -355,6 +398,7 @@ struct Listener : std::enable_shared_from_this<Listener> {
             onError(e);
     }
 
+    // The service's consistent state, which the cache keeps.
     void emitIfChanged()
     {
         DocList now;
@@ -362,16 +406,70 @@ struct Listener : std::enable_shared_from_this<Listener> {
             now.push_back(doc);
         if (!isDocument)
             orderResult(now, spec);
-        if (delivered && now.size() == last.size()
-            && std::equal(now.begin(), now.end(), last.begin(),
-                          [](const auto &a, const auto &b) { return a->path == b->path && a->encoded == b->encoded; }))
+        offline = false;
+        if (auto d = store.lock(); d && d->cache) {
+            try {
+                if (isDocument)
+                    d->cache->keepDocument(now.empty() ? *documentData(path, nullptr) : *now.front());
+                else
+                    d->cache->keepQueryAnswer(spec, now);
+            } catch (const FirebaseException &) {
+                // Not kept: the listener still hears the service.
+            }
+            d->served();
+        }
+        deliver(std::move(now));
+    }
+
+    // The cache's state, while the service cannot be reached.
+    void emitFromCache(CloudCache &cache)
+    {
+        offline = true;
+        try {
+            deliverFromCache(cache);
+        } catch (const FirebaseException &) {
+            fail(std::current_exception());
+        }
+    }
+    void deliverFromCache(CloudCache &cache)
+    {
+        if (isDocument) {
+            auto doc = cache.document(path);
+            if (!doc) {
+                auto missing = std::make_shared<DocumentData>(*documentData(path, nullptr));
+                missing->fromCache = true;
+                doc = missing;
+            }
+            deliver(DocList{doc});
+        } else {
+            deliver(cache.query(spec));
+        }
+    }
+
+    void deliver(DocList now)
+    {
+        if (cancelled)
+            return;
+        now.fromCache = offline;
+        // A change of source is news too: it tells the listener it is live again.
+        if (delivered && now.fromCache == last.fromCache && now.size() == last.size()
+            && std::equal(now.begin(), now.end(), last.begin(), [](const auto &a, const auto &b) {
+                   return a->path == b->path && a->encoded == b->encoded && a->hasPendingWrites == b->hasPendingWrites;
+               }))
             return;
         delivered = true;
         last = now;
-        if (isDocument)
-            onDoc(now.empty() ? documentData(path, nullptr) : now.front());
-        else
+        if (isDocument) {
+            auto doc = now.empty() ? documentData(path, nullptr) : now.front();
+            if (doc->fromCache != offline) {
+                auto copy = std::make_shared<DocumentData>(*doc);
+                copy->fromCache = offline;
+                doc = copy;
+            }
+            onDoc(doc);
+        } else {
             onQuery(now);
+        }
     }
 
     void handle(const v1::ListenResponse &r, const DatabaseName &db)
@@ -433,6 +531,23 @@ struct Listener : std::enable_shared_from_this<Listener> {
 
 void CloudStore::Impl::openListener(std::shared_ptr<Listener> l)
 {
+    // A listener that has had no state by the deadline gets the cache's, or is told so without a
+    // cache; it stays open, and the service's state replaces it when it comes.
+    if (!l->delivered && !l->deadlineWatched) {
+        l->deadlineWatched = true;
+        std::weak_ptr<Listener> watched = l;
+        QTimer::singleShot(callTimeout, QCoreApplication::instance(), [self = weak_from_this(), watched]() {
+            auto d = self.lock();
+            auto l = watched.lock();
+            if (!d || !l || l->delivered || l->cancelled)
+                return;
+            if (d->cache)
+                l->emitFromCache(*d->cache);
+            else if (l->onError)
+                l->onError(std::make_exception_ptr(FirebaseException(
+                    QStringLiteral("deadline-exceeded"), QStringLiteral("The store sent no answer in time."))));
+        });
+    }
     std::weak_ptr<Listener> weak = l;
     [](std::weak_ptr<Impl> self, std::weak_ptr<Listener> weak) -> QCoro::Task<> {
         std::string auth;
@@ -453,7 +568,7 @@ void CloudStore::Impl::startListen(const std::shared_ptr<Listener> &l, const std
     l->docs.clear();
     l->current = false;
     auto *call = new ListenCall();
-    prepare(call->context, auth);
+    prepare(call->context, auth, false);
     call->link = l->link;
     call->link->call = call;
     call->request.set_database(db.root());
@@ -487,6 +602,18 @@ void CloudStore::Impl::startListen(const std::shared_ptr<Listener> &l, const std
                 d->openListener(l);
                 return;
             }
+            // With the service out of reach, the cache answers and the service is tried again.
+            if (d && d->cache && unreachable(status)) {
+                l->emitFromCache(*d->cache);
+                std::weak_ptr<Listener> weakListener = l;
+                QTimer::singleShot(kRetryMs, QCoreApplication::instance(), [self, weakListener]() {
+                    auto d = self.lock();
+                    auto l = weakListener.lock();
+                    if (d && l && !l->cancelled)
+                        d->openListener(l);
+                });
+                return;
+            }
             l->fail(std::make_exception_ptr(status.ok() ? FirebaseException(QStringLiteral("unavailable"),
                                                                             QStringLiteral("The listener's stream ended."))
                                                         : errorOf(status)));
@@ -494,6 +621,94 @@ void CloudStore::Impl::startListen(const std::shared_ptr<Listener> &l, const std
     };
     stub->async()->Listen(&call->context, call);
     call->begin();
+}
+
+// ---- the offline queue
+
+void CloudStore::Impl::queueLocally(const std::vector<PendingWrite> &writes)
+{
+    cache->apply(writes, true);
+    cache->enqueue(writes);
+    refreshOfflineListeners();
+    scheduleFlush();
+}
+
+void CloudStore::Impl::refreshOfflineListeners()
+{
+    std::erase_if(listeners, [](const std::weak_ptr<Listener> &w) {
+        auto l = w.lock();
+        return !l || l->cancelled;
+    });
+    for (const std::weak_ptr<Listener> &w : listeners)
+        if (auto l = w.lock(); l && l->offline)
+            l->emitFromCache(*cache);
+}
+
+void CloudStore::Impl::scheduleFlush()
+{
+    if (flushScheduled)
+        return;
+    flushScheduled = true;
+    std::weak_ptr<Impl> self = weak_from_this();
+    QTimer::singleShot(kRetryMs, QCoreApplication::instance(), [self]() {
+        if (auto d = self.lock()) {
+            d->flushScheduled = false;
+            d->flushQueued();
+        }
+    });
+}
+
+// Sends the queued batches one at a time, in order; a batch leaves the queue once the service took
+// it, so none is sent twice. One the service refuses is dropped, and what it touched is read afresh.
+void CloudStore::Impl::flushQueued()
+{
+    if (flushing || !cache)
+        return;
+    flushing = true;
+    [](std::weak_ptr<Impl> self) -> QCoro::Task<> {
+        for (;;) {
+            auto d = self.lock();
+            if (!d)
+                co_return;
+            const std::optional<CloudCache::Queued> queued = d->cache->firstQueued();
+            if (!queued) {
+                d->flushing = false;
+                co_return;
+            }
+            QCoro::Task<std::string> authorizing = d->authorization();
+            d.reset();
+            const std::string auth = co_await std::move(authorizing);
+            d = self.lock();
+            if (!d)
+                co_return;
+            v1::CommitRequest req;
+            req.set_database(d->db.root());
+            for (const PendingWrite &w : queued->writes)
+                *req.add_writes() = toWrite(d->db, w);
+            auto call = d->unary<v1::CommitResponse>(auth, std::move(req), [](auto *async, auto *ctx, auto *r, auto *resp, auto cb) {
+                async->Commit(ctx, r, resp, std::move(cb));
+            });
+            d.reset();
+            auto outcome = co_await call;
+            d = self.lock();
+            if (!d)
+                co_return;
+            if (unreachable(outcome->status)) {
+                d->flushing = false;
+                d->scheduleFlush();
+                co_return;
+            }
+            if (!outcome->status.ok()) {
+                logLine(QStringLiteral("⚠️ Firestore: a write made offline was refused: ")
+                        + errorOf(outcome->status).toString());
+                d->cache->dequeue(queued->seq);
+                for (const PendingWrite &w : queued->writes)
+                    d->cache->forgetDocument(w.path);
+                continue;
+            }
+            d->cache->dequeue(queued->seq);
+        }
+    }(weak_from_this());
 }
 
 // ---- the backend
@@ -507,9 +722,16 @@ std::shared_ptr<grpc::Channel> channelTo(const std::string &host, bool insecure)
     static auto *channels = new std::map<std::string, std::shared_ptr<grpc::Channel>>();
     std::lock_guard lock(mutex);
     auto &channel = (*channels)[host];
-    if (!channel)
-        channel = insecure ? grpc::CreateChannel(host, grpc::InsecureChannelCredentials())
-                           : grpc::CreateChannel(host, grpc::SslCredentials(grpc::SslCredentialsOptions()));
+    if (!channel) {
+        // A service that comes back is found again within seconds, not gRPC's default two minutes.
+        grpc::ChannelArguments args;
+        args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 500);
+        args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 500);
+        args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 5000);
+        channel = grpc::CreateCustomChannel(host, insecure ? grpc::InsecureChannelCredentials()
+                                                           : grpc::SslCredentials(grpc::SslCredentialsOptions()),
+                                            args);
+    }
     return channel;
 }
 } // namespace
@@ -527,10 +749,31 @@ std::shared_ptr<CloudStore> CloudStore::open(App *app)
     d.emulator = !host.isEmpty();
     d.channel = channelTo(d.emulator ? host.toStdString() : std::string(kCloudHost), d.emulator);
     d.stub = v1::Firestore::NewStub(d.channel);
+    d.callTimeout = g_callTimeout;
+    try {
+        d.cache = std::make_unique<CloudCache>(QDir(app->dataDir()).absoluteFilePath(cacheFileName(d.db.project)));
+    } catch (const FirebaseException &e) {
+        logLine(QStringLiteral("❌ Firestore: the offline cache is off: ") + e.message());
+    }
+    // Writes queued by an earlier run go once the service answers.
+    if (d.cache && d.cache->hasQueued())
+        d.scheduleFlush();
     return store;
 }
 
+bool CloudStore::persistenceEnabled() const { return d->cache != nullptr; }
+
+QString CloudStore::cacheFileName(const QString &projectId)
+{
+    QString name = projectId;
+    for (QChar &c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return QStringLiteral("firestore-cache-%1.sqlite").arg(name);
+}
+
 void CloudStore::setIdTokenSource(TokenSource source) { d->idToken = std::move(source); }
+void CloudStore::setCallTimeout(std::chrono::milliseconds timeout) { g_callTimeout = timeout; }
 App *CloudStore::app() const { return d->app; }
 Firestore *CloudStore::firestore() const { return d->firestore; }
 void CloudStore::setFirestore(Firestore *f) { d->firestore = f; }
@@ -542,9 +785,21 @@ QCoro::Task<std::shared_ptr<const DocumentData>> CloudStore::getDocument(QString
     std::vector<QString> paths{path};
     auto call = d->batchGet(auth, paths);
     auto outcome = co_await call;
-    if (!outcome->status.ok())
+    if (!outcome->status.ok()) {
+        if (d->cache && unreachable(outcome->status))
+            if (auto cached = d->cache->document(path))
+                co_return cached;
         throw errorOf(outcome->status);
-    co_return d->found(outcome->value, path);
+    }
+    auto doc = d->found(outcome->value, path);
+    if (d->cache) {
+        d->cache->keepDocument(*doc);
+        // Writes made here and not yet sent are part of what this process reads.
+        if (auto cached = d->cache->document(path); cached && cached->hasPendingWrites)
+            doc = cached;
+        d->served();
+    }
+    co_return doc;
 }
 
 QCoro::Task<std::shared_ptr<const DocumentData>> CloudStore::getDocumentForService(QString path, QString purpose)
@@ -562,9 +817,22 @@ QCoro::Task<DocList> CloudStore::runQuery(QuerySpec spec)
     const std::string auth = co_await d->authorization();
     auto call = d->query(auth, spec);
     auto outcome = co_await call;
-    if (!outcome->status.ok())
+    if (!outcome->status.ok()) {
+        if (d->cache && unreachable(outcome->status))
+            co_return d->cache->query(spec);
         throw errorOf(outcome->status);
-    co_return d->documentsOf(outcome->value, spec);
+    }
+    DocList docs = d->documentsOf(outcome->value, spec);
+    if (d->cache) {
+        d->cache->keepQueryAnswer(spec, docs);
+        if (d->cache->hasQueued()) {
+            // The service's answer with the writes made here that it has not had yet.
+            docs = d->cache->query(spec);
+            docs.fromCache = false;
+        }
+        d->served();
+    }
+    co_return docs;
 }
 
 namespace {
@@ -591,8 +859,12 @@ QCoro::Task<qint64> CloudStore::count(QuerySpec spec)
     a.mutable_count();
     auto call = d->aggregate(auth, spec, a);
     auto outcome = co_await call;
-    if (!outcome->status.ok())
+    if (!outcome->status.ok()) {
+        if (d->cache && unreachable(outcome->status))
+            co_return qint64(d->cache->query(spec).size());
         throw errorOf(outcome->status);
+    }
+    d->served();
     const v1::Value *found = aggregated(outcome->value, "count");
     co_return found ? qint64(found->integer_value()) : 0;
 }
@@ -606,8 +878,18 @@ QCoro::Task<double> CloudStore::sum(QuerySpec spec, QString field)
     a.mutable_sum()->mutable_field()->set_field_path(fieldPath(splitFieldPath(field)));
     auto call = d->aggregate(auth, spec, a);
     auto outcome = co_await call;
-    if (!outcome->status.ok())
+    if (!outcome->status.ok()) {
+        if (d->cache && unreachable(outcome->status)) {
+            double total = 0;
+            const QStringList segments = splitFieldPath(field);
+            for (const auto &doc : d->cache->query(spec))
+                if (const Value *v = findField(doc->value(), segments); v && v->is_number())
+                    total += v->get<double>();
+            co_return total;
+        }
         throw errorOf(outcome->status);
+    }
+    d->served();
     const v1::Value *found = aggregated(outcome->value, "sum");
     if (found && found->has_integer_value())
         co_return double(found->integer_value());
@@ -628,12 +910,27 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
     if (reads.empty() && queries.empty()) {
         if (writes.empty())
             co_return;
+        // Behind writes still queued, in their order.
+        const bool queueable = d->cache && std::all_of(writes.begin(), writes.end(), [](const PendingWrite &w) {
+                                   return CloudCache::keeps(w.path);
+                               });
+        if (queueable && d->cache->hasQueued()) {
+            d->queueLocally(writes);
+            co_return;
+        }
         for (const PendingWrite &w : writes)
             *req.add_writes() = toWrite(d->db, w);
         auto call = d->unary<v1::CommitResponse>(auth, std::move(req), commitCall);
-    auto outcome = co_await call;
+        auto outcome = co_await call;
+        // Only a call that never reached the service is queued: one that timed out may have been applied.
+        if (queueable && outcome->status.error_code() == grpc::StatusCode::UNAVAILABLE) {
+            d->queueLocally(writes);
+            co_return;
+        }
         if (!outcome->status.ok())
             throw errorOf(outcome->status);
+        if (d->cache)
+            d->cache->apply(writes, false);
         co_return;
     }
 
@@ -716,6 +1013,8 @@ Subscription CloudStore::listenDocument(QString path, DocCallback onValue, Error
     l->path = std::move(path);
     l->onDoc = std::move(onValue);
     l->onError = std::move(onError);
+    l->store = d;
+    d->listeners.push_back(l);
     d->openListener(l);
     return Subscription([l]() { l->cancel(); });
 }
@@ -726,6 +1025,8 @@ Subscription CloudStore::listenQuery(QuerySpec spec, QueryCallback onValue, Erro
     l->spec = std::move(spec);
     l->onQuery = std::move(onValue);
     l->onError = std::move(onError);
+    l->store = d;
+    d->listeners.push_back(l);
     d->openListener(l);
     return Subscription([l]() { l->cancel(); });
 }

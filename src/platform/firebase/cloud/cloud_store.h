@@ -2,9 +2,14 @@
 
 #include "../firestore_backend.h"
 
+#include <chrono>
+
 // The network backend: the store's v1 gRPC interface, on the cloud or on an emulator. The calls run
 // on gRPC's own threads; their results come back on the thread that owns the application.
-// Access is decided by the service's rules, not here.
+// Access is decided by the service's rules, not here. What the service served is kept in an offline
+// cache (cloud_cache.h) that answers reads, queries and listeners while the service cannot be
+// reached; writes made meanwhile are queued and sent in order once it answers again. Transactions
+// need the service.
 namespace fb::cloud {
 
 class CloudStore : public detail::FirestoreBackend {
@@ -17,6 +22,15 @@ public:
     // emulator is called as its owner when there is none.
     using TokenSource = std::function<QCoro::Task<QString>()>;
     void setIdTokenSource(TokenSource source);
+
+    // How long a call may take before it fails with "deadline-exceeded", and how long a listener
+    // waits for its first state before it is told so; for the stores opened afterwards.
+    static constexpr std::chrono::milliseconds defaultCallTimeout{10000};
+    static void setCallTimeout(std::chrono::milliseconds timeout);
+
+    // The offline cache's file in the app's data folder, one per project.
+    static QString cacheFileName(const QString &projectId);
+    bool persistenceEnabled() const override;
 
     App *app() const override;
     Firestore *firestore() const override;

@@ -21,7 +21,7 @@ const CollectionRule kRules[] = {
     {"documents", "ownerId", Who::Owner, Who::Owner, Who::Owner, Who::Owner},
     {"notifications", "userId", Who::Owner, Who::Owner, Who::Owner, Who::Owner},
     {"backups", "uid", Who::Owner, Who::Owner, Who::Owner, Who::Owner},
-    {"bug_reports", "userId", Who::Owner, Who::Owner, Who::Admin, Who::Admin},
+    {"bug_reports", "userId", Who::Owner, Who::Owner, Who::Admin, Who::Owner},
     {"users", "", Who::Self, Who::Self, Who::Self, Who::Self},
     {"tutorials", "", Who::Published, Who::Admin, Who::Admin, Who::Admin},
     {"app_config", "", Who::Admin, Who::Admin, Who::Admin, Who::Admin},
@@ -84,31 +84,16 @@ bool flagOn(const Value *doc, const char *flag)
     return it != doc->end() && it->is_boolean() && it->get<bool>();
 }
 
-// Whether every moderation field that changes only lifts a restriction: a ban or suspension flag
-// to false, a reason or date to null. Administrator rights are not a restriction: any administrator
-// may change them, a super administrator's included.
-bool onlyLifts(const Value *stored, const Value *result)
-{
-    for (const QString &f : moderationFields()) {
-        const Value after = moderationValue(result, f);
-        if (moderationValue(stored, f) == after)
-            continue;
-        if (f == QLatin1String("isAdmin") || f == QLatin1String("isSuperAdmin"))
-            continue;
-        if (f.startsWith(QLatin1String("is")) ? after != Value(false) : !after.is_null())
-            return false;
-    }
-    return true;
-}
-
-// No administrator moderates themselves, nor restricts a super administrator.
+// No administrator moderates themselves or a super administrator, and no client makes or unmakes
+// a super administrator: that right is the deployment operator's (zelvo512-admin, or the cloud's
+// server credentials).
 bool moderationRefused(const Caller &caller, const QString &id, const Value *stored, const Value *result)
 {
     if (moderationUnchanged(stored, result))
         return false;
-    if (id == caller.uid())
-        return true;
-    return flagOn(stored, "isSuperAdmin") && !onlyLifts(stored, result);
+    const QString super = QStringLiteral("isSuperAdmin");
+    return id == caller.uid() || flagOn(stored, "isSuperAdmin")
+           || moderationValue(stored, super) != moderationValue(result, super);
 }
 
 bool restricted(const Value *stored)
@@ -132,6 +117,13 @@ bool isPublished(const Value *doc)
 }
 
 } // namespace
+
+Caller Caller::deploymentOperator()
+{
+    Caller c({}, {});
+    c.m_operator = true;
+    return c;
+}
 
 bool Caller::isAdmin() const
 {
@@ -191,6 +183,8 @@ std::vector<CollectionAccess> accessTable()
 bool mayAccess(const Caller &caller, Access access, const QString &collection, const QString &id,
                const Value *stored, const Value *result)
 {
+    if (caller.isOperator())
+        return true;
     if (!caller.signedIn())
         return false;
     if ((access == Access::Read || access == Access::Delete) && !stored)
@@ -234,6 +228,10 @@ bool mayAccess(const Caller &caller, Access access, const QString &collection, c
     }
     if (collection == QLatin1String("users") && (access == Access::Create || access == Access::Update)
         && moderationRefused(caller, id, stored, result))
+        return false;
+    // Deleted, a super administrator's document would lose the right with it.
+    if (collection == QLatin1String("users") && access == Access::Delete && id != caller.uid()
+        && flagOn(stored, "isSuperAdmin"))
         return false;
     return allowed || caller.isAdmin();
 }

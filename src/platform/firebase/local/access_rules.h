@@ -14,17 +14,19 @@
 // | documents               |             |             |        |                     |        |
 // | notifications           | userId      | owner       | owner  | owner, stays owner  | owner  |
 // | backups                 | uid         | owner       | owner  | owner, stays owner  | owner  |
-// | bug_reports             | userId      | owner       | owner  | admin               | admin  |
-// | users                   | (doc id)    | self        | self*  | self*               | self   |
+// | bug_reports             | userId      | owner       | owner  | admin               | owner  |
+// | users                   | (doc id)    | self        | self*  | self*               | self†  |
 // | tutorials               | -           | published   | admin  | admin               | admin  |
 // | app_config              | -           | admin       | admin  | admin               | admin  |
 // | notification_templates  | -           | admin       | admin  | admin               | admin  |
 // | any other               | -           | admin       | admin  | admin               | admin  |
 //
 // Administrators (isAdmin or isSuperAdmin true on their own user document, read at each check) may
-// do everything. * A user may not change their moderation fields, nor delete their document while
-// banned or suspended; an administrator may not change their own either, nor those of a super
-// administrator beyond lifting a ban or a suspension. Signed out, nothing is allowed.
+// do everything else. * A user may not change their moderation fields; an administrator changes
+// those of ordinary users (granting and withdrawing isAdmin included), not their own nor a super
+// administrator's; no one sets or clears isSuperAdmin (the deployment's operator does, with
+// zelvo512-admin or functions/grant_admin.js). † Not while banned or suspended; no administrator
+// deletes a super administrator's document. Signed out, nothing is allowed.
 // A missing document may be read (and deleted) by any signed-in caller: it reveals nothing.
 // A query is allowed when its filters guarantee that every result is readable: an equality filter
 // of the owner field on the caller's id, an equality filter of "isPublished" on true where only
@@ -39,14 +41,19 @@ enum class Access { Read, Create, Update, Delete };
 class Caller {
 public:
     Caller(QString uid, std::function<bool()> isAdmin) : m_uid(std::move(uid)), m_isAdminFn(std::move(isAdmin)) {}
+    // Whoever runs the deployment (the holder of the store's file, as the cloud's server
+    // credentials): past every rule. Only the operator's command writes as them.
+    static Caller deploymentOperator();
     const QString &uid() const { return m_uid; }
-    bool signedIn() const { return !m_uid.isEmpty(); }
+    bool signedIn() const { return !m_uid.isEmpty() || m_operator; }
+    bool isOperator() const { return m_operator; }
     bool isAdmin() const;
 
 private:
     QString m_uid;
     std::function<bool()> m_isAdminFn;
     mutable std::optional<bool> m_isAdmin;
+    bool m_operator = false;
 };
 
 // True when a user document grants administration.

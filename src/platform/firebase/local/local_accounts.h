@@ -34,6 +34,8 @@ public:
     static constexpr qint64 kLockoutMs = 5 * 60 * 1000;
     static constexpr int kMinPasswordLength = 6;
 
+    // The accounts file's name in the data folder.
+    static QString fileName() { return QStringLiteral("accounts.db"); }
     // Opens (or creates) the accounts file; throws FirebaseAuthException("internal-error") when it cannot.
     static std::shared_ptr<LocalAccounts> open(const QString &dbPath);
     ~LocalAccounts();

@@ -41,7 +41,7 @@ FirebaseAuthException userDisabled()
 } // namespace
 
 LocalAccountsBackend::LocalAccountsBackend(const QString &dataDir, QString outboxDir, QString sender)
-    : m_accounts(LocalAccounts::open(QDir(dataDir).absoluteFilePath(QStringLiteral("accounts.db")))),
+    : m_accounts(LocalAccounts::open(QDir(dataDir).absoluteFilePath(LocalAccounts::fileName()))),
       m_vault(std::make_unique<SessionVault>(dataDir, SessionVault::defaultKeychain(), SessionVault::defaultTimeoutMs())),
       m_outboxDir(std::move(outboxDir)), m_sender(std::move(sender))
 {

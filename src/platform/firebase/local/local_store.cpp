@@ -896,9 +896,9 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     // ---- writes
 
     std::vector<Change> commitNow(const std::vector<PendingWrite> &writes, const std::vector<ReadCheck> &reads,
-                                  const std::vector<QueryCheck> &queries)
+                                  const std::vector<QueryCheck> &queries, bool asOperator = false)
     {
-        Caller who = caller();
+        Caller who = asOperator ? Caller::deploymentOperator() : caller();
         if (!writes.empty() && !who.signedIn())
             throw FirebaseException::permissionDenied();
         if (!writes.empty())
@@ -1179,6 +1179,14 @@ QCoro::Task<> LocalStore::commit(std::vector<PendingWrite> writes, std::vector<R
 {
     auto impl = d;
     std::vector<Change> changes = impl->commitNow(writes, reads, queries);
+    impl->notify(changes);
+    co_return;
+}
+
+QCoro::Task<> LocalStore::commitAsOperator(std::vector<PendingWrite> writes)
+{
+    auto impl = d;
+    std::vector<Change> changes = impl->commitNow(writes, {}, {}, true);
     impl->notify(changes);
     co_return;
 }

@@ -24,6 +24,10 @@ public:
     QCoro::Task<> commit(std::vector<detail::PendingWrite> writes, std::vector<detail::ReadCheck> reads,
                          std::vector<detail::QueryCheck> queries = {}) override;
 
+    // The writes as the deployment's operator makes them, past the access rules: for the operator's
+    // command (zelvo512-admin), which holds the store's file anyway.
+    QCoro::Task<> commitAsOperator(std::vector<detail::PendingWrite> writes);
+
     Subscription listenDocument(QString path, DocCallback onValue, ErrorCallback onError) override;
     Subscription listenQuery(detail::QuerySpec spec, QueryCallback onValue, ErrorCallback onError) override;
 

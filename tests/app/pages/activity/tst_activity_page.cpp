@@ -177,6 +177,29 @@ private slots:
         QVERIFY(log.anyContains(QStringLiteral("ActivityPage: Skipping property \"p2\"")));
     }
 
+    // One payment and one lease that cannot be read leave only themselves out.
+    void anUnreadablePaymentOrLeaseIsLeftOut()
+    {
+        putOwned(*f, QStringLiteral("payments/pay1"), paymentRecord("c1", "t1", QStringLiteral("2025-03")));
+        Value badPayment = paymentRecord("c1", "t1", QStringLiteral("2025-02"));
+        badPayment["amount"] = "beaucoup";
+        putOwned(*f, QStringLiteral("payments/pay2"), badPayment);
+        putOwned(*f, QStringLiteral("contracts/c1"), leaseRecord("t1", "p1", 5));
+        Value badLease = leaseRecord("t1", "p1", 5);
+        badLease["monthlyRent"] = "cher";
+        putOwned(*f, QStringLiteral("contracts/c2"), badLease);
+        LogCapture log;
+        ActivityPageState *state = open();
+        QVERIFY(state);
+        QVERIFY(settled(state));
+        const QStringList keys = keysOf(state->cards());
+        QVERIFY2(keys.contains(QStringLiteral("payment/pay1")) && keys.contains(QStringLiteral("contract/c1")),
+                 qPrintable(keys.join(' ')));
+        QVERIFY(!keys.contains(QStringLiteral("payment/pay2")) && !keys.contains(QStringLiteral("contract/c2")));
+        QVERIFY(log.anyContains(QStringLiteral("pay2")));
+        QVERIFY(log.anyContains(QStringLiteral("c2")));
+    }
+
     // A name of another type than text gives the fallback card.
     void aMistypedNameGivesTheFallbackCard()
     {
@@ -258,6 +281,66 @@ private slots:
         QCOMPARE(pushedName(pushed), screen);
         if (!tenantId.isEmpty())
             QCOMPARE(pushed->property("tenantId").toString(), tenantId);
+    }
+
+    // The lists a card opens as routes of their own show a bar with a back control, and leave
+    // by it, by Escape and by the mouse's back button, back to the feed.
+    void pushedListsLeadBack_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QString>("way");
+        for (const auto &[key, bar] : {std::pair{"property/p1", "pushedPropertiesBar"}, std::pair{"contract/c1", "pushedContractsBar"}})
+            for (const char *way : {"back control", "escape", "mouse back button"})
+                QTest::newRow((QByteArray(key) + " " + way).constData()) << key << bar << way;
+    }
+    void pushedListsLeadBack()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, bar);
+        QFETCH(QString, way);
+        putOwned(*f, QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute"));
+        putOwned(*f, QStringLiteral("tenants/t1"), tenantRecord("Ana", "p1"));
+        putOwned(*f, QStringLiteral("contracts/c1"), leaseRecord("t1", "p1", 5));
+        ActivityPageState *state = open();
+        QVERIFY(state);
+        QVERIFY(settled(state));
+        QQuickItem *feed = f->navigator().currentScreen();
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = f->harness->find(QStringLiteral("activityCard_") + key)) && card->height() > 0);
+        ViewHarness::click(card);
+        QTRY_COMPARE(f->navigator().depth(), 3);
+        f->settle();
+        QQuickItem *pushed = f->navigator().currentScreen();
+        QList<QQuickItem *> bars;
+        collectItems(pushed, bar, bars);
+        QCOMPARE(bars.size(), 1);
+        QVERIFY(bars.first()->isVisible());
+        QList<QQuickItem *> backs;
+        collectItems(bars.first(), QStringLiteral("appBarBack"), backs);
+        QCOMPARE(backs.size(), 1);
+        QVERIFY(backs.first()->isVisible());
+
+        if (way == QLatin1String("back control"))
+            ViewHarness::click(backs.first());
+        else if (way == QLatin1String("escape"))
+            QTest::keyClick(&f->harness->window(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(&f->harness->window(), Qt::BackButton, {}, QPoint(300, 300));
+        QTRY_COMPARE(f->navigator().depth(), 2);
+        QCOMPARE(f->navigator().currentScreen(), feed);
+    }
+
+    // The tab instances keep their own look: no bar.
+    void tabsShowNoBackBar()
+    {
+        f->openAlone(QStringLiteral("HomePage"));
+        f->settle();
+        for (const char *bar : {"pushedPropertiesBar", "pushedContractsBar"}) {
+            QQuickItem *item = nullptr;
+            QTRY_VERIFY(item = f->harness->find(QLatin1String(bar)));
+            QVERIFY(!item->property("visible").toBool());
+        }
     }
 
     void everyTextFollowsTheLanguage_data() { addLanguageRows(); }

@@ -44,7 +44,8 @@ QList<QPair<QString, Value>> templateSeeds()
     return {
         {"notification_templates/pay", templ("Loyer reçu", "payment", 300)},
         {"notification_templates/untyped", templ("Sans type", nullptr, 200, {{"isActive", false}})},
-        {"notification_templates/odd", templ("Bizarre", "newsletter", 100)},
+        {"notification_templates/odd",
+         templ("Bizarre", "newsletter", 100, {{"titles", {{"fr", "Titre Bizarre"}, {"en", ""}}}})},
     };
 }
 
@@ -218,6 +219,8 @@ private slots:
         QCOMPARE(card(1).value("typeLine").toString(), QStringLiteral("Type: System"));
         QCOMPARE(card(1).value("isActive").toBool(), false);
         QCOMPARE(card(2).value("typeLine").toString(), QStringLiteral("Type: System"));
+        // An English title stored empty is shown empty: French stands in only for a missing one.
+        QCOMPARE(card(2).value("title").toString(), QString());
         QTRY_VERIFY(shown("adminTemplateCard_odd"));
         QCOMPARE(textOf(*f, "adminNotificationsTitle"), QStringLiteral("Notification management"));
 

@@ -58,7 +58,7 @@ QList<QPair<QString, Value>> recordSeeds()
                              {"createdAt", 1710000000}}},
         {"tenants/t2", Value{{"ownerId", "u2"}, {"fullName", "Ben Lee"}, {"phone", "0700"}, {"currentLeaseId", ""},
                              {"createdAt", 1720000000}}},
-        {"tenants/t3", Value{{"ownerId", "u2"}, {"createdAt", 1730000000}}},
+        {"tenants/t3", Value{{"ownerId", "u2"}, {"currentLeaseId", 7}, {"createdAt", 1730000000}}},
         // Contracts: one without a status, one of a status no chip names, one unreadable
         {"contracts/c1", contract("u2", "p2", 1730000000, {{"status", "active"}, {"notes", "clé sous le paillasson"}})},
         {"contracts/c2", contract("u1", "p1", 1720000000, {{"status", "ended"}, {"currency", "USD"},
@@ -412,6 +412,13 @@ private slots:
                  (QStringList{"Nom complet: Ben Lee", "Téléphone: 0700", "Email: N/A", "Type de pièce: N/A",
                               "Numéro de pièce: N/A", "Nationalité: N/A", "Propriétaire ID: u2", "Bien ID: N/A",
                               "Contrat actif: Oui", "Notes: N/A", "Créé le: 03/07/2024"}));
+        QVERIFY(f->click("adminTenantsDetailsClose"));
+        // A lease id that is not a text still reads as a lease in the dialog, not on the card.
+        QTRY_VERIFY(!shown("adminTenantsDetailsClose"));
+        QCOMPARE(cardOf(state, "t3").value("badge").toString(), QString());
+        QVERIFY(f->click("adminTenantsCard_t3"));
+        QTRY_VERIFY(shown("adminTenantsDetailsClose"));
+        QVERIFY(detailValues(state).contains(QStringLiteral("Contrat actif: Oui")));
         QVERIFY(f->click("adminTenantsDetailsClose"));
     }
 

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 #include <optional>
 
@@ -210,6 +211,9 @@ private slots:
         QCOMPARE(state->monthlyRent(), QStringLiteral("1250.75"));
         f->settle();
         QTest::qWait(350);
+        // The tile's caption and date sit beside its icon.
+        const qreal valueX = find("dateTileValue")->mapToItem(find("startDateTile"), QPointF()).x();
+        QVERIFY2(valueX < 72, qPrintable(QString::number(valueX)));
         click("startDateTile");
         QTest::qWait(300);
         click("pickerDay_1");
@@ -252,6 +256,94 @@ private slots:
         QCOMPARE(f->fields(QStringLiteral("properties/p1"))["status"].get<std::string>(), std::string("occupied"));
         // The reminder of 5 April and the overdue notice of 5 March.
         QCOMPARE(notificationsOf(snap.docs().front().id()).size(), 2);
+    }
+
+    // The tab shows names, never ids: it reads them again for a lease that names a property or
+    // tenant it has not read, and when the lease form returns true.
+    void leasesTabReadsTheNamesAgain_data()
+    {
+        QTest::addColumn<bool>("throughTheForm");
+        QTest::newRow("a lease of records made since") << false;
+        QTest::newRow("the lease form returns true") << true;
+    }
+    void leasesTabReadsTheNamesAgain()
+    {
+        QFETCH(bool, throughTheForm);
+        f->openAlone(QStringLiteral("ContractsPage"));
+        auto *state = TenantScreenFixture::stateOf<ContractsPageState>(f->navigator().currentScreen());
+        QVERIFY(state);
+        const auto nameOf = [state](const QString &contractId, const char *field) {
+            for (const QVariant &card : state->cards())
+                if (card.toMap().value("id").toString() == contractId)
+                    return card.toMap().value(field).toString();
+            return QString();
+        };
+        QTRY_COMPARE(nameOf(QStringLiteral("c0"), "propertyName"), QStringLiteral("Villa Azur"));
+        if (throughTheForm) {
+            // A record renamed since, while the form is open: only a new read shows it.
+            state->addContract();
+            f->settle();
+            QTRY_COMPARE(f->navigator().depth(), 2);
+            Value renamed = f->fields(QStringLiteral("properties/p2"));
+            renamed["title"] = "Villa Marine";
+            f->put(QStringLiteral("properties/p2"), renamed);
+            QVERIFY(f->navigator().pop(true));
+            QTRY_COMPARE(nameOf(QStringLiteral("c0"), "propertyName"), QStringLiteral("Villa Marine"));
+            return;
+        }
+        f->put(QStringLiteral("properties/p9"), propertyRecord("Maison Neuve", "1 rue Haute", 1700000400));
+        f->put(QStringLiteral("tenants/t9"), tenantRecord("Léa Rossi", "p9", 1700000400));
+        f->put(QStringLiteral("contracts/c9"), leaseRecord("t9", "p9", 5));
+        QTRY_COMPARE(nameOf(QStringLiteral("c9"), "propertyName"), QStringLiteral("Maison Neuve"));
+        QCOMPARE(nameOf(QStringLiteral("c9"), "tenantName"), QStringLiteral("Léa Rossi"));
+        // Searching by the new names finds the lease.
+        state->setSearch(QStringLiteral("rossi"));
+        QTRY_COMPARE(state->cards().size(), 1);
+    }
+
+    // Pull-to-refresh answers a desktop's gestures too: the wheel or the touchpad pulled on past
+    // the top of the list, and F5.
+    void pullToRefreshAnswersTheWheelAndF5_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("mouse wheel") << "wheel";
+        QTest::newRow("touchpad") << "touchpad";
+        QTest::newRow("F5") << "F5";
+    }
+    void pullToRefreshAnswersTheWheelAndF5()
+    {
+        QFETCH(QString, gesture);
+        f->openAlone(QStringLiteral("ContractsPage"));
+        auto *state = TenantScreenFixture::stateOf<ContractsPageState>(f->navigator().currentScreen());
+        QVERIFY(state);
+        const auto shownName = [state] {
+            return state->cards().isEmpty() ? QString() : state->cards().first().toMap().value("propertyName").toString();
+        };
+        QTRY_COMPARE(shownName(), QStringLiteral("Villa Azur"));
+        Value renamed = f->fields(QStringLiteral("properties/p2"));
+        renamed["title"] = "Villa Marine";
+        f->put(QStringLiteral("properties/p2"), renamed);
+        QQuickItem *list = find("contractList");
+        QVERIFY(list && list->isVisible());
+        QQuickWindow &window = f->harness->window();
+        const QPointF at = list->mapToScene(QPointF(list->width() / 2, 40));
+        const auto wheel = [&](QPoint pixels, QPoint angle) {
+            QWheelEvent event(at, window.mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                              pixels.isNull() ? Qt::NoScrollPhase : Qt::ScrollUpdate, false);
+            QCoreApplication::sendEvent(&window, &event);
+        };
+        if (gesture == QLatin1String("wheel")) {
+            // One notch is scrolling to the top, not a pull.
+            wheel({}, {0, 120});
+            QTest::qWait(100);
+            QCOMPARE(shownName(), QStringLiteral("Villa Azur"));
+            wheel({}, {0, 120});
+        } else if (gesture == QLatin1String("touchpad")) {
+            wheel({0, 100}, {0, 300});
+        } else {
+            QTest::keyClick(&window, Qt::Key_F5);
+        }
+        QTRY_COMPARE(shownName(), QStringLiteral("Villa Marine"));
     }
 
     void selectorsShowTheChoiceAfterALanguageChange()

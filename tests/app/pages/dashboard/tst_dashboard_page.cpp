@@ -1,4 +1,5 @@
 #include "app/pages/tenants/tenant_screen_fixture.h"
+#include "platform/firebase/read_refusal.h"
 
 #include "app/pages/dashboard/dashboard_page.h"
 #include "platform/firebase/auth.h"
@@ -140,7 +141,11 @@ private slots:
             QStringLiteral("landlord@mail.fr"), QStringLiteral("secret12")));
         m_uid = credential.user->uid;
     }
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        fb::setReadRefusal({});
+        f.reset();
+    }
 
     void loadingThenContent()
     {
@@ -164,18 +169,26 @@ private slots:
                  DashboardTranslations::t(QStringLiteral("fr"), QStringLiteral("userName")));
     }
 
+    // The payments cannot be read: the figures fail.
+    static void refusePayments()
+    {
+        fb::setReadRefusal([](const QString &collection) {
+            return collection == QLatin1String("payments")
+                       ? std::make_exception_ptr(fb::FirebaseException(QStringLiteral("unavailable"), QStringLiteral("down")))
+                       : nullptr;
+        });
+    }
+
     void errorThenPullThenContent()
     {
-        Value bad = paymentRecord("c1", "t1", QStringLiteral("2025-03"));
-        bad["amount"] = "unreadable";
-        put(QStringLiteral("payments/bad"), bad);
+        refusePayments();
         DashboardPageState *state = open();
         QVERIFY(state);
         QCOMPARE(state->view(), QStringLiteral("error"));
         QVERIFY(find(QStringLiteral("dashboardError"))->isVisible());
         QVERIFY(!find(QStringLiteral("dashboardContent"))->isVisible());
 
-        waitForTask(fb::Firestore::instance(f->app())->doc(QStringLiteral("payments/bad")).remove());
+        fb::setReadRefusal({});
         put(QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute"));
         pull();
         QTRY_COMPARE(state->view(), QStringLiteral("content"));
@@ -191,9 +204,7 @@ private slots:
         QCOMPARE(statValue(0), QStringLiteral("1"));
 
         put(QStringLiteral("properties/p2"), propertyRecord("Loft", "2 rue Basse"));
-        Value bad = paymentRecord("c1", "t1", QStringLiteral("2025-03"));
-        bad["amount"] = "unreadable";
-        put(QStringLiteral("payments/bad"), bad);
+        refusePayments();
         QQuickItem *refresh = find(QStringLiteral("refreshButton"));
         ViewHarness::click(refresh);
         // While the load runs the button shows its spinner and cannot be pressed.
@@ -209,7 +220,7 @@ private slots:
         QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
 
         // Once the records read again, a refresh replaces the figures.
-        waitForTask(fb::Firestore::instance(f->app())->doc(QStringLiteral("payments/bad")).remove());
+        fb::setReadRefusal({});
         ViewHarness::click(refresh);
         QTRY_COMPARE(statValue(0), QStringLiteral("2"));
     }
@@ -243,9 +254,9 @@ private slots:
             state->alertTick();
             QTRY_COMPARE(state->currentAlertIndex(), expected);
             QTRY_COMPARE(carousel->property("currentIndex").toInt(), expected);
-            // One move, one rebuild: the sections read once for it, and the timer starts again.
+            // A move only moves: nothing is read again and the timer keeps running.
             QTest::qWait(600);
-            QCOMPARE(state->buildCount(), builds + 1);
+            QCOMPARE(state->buildCount(), builds);
             QVERIFY(state->alertTimerActive());
         }
 
@@ -289,6 +300,92 @@ private slots:
             state->expiredTick();
             QTRY_COMPARE(state->currentExpiredIndex(), expected);
         }
+    }
+
+    // Each carousel keeps its own cadence: a move of one rebuilds nothing and restarts neither
+    // timer.
+    void bothCarouselsKeepTheirOwnCadence_data()
+    {
+        QTest::addColumn<bool>("alertMoves");
+        QTest::newRow("the alert carousel moves") << true;
+        QTest::newRow("the expired carousel moves") << false;
+    }
+    void bothCarouselsKeepTheirOwnCadence()
+    {
+        QFETCH(bool, alertMoves);
+        seedThreeLateLeases();
+        for (int i = 1; i <= 2; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            Value c = lease(("t" + n).constData(), ("p" + n).constData(), 5, 1700000010 + i);
+            c["endDate"] = QDateTime(QDate(2025, 1, i), QTime(12, 0)).toSecsSinceEpoch();
+            put("contracts/x" + n, c);
+        }
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        // The expired leases are late too: five alerts.
+        QTRY_COMPARE(state->alerts().size(), 5);
+        QTRY_COMPARE(state->expired().size(), 2);
+        QTRY_VERIFY(state->alertTimerActive() && state->expiredTimerActive());
+        QTest::qWait(300);
+        const int builds = state->buildCount();
+        const int alertLeft = state->alertTimerRemainingMs();
+        const int expiredLeft = state->expiredTimerRemainingMs();
+        if (alertMoves) {
+            state->alertTick();
+            QTRY_COMPARE(state->currentAlertIndex(), 1);
+        } else {
+            state->expiredTick();
+            QTRY_COMPARE(state->currentExpiredIndex(), 1);
+        }
+        QTest::qWait(100);
+        QCOMPARE(state->buildCount(), builds);
+        QVERIFY2(state->alertTimerRemainingMs() < alertLeft, qPrintable(QString::number(state->alertTimerRemainingMs())));
+        QVERIFY2(state->expiredTimerRemainingMs() < expiredLeft, qPrintable(QString::number(state->expiredTimerRemainingMs())));
+        QCOMPARE(alertMoves ? state->currentExpiredIndex() : state->currentAlertIndex(), 0);
+    }
+
+    // A screen the dashboard opened that returns true (a payment saved from a late alert) makes
+    // it load again: the alert goes.
+    void aScreenThatSavedReloadsTheDashboard()
+    {
+        put(QStringLiteral("tenants/t1"), tenantRecord("Tenant 1", "p1", 101));
+        put(QStringLiteral("properties/p1"), propertyRecord("Home 1", "Street 1", 101));
+        put(QStringLiteral("contracts/c1"), lease("t1", "p1", 5, 1700000001));
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QTRY_COMPARE(state->alerts().size(), 1);
+        state->openPaymentForm(QStringLiteral("c1"), QStringLiteral("2025-03"));
+        QTRY_COMPARE(f->navigator().depth(), 2);
+        f->settle();
+        put(QStringLiteral("payments/m1"), paymentRecord("c1", "t1", QStringLiteral("2025-03")));
+        QVERIFY(f->navigator().pop(true));
+        QTRY_COMPARE(state->alerts().size(), 0);
+    }
+
+    // Names are read for at most 5 seconds per source: what is not read by then falls back.
+    void slowNameLookupsFallBack()
+    {
+        for (int i = 1; i <= 3; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            Value c = lease(("t" + n).constData(), ("p" + n).constData(), 5, 1700000000 + i);
+            c["endDate"] = QDateTime(QDate(2025, 1, i), QTime(12, 0)).toSecsSinceEpoch();
+            put("contracts/x" + n, c);
+            put("tenants/t" + n, tenantRecord(("Tenant " + n).constData()));
+        }
+        // Every read of a tenant takes three seconds of the clock.
+        fb::setReadRefusal([](const QString &collection) -> std::exception_ptr {
+            if (collection == QLatin1String("tenants"))
+                Clock::advanceMs(3000);
+            return nullptr;
+        });
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QTRY_COMPARE(state->expired().size(), 3);
+        QTest::qWait(200);
+        int fallbacks = 0;
+        for (const QVariant &card : state->expired())
+            fallbacks += card.toMap().value("tenantName").toString() == QLatin1String("Locataire");
+        QVERIFY2(fallbacks >= 1, qPrintable(QString::number(fallbacks)));
     }
 
     void chartBarsOnTheFifteenthOfJanuary()
@@ -415,6 +512,25 @@ private slots:
     }
 
     // In each language and theme, no text of another language shows, and the language follows a change.
+    // The sections read their data again when the theme changes, as on a change of language.
+    void aChangeOfThemeReadsTheSectionsAgain()
+    {
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QTRY_COMPARE(state->view(), QStringLiteral("content"));
+        f->settle();
+        QCOMPARE(state->expiring().size(), 0);
+        Value ending = lease("t1", "p1", 5, 1600000000);
+        ending["endDate"] = Clock::nowSeconds() + 3 * 86400;
+        put(QStringLiteral("contracts/c1"), ending);
+        f->settle();
+        QCOMPARE(state->expiring().size(), 0);
+        auto *theme = f->harness->engine().singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        theme->setDark(!theme->dark());
+        QTRY_COMPARE(state->expiring().size(), 1);
+        QCOMPARE(state->view(), QStringLiteral("content"));
+    }
+
     void textsFollowTheLanguage_data()
     {
         QTest::addColumn<QString>("language");

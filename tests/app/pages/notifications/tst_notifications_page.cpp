@@ -90,7 +90,7 @@ private slots:
         QTest::newRow("contract") << "contract" << "description" << true << "#004AAD";
         QTest::newRow("reminder") << "reminder" << "notifications_active" << true << "#FF9800";
         QTest::newRow("system") << "system" << "info" << false << "#2196F3";
-        QTest::newRow("no type") << "" << "info" << false << "#2196F3";
+        QTest::newRow("empty type") << "" << "notifications" << true << "#9E9E9E";
         QTest::newRow("admin") << "admin" << "admin_panel_settings" << true << "#9C27B0";
         QTest::newRow("other") << "promo" << "notifications" << true << "#9E9E9E";
     }
@@ -104,6 +104,20 @@ private slots:
         QCOMPARE(mark.icon, icon);
         QCOMPARE(mark.filled, filled);
         QCOMPARE(mark.color, color);
+        const QVariantMap card = notifications::card(Value{{"type", type.toStdString()}}, now());
+        QCOMPARE(card.value("icon").toString(), icon);
+        QCOMPARE(card.value("color").toString(), color);
+    }
+
+    // A type that is absent or null is the system mark.
+    void aCardWithoutTypeHasTheSystemMark()
+    {
+        for (const Value &record : {Value::object(), Value{{"type", nullptr}}}) {
+            const QVariantMap card = notifications::card(record, now());
+            QCOMPARE(card.value("icon").toString(), QStringLiteral("info"));
+            QCOMPARE(card.value("iconFilled").toBool(), false);
+            QCOMPARE(card.value("color").toString(), QStringLiteral("#2196F3"));
+        }
     }
 
     // Only an http or https address is loaded; the address comes from stored documents.
@@ -193,6 +207,58 @@ private slots:
         ViewHarness::click(f->harness->find(QStringLiteral("notificationCard_n1")));
         QTest::qWait(200);
         QCOMPARE(f->fields(QStringLiteral("notifications/n1"))["updatedAt"].get<qint64>(), stamped);
+    }
+
+    // A delivered list that changes one row leaves the list where the person is: the other
+    // cards keep their delegates and the view its place.
+    void theListKeepsItsPlaceWhenARowChanges()
+    {
+        for (int i = 0; i < 30; ++i)
+            putOwned(*f, QStringLiteral("notifications/n%1").arg(i, 2, 10, QLatin1Char('0')),
+                     notification("payment", "Loyer", now() - 100 * (i + 1)));
+        NotificationsPageState *state = open();
+        QVERIFY(state);
+        QTRY_COMPARE(state->cards().size(), 30);
+        auto *list = f->harness->find(QStringLiteral("notificationsList"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->property("contentHeight").toReal() > list->height() + 600);
+        list->setProperty("contentY", 1000.0);
+        QQuickItem *far = nullptr;
+        QTRY_VERIFY(far = f->harness->find(QStringLiteral("notificationCard_n12")));
+        list->setProperty("contentY", far->y() - 50);
+        QTest::qWait(50);
+        QPointer<QQuickItem> neighbour = f->harness->find(QStringLiteral("notificationCard_n13"));
+        QVERIFY(neighbour);
+        const qreal place = list->property("contentY").toReal();
+
+        ViewHarness::click(far);
+        QTRY_VERIFY(isRead(QStringLiteral("n12")));
+        QTRY_VERIFY(state->cards().at(12).toMap().value("isRead").toBool());
+        QTest::qWait(50);
+        QCOMPARE(list->property("contentY").toReal(), place);
+        QVERIFY(neighbour);
+        QCOMPARE(f->harness->find(QStringLiteral("notificationCard_n13")), neighbour.data());
+
+        // A new notification arrives on top: the rows below move down by one, none is remade.
+        putOwned(*f, QStringLiteral("notifications/new"), notification("payment", "Nouveau", now()));
+        QTRY_COMPARE(state->cards().size(), 31);
+        QVERIFY(neighbour);
+        QCOMPARE(f->harness->find(QStringLiteral("notificationCard_n13")), neighbour.data());
+    }
+
+    // Received texts are drawn as typed, never as markup.
+    void titlesAndMessagesArePlainText()
+    {
+        Value n = notification("payment", "a < b et c > d", now() - 60);
+        n["message"] = "<b>Dupont</b> & Fils <img src=\"http://127.0.0.1:9/x.png\">";
+        putOwned(*f, QStringLiteral("notifications/n1"), n);
+        QVERIFY(open());
+        QTRY_COMPARE(textOf(QStringLiteral("notificationTitle")), QStringLiteral("a < b et c > d"));
+        for (const char *name : {"notificationTitle", "notificationMessage"}) {
+            QQuickItem *text = f->harness->find(QLatin1String(name));
+            QVERIFY(text);
+            QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+        }
     }
 
     void markAllReadInOneBatch()

@@ -3,7 +3,11 @@
 #include "app/pages/payments/add_edit_payment_page.h"
 #include "app/pages/payments/payment_by_month_page.h"
 #include "app/pages/payments/payments_page.h"
+#include "platform/desktop/local_notifications.h"
 #include "platform/firebase/auth.h"
+#include "platform/firebase/firestore.h"
+#include "services/notification_service.h"
+#include "services/payment_notification_service.h"
 #include "providers/settings_providers.h"
 #include "translate/payments_translations.h"
 
@@ -110,6 +114,12 @@ private slots:
         QCOMPARE(form->amountText(), QStringLiteral("901"));
         QCOMPARE(find(QStringLiteral("periodText"))->property("text").toString(), QStringLiteral("2025-03"));
         QCOMPARE(find(QStringLiteral("paymentDateText"))->property("text").toString(), QStringLiteral("10/03/2025"));
+        // The tiles' label and value sit beside their icon, not in the middle of the row.
+        for (const auto &[tile, value] : {std::pair{"periodTile", "periodText"}, std::pair{"paymentDateTile", "paymentDateText"}}) {
+            QQuickItem *tileItem = find(QString::fromLatin1(tile));
+            const qreal x = find(QString::fromLatin1(value))->mapToItem(tileItem, QPointF()).x();
+            QVERIFY2(x < 72 && tileItem->width() > 200, qPrintable(QStringLiteral("%1 at %2 of %3").arg(value).arg(x).arg(tileItem->width())));
+        }
 
         // No method yet: the validator stops the save.
         ViewHarness::click(find(QStringLiteral("savePaymentButton")));
@@ -184,6 +194,62 @@ private slots:
         QCOMPARE(f->messenger().text(), QStringLiteral("Paiement supprimé avec succès"));
         QVERIFY(f->fields(QStringLiteral("payments/") + paymentId).is_null());
         QTRY_COMPARE(cardKeys(list), (QStringList{"unpaid:c2", "unpaid:c1"}));
+    }
+
+    // The leases whose reminders are scheduled, as their payloads name them.
+    QSet<QString> leasesWithReminders()
+    {
+        QSet<QString> leases;
+        for (const PendingNotification &n : LocalNotifications::instance().pending())
+            leases << n.payload.section(QLatin1Char(':'), 1);
+        return leases;
+    }
+
+    // A payment's save or deletion reschedules the reminders of the payment's lease, even when the
+    // form closed meanwhile, and never those of a lease the selector only shows.
+    void aPaymentsLeaseIsRescheduled_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<bool>("selectOtherLease");
+        QTest::newRow("save, form closed") << false << true << false;
+        QTest::newRow("delete, form closed") << true << true << false;
+        QTest::newRow("delete, another lease selected") << true << false << true;
+    }
+    void aPaymentsLeaseIsRescheduled()
+    {
+        QFETCH(bool, deleting);
+        QFETCH(bool, closing);
+        QFETCH(bool, selectOtherLease);
+        seedTwoLeases();
+        for (const char *lease : {"contracts/c1", "contracts/c2"})
+            waitForTask(fb::Firestore::instance(f->app())->doc(QString::fromLatin1(lease)).update({{"autoReminders", true}}));
+        f->put(QStringLiteral("payments/pay1"), payment("c1", "t1", "p1", QStringLiteral("2025-03")));
+        LocalNotifications::instance().reset();
+        LocalNotifications::instance().setPresenter([](const PendingNotification &) { return true; });
+        waitForTask(NotificationService::initialize());
+        PaymentNotificationService::initializeTimezones();
+
+        f->openAlone(QStringLiteral("PaymentsPage"));
+        auto route = f->navigator().push(QStringLiteral("AddEditPaymentPage"), {{QStringLiteral("paymentId"), QStringLiteral("pay1")}});
+        AddEditPaymentPageState *form = currentForm();
+        QVERIFY(form && form->editing());
+        QCOMPARE(form->selectedContractId(), QStringLiteral("c1"));
+        if (selectOtherLease) {
+            form->selectContract(int(form->contracts().size()) - 1 - form->contractIndex());
+            QCOMPARE(form->selectedContractId(), QStringLiteral("c2"));
+        }
+        if (deleting) {
+            form->answerDelete(true);
+        } else {
+            form->selectMethod(0);
+            form->save();
+        }
+        if (closing)
+            f->navigator().pop(false);
+        QTRY_COMPARE(leasesWithReminders(), QSet<QString>{QStringLiteral("c1")});
+        QCOMPARE(f->fields(QStringLiteral("payments/pay1")).is_null(), deleting);
+        LocalNotifications::instance().reset();
     }
 
     void anUnpaidCardOpensTheFormOnItsLease()
@@ -280,6 +346,42 @@ private slots:
         form->choosePeriod(2025, 2);
         QTRY_COMPARE(form->duplicateWarning(), QString());
         QCOMPARE(form->amountText(), QStringLiteral("901"));
+    }
+
+    // Names are shown as typed: the closed selector draws the name and its status apart, and
+    // the entries of its popup as plain text.
+    void contractNamesAreShownAsTyped_data()
+    {
+        QTest::addColumn<QString>("tenant");
+        QTest::newRow("ampersand") << "Dupont & Fils";
+        QTest::newRow("angle brackets") << "a < b et c > d";
+        QTest::newRow("markup") << "<b>Zoé</b> <img src=\"http://127.0.0.1:9/x.png\">";
+    }
+    void contractNamesAreShownAsTyped()
+    {
+        QFETCH(QString, tenant);
+        f->put(QStringLiteral("users/owner1"), {{"email", "o@example.org"}, {"stats", Value::object()}});
+        f->put(QStringLiteral("properties/p1"), propertyRecord("Studio", "", 100));
+        f->put(QStringLiteral("tenants/t1"), tenantRecord(tenant.toUtf8().constData(), "p1", 100));
+        f->put(QStringLiteral("contracts/c1"), leaseRecord("t1", "p1", 5));
+        QVERIFY(f->openAlone(QStringLiteral("PaymentsPage")));
+        f->navigator().push(QStringLiteral("AddEditPaymentPage"), {{"contractId", "c1"}});
+        AddEditPaymentPageState *form = currentForm();
+        QVERIFY(form);
+        const QString name = QStringLiteral("Studio - ") + tenant;
+        QQuickItem *closed = nullptr;
+        QTRY_VERIFY((closed = find(QStringLiteral("contractBoxText"))) && closed->property("text").toString() == name);
+        QCOMPARE(closed->property("textFormat").toInt(), int(Qt::PlainText));
+        QQuickItem *status = find(QStringLiteral("contractBoxStatus"));
+        QVERIFY(status);
+        QVERIFY(status->property("text").toString().endsWith(form->contracts().first().toMap().value("status").toString()));
+
+        ViewHarness::click(find(QStringLiteral("contractBox")));
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = find(QStringLiteral("comboEntryText"))) && entry->isVisible());
+        QCOMPARE(entry->property("text").toString(), name);
+        QCOMPARE(entry->property("textFormat").toInt(), int(Qt::PlainText));
+        QVERIFY(find(QStringLiteral("contractBox_option_c1")));
     }
 
     void thePeriodDialogsAndTheDatePicker()

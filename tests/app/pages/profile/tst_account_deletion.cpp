@@ -8,22 +8,59 @@
 #include "services/profile_photo_storage.h"
 #include "services/storage_service.h"
 #include "services/user_data_eraser.h"
+#include "translate/profile/legal_translations.h"
 #include "translate/profile/profile_translations.h"
 
+#include "platform/desktop/local_notifications.h"
+#include "platform/desktop/preferences_store.h"
+#include "services/notification_service.h"
+
+#include <QDirIterator>
 #include <QImage>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
 constexpr const char *kOther = "someoneElse";
-// Seven records, the user document and six files.
-constexpr int kStored = 14;
+// Eight records, the user document and six files.
+constexpr int kStored = 15;
 
 Value owned(const char *field, const QString &uid, Value fields = Value::object())
 {
     fields[field] = uid.toStdString();
     fields["createdAt"] = 1700000000;
     return fields;
+}
+
+// Every table row of an SQLite file, each column as text, joined.
+QStringList rowsOf(const QString &file)
+{
+    QStringList rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("<cannot open ") + file + QLatin1Char('>')};
+    }
+    QStringList tables;
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    for (const QString &table : std::as_const(tables)) {
+        const QByteArray sql = "SELECT * FROM \"" + table.toUtf8() + "\"";
+        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QStringList columns;
+            for (int i = 0; i < sqlite3_column_count(s); ++i)
+                columns << QString::fromUtf8(QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
+            rows << table + QStringLiteral(": ") + columns.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 } // namespace
@@ -48,6 +85,7 @@ class TestAccountDeletion : public QObject {
         seed("contracts/c1", owned("ownerId", me, Value{{"status", "active"}}));
         seed("payments/pay1", owned("ownerId", me, Value{{"amount", 500}}));
         seed("notifications/n1", owned("userId", me, Value{{"title", "Loyer"}}));
+        seed("bug_reports/r1", owned("userId", me, Value{{"userEmail", ProfileFixture::kEmail}, {"userName", "Test"}}));
 
         const QString image = f->session.dataDir() + QStringLiteral("/photo.png");
         QImage pixels(8, 8, QImage::Format_RGB32);
@@ -73,12 +111,19 @@ class TestAccountDeletion : public QObject {
         f->writeAsAdmin(QStringLiteral("properties/other"), owned("ownerId", QString::fromLatin1(kOther)));
     }
 
+    void seed(const QString &path, const Value &fields) { waitForTask(fb::Firestore::instance()->doc(path).set(fields)); }
+
     // What the administrator still finds of the user: records of every collection, then files.
     QStringList leftOf(const QString &uid)
     {
         QStringList left;
         fb::App::defaultApp()->setCurrentUserId(QStringLiteral("boss"));
-        for (const auto &[collection, field] : UserDataEraser::ownedCollections()) {
+        static const std::pair<const char *, const char *> kOwned[] = {
+            {"payments", "ownerId"},      {"contracts", "ownerId"}, {"tenants", "ownerId"}, {"properties", "ownerId"},
+            {"documents", "ownerId"},     {"notifications", "userId"}, {"backups", "uid"},  {"bug_reports", "userId"},
+        };
+        for (const auto &[name, field] : kOwned) {
+            const QString collection = QString::fromLatin1(name);
             const auto query = fb::Firestore::instance()->collection(collection).where(field, fb::Op::isEqualTo, value::fromString(uid));
             const fb::QuerySnapshot snapshot = waitForTask(query.get());
             for (const auto &doc : snapshot.docs())
@@ -201,6 +246,67 @@ private slots:
         QCOMPARE(leftOf(uid), QStringList{QStringLiteral("users/") + uid});
     }
 
+    // After the deletion, no trace of the user: not in the store's rows, nor among the stored files
+    // (their names, contents and metadata), nor in the reminder schedule, nor in the preferences.
+    void theDeletionLeavesNoTraceAnywhere()
+    {
+        makeLandlord();
+        const QString uid = f->uid;
+        const QString dataDir = f->session.dataDir();
+        seed(QStringLiteral("bug_reports/r1"), Value{{"userId", uid.toStdString()}, {"userEmail", ProfileFixture::kEmail},
+                                                  {"userName", "Léa Martin"}, {"title", "Écran figé"},
+                                                  {"status", "open"}, {"createdAt", 1700000000}});
+        LocalNotifications::instance().reset();
+        LocalNotifications::instance().setPresenter([](const PendingNotification &) { return true; });
+        LocalNotifications::instance().initialize(NotificationService::scheduleFile(dataDir));
+        const QDateTime later = QDateTime::currentDateTime().toTimeZone(QTimeZone(QByteArrayLiteral("Europe/Paris"))).addDays(3);
+        waitForTask(NotificationService::showScheduledNotification(7, QStringLiteral("Rappel de paiement"),
+                                                                   QStringLiteral("Le loyer de 500.0 € pour Studio est dû dans 3 jour(s)"),
+                                                                   later, QStringLiteral("contract:c1")));
+        QCOMPARE(LocalNotifications::instance().pending().size(), 1);
+        // What a sign-in keeps in the preferences.
+        const std::shared_ptr<PreferencesStore> kept = waitForTask(PreferencesStore::getInstance());
+        waitForTask(kept->setBool(QStringLiteral("isLoggedIn"), true));
+        waitForTask(kept->setString(QString::fromLatin1(AppPreferences::kUserEmail), QString::fromLatin1(ProfileFixture::kEmail)));
+        waitForTask(kept->setString(QStringLiteral("userFullName"), QStringLiteral("Léa Martin")));
+
+        f->openAlone(QStringLiteral("ProfilePage"));
+        confirmWith(QString::fromLatin1(SessionFixture::kPassword));
+        QTRY_VERIFY_WITH_TIMEOUT(f->showing("loginPage"), 10000);
+
+        const QStringList traces{uid, QString::fromLatin1(ProfileFixture::kEmail), QStringLiteral("Léa Martin"),
+                                 QStringLiteral("Studio"), QStringLiteral("Écran figé")};
+        auto tracesIn = [&](const QString &where, const QString &text) {
+            QStringList found;
+            for (const QString &trace : traces)
+                if (text.contains(trace))
+                    found << where + QStringLiteral(" holds ") + trace;
+            return found;
+        };
+        QStringList found;
+        for (const QString &file : {dataDir + QLatin1Char('/') + fb::Firestore::databaseFileName(), dataDir + QStringLiteral("/accounts.db")})
+            for (const QString &row : rowsOf(file))
+                found << tracesIn(row.left(120), row);
+        for (QDirIterator it(dataDir + QStringLiteral("/storage"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            found << tracesIn(file.fileName(), file.fileName() + QLatin1Char('\n') + QString::fromUtf8(file.readAll()));
+        }
+        for (const QString &path : {NotificationService::scheduleFile(dataDir)}) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                found << tracesIn(path, QString::fromUtf8(file.readAll()));
+        }
+        for (QDirIterator it(PreferencesStore::folder(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            found << tracesIn(file.fileName(), QString::fromUtf8(file.readAll()));
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        QVERIFY(LocalNotifications::instance().pending().isEmpty());
+        LocalNotifications::instance().reset();
+    }
+
     void textsFollowTheLanguage_data()
     {
         QTest::addColumn<QString>("language");
@@ -224,6 +330,30 @@ private slots:
         QVERIFY(f->shownTexts().contains(ProfileTranslations::t(language, "enterPassword")));
         QCOMPARE(f->foreignTexts(language, {QStringLiteral("ProfileTranslations")}), QStringList());
         themeShots(*f, QStringLiteral("delete_password_") + language);
+    }
+
+    // The privacy policy's retention section names what the deletion above removes, and promises
+    // no backup that outlives the account.
+    void thePolicySaysWhatTheDeletionRemoves_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QString>("untrue");
+        QTest::newRow("fr") << "fr" << QStringList{"sauvegardes dans le cloud", "rapports de bug"}
+                            << "jusqu'à ce que vous les supprimiez";
+        QTest::newRow("en") << "en" << QStringList{"cloud backups", "bug reports"} << "until you delete them";
+        QTest::newRow("tr") << "tr" << QStringList{"bulut yedekleriniz", "hata raporlarınız"} << "siz silene kadar";
+    }
+    void thePolicySaysWhatTheDeletionRemoves()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, removed);
+        QFETCH(QString, untrue);
+        const QString retention = PrivacyPolicyTranslations::t(language, QStringLiteral("section8Content"));
+        const QString onDeletion = retention.section(QLatin1Char('.'), 1, 1);
+        for (const QString &what : removed)
+            QVERIFY2(onDeletion.contains(what), qPrintable(onDeletion));
+        QVERIFY2(!retention.contains(untrue), qPrintable(retention));
     }
 };
 

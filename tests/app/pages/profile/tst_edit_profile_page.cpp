@@ -240,15 +240,23 @@ private slots:
         QCOMPARE(text(userDocument(), "fullName"), QStringLiteral("Léa Martin"));
     }
 
-    // One digit short keeps the user on the step with the input's own message and no snack bar.
+    // A number that does not fit keeps the user on the step with the input's own message and no
+    // snack bar: one digit short, or nine digits with a letter among them.
+    void aShortNumberKeepsTheContactStep_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("one digit short") << "61234567";
+        QTest::newRow("a letter among the digits") << "6 12 34 56 78a";
+    }
     void aShortNumberKeepsTheContactStep()
     {
+        QFETCH(QString, typed);
         f = std::make_unique<ProfileFixture>(Value{{"country", "FR"}, {"phone", ""}});
         EditProfilePageState *state = open();
         QVERIFY(state);
         QVERIFY(next(state, 1));
         QVERIFY(next(state, 2));
-        ViewHarness::setText(f->find("phoneNumberInput"), QStringLiteral("61234567"));
+        ViewHarness::setText(f->find("phoneNumberInput"), typed);
         QVERIFY(f->click("stepNext"));
         QTest::qWait(100);
         QCOMPARE(state->currentStep(), 2);
@@ -271,6 +279,9 @@ private slots:
         QTest::newRow("Canadian") << "CA" << "" << "4165550100" << "+14165550100";
         QTest::newRow("German number, French resident") << "FR" << "DE" << "15112345678" << "+4915112345678";
         QTest::newRow("country changed after typing") << "FR" << "BE" << "" << "+32470123456";
+        // Typed as people type them: the separators are not part of the number.
+        QTest::newRow("Turkish number with blanks") << "FR" << "TR" << "532 123 45 67" << "+905321234567";
+        QTest::newRow("dots, dashes and brackets") << "FR" << "" << "(6) 12.34-56 78" << "+33612345678";
     }
     void thePhoneCountryDoesNotMoveTheResidence()
     {

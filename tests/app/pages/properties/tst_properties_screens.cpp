@@ -1,4 +1,6 @@
 #include "app/pages/properties/add_edit_property_page.h"
+#include "app/pages/properties/property_removal.h"
+#include "platform/firebase/read_refusal.h"
 #include "app/shell/navigator.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/async/clock.h"
@@ -10,7 +12,10 @@
 #include "platform/firebase/auth.h"
 #include "platform/firebase/firestore.h"
 #include "platform/firebase/storage.h"
+#include "platform/exception.h"
+#include "services/firestore_service.h"
 #include "services/platform_wiring.h"
+#include "support/commit_hold.h"
 #include "support/view_harness.h"
 
 #include <QImage>
@@ -126,6 +131,7 @@ private slots:
     }
     void cleanup()
     {
+        fb::setReadRefusal({});
         harness.reset();
         fb::App::resetDefaultApp();
         dir.reset();
@@ -291,6 +297,23 @@ private slots:
         QTRY_VERIFY(shown(QStringLiteral("emptyState")));
     }
 
+    // A refused lease list hides the cards; the results line still counts what the filters keep.
+    void aRefusedLeaseListKeepsTheCount()
+    {
+        for (const char *id : {"p1", "p2"})
+            put(QStringLiteral("properties/") + QLatin1String(id),
+                Value{{"ownerId", "owner1"}, {"title", id}, {"status", "vacant"}, {"createdAt", 1}});
+        QTRY_COMPARE(textOf(QStringLiteral("resultsLine")), QStringLiteral("2 biens trouvés"));
+        fb::setReadRefusal([](const QString &collection) {
+            return collection == QLatin1String("contracts") ? std::make_exception_ptr(fb::FirebaseException::permissionDenied())
+                                                           : nullptr;
+        });
+        QMetaObject::invokeMethod(stateOf(find(QStringLiteral("propertiesPage"))), "refresh");
+        QTRY_VERIFY(shown(QStringLiteral("emptyState")));
+        QVERIFY(shown(QStringLiteral("filterBlock")));
+        QCOMPARE(textOf(QStringLiteral("resultsLine")), QStringLiteral("2 biens trouvés"));
+    }
+
     void stepChecksRefuseBadNumbers_data()
     {
         QTest::addColumn<int>("step");
@@ -341,6 +364,29 @@ private slots:
             QTRY_COMPARE(messenger().text(), message);
             QCOMPARE(form->currentStep(), step);
         }
+    }
+
+    // A lease made on the property while its deletion runs is seen by the deletion, which refuses.
+    void aLeaseMadeDuringTheDeletionKeepsTheProperty()
+    {
+        put(QStringLiteral("properties/p9"), {{"ownerId", "owner1"}, {"title", "Loft"}, {"status", "vacant"},
+                                              {"createdAt", 1}, {"updatedAt", 1}});
+        CommitHold hold(store());
+        auto removal = property_removal::removeProperty(std::make_shared<FirestoreService>(store()), QStringLiteral("p9"),
+                                                        kOwner, Value(), QStringLiteral("fr"));
+        QTRY_VERIFY(hold.holding());
+        put(QStringLiteral("contracts/c9"),
+            {{"ownerId", "owner1"}, {"propertyId", "p9"}, {"tenantId", "t1"}, {"status", "active"},
+             {"createdAt", 2}, {"updatedAt", 2}});
+        hold.release();
+        QString refusal;
+        try {
+            waitForTask(std::move(removal));
+        } catch (const std::exception &e) {
+            refusal = errorText(e);
+        }
+        QVERIFY2(refusal.contains(QStringLiteral("bail actif")), qPrintable(refusal));
+        QVERIFY(!fields(QStringLiteral("properties/p9")).is_null());
     }
 };
 

@@ -1,7 +1,9 @@
 #include "tenant_screen_fixture.h"
+#include "platform/firebase/read_refusal.h"
 
 #include "app/pages/tenants/add_edit_tenant_page.h"
 #include "app/pages/tenants/tenant_rules.h"
+#include "providers/settings_providers.h"
 #include "platform/log.h"
 #include "services/firestore_service.h"
 
@@ -83,6 +85,7 @@ private slots:
     }
     void cleanup()
     {
+        fb::setReadRefusal({});
         route.reset();
         f.reset();
     }
@@ -183,7 +186,39 @@ private slots:
         QCOMPARE(state->leasePropertyId(), QStringLiteral("p1"));
         advanceTo(state, 3);
         choose(state, 0);
-        QCOMPARE(f->messenger().text(), tenants::kLeasePropertyLocked);
+        QCOMPARE(f->messenger().text(), QStringLiteral("Ce locataire a un bail actif sur ce bien : il ne peut pas en "
+                                                       "être détaché tant que le bail est actif."));
+        QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
+        // The refusal speaks the language chosen since the form opened.
+        for (const char *language : {"en", "tr"}) {
+            f->harness->container().read(languageProvider).apply(QString::fromLatin1(language));
+            f->messenger().clearAll();
+            choose(state, 0);
+            QCOMPARE(f->messenger().text(), tenants::leasePropertyLocked(QString::fromLatin1(language)));
+        }
+        QVERIFY(f->messenger().text().startsWith(QStringLiteral("Bu kiracının")));
+        f->harness->container().read(languageProvider).apply(QStringLiteral("fr"));
+        state->nextStep();
+        QCOMPARE(state->currentStep(), 4);
+    }
+
+    // When the leases cannot be read, the form cannot tell a lease holds the tenant: it keeps the property.
+    void anUnreadableLeaseKeepsTheProperty()
+    {
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", "p1", 1600000000));
+        fb::setReadRefusal([](const QString &collection) {
+            return collection == QLatin1String("contracts")
+                       ? std::make_exception_ptr(fb::FirebaseException(QStringLiteral("unavailable"), QStringLiteral("down")))
+                       : nullptr;
+        });
+        LogCapture log;
+        AddEditTenantPageState *state = openForm(QStringLiteral("t1"));
+        QVERIFY(state);
+        QVERIFY(log.anyContains(QStringLiteral("Erreur lors du chargement du bail actif: ")));
+        advanceTo(state, 3);
+        QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
+        choose(state, 0);
+        QCOMPARE(f->messenger().text(), tenants::leasePropertyLocked(QStringLiteral("fr")));
         QCOMPARE(state->propertyIndex(), optionIndex(state, QStringLiteral("p1")));
         state->nextStep();
         QCOMPARE(state->currentStep(), 4);

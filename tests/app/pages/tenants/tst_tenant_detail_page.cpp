@@ -4,6 +4,7 @@
 #include "app/pages/tenants/tenant_rules.h"
 #include "app/pages/tenants/tenant_summary_page.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,13 +39,21 @@ class TestTenantDetailPage : public QObject {
             QTest::qWaitFor([state] { return !state->loading(); }, 5000);
         return state;
     }
-    void confirmDelete(TenantDetailPageState *state)
+    // The delete dialog's `answer` button, once the dialog has opened.
+    QQuickItem *deleteDialogButton(const QString &answer)
     {
         ViewHarness::click(f->harness->find(QStringLiteral("deleteTenantButton")));
-        QQuickItem *yes = nullptr;
-        QTRY_VERIFY((yes = f->harness->find(QStringLiteral("deleteYes"))) && yes->isVisible());
+        QQuickItem *button = nullptr;
+        if (!QTest::qWaitFor([&] { return (button = f->harness->find(answer)) && button->isVisible(); }, 5000))
+            return nullptr;
         // The dialog's opening transition.
         QTest::qWait(300);
+        return button;
+    }
+    void confirmDelete(TenantDetailPageState *state)
+    {
+        QQuickItem *yes = deleteDialogButton(QStringLiteral("deleteYes"));
+        QVERIFY(yes);
         QSignalSpy done(state, &TenantDetailPageState::deleteDone);
         ViewHarness::click(yes);
         QVERIFY(done.count() > 0 || done.wait(5000));
@@ -131,15 +140,29 @@ private slots:
         QCOMPARE(f->navigator().depth(), 2);
     }
 
+    // Once confirmed, the deletion goes through even when the screen closes during the lease check.
+    void aConfirmedDeletionOutlivesTheScreen()
+    {
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana"));
+        TenantDetailPageState *state = openDetail(QStringLiteral("t1"));
+        QVERIFY(state);
+        QQuickItem *yes = deleteDialogButton(QStringLiteral("deleteYes"));
+        QVERIFY(yes);
+        QPointer<TenantDetailPageState> guarded(state);
+        ViewHarness::click(yes);
+        f->navigator().pop(false);
+        QTRY_VERIFY(!guarded);
+        QTRY_VERIFY(f->fields(QStringLiteral("tenants/t1")).is_null());
+        QCOMPARE(f->navigator().depth(), 1);
+    }
+
     void answeringNoDeletesNothing()
     {
         f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana"));
         TenantDetailPageState *state = openDetail(QStringLiteral("t1"));
         QVERIFY(state);
-        ViewHarness::click(f->harness->find(QStringLiteral("deleteTenantButton")));
-        QQuickItem *no = nullptr;
-        QTRY_VERIFY((no = f->harness->find(QStringLiteral("deleteNo"))) && no->isVisible());
-        QTest::qWait(300);
+        QQuickItem *no = deleteDialogButton(QStringLiteral("deleteNo"));
+        QVERIFY(no);
         ViewHarness::click(no);
         QTRY_VERIFY(!no->isVisible());
         QVERIFY(!f->fields(QStringLiteral("tenants/t1")).is_null());
@@ -148,17 +171,24 @@ private slots:
 
     void summaryShowsThePropertysAddress_data()
     {
-        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QByteArray>("propertyId");
         QTest::addColumn<QString>("address");
-        QTest::newRow("linked") << true << "1 rue Haute";
-        QTest::newRow("no property") << false << "Aucun bien associé";
+        QTest::newRow("linked") << QByteArray("p1") << "1 rue Haute";
+        QTest::newRow("no property") << QByteArray() << "Aucun bien associé";
+        // Another landlord's property cannot be read: the tenant still shows, with the property's id.
+        QTest::newRow("property not readable") << QByteArray("p2") << "p2";
     }
     void summaryShowsThePropertysAddress()
     {
-        QFETCH(bool, linked);
+        QFETCH(QByteArray, propertyId);
         QFETCH(QString, address);
         f->put(QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute"));
-        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", linked ? "p1" : nullptr));
+        Value elsewhere = propertyRecord("Loft", "9 quai Bas");
+        elsewhere["ownerId"] = "owner2";
+        f->app()->setCurrentUserId(QStringLiteral("owner2"));
+        f->put(QStringLiteral("properties/p2"), elsewhere);
+        f->app()->setCurrentUserId(QStringLiteral("owner1"));
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", propertyId.isEmpty() ? nullptr : propertyId.constData()));
         QQuickItem *screen = push(QStringLiteral("TenantSummaryPage"), QStringLiteral("t1"));
         auto *state = TenantScreenFixture::stateOf<TenantSummaryPageState>(screen);
         QVERIFY(state);

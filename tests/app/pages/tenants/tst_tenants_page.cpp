@@ -99,6 +99,39 @@ private slots:
         QCOMPARE(state->cards().size(), late ? 0 : 1);
     }
 
+    // Rent is owed from the lease's start day on: a due day before it is never late.
+    void noLateBadgeBeforeTheLeaseStarts_data()
+    {
+        QTest::addColumn<QDateTime>("startDate");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("late");
+        QTest::newRow("signed after the due day") << QDateTime(QDate(2025, 3, 20), QTime(15, 0))
+                                                  << QDateTime(QDate(2025, 3, 20), QTime(16, 0)) << false;
+        QTest::newRow("signed after the due day, next month") << QDateTime(QDate(2025, 3, 20), QTime(15, 0))
+                                                              << QDateTime(QDate(2025, 4, 6), QTime(10, 0)) << true;
+        QTest::newRow("starting in a later month") << QDateTime(QDate(2025, 4, 1), QTime(0, 0))
+                                                   << QDateTime(QDate(2025, 3, 10), QTime(10, 0)) << false;
+        QTest::newRow("signed on the due day") << QDateTime(QDate(2025, 3, 5), QTime(18, 0))
+                                               << QDateTime(QDate(2025, 3, 8), QTime(10, 0)) << true;
+    }
+    void noLateBadgeBeforeTheLeaseStarts()
+    {
+        QFETCH(QDateTime, startDate);
+        QFETCH(QDateTime, now);
+        QFETCH(bool, late);
+        Clock::setNow(now);
+        f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", "p1"));
+        Value lease = leaseRecord("t1", "p1", 5);
+        lease["startDate"] = startDate.toSecsSinceEpoch();
+        f->put(QStringLiteral("contracts/c1"), lease);
+        TenantsPageState *state = open();
+        QVERIFY(state);
+        QTRY_COMPARE(state->cards().size(), 1);
+        QCOMPARE(state->cards().first().toMap().value("isLate").toBool(), late);
+        state->setFilter(QStringLiteral("late"));
+        QCOMPARE(state->cards().size(), late ? 1 : 0);
+    }
+
     void cardsShowTheLeaseOrTheProperty()
     {
         f->put(QStringLiteral("tenants/t1"), tenantRecord("Ana", "p1", 300));

@@ -1,5 +1,6 @@
 #include "app/pages/vault/add_edit_document_page.h"
 #include "platform/log.h"
+#include "providers/settings_providers.h"
 #include "vault_fixture.h"
 
 #include <QFile>
@@ -98,6 +99,19 @@ private slots:
         QVERIFY(!form()->saving());
         QCOMPARE(storedDocuments(), 0);
         QVERIFY(storedObjects().isEmpty());
+    }
+
+    // The field messages already shown follow a change of language.
+    void theFieldMessagesFollowTheLanguage()
+    {
+        openForm();
+        save();
+        QCOMPARE(textOf(fx.find("documentNameError")), QStringLiteral("Veuillez entrer un nom"));
+        fx.container().read(languageProvider).apply(QStringLiteral("tr"));
+        QCOMPARE(textOf(fx.find("documentNameError")), QStringLiteral("Lütfen bir ad girin"));
+        QCOMPARE(form()->typeError(), QStringLiteral("Lütfen bir tür seçin"));
+        fx.container().read(languageProvider).apply(QStringLiteral("en"));
+        QCOMPARE(textOf(fx.find("documentNameError")), QStringLiteral("Please enter a name"));
     }
 
     void aNewDocumentIsUploadedThenRecordedUnderOneId_data()

@@ -1,7 +1,12 @@
+#include "platform/firebase/read_refusal.h"
 #include "app/pages/vault/add_edit_document_page.h"
 #include "app/pages/vault/zelvo_vault_page.h"
 #include "platform/log.h"
+#include "providers/settings_providers.h"
 #include "vault_fixture.h"
+
+#include <QDir>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QQuickItem>
@@ -278,6 +283,26 @@ private slots:
         QVERIFY(fx.find("vaultEmptyDescription")->isVisible());
         QVERIFY(fx.find("vaultFilter_id")->isVisible());
         fx.stop();
+    }
+
+    // A list that cannot be read says so in the language of the moment.
+    void aFailedListSaysSoInTheCurrentLanguage()
+    {
+        // The documents cannot be read, and not for want of a permission.
+        fb::setReadRefusal([](const QString &collection) {
+            return collection == QLatin1String("documents")
+                       ? std::make_exception_ptr(fb::FirebaseException(QStringLiteral("unavailable"), QStringLiteral("down")))
+                       : nullptr;
+        });
+        QVERIFY(fx.open(QStringLiteral("ZelvoVaultPage")));
+        QTRY_VERIFY(vault() && !vault()->loading());
+        QTRY_VERIFY(textOf(fx.find("vaultEmptyTitle")).startsWith(QStringLiteral("Erreur lors du chargement des documents: ")));
+        fx.container().read(languageProvider).apply(QStringLiteral("en"));
+        QVERIFY(textOf(fx.find("vaultEmptyTitle")).startsWith(QStringLiteral("Error loading documents: ")));
+        fx.container().read(languageProvider).apply(QStringLiteral("tr"));
+        QVERIFY(textOf(fx.find("vaultEmptyTitle")).startsWith(QStringLiteral("Belgeler yüklenirken hata: ")));
+        QVERIFY(!fx.find("vaultEmptyDescription")->isVisible());
+        fb::setReadRefusal({});
     }
 
     void withoutAUserOnlyTheEmptyTextShows()

@@ -1,0 +1,43 @@
+#include "operator_rights.h"
+
+#include "local_accounts.h"
+#include "local_store.h"
+#include "platform/async/clock.h"
+#include "platform/firebase/app.h"
+#include "platform/firebase/auth.h"
+#include "platform/firebase/firestore.h"
+
+#include <QDir>
+
+namespace fb::local {
+
+QCoro::Task<> writeRights(App *app, QString uid, Rights rights)
+{
+    auto *store = dynamic_cast<LocalStore *>(Firestore::instance(app)->backend().get());
+    if (!store)
+        throw FirebaseException(QStringLiteral("failed-precondition"),
+                                QStringLiteral("Rights are granted on a cloud project with functions/grant_admin.js."));
+    detail::PendingWrite write;
+    write.kind = detail::PendingWrite::Merge;
+    write.path = QStringLiteral("users/") + uid;
+    write.data = Value::object();
+    write.data["isAdmin"] = rights != Rights::None;
+    write.data["isSuperAdmin"] = rights == Rights::SuperAdmin;
+    write.data["updatedAt"] = Clock::nowSeconds();
+    std::vector<detail::PendingWrite> writes;
+    writes.push_back(std::move(write));
+    co_await store->commitAsOperator(std::move(writes));
+}
+
+QCoro::Task<QString> writeRightsOfEmail(App *app, QString email, Rights rights)
+{
+    const auto accounts = LocalAccounts::open(QDir(app->dataDir()).absoluteFilePath(LocalAccounts::fileName()));
+    const auto account = accounts->accountByEmail(email.trimmed());
+    if (!account)
+        throw FirebaseAuthException(QStringLiteral("user-not-found"),
+                                    QStringLiteral("No account has the e-mail %1.").arg(email.trimmed()));
+    co_await writeRights(app, account->uid, rights);
+    co_return account->uid;
+}
+
+} // namespace fb::local

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "firestore.h"
+
+#include <optional>
+
+namespace fb {
+
+// A store that `Firestore::instance` could not open is still given: each of its operations fails
+// with the opening's error, and the file is left as it was. That error; none when the store is open.
+std::optional<FirebaseException> openErrorOf(const Firestore *store);
+
+} // namespace fb

@@ -1,0 +1,251 @@
+#include "support/store_peer.h"
+#include "support/store_fixture.h"
+
+#include "platform/firebase/cloud/cloud_store.h"
+#include "platform/log.h"
+
+#include <QProcess>
+#include <QTcpServer>
+
+using namespace fb;
+
+namespace {
+
+// A store emulator of this suite's own, which it stops and starts again on the same port. It keeps
+// its documents in memory: one started again is empty.
+class OwnEmulator {
+public:
+    OwnEmulator()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        m_port = probe.serverPort();
+    }
+    ~OwnEmulator() { stop(); }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+    bool start()
+    {
+        const QString address = m_dir.filePath(QStringLiteral("address"));
+        QFile::remove(address);
+        m_process.setProgram(QStringLiteral("node"));
+        m_process.setArguments({QStringLiteral(ZELVO_SOURCE_DIR "/tests/support/store_emulator.js"),
+                                QStringLiteral(ZELVO_BINARY_DIR "/peers/node_modules"), address,
+                                QString::number(m_port)});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo(address).size() && waited.elapsed() < 20000 && m_process.state() == QProcess::Running)
+            QTest::qWait(50);
+        return QFileInfo(address).size() > 0;
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+QStringList namesOf(const QuerySnapshot &s)
+{
+    QStringList names;
+    for (const auto &d : s.docs())
+        names << QString::fromStdString(d.data().value("name", std::string()));
+    return names;
+}
+
+QString failureOf(QCoro::Task<> task)
+{
+    try {
+        waitForTask(std::move(task));
+    } catch (...) {
+        return errorText(std::current_exception());
+    }
+    return {};
+}
+
+} // namespace
+
+// The network backend's offline cache, with the service stopped and started again.
+class TestCloudOffline : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<OwnEmulator> m_emulator;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FirebaseOptions m_options;
+    std::unique_ptr<App> m_app;
+
+    Firestore *store() const { return Firestore::instance(m_app.get()); }
+    Query ownersList() const
+    {
+        return store()->collection(QStringLiteral("properties")).where(QStringLiteral("ownerId"), Op::isEqualTo, "o1")
+            .orderBy(QStringLiteral("createdAt"), true);
+    }
+    // Read past this process's cache: a fresh data folder sees only the service.
+    Value onTheService(const QString &path) const
+    {
+        QTemporaryDir elsewhere;
+        App app(m_options, elsewhere.path());
+        const DocumentSnapshot s = waitForTask(Firestore::instance(&app)->doc(path).get());
+        return s.exists() ? s.data() : Value();
+    }
+
+private slots:
+    void init()
+    {
+        m_emulator = std::make_unique<OwnEmulator>();
+        QVERIFY2(m_emulator->start(), "the store emulator did not start: run scripts/install-peers.sh");
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_options = emulatorOptions(m_emulator->host());
+        m_app = std::make_unique<App>(m_options, m_dir->path());
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_emulator.reset();
+        m_dir.reset();
+    }
+
+    // Lists and documents read before the service went away still show, marked as from the cache;
+    // a write made meanwhile shows at once and reaches the service, once, when it is back.
+    void listsAndAWriteSurviveTheServiceGoingAway()
+    {
+        waitForTask(store()->doc(QStringLiteral("properties/a")).set({{"ownerId", "o1"}, {"name", "A"}, {"createdAt", 1}}));
+        waitForTask(store()->doc(QStringLiteral("properties/b")).set({{"ownerId", "o1"}, {"name", "B"}, {"createdAt", 2}}));
+        waitForTask(store()->doc(QStringLiteral("properties/x")).set({{"ownerId", "o2"}, {"name", "X"}, {"createdAt", 3}}));
+        const QuerySnapshot online = waitForTask(ownersList().get());
+        QCOMPARE(namesOf(online), (QStringList{"B", "A"}));
+        QVERIFY(!online.metadata().isFromCache);
+        QVERIFY(!waitForTask(store()->doc(QStringLiteral("properties/a")).get()).metadata().isFromCache);
+
+        std::vector<QuerySnapshot> heard;
+        QString listenError;
+        Subscription listening = ownersList().snapshots().listen(
+            [&heard](const QuerySnapshot &s) { heard.push_back(s); },
+            [&listenError](std::exception_ptr e) { listenError = errorText(e); });
+        QTRY_VERIFY_WITH_TIMEOUT(!heard.empty(), 10000);
+        QVERIFY(!heard.back().metadata().isFromCache);
+
+        m_emulator->stop();
+        const QuerySnapshot offline = waitForTask(ownersList().get());
+        QCOMPARE(namesOf(offline), (QStringList{"B", "A"}));
+        QVERIFY(offline.metadata().isFromCache);
+        const DocumentSnapshot a = waitForTask(store()->doc(QStringLiteral("properties/a")).get());
+        QVERIFY(a.metadata().isFromCache);
+        QCOMPARE(a.get(QStringLiteral("name")), Value("A"));
+        QCOMPARE(waitForTask(ownersList().count()), qint64(2));
+        QTRY_VERIFY_WITH_TIMEOUT(heard.back().metadata().isFromCache, 10000);
+        QCOMPARE(namesOf(heard.back()), (QStringList{"B", "A"}));
+
+        // The write completes at once and every read of this process sees it.
+        WriteBatch batch = store()->batch();
+        batch.set(store()->doc(QStringLiteral("properties/c")), {{"ownerId", "o1"}, {"name", "C"}, {"createdAt", 3}});
+        batch.set(store()->doc(QStringLiteral("users/o1")), {{"stats", {{"totalProperties", FieldValue::increment(qint64(1))}}}},
+                  true);
+        waitForTask(batch.commit());
+        const QuerySnapshot withWrite = waitForTask(ownersList().get());
+        QCOMPARE(namesOf(withWrite), (QStringList{"C", "B", "A"}));
+        QVERIFY(withWrite.metadata().isFromCache && withWrite.metadata().hasPendingWrites);
+        QTRY_COMPARE_WITH_TIMEOUT(namesOf(heard.back()), (QStringList{"C", "B", "A"}), 5000);
+        QVERIFY(heard.back().metadata().hasPendingWrites);
+
+        // A transaction needs the service.
+        const QString refused = failureOf(store()->runTransaction([this](Transaction &t) -> QCoro::Task<> {
+            const DocumentReference ref = store()->doc(QStringLiteral("properties/a"));
+            QCoro::Task<DocumentSnapshot> reading = t.get(ref);
+            co_await std::move(reading);
+            t.update(ref, {{"name", "A2"}});
+        }));
+        QVERIFY2(refused.startsWith(QStringLiteral("[cloud_firestore/unavailable]")), qPrintable(refused));
+
+        // The cache is a file: a new start while the service is away still shows the list.
+        listening = Subscription();
+        m_app = std::make_unique<App>(m_options, m_dir->path());
+        QCOMPARE(namesOf(waitForTask(ownersList().get())), (QStringList{"C", "B", "A"}));
+        heard.clear();
+        listening = ownersList().snapshots().listen([&heard](const QuerySnapshot &s) { heard.push_back(s); },
+                                                    [&listenError](std::exception_ptr e) { listenError = errorText(e); });
+        QTRY_VERIFY_WITH_TIMEOUT(!heard.empty(), 10000);
+        QVERIFY(heard.back().metadata().isFromCache);
+
+        // Back (and empty, as an emulator started again is): the queued batch is sent, and the
+        // listener is live again with the service's state.
+        QVERIFY(m_emulator->start());
+        QTRY_VERIFY_WITH_TIMEOUT(!heard.back().metadata().isFromCache && namesOf(heard.back()) == QStringList{"C"}, 20000);
+        QVERIFY(listenError.isEmpty());
+        QCOMPARE(onTheService(QStringLiteral("properties/c")).value("name", std::string()), std::string("C"));
+        // Sent once: the increment counts one, however often the service answers since.
+        waitForTask(ownersList().get());
+        waitForTask(store()->doc(QStringLiteral("properties/c")).get());
+        QTest::qWait(300);
+        const Value user = onTheService(QStringLiteral("users/o1"));
+        QCOMPARE(user["stats"]["totalProperties"], Value(1));
+        QVERIFY(!waitForTask(ownersList().get()).metadata().hasPendingWrites);
+    }
+
+    // A document never read is not known offline: the read fails as unavailable.
+    void whatWasNeverReadIsUnavailable()
+    {
+        m_emulator->stop();
+        try {
+            waitForTask(store()->doc(QStringLiteral("properties/never")).get());
+            QFAIL("an unknown document was answered");
+        } catch (const FirebaseException &e) {
+            QCOMPARE(e.code(), QStringLiteral("unavailable"));
+        }
+    }
+
+    // The administrators' settings hold the vendor's key: they are never kept in the cache file, and
+    // a change to them made offline fails rather than wait there in the clear.
+    void theSettingsStayOnTheService()
+    {
+        waitForTask(store()->doc(QStringLiteral("app_config/openai")).set({{"apiKey", "sk-secret-in-the-clear"}}));
+        QCOMPARE(waitForTask(store()->doc(QStringLiteral("app_config/openai")).get()).get(QStringLiteral("apiKey")),
+                 Value("sk-secret-in-the-clear"));
+        m_emulator->stop();
+        QVERIFY(!failureOf([](Firestore *s) -> QCoro::Task<> {
+                     QCoro::Task<DocumentSnapshot> reading = s->doc(QStringLiteral("app_config/openai")).get();
+                     co_await std::move(reading);
+                 }(store())).isEmpty());
+        QVERIFY(failureOf(store()->doc(QStringLiteral("app_config/openai")).set({{"apiKey", "sk-other-secret"}}))
+                    .startsWith(QStringLiteral("[cloud_firestore/unavailable]")));
+        m_app.reset();
+        for (const QString &name : QDir(m_dir->path()).entryList(QDir::Files)) {
+            QFile file(m_dir->filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(!bytes.contains("sk-secret-in-the-clear") && !bytes.contains("sk-other-secret"), qPrintable(name));
+        }
+    }
+
+    // The start-up line tells whether the cache is on.
+    void persistenceIsOnWhereTheCacheOpens()
+    {
+        QVERIFY(store()->persistenceEnabled());
+        QVERIFY(QFileInfo::exists(m_dir->filePath(cloud::CloudStore::cacheFileName(m_options.projectId))));
+        QTemporaryDir blocked;
+        QFile plainFile(blocked.filePath(QStringLiteral("data")));
+        QVERIFY(plainFile.open(QIODevice::WriteOnly));
+        plainFile.close();
+        LogCapture log;
+        App unwritable(m_options, plainFile.fileName());
+        QVERIFY(!Firestore::instance(&unwritable)->persistenceEnabled());
+        QVERIFY(log.anyContains(QStringLiteral("the offline cache is off")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCloudOffline)
+#include "tst_cloud_offline.moc"
