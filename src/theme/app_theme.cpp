@@ -134,7 +134,9 @@ QColor AppTheme::ink(const QColor &hue, bool dark)
     // A little above 4.5:1, so that the pixels' rounding and a fill a shade deeper still read.
     constexpr double wanted = 4.7;
     const auto reads = [&](const QColor &c) {
-        for (const QColor &under : {surface, screen, over(c, 0.2, surface), over(hue, 0.2, surface)})
+        // The drop-downs' highlighted entry lies on a faint amber.
+        for (const QColor &under : {surface, screen, over(c, 0.2, surface), over(hue, 0.2, surface),
+                                    over(accentAmberColor(), 0.2, surface)})
             if (contrast(c, under) < wanted)
                 return false;
         return true;

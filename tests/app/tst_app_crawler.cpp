@@ -86,7 +86,7 @@ void collectTextItems(QQuickItem *item, QList<QQuickItem *> &out)
     if (!item->isVisible() || item->opacity() <= 0)
         return;
     if (isText(item) && !shownText(item).trimmed().isEmpty()
-        && item->property("font").value<QFont>().family() != MaterialIcons::family())
+        && !item->property("font").value<QFont>().family().startsWith(MaterialIcons::family())) // icons, filled or outlined
         out << item;
     for (QQuickItem *child : item->childItems())
         collectTextItems(child, out);
