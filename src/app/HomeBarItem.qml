@@ -13,7 +13,8 @@ Item {
     property bool dark: false
     signal tapped()
 
-    readonly property color idleColor: AppTheme.withOpacity(dark ? "white" : AppTheme.primaryBlue, 0.5)
+    // Faded enough to tell from the selected tab, not so far that the label stops reading.
+    readonly property color idleColor: AppTheme.withOpacity(dark ? "white" : AppTheme.primaryBlue, dark ? 0.5 : 0.8)
     objectName: "homeBarItem_" + key
     Layout.fillWidth: true
     Layout.fillHeight: true
@@ -46,7 +47,7 @@ Item {
             font.family: AppTheme.bodyFamily
             font.pixelSize: 11
             font.weight: item.selected ? Font.DemiBold : Font.Medium
-            color: item.selected ? AppTheme.accentAmber : item.idleColor
+            color: item.selected ? Theme.current.accentText : item.idleColor
             Behavior on color { ColorAnimation { duration: 200 } }
         }
     }

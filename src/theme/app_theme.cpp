@@ -53,6 +53,11 @@ ThemeData buildTheme(const Brightness &b)
     t.secondaryText = b.secondaryText;
     t.primaryText = b.dark ? QColor::fromRgba(AppTheme::darkPrimaryText) : primary;
     t.scrim = QColor(0, 0, 0, b.dark ? 153 : 82);
+    t.onAccent = QColor::fromRgba(AppTheme::onAccentBlue);
+    t.accentText = AppTheme::ink(AppTheme::accentAmberColor(), b.dark);
+    t.errorText = AppTheme::ink(AppTheme::errorRedColor(), b.dark);
+    t.successText = AppTheme::ink(QColor::fromRgba(AppTheme::successGreen), b.dark);
+    t.warningText = AppTheme::ink(QColor::fromRgba(AppTheme::warningOrange), b.dark);
     t.textTheme = AppTheme::buildTextTheme(b.text, b.secondaryText);
 
     t.appBar.background = b.appBarBackground;
@@ -63,7 +68,7 @@ ThemeData buildTheme(const Brightness &b)
     t.appBar.titleStyle.color = b.appBarForeground;
 
     const QFont buttonLabel = AppTheme::font(AppTheme::defaultFamilyName(), 16, 600, 0.5);
-    t.elevatedButton = button(primary, 32, 16, buttonLabel);
+    t.elevatedButton = button(t.onAccent, 32, 16, buttonLabel);
     t.elevatedButton.background = AppTheme::accentAmberColor();
     t.elevatedButton.radius = 16;
     t.elevatedButton.elevation = 2;
@@ -115,6 +120,35 @@ double AppTheme::contrast(const QColor &a, const QColor &b)
     };
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor AppTheme::ink(const QColor &hue, bool dark)
+{
+    const QColor surface = QColor::fromRgba(dark ? darkSurface : lightSurface);
+    const QColor screen = QColor::fromRgba(dark ? darkBackground : lightBackground);
+    const auto over = [](const QColor &top, double alpha, const QColor &under) {
+        return QColor::fromRgbF(float(alpha * top.redF() + (1 - alpha) * under.redF()),
+                                float(alpha * top.greenF() + (1 - alpha) * under.greenF()),
+                                float(alpha * top.blueF() + (1 - alpha) * under.blueF()));
+    };
+    // A little above 4.5:1, so that the pixels' rounding and a fill a shade deeper still read.
+    constexpr double wanted = 4.7;
+    const auto reads = [&](const QColor &c) {
+        // The drop-downs' highlighted entry lies on a faint amber.
+        for (const QColor &under : {surface, screen, over(c, 0.2, surface), over(hue, 0.2, surface),
+                                    over(accentAmberColor(), 0.2, surface)})
+            if (contrast(c, under) < wanted)
+                return false;
+        return true;
+    };
+    float h, s, l, a;
+    hue.toRgb().getHslF(&h, &s, &l, &a);
+    QColor c = hue.toRgb();
+    for (float step = dark ? 0.01f : -0.01f; !reads(c) && l > 0 && l < 1;) {
+        l = std::clamp(l + step, 0.f, 1.f);
+        c = QColor::fromHslF(h, s, l, a).toRgb();
+    }
+    return c;
 }
 
 TextTheme AppTheme::buildTextTheme(const QColor &text, const QColor &secondaryText)

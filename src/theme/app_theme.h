@@ -170,6 +170,14 @@ struct ThemeData {
     // Text in the primary colour that stays readable on this brightness's surfaces (links, text and
     // outlined buttons, dialog buttons): the primary blue when light, a light blue when dark.
     Q_PROPERTY(QColor primaryText MEMBER primaryText)
+    // Text on the accent amber (buttons, selected chips): the primary blue deepened to stay readable.
+    Q_PROPERTY(QColor onAccent MEMBER onAccent)
+    // The accent, error, success and warning hues as text on this brightness's screens, cards and
+    // their own pale tints: deeper when light, lighter when dark.
+    Q_PROPERTY(QColor accentText MEMBER accentText)
+    Q_PROPERTY(QColor errorText MEMBER errorText)
+    Q_PROPERTY(QColor successText MEMBER successText)
+    Q_PROPERTY(QColor warningText MEMBER warningText)
     // The dimming behind modal dialogs and sheets: always darker than the screen.
     Q_PROPERTY(QColor scrim MEMBER scrim)
     Q_PROPERTY(TextTheme textTheme MEMBER textTheme)
@@ -185,6 +193,7 @@ public:
     bool dark = false;
     ColorScheme colorScheme;
     QColor scaffoldBackground, border, text, secondaryText, primaryText, scrim;
+    QColor onAccent, accentText, errorText, successText, warningText;
     TextTheme textTheme;
     AppBarTheme appBar;
     ButtonTheme elevatedButton, outlinedButton, textButton;
@@ -224,9 +233,20 @@ public:
     static constexpr QRgb darkSecondaryText = 0xFFB0B0B0;
     // The primary blue lightened for text on the dark surfaces (the blue itself is too dark there).
     static constexpr QRgb darkPrimaryText = 0xFF8AB4F8;
+    // The primary blue deepened for labels on the accent amber (the blue itself reaches 4.4:1 there).
+    static constexpr QRgb onAccentBlue = 0xFF004096;
+    // The status hues of the screens (error red is above).
+    static constexpr QRgb successGreen = 0xFF2E7D32;
+    static constexpr QRgb warningOrange = 0xFFF57C00;
 
     // WCAG contrast ratio of two opaque colours, from 1 to 21.
     static double contrast(const QColor &a, const QColor &b);
+
+    // A hue as text in one brightness: its lightness moved (down when light, up when dark) just
+    // enough to read at 4.5:1 on that brightness's screens, surfaces and a faint fill of the hue
+    // itself (the badges' backgrounds); a hue that reads already is returned as it is. Bindings pass
+    // Theme.current.dark, so that they follow a change of theme.
+    Q_INVOKABLE static QColor ink(const QColor &hue, bool dark);
 
     // Every text style of the themes is Inter; screens set body texts, labels and buttons in Outfit
     // and titles, headings and large figures in Space Grotesk.

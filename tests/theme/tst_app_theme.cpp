@@ -6,7 +6,9 @@
 #include <QPalette>
 #include <QQmlProperty>
 #include <QTest>
+#include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace {
 QColor argb(QRgb v) { return QColor::fromRgba(v); }
@@ -100,7 +102,9 @@ private slots:
             QCOMPARE(t.appBar.titleStyle.font.weight(), QFont::DemiBold);
 
             QCOMPARE(t.elevatedButton.background, argb(0xFFFBB040));
-            QCOMPARE(t.elevatedButton.foreground, argb(0xFF004AAD));
+            // The primary blue deepened: the blue itself reaches only 4.4:1 on the amber.
+            QCOMPARE(t.elevatedButton.foreground, argb(0xFF004096));
+            QCOMPARE(t.onAccent, argb(0xFF004096));
             QCOMPARE(t.elevatedButton.horizontalPadding, 32.0);
             QCOMPARE(t.elevatedButton.verticalPadding, 16.0);
             QCOMPARE(t.elevatedButton.radius, 16.0);
@@ -160,6 +164,8 @@ private slots:
                 {"on background", {t.colorScheme.onBackground, t.colorScheme.background}},
                 {"body style", {t.textTheme.bodyMedium.color, t.scaffoldBackground}},
                 {"label style", {t.textTheme.labelMedium.color, t.colorScheme.surface}},
+                {"elevated button", {t.elevatedButton.foreground, t.elevatedButton.background}},
+                {"on accent", {t.onAccent, AppTheme::accentAmberColor()}},
             };
             for (const auto &[name, colours] : pairs)
                 QTest::newRow(theme + name) << colours.first << colours.second;
@@ -172,6 +178,49 @@ private slots:
         QFETCH(QColor, background);
         QVERIFY2(AppTheme::contrast(text, background) >= 4.5,
                  qPrintable(QString::number(AppTheme::contrast(text, background), 'f', 2)));
+    }
+
+    // The status hues as text: readable on the screens, the surfaces and a faint fill of themselves,
+    // in the same hue, and left alone where they read already.
+    void statusHuesAreReadableAsText_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("hue");
+        QTest::addColumn<QColor>("shown");
+        for (const ThemeData &t : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+            const QByteArray theme = t.dark ? "dark " : "light ";
+            const QList<std::tuple<const char *, QColor, QColor>> hues = {
+                {"accent", AppTheme::accentAmberColor(), t.accentText},
+                {"error", AppTheme::errorRedColor(), t.errorText},
+                {"success", argb(AppTheme::successGreen), t.successText},
+                {"warning", argb(AppTheme::warningOrange), t.warningText},
+                {"late red", argb(0xFFD32F2F), AppTheme::ink(argb(0xFFD32F2F), t.dark)},
+                {"console blue", argb(0xFF2196F3), AppTheme::ink(argb(0xFF2196F3), t.dark)},
+                {"console green", argb(0xFF4CAF50), AppTheme::ink(argb(0xFF4CAF50), t.dark)},
+                {"vacant orange", argb(0xFFFF9800), AppTheme::ink(argb(0xFFFF9800), t.dark)},
+            };
+            for (const auto &[name, hue, shown] : hues)
+                QTest::newRow(theme + name) << t.dark << hue << shown;
+        }
+    }
+    void statusHuesAreReadableAsText()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QColor, hue);
+        QFETCH(QColor, shown);
+        const ThemeData t = dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
+        const auto fill = [&](double alpha) {
+            const QColor &s = t.colorScheme.surface;
+            return QColor::fromRgbF(float(alpha * shown.redF() + (1 - alpha) * s.redF()),
+                                    float(alpha * shown.greenF() + (1 - alpha) * s.greenF()),
+                                    float(alpha * shown.blueF() + (1 - alpha) * s.blueF()));
+        };
+        for (const QColor &under : {t.scaffoldBackground, t.colorScheme.surface, fill(0.15), fill(0.2)})
+            QVERIFY2(AppTheme::contrast(shown, under) >= 4.5,
+                     qPrintable(shown.name() + " on " + under.name() + ": " + QString::number(AppTheme::contrast(shown, under), 'f', 2)));
+        QVERIFY2(std::abs(shown.hslHueF() - hue.hslHueF()) < 0.02, qPrintable(shown.name() + " from " + hue.name()));
+        if (AppTheme::contrast(hue, t.colorScheme.surface) >= 6 && AppTheme::contrast(hue, fill(0.2)) >= 5)
+            QCOMPARE(shown, hue);
     }
 
     void contrastOfKnownPairs()

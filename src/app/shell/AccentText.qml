@@ -1,7 +1,7 @@
 import QtQuick
 import Zelvo512
 
-// A text in the accent amber; on the light theme's pale surfaces a deeper amber keeps it legible.
+// A text in the accent amber, deepened on the light theme's pale surfaces so that it stays legible.
 AppText {
-    color: Theme.current.dark ? AppTheme.accentAmber : "#8A5300"
+    color: Theme.current.accentText
 }

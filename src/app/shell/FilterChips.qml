@@ -49,14 +49,14 @@ Flickable {
                         visible: chip.selected
                         name: "check"
                         size: 16
-                        color: AppTheme.primaryBlue
+                        color: Theme.current.onAccent
                     }
                     AppText {
                         objectName: "chipLabel"
                         anchors.verticalCenter: parent.verticalCenter
                         text: chip.modelData.label
                         wrapMode: Text.NoWrap
-                        color: chip.selected ? AppTheme.primaryBlue : Theme.current.text
+                        color: chip.selected ? Theme.current.onAccent : Theme.current.text
                         font.weight: chip.selected ? Font.Bold : Font.Normal
                     }
                 }

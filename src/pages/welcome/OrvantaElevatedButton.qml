@@ -23,7 +23,7 @@ Button {
             visible: !control.loading
             text: control.text
             font: control.font
-            color: AppTheme.primaryBlue
+            color: Theme.current.onAccent
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight

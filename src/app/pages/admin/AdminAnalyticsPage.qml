@@ -68,7 +68,7 @@ Item {
                                 family: AppTheme.headingFamily
                                 font.pixelSize: 32
                                 font.weight: Font.Bold
-                                color: headline.modelData.color
+                                color: AppTheme.ink(headline.modelData.color, Theme.current.dark)
                                 wrapMode: Text.NoWrap
                             }
                         }

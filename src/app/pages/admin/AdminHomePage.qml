@@ -19,7 +19,7 @@ Item {
     readonly property alias screenState: screenState
     readonly property bool dark: Theme.current.dark
     // White on amber would not be legible; the amber buttons' primary blue is.
-    readonly property color headerInk: AppTheme.primaryBlue
+    readonly property color headerInk: Theme.current.onAccent
     // The accent amber, deeper on the light theme's pale surfaces.
     readonly property color accentInk: dark ? AppTheme.accentAmber : "#8A5300"
 
@@ -152,7 +152,7 @@ Item {
                         text: screenState.headerName
                         family: AppTheme.bodyFamily
                         font.pixelSize: 14
-                        color: AppTheme.withOpacity(page.headerInk, 0.9)
+                        color: page.headerInk
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -229,8 +229,7 @@ Item {
                 AppText {
                     text: page.tx("version")
                     font.pixelSize: 12
-                    color: Theme.current.text
-                    opacity: 0.6
+                    color: Theme.current.secondaryText
                 }
             }
         }

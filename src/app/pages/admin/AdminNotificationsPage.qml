@@ -71,7 +71,7 @@ Item {
                         width: Math.min(implicitWidth, parent.width - 16)
                         text: tab.modelData
                         font.weight: tab.selected ? Font.Bold : Font.Medium
-                        color: tab.selected ? AppTheme.primaryBlue : Theme.current.text
+                        color: tab.selected ? Theme.current.onAccent : Theme.current.text
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                     }
@@ -397,7 +397,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: groupChip.modelData.label
                                         wrapMode: Text.NoWrap
-                                        color: groupChip.selected ? AppTheme.primaryBlue : Theme.current.text
+                                        color: groupChip.selected ? Theme.current.onAccent : Theme.current.text
                                         font.weight: groupChip.selected ? Font.Bold : Font.Normal
                                     }
                                 }

@@ -20,14 +20,15 @@ Item {
 
     readonly property bool dark: Theme.current.dark
 
+    // A named hue as text, deepened by the theme where its faint fill would leave it pale.
     function inkOf(name) {
         switch (name) {
-        case "green": return dark ? "#81C784" : "#2E7D32"
-        case "orange": return dark ? "#FFB74D" : "#B45309"
-        case "blue": return dark ? "#64B5F6" : "#1565C0"
-        case "red": return dark ? "#EF9A9A" : "#B71C1C"
-        case "amber": return dark ? AppTheme.accentAmber : "#8A5300"
-        case "grey": return dark ? "#BDBDBD" : "#616161"
+        case "green": return AppTheme.ink(dark ? "#81C784" : "#2E7D32", dark)
+        case "orange": return AppTheme.ink(dark ? "#FFB74D" : "#B45309", dark)
+        case "blue": return AppTheme.ink(dark ? "#64B5F6" : "#1565C0", dark)
+        case "red": return AppTheme.ink(dark ? "#EF9A9A" : "#B71C1C", dark)
+        case "amber": return Theme.current.accentText
+        case "grey": return AppTheme.ink(dark ? "#BDBDBD" : "#616161", dark)
         }
         return Theme.current.text
     }

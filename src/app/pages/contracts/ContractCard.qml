@@ -79,7 +79,7 @@ Rectangle {
                     objectName: "daysStripText"
                     Layout.fillWidth: true
                     text: card.view.stripText ?? ""
-                    color: Theme.current.dark ? (card.view.stripColor ?? "orange") : Qt.darker(card.view.stripColor ?? "orange", 1.9)
+                    color: AppTheme.ink(card.view.stripColor ?? "orange", Theme.current.dark)
                     font.weight: Font.DemiBold
                 }
             }

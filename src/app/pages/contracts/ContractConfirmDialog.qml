@@ -28,7 +28,7 @@ AppDialog {
         AppTextButton {
             objectName: dialog.buttonPrefix + "Yes"
             text: dialog.yesText
-            textColor: Theme.current.dark ? "#FF8A80" : "#D32F2F"
+            textColor: Theme.current.errorText
             onClicked: {
                 dialog.close()
                 dialog.confirmed()

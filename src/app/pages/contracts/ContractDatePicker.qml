@@ -90,6 +90,8 @@ AppDialog {
                     readonly property bool allowed: modelData.enabled
                     readonly property bool chosen: day > 0 && isoDate === picker.initial
                     objectName: day > 0 ? "pickerDay_" + day : ""
+                    // A day outside the allowed range is an inactive control, drawn faded.
+                    enabled: allowed
                     Layout.fillWidth: true
                     implicitHeight: 36
                     radius: 18
@@ -97,13 +99,12 @@ AppDialog {
                     AppText {
                         anchors.centerIn: parent
                         text: dayCell.day > 0 ? String(dayCell.day) : ""
-                        color: dayCell.chosen ? AppTheme.primaryBlue
+                        color: dayCell.chosen ? Theme.current.onAccent
                                               : (dayCell.allowed ? Theme.current.text : Theme.current.secondaryText)
                         opacity: dayCell.allowed ? 1.0 : 0.5
                         font.weight: dayCell.chosen ? Font.Bold : Font.Normal
                     }
                     TapHandler {
-                        enabled: dayCell.allowed
                         onTapped: {
                             picker.close()
                             picker.picked(dayCell.isoDate)

@@ -14,7 +14,7 @@ ColumnLayout {
     signal chosen(int index)
     spacing: 6
 
-    readonly property color lineOrange: Theme.current.dark ? "#FFB74D" : "#E65100"
+    readonly property color lineOrange: AppTheme.ink(Theme.current.dark ? "#FFB74D" : "#E65100", Theme.current.dark)
     readonly property color ownerOrange: Theme.current.dark ? "#FFCC80" : "#BF360C"
 
     RowLayout {

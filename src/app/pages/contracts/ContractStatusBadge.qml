@@ -15,7 +15,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: badge.text
-        color: Theme.current.dark ? badge.tint : Qt.darker(badge.tint, 1.9)
+        color: AppTheme.ink(badge.tint, Theme.current.dark)
         font.pixelSize: 12
         font.weight: Font.Bold
     }

@@ -89,7 +89,7 @@ Page {
                             id: chipLabel
                             anchors.centerIn: parent
                             text: chip.modelData.label
-                            color: chip.selected ? AppTheme.primaryBlue : Theme.current.text
+                            color: chip.selected ? Theme.current.onAccent : Theme.current.text
                             font.weight: chip.selected ? Font.Bold : Font.Normal
                         }
                         TapHandler { onTapped: screenState.setFilter(chip.modelData.key) } // qmllint disable unqualified
@@ -182,7 +182,7 @@ Page {
             AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: page.tr("addContract")
-                color: AppTheme.primaryBlue
+                color: Theme.current.onAccent
                 font.weight: Font.Bold
             }
         }

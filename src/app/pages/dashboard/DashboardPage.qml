@@ -352,7 +352,7 @@ Item {
                             AppText {
                                 Layout.fillWidth: true
                                 text: page.tr(tile.modelData.key)
-                                color: page.dark ? Qt.lighter(tile.modelData.color, 1.6) : tile.modelData.color
+                                color: AppTheme.ink(tile.modelData.color, page.dark)
                                 font.weight: Font.DemiBold
                                 wrapMode: Text.NoWrap
                                 elide: Text.ElideRight

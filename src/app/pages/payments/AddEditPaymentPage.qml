@@ -21,10 +21,10 @@ Item {
 
     function tr(key) { return screenState.language !== "" ? screenState.t(key) : "" }
     function statusColor(kind, mutedOpacity) {
-        if (kind === "paid") return "#2E7D32"
-        if (kind === "overdue") return "#D32F2F"
+        if (kind === "paid") return Theme.current.successText
+        if (kind === "overdue") return Theme.current.errorText
         if (kind === "muted") return AppTheme.withOpacity(Theme.current.dark ? "white" : AppTheme.primaryBlue, mutedOpacity)
-        return "#F57C00"
+        return Theme.current.warningText
     }
     readonly property color errorRed: Theme.current.colorScheme.error
 
@@ -446,7 +446,7 @@ Item {
             AppTextButton {
                 objectName: "deleteYes"
                 text: page.tr("yes")
-                textColor: "red"
+                textColor: Theme.current.errorText
                 onClicked: { deleteDialog.close(); screenState.answerDelete(true) }
             }
         }

@@ -102,7 +102,7 @@ Item {
                                 objectName: "paidTabText"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: page.tr("whoPaid") + " (" + screenState.paidCards.length + ")"
-                                color: tabs.currentIndex === 0 ? page.amber : Theme.current.secondaryText
+                                color: tabs.currentIndex === 0 ? Theme.current.accentText : Theme.current.secondaryText
                                 wrapMode: Text.NoWrap
                             }
                         }
@@ -116,7 +116,7 @@ Item {
                                 objectName: "unpaidTabText"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: page.tr("whoDidNotPay") + " (" + screenState.unpaidCards.length + ")"
-                                color: tabs.currentIndex === 1 ? page.amber : Theme.current.secondaryText
+                                color: tabs.currentIndex === 1 ? Theme.current.accentText : Theme.current.secondaryText
                                 wrapMode: Text.NoWrap
                             }
                         }

@@ -7,6 +7,8 @@ import Zelvo512
 Rectangle {
     id: frame
     property color tone: "#F57C00"
+    // The tone as text: the theme's readable shade of it.
+    property color ink: tone
     property string icon: ""
     property string tenantName: ""
     property string propertyTitle: ""
@@ -53,7 +55,7 @@ Rectangle {
                 AppText {
                     Layout.alignment: Qt.AlignRight
                     text: frame.amountText
-                    color: AppTheme.accentAmber
+                    color: Theme.current.accentText
                     textStyle: "titleMedium"
                     font.weight: Font.Bold
                     wrapMode: Text.NoWrap
@@ -69,7 +71,7 @@ Rectangle {
                         objectName: frame.badgeName
                         anchors.centerIn: parent
                         text: frame.badgeText
-                        color: frame.tone
+                        color: frame.ink
                         wrapMode: Text.NoWrap
                         font.weight: Font.DemiBold
                     }

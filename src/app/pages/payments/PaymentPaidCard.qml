@@ -29,6 +29,7 @@ Item {
         visible: paid.loaded
         clip: true
         tone: paid.tone
+        ink: (paid.card.late ?? false) ? Theme.current.errorText : Theme.current.successText
         border.width: 1.5
         border.color: AppTheme.withOpacity(paid.tone, (paid.card.late ?? false) ? 0.5 : 0.3)
         icon: (paid.card.late ?? false) ? "warning" : "check_circle"

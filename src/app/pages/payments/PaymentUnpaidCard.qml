@@ -10,6 +10,7 @@ PaymentCardFrame {
     function tr(key) { return Texts.t("PaymentsTranslations", unpaid.language, key) }
 
     tone: card.late ? "#D32F2F" : "#F57C00"
+    ink: card.late ? Theme.current.errorText : Theme.current.warningText
     border.width: 2
     border.color: AppTheme.withOpacity(tone, 0.5)
     icon: "pending_actions"

@@ -108,7 +108,7 @@ Item {
                                             text: tile.modelData.label
                                             font.pixelSize: 12
                                             font.weight: tile.selected ? Font.DemiBold : Font.Normal
-                                            color: tile.selected ? AppTheme.accentAmber : Theme.current.text
+                                            color: tile.selected ? Theme.current.accentText : Theme.current.text
                                         }
                                     }
                                     TapHandler { onTapped: screenState.selectedType = tile.modelData.key } // qmllint disable unqualified
@@ -361,6 +361,7 @@ Item {
                             Layout.preferredHeight: 5 * 22 + 24
                             wrapMode: TextEdit.Wrap
                             placeholderText: page.tr("notesHint")
+                            placeholderTextColor: Theme.current.secondaryText
                             text: screenState.notes
                             onTextChanged: screenState.notes = text
                         }

@@ -117,12 +117,12 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: chip.modelData.icon
                                     size: 16
-                                    color: chip.selected ? AppTheme.primaryBlue : Theme.current.text
+                                    color: chip.selected ? Theme.current.onAccent : Theme.current.text
                                 }
                                 AppText {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: page.tr(chip.modelData.label) // qmllint disable unqualified
-                                    color: chip.selected ? AppTheme.primaryBlue : Theme.current.text
+                                    color: chip.selected ? Theme.current.onAccent : Theme.current.text
                                     font.weight: chip.selected ? Font.Bold : Font.Normal
                                 }
                             }
@@ -268,7 +268,7 @@ Item {
             AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: page.tr("addProperty")
-                color: AppTheme.primaryBlue
+                color: Theme.current.onAccent
                 font.weight: Font.Bold
             }
         }

@@ -119,7 +119,7 @@ Item {
                     objectName: "cardRent"
                     Layout.alignment: Qt.AlignRight
                     text: card.view.rentText || ""
-                    color: AppTheme.accentAmber
+                    color: Theme.current.accentText
                     font.pixelSize: 20
                     font.weight: Font.Bold
                 }

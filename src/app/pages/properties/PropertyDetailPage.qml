@@ -308,7 +308,7 @@ Item {
                 objectName: "deleteYes"
                 text: page.tr("yes")
                 flat: true
-                Material.foreground: AppTheme.errorRed
+                Material.foreground: Theme.current.errorText
                 onClicked: {
                     deleteDialog.close()
                     screenState.deleteConfirmed()

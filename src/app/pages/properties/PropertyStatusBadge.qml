@@ -18,7 +18,7 @@ Rectangle {
         objectName: "statusBadgeText"
         anchors.centerIn: parent
         text: badge.text
-        color: badge.tone
+        color: AppTheme.ink(badge.tone, Theme.current.dark)
         font.pixelSize: 12
         font.weight: Font.DemiBold
     }

@@ -267,6 +267,7 @@ Item {
                             Layout.fillWidth: true
                             Layout.preferredHeight: 5 * font.pixelSize * 1.6
                             placeholderText: page.tr("notesHint")
+                            placeholderTextColor: Theme.current.secondaryText
                             wrapMode: TextEdit.Wrap
                             text: screenState.notes
                             onTextChanged: if (text !== screenState.notes) screenState.notes = text

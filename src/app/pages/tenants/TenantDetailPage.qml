@@ -147,7 +147,7 @@ Item {
             AppTextButton {
                 objectName: "deleteYes"
                 text: page.tr("yes")
-                textColor: "red"
+                textColor: Theme.current.errorText
                 onClicked: { deleteDialog.close(); screenState.answerDelete(true) }
             }
         }

@@ -85,7 +85,7 @@ Item {
                     AppText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: page.tr(chip.modelData.label)
-                        color: chip.selected ? AppTheme.primaryBlue : Theme.current.text
+                        color: chip.selected ? Theme.current.onAccent : Theme.current.text
                         font.weight: chip.selected ? Font.Bold : Font.Normal
                     }
                 }
@@ -164,7 +164,7 @@ Item {
                                 text: card.modelData.fullName
                                 elide: Text.ElideRight
                                 font.weight: Font.Bold
-                                color: card.modelData.isLate ? page.lateRed : Theme.current.text
+                                color: card.modelData.isLate ? Theme.current.errorText : Theme.current.text
                             }
                             Row {
                                 visible: card.modelData.phone !== ""
@@ -194,7 +194,7 @@ Item {
                                     objectName: "leaseText"
                                     text: card.modelData.isUnlimited ? page.tr("contractUnlimited")
                                                                      : page.tr("contractEndDate") + "\n" + card.modelData.endDateText
-                                    color: AppTheme.accentAmber
+                                    color: Theme.current.accentText
                                 }
                             }
                             Rectangle {
@@ -220,12 +220,12 @@ Item {
                                 objectName: "paymentBadge"
                                 visible: card.modelData.hasPaymentState && !card.modelData.isLate
                                 text: card.modelData.badgeText
-                                color: card.modelData.dueSoon ? page.dueSoonOrange : AppTheme.accentAmber
+                                color: AppTheme.ink(card.modelData.dueSoon ? page.dueSoonOrange : AppTheme.accentAmber, Theme.current.dark)
                             }
                             AppText {
                                 visible: card.modelData.showCurrentProperty
                                 text: page.tr("currentProperty")
-                                color: AppTheme.accentAmber
+                                color: Theme.current.accentText
                             }
                         }
                     }

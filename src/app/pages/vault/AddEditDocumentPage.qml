@@ -183,6 +183,7 @@ Page {
                 Layout.preferredHeight: font.pixelSize * 3 * 1.4 + topPadding + bottomPadding
                 wrapMode: TextEdit.Wrap
                 placeholderText: page.tr("notesHint")
+                placeholderTextColor: Theme.current.secondaryText
                 text: form.notes
                 onTextChanged: form.notes = text
             }

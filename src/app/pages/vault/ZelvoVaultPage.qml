@@ -244,7 +244,7 @@ Page {
                                     visible: card.modelData.hasProperty
                                     textStyle: "bodySmall"
                                     family: AppTheme.bodyFamily
-                                    color: AppTheme.accentAmber
+                                    color: Theme.current.accentText
                                     elide: Text.ElideRight
                                     wrapMode: Text.NoWrap
                                     maximumLineCount: 1
@@ -302,7 +302,7 @@ Page {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: deleteItem.text
                                             font: deleteItem.font
-                                            color: AppTheme.errorRed
+                                            color: Theme.current.errorText
                                         }
                                     }
                                 }
@@ -345,7 +345,7 @@ Page {
             AppTextButton {
                 objectName: "vaultDeleteConfirm"
                 text: page.tr("delete")
-                textColor: AppTheme.errorRed
+                textColor: Theme.current.errorText
                 onClicked: deleteDialog.accept()
             }
         }

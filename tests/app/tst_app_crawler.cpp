@@ -1,0 +1,702 @@
+// The application as a person uses it, in one language and one theme per row: the program's own QML
+// on a prepared data folder, every route of the table below visited, every drop-down, menu, dialog
+// and sheet of each screen opened, the contrast of every shown text measured from the window's
+// pixels, every pushed route left by its back control and by Escape, and no QML warning anywhere.
+// It runs under an X server of its own (tests/support/with_xvfb.sh): the offscreen platform's
+// software scene graph does not draw Material's raised items, so its pixels are not what a person sees.
+#include "app/app_startup.h"
+#include "app/pages/pushed_screen.h"
+#include "app/shell/icon_font.h"
+#include "platform/desktop/stored_image_provider.h"
+#include "platform/firebase/document_values.h"
+#include "platform/fonts.h"
+#include "services/app_preferences.h"
+#include "services/firestore_service.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QSGRendererInterface>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace {
+
+// WCAG 2.1 relative luminance and contrast ratio.
+double linear(int c)
+{
+    const double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double luminance(const QColor &c) { return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue()); }
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+QColor blend(const QColor &over, double alpha, const QColor &under)
+{
+    const auto mix = [alpha](int a, int b) { return int(std::lround(alpha * a + (1 - alpha) * b)); };
+    return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()), mix(over.blue(), under.blue()));
+}
+QColor median(std::vector<QRgb> &pixels)
+{
+    const auto at = [&pixels](int (*part)(QRgb)) {
+        std::vector<int> values(pixels.size());
+        std::transform(pixels.begin(), pixels.end(), values.begin(), part);
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    return QColor(at(qRed), at(qGreen), at(qBlue));
+}
+
+bool isText(const QQuickItem *item)
+{
+    return item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+}
+QString shownText(const QQuickItem *item)
+{
+    const QVariant display = item->property("displayText");
+    return (display.isValid() ? display : item->property("text")).toString();
+}
+double effectiveOpacity(const QQuickItem *item)
+{
+    double opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+// The item's objectName, or its type and text under the nearest named ancestor.
+QString nameOf(const QQuickItem *item)
+{
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    QString owner;
+    for (const QQuickItem *a = item->parentItem(); a && owner.isEmpty(); a = a->parentItem())
+        owner = a->objectName();
+    QString type = QString::fromLatin1(item->metaObject()->className()).section(QLatin1Char('_'), 0, 0);
+    return (owner.isEmpty() ? QString() : owner + QLatin1Char('/')) + type + QStringLiteral(" \"")
+         + shownText(item).left(40).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('"');
+}
+
+void collectTextItems(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    if (isText(item) && !shownText(item).trimmed().isEmpty()
+        && !item->property("font").value<QFont>().family().startsWith(MaterialIcons::family())) // icons, filled or outlined
+        out << item;
+    for (QQuickItem *child : item->childItems())
+        collectTextItems(child, out);
+}
+
+// The part of the item's box that its clipping ancestors and the window leave visible, in scene
+// coordinates.
+QRectF visibleBox(QQuickItem *item)
+{
+    QRectF box = item->mapRectToScene(item->boundingRect() | QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem *a = item->parentItem(); a; a = a->parentItem())
+        if (a->clip())
+            box &= a->mapRectToScene(QRectF(0, 0, a->width(), a->height()));
+    return box & QRectF(QPointF(0, 0), item->window()->size());
+}
+
+// Whether the item lies within the window's width: a pager's other pages and a step form's other
+// steps sit beside it, out of sight (what lies below is scrolled to before a click).
+bool acrossTheWindow(QQuickItem *item)
+{
+    const qreal x = item->mapToScene(QPointF(item->width() / 2, 0)).x();
+    return x >= 0 && x < item->window()->width();
+}
+
+QObject *popupOf(QQuickItem *combo) { return combo->property("popup").value<QObject *>(); }
+bool isOpen(QObject *popup) { return popup && popup->property("opened").toBool(); }
+
+// Popups (dialogs, menus, drawers, sheets) declared under `object`, combo boxes' and tool tips left out.
+void collectPopups(QObject *object, QList<QObject *> &popups, QList<QQuickItem *> &combos, QSet<QObject *> &seen)
+{
+    if (!object || seen.contains(object))
+        return;
+    seen.insert(object);
+    if (object->inherits("QQuickPopup") && !object->inherits("QQuickToolTip"))
+        popups << object;
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (item && item->inherits("QQuickComboBox")) {
+        seen.insert(popupOf(item));
+        if (item->isVisible() && item->isEnabled() && acrossTheWindow(item))
+            combos << item;
+    }
+    for (QObject *child : object->children())
+        collectPopups(child, popups, combos, seen);
+    if (item)
+        for (QQuickItem *child : item->childItems())
+            collectPopups(child, popups, combos, seen);
+}
+
+QString kind(QObject *popup)
+{
+    for (const char *type : {"QQuickMenu", "QQuickDrawer", "QQuickDialog"})
+        if (popup->inherits(type))
+            return QString::fromLatin1(type + 6).toLower();
+    return QStringLiteral("popup");
+}
+
+// A route of the table: the objectNames clicked from the home screen, the last one opening the
+// route. A name ending in '*' stands for every item whose name starts so, one ending in '+' for the
+// first of them; "a>b" clicks a first (an opener such as a drawer's button) whenever b is not shown.
+struct Route {
+    QStringList clicks;
+    bool pushes = true; // false: the last click changes the screen in place (a tab, a console page)
+    QStringList skip = {};
+};
+
+const QList<Route> &routes()
+{
+    static const QList<Route> table = {
+        {{"homeBarItem_dashboard"}, false},
+        {{"homeBarItem_dashboard", "bellButton"}},
+        {{"homeBarItem_dashboard", "whoPaidTile"}},
+        {{"homeBarItem_dashboard", "whoDidNotPayTile"}},
+        {{"homeBarItem_dashboard", "quickAction_*"}},
+        {{"homeBarItem_dashboard", "alertCardBody"}},
+        {{"homeBarItem_dashboard", "alertPay"}},
+        {{"homeBarItem_dashboard", "lateAlertViewDetails"}},
+        {{"homeBarItem_dashboard", "lateAlertViewDetails", "monthlyViewButton"}},
+        {{"homeBarItem_dashboard", "lateAlertViewDetails", "addPaymentButton"}},
+        {{"homeBarItem_dashboard", "expiringCard_+"}},
+        {{"homeBarItem_dashboard", "seeAllActivity"}},
+        {{"homeBarItem_dashboard", "seeAllActivity", "activityCard_*"}},
+        {{"homeBarItem_properties"}, false},
+        {{"homeBarItem_properties", "propertyCard_+"}},
+        {{"homeBarItem_properties", "propertyCard_+", "editPropertyButton"}},
+        {{"homeBarItem_properties", "addPropertyButton"}},
+        {{"homeBarItem_tenants"}, false},
+        {{"homeBarItem_tenants", "tenantCard_+"}},
+        {{"homeBarItem_tenants", "tenantCard_+", "editTenantButton"}},
+        {{"homeBarItem_tenants", "addTenantButton"}},
+        {{"homeBarItem_contracts"}, false},
+        {{"homeBarItem_contracts", "contractCard_+"}},
+        {{"homeBarItem_contracts", "contractCard_+", "editContractButton"}},
+        {{"homeBarItem_contracts", "addContractButton"}},
+        {{"homeBarItem_profile"}, false},
+        {{"homeBarItem_profile", "profileSettingsButton"}},
+        {{"homeBarItem_profile", "profileSettingsButton", "changePasswordTile"}},
+        {{"homeBarItem_profile", "profileQuick_*"}},
+        {{"homeBarItem_profile", "profileQuick_zelvoVault", "vaultAddButton"}},
+        {{"homeBarItem_profile", "profileMenu_*"}, true, {"profileMenu_deleteAccount", "profileMenu_logout"}},
+        {{"homeBarItem_profile", "profileMenu_about", "aboutLink_*"}},
+        {{"homeBarItem_profile", "profileAdminEntry"}},
+        {{"homeBarItem_profile", "profileAdminEntry", "adminMenuButton>adminMenuEntry_*"}, false},
+    };
+    return table;
+}
+
+} // namespace
+
+class TestAppCrawler : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ViewHarness> m_harness;
+    QString m_language, m_theme;
+    QStringList m_failures;
+    QSet<QString> m_measured; // screens whose texts and popups were looked at
+    int m_warningsSeen = 0;
+
+    Navigator &navigator() { return m_harness->container().read(navigatorProvider); }
+    QQuickWindow &window() { return m_harness->window(); }
+
+    void fail(const QString &screen, const QString &what)
+    {
+        m_failures << QStringLiteral("[%1 %2] %3: %4").arg(m_language, m_theme, screen, what);
+    }
+    // QML warnings since the last look, charged to the screen shown.
+    void chargeWarnings(const QString &screen)
+    {
+        const QStringList warnings = m_harness->warnings();
+        for (int i = m_warningsSeen; i < warnings.size(); ++i)
+            fail(screen, QStringLiteral("QML warning: ") + warnings.at(i));
+        m_warningsSeen = int(warnings.size());
+    }
+
+    // ---- the prepared data folder ----
+
+    static void put(const QString &path, Value fields, const std::string &owner, const char *ownerKey = "ownerId")
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        fields[ownerKey] = owner;
+        if (!fields.contains("createdAt"))
+            fields["createdAt"] = now - 30 * 86400;
+        fields["updatedAt"] = now - 86400;
+        waitForTask(fb::Firestore::instance()->doc(path).set(fields));
+    }
+    static QString createUser(const QString &email, const QString &name, const QString &language)
+    {
+        const fb::UserCredential credential =
+            waitForTask(fb::Auth::instanceFor()->createUserWithEmailAndPassword(email, QStringLiteral("secret12")));
+        NewUserDocument doc;
+        doc.country = QStringLiteral("FR");
+        doc.currency = QStringLiteral("EUR");
+        doc.email = email;
+        doc.fullName = name;
+        doc.language = language;
+        doc.phone = QStringLiteral("+33601020304");
+        doc.uid = credential.user->uid;
+        doc.legalAccepted = true;
+        FirestoreService service;
+        waitForTask(service.createUserDocument(doc));
+        return doc.uid;
+    }
+    // A landlord with two properties, three tenants, an expiring, a late and an ended lease, a
+    // payment, a document and two notifications, signed in and kept so; an administrator too, beside
+    // another user for the console's lists.
+    void prepareDataFolder(const QString &dataDir)
+    {
+        fb::App::initializeApp(fb::FirebaseOptions{}, dataDir);
+        createUser(QStringLiteral("ada@example.org"), QStringLiteral("Ada Lovelace"), m_language);
+        waitForTask(fb::Auth::instanceFor()->signOut());
+        const QString uid = createUser(QStringLiteral("landlord@example.org"), QStringLiteral("Léa Moreau"), m_language);
+        const std::string me = uid.toStdString();
+        const qint64 now = QDateTime::currentSecsSinceEpoch(), day = 86400;
+        put(QStringLiteral("properties/p1"),
+            {{"title", "Studio Lumière"}, {"address", "3 rue des Lilas"}, {"city", "Lyon"}, {"country", "FR"},
+             {"type", "apartment"}, {"rent", 750.0}, {"rooms", 2}, {"surface", 40.0}, {"images", Value::array()}}, me);
+        put(QStringLiteral("properties/p2"),
+            {{"title", "Maison des Tilleuls"}, {"address", "12 avenue Foch"}, {"city", "İzmir"}, {"country", "TR"},
+             {"type", "house"}, {"rent", 1200.0}, {"rooms", 5}, {"surface", 120.0}, {"images", Value::array()}}, me);
+        put(QStringLiteral("tenants/t1"), {{"fullName", "Zoé Martin"}, {"phone", "+33 6 01 02 03 04"}, {"email", "zoe@example.org"},
+                                           {"idType", "passport"}, {"idNumber", "12AB34567"}, {"nationality", "FR"}, {"propertyId", "p1"}}, me);
+        put(QStringLiteral("tenants/t2"), {{"fullName", "Ahmet Yılmaz"}, {"phone", "+90 532 123 45 67"}, {"propertyId", "p2"}}, me);
+        put(QStringLiteral("tenants/t3"), {{"fullName", "Élise Bernard"}, {"phone", "+33 6 11 22 33 44"}}, me);
+        const auto lease = [&](const char *tenant, const char *property, qint64 start, qint64 end, double rent) {
+            return Value{{"propertyId", property}, {"tenantId", tenant}, {"monthlyRent", rent}, {"currency", "EUR"},
+                         {"deposit", 2 * rent}, {"dueDay", 5}, {"startDate", start}, {"endDate", end}, {"status", "active"}};
+        };
+        put(QStringLiteral("contracts/c1"), lease("t1", "p1", now - 340 * day, now + 20 * day, 750.0), me);
+        put(QStringLiteral("contracts/c2"), lease("t2", "p2", now - 120 * day, now + 600 * day, 1200.0), me);
+        put(QStringLiteral("contracts/c3"), lease("t3", "p1", now - 800 * day, now - 360 * day, 690.0), me);
+        put(QStringLiteral("payments/pay1"),
+            {{"contractId", "c1"}, {"propertyId", "p1"}, {"tenantId", "t1"}, {"amount", 750.0}, {"currency", "EUR"},
+             {"period", QDate::currentDate().toString(QStringLiteral("yyyy-MM")).toStdString()}, {"paidAt", now - day},
+             {"paymentMethod", "virement"}, {"isLate", false}}, me);
+        put(QStringLiteral("documents/d1"),
+            {{"name", "Bail - Zoé Martin"}, {"type", "contract"}, {"propertyId", "p1"}, {"url", ""}}, me);
+        put(QStringLiteral("notifications/n1"),
+            {{"type", "payment"}, {"title", "Loyer reçu"}, {"message", "Zoé Martin a payé son loyer."}, {"data", Value::object()},
+             {"imageUrl", nullptr}, {"isRead", false}, {"createdAt", now - 3600}}, me, "userId");
+        put(QStringLiteral("notifications/n2"),
+            {{"type", "system"}, {"title", "Bienvenue"}, {"message", "Votre espace est prêt."}, {"data", Value::object()},
+             {"imageUrl", nullptr}, {"isRead", true}, {"createdAt", now - 5 * day}}, me, "userId");
+        // The right to the console is granted by operators, in the store itself.
+        const QString path = QStringLiteral("users/") + uid;
+        Value user = waitForTask(fb::Firestore::instance()->doc(path).get()).data();
+        user["isAdmin"] = true;
+        const QByteArray file = QDir(dataDir).absoluteFilePath(fb::Firestore::databaseFileName()).toUtf8();
+        fb::App::resetDefaultApp();
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *update = nullptr;
+        const std::string data = fb::detail::encodeDocument(user, path);
+        const QByteArray id = uid.toUtf8();
+        QVERIFY(sqlite3_open(file.constData(), &db) == SQLITE_OK
+                && sqlite3_prepare_v2(db, "UPDATE documents SET data = ? WHERE collection = 'users' AND id = ?", -1, &update,
+                                      nullptr) == SQLITE_OK
+                && sqlite3_bind_text(update, 1, data.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK
+                && sqlite3_bind_text(update, 2, id.constData(), -1, SQLITE_TRANSIENT) == SQLITE_OK
+                && sqlite3_step(update) == SQLITE_DONE);
+        sqlite3_finalize(update);
+        sqlite3_close(db);
+    }
+
+    // ---- driving the window ----
+
+    // Waits for the route stack's transitions, the screens' loading and their fades.
+    void settle()
+    {
+        QQuickItem *stack = m_harness->find(QStringLiteral("navigatorStack"));
+        QTest::qWaitFor([stack] { return !stack || !stack->property("busy").toBool(); }, 5000);
+        const std::function<bool(QQuickItem *)> busy = [&busy](QQuickItem *item) {
+            if (!item->isVisible())
+                return false;
+            if (item->inherits("QQuickBusyIndicator") && item->property("running").toBool())
+                return true;
+            const auto children = item->childItems();
+            return std::any_of(children.begin(), children.end(), busy);
+        };
+        QTest::qWaitFor([&] { return !busy(window().contentItem()); }, 8000);
+        QTest::qWait(200);
+    }
+    QQuickItem *shown(const QString &name)
+    {
+        for (QQuickItem *item : m_harness->findAll(name))
+            if (item->isVisible() && item->isEnabled() && effectiveOpacity(item) > 0 && acrossTheWindow(item))
+                return item;
+        return nullptr;
+    }
+    // The shown items' names that `pattern` stands for, in the window's order.
+    QStringList matches(const QString &pattern)
+    {
+        const QString stem = pattern.chopped(1);
+        QStringList out;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return;
+            if (item->objectName().startsWith(stem) && item->isEnabled() && acrossTheWindow(item)
+                && !out.contains(item->objectName()))
+                out << item->objectName();
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(window().contentItem());
+        return out;
+    }
+    bool click(const QString &step, const QString &screen)
+    {
+        const QString name = step.section(QLatin1Char('>'), -1);
+        if (step.contains(QLatin1Char('>')) && !shown(name)) {
+            if (!click(step.section(QLatin1Char('>'), 0, 0), screen))
+                return false;
+            QTest::qWait(400); // a drawer's slide-in
+        }
+        QQuickItem *item = nullptr;
+        if (!QTest::qWaitFor([&] { return (item = shown(name)) != nullptr; }, 10000)) {
+            fail(screen, QStringLiteral("nothing named %1 to click").arg(name));
+            return false;
+        }
+        ViewHarness::click(item);
+        return true;
+    }
+    // Back to the home screen, on the first route.
+    void home()
+    {
+        while (navigator().depth() > 1)
+            navigator().pop();
+        settle();
+    }
+    QString screenName() { return pushedName(navigator().currentScreen()); }
+
+    // ---- what a person sees ----
+
+    // Measures every text shown under `root` against the pixels behind it.
+    void measure(const QString &screen, QQuickItem *root)
+    {
+        QList<QQuickItem *> texts;
+        collectTextItems(root, texts);
+        const QImage shownPixels = window().grabWindow().convertToFormat(QImage::Format_RGB32);
+        QList<qreal> opacities;
+        for (QQuickItem *text : texts) {
+            opacities << text->opacity();
+            text->setOpacity(0);
+        }
+        const QImage behind = window().grabWindow().convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < texts.size(); ++i)
+            texts[i]->setOpacity(opacities[i]);
+        const qreal ratio = shownPixels.devicePixelRatio();
+        const QRect bounds = shownPixels.rect();
+        for (int i = 0; i < texts.size(); ++i) {
+            QQuickItem *text = texts[i];
+            if (!text->isEnabled()) // a disabled control's text is exempt, as WCAG exempts inactive components
+                continue;
+            const QRectF scene = visibleBox(text);
+            const QRect box = QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect() & bounds;
+            if (box.isEmpty())
+                continue;
+            std::vector<QRgb> glyphs, all;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const auto *a = reinterpret_cast<const QRgb *>(shownPixels.constScanLine(y));
+                const auto *b = reinterpret_cast<const QRgb *>(behind.constScanLine(y));
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    all.push_back(b[x]);
+                    if (a[x] != b[x])
+                        glyphs.push_back(b[x]);
+                }
+            }
+            const QColor color = text->property("color").value<QColor>();
+            const double alpha = color.alphaF() * opacities[i] * effectiveOpacity(text->parentItem());
+            if (alpha <= 0.01)
+                continue;
+            // No pixel changed: either hidden under another item, or drawn in its background's colour.
+            const QColor background = median(glyphs.empty() ? all : glyphs);
+            const QColor drawn = blend(color, alpha, background);
+            const double ratioFound = contrast(drawn, background);
+            if (glyphs.empty() && ratioFound >= 1.5)
+                continue;
+            const QFont font = text->property("font").value<QFont>();
+            const double px = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+            const bool hint = QByteArray(text->metaObject()->className()).contains("Placeholder");
+            const bool large = px >= 24 || (font.weight() >= QFont::Bold && px >= 18.66);
+            const double needed = hint || large ? 3.0 : 4.5;
+            if (ratioFound < needed)
+                fail(screen, QStringLiteral("%1 %2 on %3: contrast %4:1, below %5:1")
+                                 .arg(nameOf(text), drawn.name(), background.name())
+                                 .arg(ratioFound, 0, 'f', 2)
+                                 .arg(needed, 0, 'f', 1));
+        }
+    }
+
+    // The screen's texts, then each of its drop-downs, menus, dialogs and sheets open in turn.
+    void look(const QString &screen, QQuickItem *root)
+    {
+        settle();
+        chargeWarnings(screen);
+        if (m_measured.contains(screen))
+            return;
+        m_measured.insert(screen);
+        measure(screen, window().contentItem());
+        QList<QObject *> popups;
+        QList<QQuickItem *> combos;
+        QSet<QObject *> seen;
+        collectPopups(root, popups, combos, seen);
+        QSet<QString> opened;
+        for (QQuickItem *combo : combos) {
+            const QString name = screen + QLatin1Char('/') + (combo->objectName().isEmpty() ? QStringLiteral("drop-down") : combo->objectName());
+            if (opened.contains(name) || !combo->isVisible())
+                continue;
+            opened.insert(name);
+            ViewHarness::click(combo);
+            lookInto(name, popupOf(combo));
+        }
+        for (QObject *popup : popups) {
+            auto *parent = popup->property("parent").value<QQuickItem *>();
+            const QString name = screen + QLatin1Char('/') + kind(popup) + QLatin1Char(' ')
+                               + (popup->objectName().isEmpty() ? QString::fromLatin1(popup->metaObject()->className()).section(QLatin1Char('_'), 0, 0)
+                                                                : popup->objectName());
+            if (opened.contains(name) || !parent || !parent->isVisible())
+                continue;
+            opened.insert(name);
+            QMetaObject::invokeMethod(popup, "open");
+            lookInto(name, popup);
+        }
+    }
+    // An opened popup measured, then closed by Escape, leaving the screen where it was.
+    void lookInto(const QString &name, QObject *popup)
+    {
+        QQuickItem *screen = navigator().currentScreen();
+        if (!QTest::qWaitFor([popup] { return isOpen(popup); }, 3000)) {
+            fail(name, QStringLiteral("does not open"));
+            chargeWarnings(name);
+            return;
+        }
+        QTest::qWait(150);
+        chargeWarnings(name);
+        auto *content = popup->property("contentItem").value<QQuickItem *>();
+        measure(name, content && content->parentItem() ? content->parentItem() : window().contentItem());
+        // A popup that the person may not close (a progress shown while sending) is closed for them.
+        constexpr int closeOnEscape = 0x10; // Popup.CloseOnEscape
+        const bool closable = popup->property("closePolicy").toInt() & closeOnEscape;
+        if (closable)
+            QTest::keyClick(&window(), Qt::Key_Escape);
+        else
+            QMetaObject::invokeMethod(popup, "close");
+        if (!QTest::qWaitFor([popup] { return !popup->property("visible").toBool(); }, 3000)) {
+            fail(name, QStringLiteral("does not close on Escape"));
+            QMetaObject::invokeMethod(popup, "close");
+            QTest::qWaitFor([popup] { return !popup->property("visible").toBool(); }, 3000);
+        }
+        if (navigator().currentScreen() != screen)
+            fail(name, QStringLiteral("Escape left the screen instead of closing the popup first"));
+        chargeWarnings(name);
+    }
+
+    // The last click of a route: a screen pushed over its opener, looked at, left by its back control,
+    // opened again and left by Escape.
+    bool openAndLeave(const QString &step, const QString &openerName, bool crawl)
+    {
+        QQuickItem *opener = navigator().currentScreen();
+        const int depth = navigator().depth();
+        if (!click(step, openerName))
+            return false;
+        if (!QTest::qWaitFor([&] { return navigator().depth() == depth + 1; }, 5000)) {
+            fail(openerName, QStringLiteral("%1 opens no screen").arg(step));
+            return false;
+        }
+        settle();
+        const QString screen = screenName();
+        if (crawl)
+            look(screen, navigator().currentScreen());
+        QQuickItem *back = nullptr;
+        const std::function<void(QQuickItem *)> findBack = [&](QQuickItem *item) {
+            if (back || !item->isVisible())
+                return;
+            const QString name = item->objectName();
+            if (name == QLatin1String("appBarBack") || (name.endsWith(QLatin1String("Back")) && item->isEnabled())) {
+                back = item;
+                return;
+            }
+            for (QQuickItem *child : item->childItems())
+                findBack(child);
+        };
+        findBack(navigator().currentScreen());
+        if (!back) {
+            fail(screen, QStringLiteral("opened by %1 from %2, it has no back control").arg(step, openerName));
+        } else {
+            ViewHarness::click(back);
+            if (!QTest::qWaitFor([&] { return navigator().depth() == depth && navigator().currentScreen() == opener; }, 5000))
+                fail(screen, QStringLiteral("its back control does not return to %1").arg(openerName));
+        }
+        for (int tries = 0; navigator().depth() > depth && tries < 3; ++tries)
+            navigator().pop();
+        settle();
+        // Again, left by Escape this time.
+        if (!click(step, openerName))
+            return false;
+        if (!QTest::qWaitFor([&] { return navigator().depth() == depth + 1; }, 5000)) {
+            fail(openerName, QStringLiteral("%1 opens no screen the second time").arg(step));
+            return false;
+        }
+        settle();
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        if (!QTest::qWaitFor([&] { return navigator().depth() == depth && navigator().currentScreen() == opener; }, 3000))
+            fail(screen, QStringLiteral("Escape does not return to %1").arg(openerName));
+        for (int tries = 0; navigator().depth() > depth && tries < 3; ++tries)
+            navigator().pop();
+        settle();
+        chargeWarnings(screen);
+        return navigator().currentScreen() == opener;
+    }
+
+    // The screen shown now, by its route's name and the tab or console page it shows.
+    QString placeName(const QString &lastClick)
+    {
+        const QString route = screenName();
+        return route == QLatin1String("AppInitializer") ? QStringLiteral("HomePage/") + lastClick.section(QLatin1Char('_'), 1)
+                                                        : route + QLatin1Char('/') + lastClick;
+    }
+
+    void visit(const Route &route)
+    {
+        home();
+        QString place = QStringLiteral("HomePage");
+        for (int i = 0; i + 1 < route.clicks.size(); ++i) {
+            const int depth = navigator().depth();
+            QString step = route.clicks[i];
+            if (step.endsWith(QLatin1Char('+'))) {
+                const QStringList found = matches(step);
+                if (found.isEmpty()) {
+                    fail(place, QStringLiteral("nothing named %1 to click").arg(step));
+                    return;
+                }
+                step = found.first();
+            }
+            if (!click(step, place))
+                return;
+            QTest::qWaitFor([&] { return navigator().depth() > depth; }, navigator().depth() > 1 || i > 0 ? 5000 : 300);
+            settle();
+            place = navigator().depth() > depth ? screenName() : placeName(step);
+        }
+        const QString last = route.clicks.last();
+        const bool many = last.endsWith(QLatin1Char('*')) || last.endsWith(QLatin1Char('+'));
+        QStringList done;
+        for (;;) {
+            QString step = last;
+            if (many) {
+                const auto left = [&] {
+                    QStringList found = matches(last.section(QLatin1Char('>'), -1));
+                    found.removeIf([&](const QString &name) { return done.contains(name) || route.skip.contains(name); });
+                    return found;
+                };
+                QStringList found = left();
+                // A drawer's entries are shown once its button opened it.
+                if (found.isEmpty() && last.contains(QLatin1Char('>'))) {
+                    click(last.section(QLatin1Char('>'), 0, 0), place);
+                    QTest::qWait(400);
+                    found = left();
+                    if (found.isEmpty())
+                        QTest::keyClick(&window(), Qt::Key_Escape);
+                }
+                if (found.isEmpty()) {
+                    if (done.isEmpty())
+                        fail(place, QStringLiteral("nothing named %1 to click").arg(last));
+                    return;
+                }
+                step = last.contains(QLatin1Char('>')) ? last.section(QLatin1Char('>'), 0, 0) + QLatin1Char('>') + found.first()
+                                                      : found.first();
+                done << found.first();
+            }
+            if (route.pushes) {
+                if (!openAndLeave(step, place, true))
+                    return;
+            } else {
+                if (!click(step, place))
+                    return;
+                settle();
+                const QString name = placeName(step.section(QLatin1Char('>'), -1));
+                look(name, navigator().currentScreen());
+            }
+            if (!many || last.endsWith(QLatin1Char('+')))
+                return;
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fb::local::SessionVault::setDefaultKeychainForTesting(std::make_shared<FolderOnlyKeychain>());
+        loadBundledFonts(QStringLiteral(ZELVO_ASSETS_DIR "/fonts"));
+    }
+
+    void everyScreenReadsAndLeadsBack_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        for (const char *language : {"fr", "en", "tr"})
+            for (const char *theme : {"light", "dark"})
+                QTest::addRow("%s_%s", language, theme) << QString::fromLatin1(language) << QString::fromLatin1(theme);
+    }
+
+    void everyScreenReadsAndLeadsBack()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        m_language = language;
+        m_theme = theme;
+        m_failures.clear();
+        m_measured.clear();
+        m_warningsSeen = 0;
+        QTemporaryDir dir;
+        PreferencesStore::setFolder(dir.filePath(QStringLiteral("prefs")));
+        {
+            AppPreferences prefs;
+            waitForTask(prefs.setFirstLaunchCompleted(true));
+            waitForTask(prefs.setHasAcceptedPrivacyPolicy(true));
+            waitForTask(prefs.setPreferredLanguage(language));
+            waitForTask(prefs.setThemeMode(theme));
+            waitForTask(prefs.setCurrency(QStringLiteral("EUR")));
+        }
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        prepareDataFolder(dataDir);
+        if (QTest::currentTestFailed())
+            return;
+        waitForTask(prepareStartup(fb::FirebaseOptions{}, dataDir));
+        m_harness = std::make_unique<ViewHarness>();
+        installStoredImageProvider(&m_harness->engine());
+        QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_harness->find(QStringLiteral("homePage")), 15000);
+        // What is measured must be what a person sees: drawn by the graphics stack, not the
+        // software scene graph.
+        QTRY_VERIFY(window().rendererInterface());
+        QVERIFY2(window().rendererInterface()->graphicsApi() != QSGRendererInterface::Software,
+                 "the window draws with the software scene graph: run under tests/support/with_xvfb.sh");
+        settle();
+
+        // ZELVO_CRAWL_ROUTES="profileSettingsButton bellButton" visits only the routes that click
+        // one of those, to look again at the screens being mended.
+        const QStringList only = qEnvironmentVariable("ZELVO_CRAWL_ROUTES").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const Route &route : routes())
+            if (only.isEmpty() || std::any_of(only.begin(), only.end(), [&](const QString &name) { return route.clicks.contains(name); }))
+                visit(route);
+        home();
+        chargeWarnings(QStringLiteral("HomePage"));
+
+        m_harness.reset();
+        fb::App::resetDefaultApp();
+        for (const QString &failure : std::as_const(m_failures))
+            qInfo("%s", qPrintable(failure));
+        QVERIFY2(m_failures.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(m_failures.size())));
+    }
+
+    void cleanupTestCase() { fb::local::SessionVault::setDefaultKeychainForTesting(nullptr); }
+};
+
+QTEST_MAIN(TestAppCrawler)
+#include "tst_app_crawler.moc"
