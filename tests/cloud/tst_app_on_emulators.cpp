@@ -145,6 +145,8 @@ private slots:
         QTRY_VERIFY((transfer = find(QStringLiteral("methodBox_option_virement"))) && transfer->isVisible());
         ViewHarness::click(transfer);
         QTRY_VERIFY(form->methodError().isEmpty());
+        // The choice's popup has closed before the save is pressed.
+        QTRY_VERIFY(!transfer->isVisible());
         const QString period = form->selectedPeriod();
         ViewHarness::click(find(QStringLiteral("savePaymentButton")));
         SnackBarMessenger &messenger = m_harness->container().read(snackBarMessengerProvider);
