@@ -226,7 +226,8 @@ private slots:
         QTRY_VERIFY(find("loginPage"));
         QTRY_COMPARE(navigator.depth(), 1);
         QTRY_VERIFY(!find("homePage"));
-        QVERIFY(!find("settingsPage"));
+        // The routes' screens go in a later turn.
+        QTRY_VERIFY(!find("settingsPage"));
         SnackBarMessenger &messenger = m_harness->container().read(snackBarMessengerProvider);
         QVERIFY(messenger.isVisible());
         QCOMPARE(messenger.text(), kDisabledText);
