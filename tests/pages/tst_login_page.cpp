@@ -43,6 +43,15 @@ class TestLoginPage : public QObject {
         ViewHarness::setText(find("loginPasswordField"), password);
     }
 
+    // Ana's kept sign-in, then the program's root as at a start.
+    bool signInAndOpenTheApp()
+    {
+        waitForTask(m_session->auth()->signInWithEmailAndPassword(QStringLiteral("ana@example.com"),
+                                                                  QString::fromLatin1(SessionFixture::kPassword)));
+        m_harness = std::make_unique<ViewHarness>();
+        return m_harness->load(QStringLiteral("Zelvo512App"));
+    }
+
 private slots:
     void init()
     {
@@ -139,10 +148,7 @@ private slots:
     void homeTabsStayAliveAndTheBarFollowsTheLanguage()
     {
         m_session->createAccountWithDocument(QStringLiteral("ana@example.com"), QStringLiteral("Ana"));
-        waitForTask(m_session->auth()->signInWithEmailAndPassword(QStringLiteral("ana@example.com"),
-                                                                  QString::fromLatin1(SessionFixture::kPassword)));
-        m_harness = std::make_unique<ViewHarness>();
-        QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
+        QVERIFY(signInAndOpenTheApp());
         QTRY_VERIFY(find("homePage"));
         // The properties screen, or its stand-in until the module has it.
         // The properties screen is built in the frames after the dashboard's.
@@ -187,10 +193,7 @@ private slots:
         Value doc{{"email", "ana@example.com"}, {"fullName", "Ana"}};
         doc[flag.toStdString()] = true;
         m_session->seedBeforeOpen(QStringLiteral("users/") + uid, doc);
-        waitForTask(m_session->auth()->signInWithEmailAndPassword(QStringLiteral("ana@example.com"),
-                                                                  QString::fromLatin1(SessionFixture::kPassword)));
-        m_harness = std::make_unique<ViewHarness>();
-        QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
+        QVERIFY(signInAndOpenTheApp());
         QTRY_VERIFY(find("loginPage"));
         SnackBarMessenger &messenger = m_harness->container().read(snackBarMessengerProvider);
         QTRY_VERIFY(messenger.isVisible());
@@ -210,10 +213,7 @@ private slots:
         m_session->seedBeforeOpen(QStringLiteral("users/boss"), Value{{"isAdmin", true}});
         const QString uid =
             m_session->createAccountWithDocument(QStringLiteral("ana@example.com"), QStringLiteral("Ana"));
-        waitForTask(m_session->auth()->signInWithEmailAndPassword(QStringLiteral("ana@example.com"),
-                                                                  QString::fromLatin1(SessionFixture::kPassword)));
-        m_harness = std::make_unique<ViewHarness>();
-        QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
+        QVERIFY(signInAndOpenTheApp());
         QTRY_VERIFY(find("homePage"));
         Navigator &navigator = m_harness->container().read(navigatorProvider);
         navigator.push(QStringLiteral("SettingsPage"));
@@ -236,10 +236,7 @@ private slots:
     void signOutFromTheProfileLeavesTheSignInScreenAlone()
     {
         m_session->createAccountWithDocument(QStringLiteral("ana@example.com"), QStringLiteral("Ana"));
-        waitForTask(m_session->auth()->signInWithEmailAndPassword(QStringLiteral("ana@example.com"),
-                                                                  QString::fromLatin1(SessionFixture::kPassword)));
-        m_harness = std::make_unique<ViewHarness>();
-        QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
+        QVERIFY(signInAndOpenTheApp());
         QTRY_VERIFY(find("homePage"));
         ViewHarness::click(find("homeBarItem_profile"));
         QTRY_VERIFY(find("profileMenu_logout") && find("profileMenu_logout")->isVisible());
