@@ -41,7 +41,7 @@ void AppInitializerState::decide()
     // While the flag is read (and when the read fails) the sign-in screen shows; a refused
     // account's sign-in screen says why, whatever the flag.
     show(QStringLiteral("LoginPage"));
-    if (!m_auth || m_auth->refusal().isEmpty())
+    if (!m_auth || !m_auth->lastAccountRefused())
         readFirstLaunch();
 }
 

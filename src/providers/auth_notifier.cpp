@@ -78,6 +78,7 @@ void AuthNotifier::applyUser(const fb::User &user)
 {
     ++m_generation;
     m_refusal.clear();
+    m_lastAccountRefused = false;
     setState(AuthState::signedIn(user.email, user.displayName, user.uid));
     watchModeration(user.uid);
     loadUserData(user.uid);
@@ -119,6 +120,7 @@ void AuthNotifier::refuseBarred()
         Qt::QueuedConnection);
     // Known to whoever follows the state: the first-screen decision then shows the sign-in screen.
     m_refusal = FirebaseAuthService::textForCode(QStringLiteral("user-disabled"), {});
+    m_lastAccountRefused = true;
     setState(AuthState::signedOut());
     signOutQuietly(m_authService);
     emit refused(m_refusal);

@@ -52,6 +52,9 @@ public:
     // the sign-in screen takes it or another account is signed in.
     const QString &refusal() const { return m_refusal; }
     QString takeRefusal() { return std::exchange(m_refusal, QString()); }
+    // Whether the account last signed in was refused as banned or suspended: unlike the text,
+    // kept once the sign-in screen has shown it, until another account is signed in.
+    bool lastAccountRefused() const { return m_lastAccountRefused; }
 
     QCoro::Task<> login(QString email, QString password);
     // `legalAccepted`: whether the user accepted the terms and the privacy policy.
@@ -92,6 +95,7 @@ private:
     Subscription m_subscription;
     Subscription m_userWatch;
     QString m_refusal;
+    bool m_lastAccountRefused = false;
 };
 
 extern Provider<FirebaseAuthService> firebaseAuthServiceProvider;

@@ -96,7 +96,10 @@ void collectTextItems(QQuickItem *item, QList<QQuickItem *> &out)
 // coordinates.
 QRectF visibleBox(QQuickItem *item)
 {
-    QRectF box = item->mapRectToScene(item->boundingRect() | QRectF(0, 0, item->width(), item->height()));
+    // Where its glyphs are drawn: a text laid out wider than its words must not take in what other
+    // items draw beside them.
+    const QRectF drawn = item->boundingRect();
+    QRectF box = item->mapRectToScene(drawn.isEmpty() ? QRectF(0, 0, item->width(), item->height()) : drawn);
     for (QQuickItem *a = item->parentItem(); a; a = a->parentItem())
         if (a->clip())
             box &= a->mapRectToScene(QRectF(0, 0, a->width(), a->height()));

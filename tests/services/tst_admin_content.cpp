@@ -88,6 +88,26 @@ private slots:
         QVERIFY(notificationsOf("owner1").empty());
     }
 
+    // A user's list holds only their notifications, the newest first.
+    void userNotificationsNewestFirst()
+    {
+        FirestoreService svc = service();
+        const auto create = [&svc](const char *title, const char *user) {
+            return waitForTask(svc.createNotification(Value::object(), QStringLiteral("m"), QString::fromLatin1(title),
+                                                      QStringLiteral("system"), QString::fromLatin1(user)));
+        };
+        const QString older = create("older", "owner1");
+        Clock::advanceMs(2000);
+        const QString newer = create("newer", "owner1");
+        create("another's", "owner2");
+        m_store->signIn(QStringLiteral("owner1"));
+        StreamRecorder<RecordList> list(svc.getUserNotificationsStream(QStringLiteral("owner1")));
+        QTRY_COMPARE(list.count(), 1);
+        QCOMPARE(int(list.last().value->size()), 2);
+        COMPARE_VALUES(list.last().value->at(0)["id"], Value(newer.toStdString()));
+        COMPARE_VALUES(list.last().value->at(1)["id"], Value(older.toStdString()));
+    }
+
     void markAllAsReadInOneBatch_data()
     {
         QTest::addColumn<int>("unread");
@@ -119,8 +139,8 @@ private slots:
         LogCapture log;
         const QString en = waitForTask(svc.createTutorial(Value{{"title", "Start"}, {"language", "en"}}));
         QVERIFY(log.contains(QStringLiteral("✅ FirestoreService: Tutorial created: ") + en));
-        QCOMPARE(keysOf(stored(QStringLiteral("tutorials/") + en)),
-                 (QStringList{"title", "language", "createdAt", "updatedAt", "isPublished"}));
+        QCOMPARE(asStoredKeys(keysOf(stored(QStringLiteral("tutorials/") + en))),
+                 asStoredKeys({"title", "language", "createdAt", "updatedAt", "isPublished"}));
         COMPARE_VALUES(stored(QStringLiteral("tutorials/") + en)["isPublished"], Value(false));
         Clock::advanceMs(1000);
         m_store->put(QStringLiteral("tutorials/own"),
@@ -138,6 +158,16 @@ private slots:
             StreamRecorder<RecordList> english(svc.getTutorialsStream(QStringLiteral("en")));
             QTRY_COMPARE(english.count(), 1);
             QCOMPARE(int(english.last().value->size()), 1);
+        }
+        {
+            // The English one is a draft: only the published French one is offered.
+            StreamRecorder<RecordList> published(svc.getPublishedTutorialsStream(QStringLiteral("fr")));
+            QTRY_COMPARE(published.count(), 1);
+            QCOMPARE(int(published.last().value->size()), 1);
+            COMPARE_VALUES(published.last().value->at(0)["id"], Value("stored-id"));
+            StreamRecorder<RecordList> englishPublished(svc.getPublishedTutorialsStream(QStringLiteral("en")));
+            QTRY_COMPARE(englishPublished.count(), 1);
+            QVERIFY(englishPublished.last().value->empty());
         }
         // Elsewhere a stored "id" gives way to the document id.
         m_store->put(QStringLiteral("bug_reports/b1"), Value{{"id", "stored-id"}, {"userId", "owner1"}, {"createdAt", 1}},
@@ -266,8 +296,8 @@ private slots:
         FirestoreService svc = service();
         const QString id = waitForTask(svc.createNotificationTemplate(Value{{"fr", "m"}}, QStringLiteral("Rappel"),
                                                                       Value{{"fr", "t"}}, QStringLiteral("reminder")));
-        QCOMPARE(keysOf(stored(QStringLiteral("notification_templates/") + id)),
-                 (QStringList{"name", "type", "titles", "messages", "defaultData", "createdAt", "updatedAt", "isActive"}));
+        QCOMPARE(asStoredKeys(keysOf(stored(QStringLiteral("notification_templates/") + id))),
+                 asStoredKeys({"name", "type", "titles", "messages", "defaultData", "createdAt", "updatedAt", "isActive"}));
         Clock::advanceMs(1000);
         waitForTask(svc.updateNotificationTemplate(id, Value{{"isActive", false}}));
         COMPARE_VALUES(stored(QStringLiteral("notification_templates/") + id)["updatedAt"], Value(kNow + 1));

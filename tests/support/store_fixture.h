@@ -147,6 +147,14 @@ inline Value keysByName(const Value &v)
     return out;
 }
 
+// Field names as the store gives them back: in writing order here, by name on the network store.
+inline QStringList asStoredKeys(QStringList keys)
+{
+    if (onStoreEmulator())
+        keys.sort();
+    return keys;
+}
+
 // Compares two stored values, showing both when they differ (keys in any order on the emulator).
 #define COMPARE_VALUES(actual, expected)                                                                         \
     do {                                                                                                         \

@@ -9,6 +9,7 @@
 #include <QMetaMethod>
 #include <QSet>
 #include "translate/translations.h"
+#include "platform/fonts.h"
 
 // The style is read once, when the first QML that imports the controls loads: set it at start-up,
 // before any engine of any test exists.
@@ -21,6 +22,9 @@ Q_COREAPP_STARTUP_FUNCTION(useMaterialStyle)
 ViewHarness::ViewHarness(std::unique_ptr<ProviderContainer> container, QSize size)
     : m_container(container ? std::move(container) : std::make_unique<ProviderContainer>())
 {
+    // The bundled fonts, as the program loads them: the outlined icons exist only there.
+    static const bool fontsLoaded = !loadBundledFonts(QStringLiteral(ZELVO_ASSETS_DIR "/fonts")).isEmpty();
+    Q_UNUSED(fontsLoaded);
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->setOutputWarningsToStandardError(true);
@@ -151,7 +155,7 @@ void collectTexts(QQuickItem *item, QStringList &out)
         textItem = QByteArray(m->className()).startsWith("QQuickText");
     if (textItem) {
         const QFont font = item->property("font").value<QFont>();
-        if (font.family() != QLatin1String("Material Icons")) {
+        if (!font.family().startsWith(QLatin1String("Material Icons"))) {
             for (const char *name : {"text", "placeholderText"}) {
                 const QString value = item->property(name).toString();
                 if (!value.isEmpty() && !(qstrcmp(name, "placeholderText") == 0 && !item->property("text").toString().isEmpty()))

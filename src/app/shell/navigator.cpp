@@ -54,32 +54,13 @@ void Navigator::watchWindow(QQuickWindow *window)
         window->installEventFilter(this);
 }
 
-namespace {
-QObject *topOpenPopup(QQuickWindow *window);
-
-// Whether any popup shows in the window's overlay, wherever it was declared.
-bool popupShown(QQuickWindow *window)
-{
-    QQuickItem *root = window && window->contentItem() ? window->contentItem()->parentItem() : nullptr;
-    if (!root)
-        return false;
-    for (QQuickItem *child : root->childItems())
-        if (child->inherits("QQuickOverlay"))
-            for (QQuickItem *shown : child->childItems())
-                if (shown->isVisible() && shown->inherits("QQuickPopupItem"))
-                    return true;
-    return false;
-}
-} // namespace
-
 bool Navigator::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window) {
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            // An open popup takes the key itself, by its own close policy and handlers.
             if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back) && key->modifiers() == Qt::NoModifier
-                && !popupShown(m_window) && goBack())
+                && goBack())
                 return true;
         } else if (event->type() == QEvent::MouseButtonPress) {
             if (static_cast<QMouseEvent *>(event)->button() == Qt::BackButton && goBack())
@@ -101,14 +82,34 @@ void collectPopups(QQuickItem *item, QList<QObject *> &out)
         collectPopups(child, out);
 }
 
-// The topmost open popup of a window (dialog, sheet, menu, drop-down), by the overlay's stacking
-// of their items.
-QObject *topOpenPopup(QQuickWindow *window)
+// A popup's closePolicy flags (a flags type, read as its int).
+int closePolicyOf(const QObject *popup)
 {
-    QQuickItem *overlay = nullptr;
+    const QVariant policy = popup->property("closePolicy");
+    bool ok = false;
+    int bits = policy.toInt(&ok);
+    if (!ok && policy.metaType().sizeOf() == qsizetype(sizeof(int)))
+        std::memcpy(&bits, policy.constData(), sizeof(int));
+    return bits;
+}
+
+// The window's popup layer: the overlay item under its content item.
+QQuickItem *overlayOf(QQuickWindow *window)
+{
     for (QQuickItem *child : window->contentItem()->childItems())
         if (child->inherits("QQuickOverlay"))
-            overlay = child;
+            return child;
+    return nullptr;
+}
+
+constexpr int kCloseOnEscape = 0x10;
+
+// The topmost open popup of a window (dialog, sheet, menu, drop-down), by the overlay's stacking
+// of their items. A popup that neither blocks the screen nor closes on Escape (a snack bar) does
+// not hold the way back.
+QObject *topOpenPopup(QQuickWindow *window)
+{
+    QQuickItem *overlay = overlayOf(window);
     if (!overlay)
         return nullptr;
     const QList<QQuickItem *> stacked = overlay->childItems();
@@ -117,7 +118,9 @@ QObject *topOpenPopup(QQuickWindow *window)
     QList<QObject *> all;
     collectPopups(window->contentItem(), all);
     for (QObject *object : all) {
-        if (!object->property("opened").toBool())
+        // Shown, also while it is still opening: "opened" waits for the end of its transition.
+        if (!object->property("visible").toBool()
+            || (!object->property("modal").toBool() && !(closePolicyOf(object) & kCloseOnEscape)))
             continue;
         // A popup's item is the overlay's child that holds its content.
         auto *content = object->property("contentItem").value<QQuickItem *>();
@@ -132,30 +135,16 @@ QObject *topOpenPopup(QQuickWindow *window)
     return top;
 }
 
-// A popup's closePolicy flags (a flags type, read as its int).
-int closePolicyOf(const QObject *popup)
-{
-    const QVariant policy = popup->property("closePolicy");
-    bool ok = false;
-    int bits = policy.toInt(&ok);
-    if (!ok && policy.metaType().sizeOf() == qsizetype(sizeof(int)))
-        std::memcpy(&bits, policy.constData(), sizeof(int));
-    return bits;
-}
-
 } // namespace
 
 bool Navigator::goBack()
 {
     if (m_window) {
         if (QObject *popup = topOpenPopup(m_window)) {
-            constexpr int closeOnEscape = 0x10;
-            if (closePolicyOf(popup) & closeOnEscape)
+            if (closePolicyOf(popup) & kCloseOnEscape)
                 QMetaObject::invokeMethod(popup, "close");
             return true;
         }
-        if (popupShown(m_window))
-            return true;
     }
     return !m_creating && canPop() && pop();
 }

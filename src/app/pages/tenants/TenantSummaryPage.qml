@@ -65,6 +65,8 @@ Item {
 
         ToolBar {
             Layout.fillWidth: true
+            // Its children are placed by anchors, which give the bar no height of its own.
+            implicitHeight: 56
             background: Rectangle { color: Theme.current.scaffoldBackground }
             ToolButton {
                 objectName: "summaryBack"
