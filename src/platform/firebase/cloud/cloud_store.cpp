@@ -155,6 +155,9 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
     std::vector<std::weak_ptr<Listener>> listeners;
     bool flushing = false;
     bool flushScheduled = false;
+    // Its store is gone with its app: what it queued is another start's to send, and a store held on
+    // to past that must not send it too.
+    bool closed = false;
 
     // What the next calls authorize with: the signed-in user's token, awaited so that a call made
     // right after a sign-in waits for its token; an emulator is called as its owner when nobody is.
@@ -662,7 +665,7 @@ void CloudStore::Impl::scheduleFlush()
 // it, so none is sent twice. One the service refuses is dropped, and what it touched is read afresh.
 void CloudStore::Impl::flushQueued()
 {
-    if (flushing || !cache)
+    if (flushing || !cache || closed)
         return;
     flushing = true;
     [](std::weak_ptr<Impl> self) -> QCoro::Task<> {
@@ -681,6 +684,10 @@ void CloudStore::Impl::flushQueued()
             d = self.lock();
             if (!d)
                 co_return;
+            if (d->closed) {
+                d->flushing = false;
+                co_return;
+            }
             v1::CommitRequest req;
             req.set_database(d->db.root());
             for (const PendingWrite &w : queued->writes)
@@ -776,7 +783,12 @@ void CloudStore::setIdTokenSource(TokenSource source) { d->idToken = std::move(s
 void CloudStore::setCallTimeout(std::chrono::milliseconds timeout) { g_callTimeout = timeout; }
 App *CloudStore::app() const { return d->app; }
 Firestore *CloudStore::firestore() const { return d->firestore; }
-void CloudStore::setFirestore(Firestore *f) { d->firestore = f; }
+void CloudStore::setFirestore(Firestore *f)
+{
+    d->firestore = f;
+    if (!f)
+        d->closed = true;
+}
 
 QCoro::Task<std::shared_ptr<const DocumentData>> CloudStore::getDocument(QString path)
 {
