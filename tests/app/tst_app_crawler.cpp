@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSGRendererInterface>
 #include <QSet>
 #include <algorithm>
@@ -386,6 +387,13 @@ class TestAppCrawler : public QObject {
         QList<QQuickItem *> texts;
         collectTextItems(root, texts);
         const QImage shownPixels = window().grabWindow().convertToFormat(QImage::Format_RGB32);
+        // ZELVO_CRAWL_SHOTS=FOLDER keeps what each screen and popup showed, for a person to look at.
+        if (const QString shots = qEnvironmentVariable("ZELVO_CRAWL_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QString file = QStringLiteral("%1_%2_%3.png").arg(m_language, m_theme, screen);
+            file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+            shownPixels.save(QDir(shots).filePath(file));
+        }
         QList<qreal> opacities;
         for (QQuickItem *text : texts) {
             opacities << text->opacity();
