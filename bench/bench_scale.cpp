@@ -354,14 +354,15 @@ void measureList()
         sqlite3_reset(r);
     });
     spreadRow("commit to the list's snapshot", commit, commitFloor);
+    const double peak = statusMb("VmHWM");
+    const double resident = statusMb("VmRSS");
     // Scrolled through once: every card's texts built, each document decoded.
     const Spread scroll = spreadMs(1, [&] {
         for (int r = 0; r < model->rowCount(); ++r)
             model->data(model->index(r), PaymentListModel::CardRole);
     });
-    const double peak = statusMb("VmHWM");
-    const double resident = statusMb("VmRSS");
-    std::printf("  %-34s %9.3f ms   (every card built once)\n", "payments list scrolled through", scroll.median);
+    std::printf("  %-34s %9.3f ms   (every card built once; peak resident then %.1f MB)\n", "payments list scrolled through",
+                scroll.median, statusMb("VmHWM"));
     sub.cancel();
     model.reset();
 

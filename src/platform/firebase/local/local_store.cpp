@@ -395,7 +395,8 @@ struct Listener {
         qint64 rank = -1;
         SortKey::SqlValue value;
     };
-    std::unordered_map<std::string, Place, TextHash, std::equal_to<>> placeById;
+    using Places = std::unordered_map<std::string, Place, TextHash, std::equal_to<>>;
+    Places placeById;
     bool complete = true;
 };
 
@@ -895,7 +896,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
 
     // The query's rows with their order, for a listener. False when the rows cannot be kept up to
     // date one by one (damaged rows, listed after the others, have no place in the order).
-    bool queryWithKeys(const QuerySpec &spec, RowPages &rows, std::vector<SortKey> &keys)
+    bool queryWithKeys(const QuerySpec &spec, RowPages &rows, Listener::Places &places)
     {
         requireQuery(spec);
         std::vector<Param> params;
@@ -904,15 +905,18 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         const QString prefix = spec.collection + QLatin1Char('/');
         // A limited query's rows are shown in clear, as its plain read shows them.
         const bool open = spec.limit.has_value();
+        places.clear();
         while (s.step()) {
             SortKey key = keyOf(s, spec);
-            keys.push_back(key);
+            places.emplace(key.id, Listener::Place{key.rank, key.value});
             rows.append({std::move(key), rowOf(s, prefix, open)});
         }
         DocList damaged;
         appendDamaged(spec, damaged);
         for (auto &doc : damaged)
             rows.append({SortKey{}, std::move(doc)});
+        if (!damaged.empty())
+            places.clear();
         return damaged.empty();
     }
 
@@ -1142,20 +1146,15 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                         return;
                 } else {
                     next = std::make_shared<RowPages>();
-                    std::vector<SortKey> keys;
-                    const bool incremental = queryWithKeys(l->spec, *next, keys);
+                    Listener::Places places;
+                    const bool incremental = queryWithKeys(l->spec, *next, places);
                     if (l->started && sameRows(*next, *l->rows)) {
                         // The same rows: delivered already; the ones held stay.
                         next.reset();
                     }
                     l->incremental = incremental;
-                    l->complete = !l->spec.limit || qint64(keys.size()) < *l->spec.limit;
-                    l->placeById.clear();
-                    if (incremental) {
-                        l->placeById.reserve(keys.size());
-                        for (SortKey &key : keys)
-                            l->placeById.emplace(std::move(key.id), Listener::Place{key.rank, std::move(key.value)});
-                    }
+                    l->complete = !l->spec.limit || qint64(places.size()) < *l->spec.limit;
+                    l->placeById = std::move(places);
                     if (!next)
                         return;
                 }
