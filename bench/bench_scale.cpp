@@ -10,11 +10,14 @@
 #include "services/firestore_service.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sqlite3.h>
@@ -192,14 +195,6 @@ double statusMb(const char *field)
     return 0;
 }
 
-// The peak resident memory starts again from what is resident now.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 sqlite3_stmt *fileStatement(const char *sql)
 {
     static std::map<std::string, sqlite3_stmt *> cache;
@@ -294,8 +289,6 @@ void measureList()
     const std::string owner = kOwner.toStdString();
 
     // Open to first frame: the first snapshot in the model, the first cards' texts built.
-    resetPeak();
-    const double before = statusMb("VmRSS");
     std::unique_ptr<PaymentListModel> model;
     Subscription sub;
     int snapshots = 0;
@@ -354,30 +347,79 @@ void measureList()
         sqlite3_reset(r);
     });
     spreadRow("commit to the list's snapshot", commit, commitFloor);
-    const double peak = statusMb("VmHWM");
-    const double resident = statusMb("VmRSS");
     // Scrolled through once: every card's texts built, each document decoded.
     const Spread scroll = spreadMs(1, [&] {
         for (int r = 0; r < model->rowCount(); ++r)
             model->data(model->index(r), PaymentListModel::CardRole);
     });
-    std::printf("  %-34s %9.3f ms   (every card built once; peak resident then %.1f MB)\n", "payments list scrolled through",
-                scroll.median, statusMb("VmHWM"));
+    std::printf("  %-34s %9.3f ms   (every card built once)\n", "payments list scrolled through", scroll.median);
     sub.cancel();
     model.reset();
 
-    // The floor's memory: the same rows' texts held in a list of their own.
-    resetPeak();
-    const double floorBefore = statusMb("VmRSS");
-    {
-        const auto rows = fileNewestFirst(owner);
-        benchmark_sink(reinterpret_cast<const unsigned char *>(rows.empty() ? "" : rows.front().second.data()));
-        std::printf("  %-34s %9.1f MB   floor %9.1f MB   ratio %6.2f   (resident %.1f MB, before the list %.1f MB;"
-                    " floor +%.1f MB over its %.1f MB)\n",
-                    "peak resident, payments list open", peak, statusMb("VmHWM"), peak / statusMb("VmHWM"), resident, before,
-                    statusMb("VmHWM") - floorBefore, floorBefore);
-    }
+    // Memory, each in a process of its own on this store's folder: the list open (its first frame
+    // with the shown cards' documents read, then a commit), beside the same rows' texts read by hand.
+    auto child = [](const char *mode) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), g_app->dataDir()});
+        p.waitForFinished(-1);
+        const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
+        return std::pair{out.value(0).toDouble(), out.value(1).toDouble()};
+    };
+    const auto [listPeak, listBase] = child("--list-memory");
+    const auto [floorPeak, floorBase] = child("--floor-memory");
+    std::printf("  %-34s %9.1f MB   floor %9.1f MB   ratio %6.2f   (the list +%.1f MB over its %.1f MB at start, the floor"
+                " +%.1f MB over %.1f MB)\n",
+                "peak resident, payments list open", listPeak, floorPeak, listPeak / floorPeak, listPeak - listBase, listBase,
+                floorPeak - floorBase, floorBase);
     std::fflush(stdout);
+}
+
+// The child of measureList: opens the store of `dir`, shows the payments list and prints its peak
+// resident memory and the memory it started with, in MB.
+int listMemory(const QString &dir)
+{
+    const double base = statusMb("VmRSS");
+    App app(FirebaseOptions{}, dir);
+    g_app = &app;
+    app.setCurrentUserId(kOwner);
+    g_db = Firestore::instance(&app);
+    FirestoreService service(g_db);
+    PaymentListModel model(paidCardOf, readRecord);
+    int snapshots = 0;
+    Subscription sub = service.getPaymentSnapshots(kOwner).listen([&](const QuerySnapshot &snap) {
+        model.show({}, snap, snapshots == 0);
+        ++snapshots;
+    });
+    auto shown = [&] {
+        for (int r = 0; r < kShownCards && r < model.rowCount(); ++r)
+            model.data(model.index(r), PaymentListModel::CardRole);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 100)
+            QCoreApplication::processEvents();
+    };
+    while (snapshots == 0)
+        QCoreApplication::processEvents();
+    shown();
+    waitForTask(g_db->doc(QStringLiteral("payments/%1-pay%2").arg(kOwner).arg(0, 6, 10, QLatin1Char('0')))
+                    .update(Value{{"notes", "vue à " + std::to_string(QDateTime::currentMSecsSinceEpoch())}}));
+    while (snapshots == 1)
+        QCoreApplication::processEvents();
+    shown();
+    std::printf("%.1f %.1f\n", statusMb("VmHWM"), base);
+    return model.rowCount() > 0 ? 0 : 1;
+}
+
+// The floor of listMemory: the same rows' texts, read by hand from the store's file and held.
+int floorMemory(const QString &dir)
+{
+    const double base = statusMb("VmRSS");
+    sqlite3_open(QDir(dir).filePath(Firestore::databaseFileName()).toUtf8().constData(), &g_file);
+    const auto rows = fileNewestFirst(kOwner.toStdString());
+    benchmark_sink(reinterpret_cast<const unsigned char *>(rows.empty() ? "" : rows.front().second.data()));
+    std::printf("%.1f %.1f\n", statusMb("VmHWM"), base);
+    sqlite3_close(g_file);
+    return rows.empty() ? 1 : 0;
 }
 
 void measure()
@@ -474,6 +516,10 @@ void measure()
 int main(int argc, char **argv)
 {
     QCoreApplication qapp(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--list-memory") == 0)
+        return listMemory(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--floor-memory") == 0)
+        return floorMemory(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir dir;
     App app(FirebaseOptions{}, dir.path());
     g_app = &app;

@@ -395,8 +395,11 @@ struct Listener {
         qint64 rank = -1;
         SortKey::SqlValue value;
     };
-    using Places = std::unordered_map<std::string, Place, TextHash, std::equal_to<>>;
+    // By the hash of the id: a row found at the place is checked to be that id's, and a full run
+    // follows when it is not (two ids of one hash).
+    using Places = std::unordered_map<size_t, Place>;
     Places placeById;
+    static size_t idHash(std::string_view id) { return std::hash<std::string_view>{}(id); }
     bool complete = true;
 };
 
@@ -808,7 +811,10 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     }
 
     // readRows for a query statement bound with `params`, through its last answer.
-    void readAnswer(Stmt &s, const std::vector<Param> &params, const QString &prefix, DocList &out, const TextChecks &checks)
+    // With `onRow`, each row goes there (its statement still on it) rather than to `out`.
+    using RowSink = std::function<void(Stmt &, std::shared_ptr<const DocumentData>)>;
+    void readAnswer(Stmt &s, const std::vector<Param> &params, const QString &prefix, DocList &out, const TextChecks &checks,
+                    bool open = true, const RowSink &onRow = {})
     {
         answering = true;
         const auto done = qScopeGuard([this] { answering = false; });
@@ -844,7 +850,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             }
             if (!doc) {
                 diverge();
-                doc = rowOf(s, prefix, true, &nul);
+                doc = rowOf(s, prefix, open, &nul);
                 shareable = !FieldSealer::hasSealedFields(doc->path);
             }
             if (!same)
@@ -852,7 +858,10 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             ++rows;
             if (nul && !checks.fields.empty() && !checks.passes(*doc))
                 continue;
-            out.push_back(std::move(doc));
+            if (onRow)
+                onRow(s, std::move(doc));
+            else
+                out.push_back(std::move(doc));
         }
         if (same && rows == known)
             return;
@@ -896,21 +905,23 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
 
     // The query's rows with their order, for a listener. False when the rows cannot be kept up to
     // date one by one (damaged rows, listed after the others, have no place in the order).
-    bool queryWithKeys(const QuerySpec &spec, RowPages &rows, Listener::Places &places)
+    bool queryWithKeys(const QuerySpec &spec, RowPages &rows, Listener::Places &places, size_t expected)
     {
         requireQuery(spec);
         std::vector<Param> params;
         Stmt s = prepare(selectSql(spec, params, keyColumns(spec).c_str()));
         s.bindAll(params);
         const QString prefix = spec.collection + QLatin1Char('/');
-        // A limited query's rows are shown in clear, as its plain read shows them.
-        const bool open = spec.limit.has_value();
         places.clear();
-        while (s.step()) {
-            SortKey key = keyOf(s, spec);
-            places.emplace(key.id, Listener::Place{key.rank, key.value});
-            rows.append({std::move(key), rowOf(s, prefix, open)});
-        }
+        places.reserve(expected);
+        DocList none;
+        // A limited query's rows are shown in clear, as its plain read shows them.
+        readAnswer(s, params, prefix, none, TextChecks{}, spec.limit.has_value(),
+                   [&](Stmt &row, std::shared_ptr<const DocumentData> doc) {
+                       SortKey key = keyOf(row, spec);
+                       places.insert_or_assign(Listener::idHash(key.id), Listener::Place{key.rank, key.value});
+                       rows.append({std::move(key), std::move(doc)});
+                   });
         DocList damaged;
         appendDamaged(spec, damaged);
         for (auto &doc : damaged)
@@ -980,9 +991,11 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                 }
             }
             RowPages &rows = next ? *next : *l.rows;
-            if (auto held = l.placeById.find(id); held != l.placeById.end()) {
+            if (auto held = l.placeById.find(Listener::idHash(id)); held != l.placeById.end()) {
                 const SortKey heldKey{held->second.rank, held->second.value, id};
                 const size_t at = rows.lowerBound(heldKey, before);
+                if (at >= rows.size() || rows.row(at).key.id != id)
+                    return false;
                 if (doc && compareKeys(heldKey, key) == 0 && sameDocument(*rows.row(at).doc, *doc))
                     continue;
                 // Its place may be taken by a row the limit cut off: only a full run knows.
@@ -1003,10 +1016,10 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             if (!next)
                 next = std::make_shared<RowPages>(*l.rows);
             const size_t at = next->lowerBound(key, before);
-            l.placeById.emplace(id, Listener::Place{key.rank, key.value});
+            l.placeById.insert_or_assign(Listener::idHash(id), Listener::Place{key.rank, key.value});
             next->insert(at, {std::move(key), std::move(doc)});
             if (limit && qint64(next->size()) > *limit) {
-                l.placeById.erase(next->row(next->size() - 1).key.id);
+                l.placeById.erase(Listener::idHash(next->row(next->size() - 1).key.id));
                 next->erase(next->size() - 1);
                 l.complete = false;
             }
@@ -1147,7 +1160,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                 } else {
                     next = std::make_shared<RowPages>();
                     Listener::Places places;
-                    const bool incremental = queryWithKeys(l->spec, *next, places);
+                    const bool incremental = queryWithKeys(l->spec, *next, places, l->rows->size());
                     if (l->started && sameRows(*next, *l->rows)) {
                         // The same rows: delivered already; the ones held stay.
                         next.reset();
