@@ -374,6 +374,106 @@ private:
     std::vector<size_t> m_ends; // rows up to the end of each page
 };
 
+// Where a row stands in its order, less its id.
+struct OrderPlace {
+    qint64 rank = -1;
+    SortKey::SqlValue value;
+};
+
+// Order places by a hash of the id, in one open-addressed block: a listener of many rows costs no
+// allocation per row to fill, nor to free.
+class PlaceTable {
+public:
+    void clear()
+    {
+        m_slots.clear();
+        m_full = m_used = 0;
+    }
+    void reserve(size_t n)
+    {
+        if (2 * n > m_slots.size())
+            grow(2 * n);
+    }
+    size_t size() const { return m_full; }
+    const OrderPlace *find(size_t hash) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            const Slot &slot = m_slots[i];
+            if (slot.state == Empty)
+                return nullptr;
+            if (slot.state == Full && slot.hash == hash)
+                return &slot.place;
+        }
+    }
+    void set(size_t hash, OrderPlace place)
+    {
+        if (2 * (m_used + 1) > m_slots.size())
+            grow(std::max<size_t>(2 * (m_full + 1), 16));
+        size_t reuse = m_slots.size();
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            Slot &slot = m_slots[i];
+            if (slot.state == Full && slot.hash == hash) {
+                slot.place = std::move(place);
+                return;
+            }
+            if (slot.state == Gone && reuse == m_slots.size())
+                reuse = i;
+            if (slot.state == Empty) {
+                if (reuse == m_slots.size()) {
+                    reuse = i;
+                    ++m_used;
+                }
+                break;
+            }
+        }
+        m_slots[reuse] = Slot{hash, Full, std::move(place)};
+        ++m_full;
+    }
+    void erase(size_t hash)
+    {
+        if (m_slots.empty())
+            return;
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            Slot &slot = m_slots[i];
+            if (slot.state == Empty)
+                return;
+            if (slot.state == Full && slot.hash == hash) {
+                slot.state = Gone;
+                slot.place = OrderPlace{};
+                --m_full;
+                return;
+            }
+        }
+    }
+
+private:
+    enum State : unsigned char { Empty, Full, Gone };
+    struct Slot {
+        size_t hash = 0;
+        State state = Empty;
+        OrderPlace place;
+    };
+    size_t mask() const { return m_slots.size() - 1; }
+    void grow(size_t atLeast)
+    {
+        size_t capacity = 16;
+        while (capacity < atLeast)
+            capacity *= 2;
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(capacity, Slot{});
+        m_full = m_used = 0;
+        for (Slot &slot : old)
+            if (slot.state == Full)
+                set(slot.hash, std::move(slot.place));
+    }
+
+    std::vector<Slot> m_slots; // a power of two of them, at most half in use
+    size_t m_full = 0;         // holding a place
+    size_t m_used = 0;         // holding a place or once did (ends a search)
+};
+
 struct Listener {
     qint64 id = 0;
     bool isDocument = false;
@@ -391,13 +491,10 @@ struct Listener {
     // Whether `rows` can be kept up to date from the changed rows alone (no damaged rows), where each
     // row stands by id, and whether `rows` holds every match (a limit may have cut some off).
     bool incremental = false;
-    struct Place {
-        qint64 rank = -1;
-        SortKey::SqlValue value;
-    };
+    using Place = OrderPlace;
     // By the hash of the id: a row found at the place is checked to be that id's, and a full run
     // follows when it is not (two ids of one hash).
-    using Places = std::unordered_map<size_t, Place>;
+    using Places = PlaceTable;
     Places placeById;
     static size_t idHash(std::string_view id) { return std::hash<std::string_view>{}(id); }
     bool complete = true;
@@ -919,7 +1016,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         readAnswer(s, params, prefix, none, TextChecks{}, spec.limit.has_value(),
                    [&](Stmt &row, std::shared_ptr<const DocumentData> doc) {
                        SortKey key = keyOf(row, spec);
-                       places.insert_or_assign(Listener::idHash(key.id), Listener::Place{key.rank, key.value});
+                       places.set(Listener::idHash(key.id), OrderPlace{key.rank, key.value});
                        rows.append({std::move(key), std::move(doc)});
                    });
         DocList damaged;
@@ -991,8 +1088,8 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                 }
             }
             RowPages &rows = next ? *next : *l.rows;
-            if (auto held = l.placeById.find(Listener::idHash(id)); held != l.placeById.end()) {
-                const SortKey heldKey{held->second.rank, held->second.value, id};
+            if (const OrderPlace *held = l.placeById.find(Listener::idHash(id))) {
+                const SortKey heldKey{held->rank, held->value, id};
                 const size_t at = rows.lowerBound(heldKey, before);
                 if (at >= rows.size() || rows.row(at).key.id != id)
                     return false;
@@ -1004,7 +1101,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                 if (!next)
                     next = std::make_shared<RowPages>(*l.rows);
                 next->erase(at);
-                l.placeById.erase(held);
+                l.placeById.erase(Listener::idHash(id));
             }
             if (!doc)
                 continue;
@@ -1016,7 +1113,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             if (!next)
                 next = std::make_shared<RowPages>(*l.rows);
             const size_t at = next->lowerBound(key, before);
-            l.placeById.insert_or_assign(Listener::idHash(id), Listener::Place{key.rank, key.value});
+            l.placeById.set(Listener::idHash(id), OrderPlace{key.rank, key.value});
             next->insert(at, {std::move(key), std::move(doc)});
             if (limit && qint64(next->size()) > *limit) {
                 l.placeById.erase(Listener::idHash(next->row(next->size() - 1).key.id));
