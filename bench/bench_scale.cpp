@@ -1,15 +1,23 @@
 // The data service at a landlord's scale: one landlord (1,000 properties, tenants and leases) among
 // two others, at 1,000, 20,000 and 100,000 payments. Every figure is printed beside a hand-written
 // SQLite statement over a plain indexed table holding the same payments, which gives the same answer.
+// The payments list's figures (a commit reaching its listener, its first snapshot, the memory it
+// holds) stand beside hand-written statements on the store's own file.
+#include "app/pages/payments/payment_list_model.h"
 #include "platform/async/wait.h"
 #include "platform/firebase/firestore.h"
+#include "services/currency_service.h"
 #include "services/firestore_service.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sqlite3.h>
@@ -28,6 +36,7 @@ const QString kOwner = QStringLiteral("landlord");
 App *g_app = nullptr;
 Firestore *g_db = nullptr;
 sqlite3 *g_hand = nullptr;
+sqlite3 *g_file = nullptr; // the store's own file, read and written by hand
 int g_payments = 0;
 
 QString leaseId(int i) { return QStringLiteral("lease%1").arg(i, 4, 10, QLatin1Char('0')); }
@@ -148,6 +157,104 @@ double medianMs(int runs, const std::function<void()> &f)
     return ms[ms.size() / 2];
 }
 
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+
+// Fastest, median and slowest milliseconds of `runs` calls.
+Spread spreadMs(int runs, const std::function<void()> &f)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2], ms.back()};
+}
+
+void spreadRow(const char *what, Spread store, Spread floor)
+{
+    std::printf("  %-34s %9.3f ms   floor %9.3f ms   ratio %6.2f   (min/median/max %.3f / %.3f / %.3f, floor %.3f / %.3f / %.3f)\n",
+                what, store.median, floor.median, store.median / floor.median, store.min, store.median, store.max, floor.min,
+                floor.median, floor.max);
+}
+
+// A line of /proc/self/status in MB ("VmHWM", "VmRSS").
+double statusMb(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+sqlite3_stmt *fileStatement(const char *sql)
+{
+    static std::map<std::string, sqlite3_stmt *> cache;
+    sqlite3_stmt *&s = cache[sql];
+    if (!s && sqlite3_prepare_v2(g_file, sql, -1, &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "file SQL failed: %s\n", sqlite3_errmsg(g_file));
+        std::exit(1);
+    }
+    return s;
+}
+
+// The landlord's payments newest first, straight from the store's file through its own index.
+const char *const kFileNewestFirst =
+    "SELECT id, data, version FROM documents WHERE collection = 'payments' AND owner = ?1"
+    " AND (CASE WHEN json_valid(data) THEN CASE json_type(data, '$.\"paidAt\"') WHEN 'null' THEN 0 WHEN 'true' THEN 1"
+    " WHEN 'false' THEN 1 WHEN 'integer' THEN 2 WHEN 'real' THEN 2 WHEN 'text' THEN 3 WHEN 'array' THEN 4 WHEN 'object'"
+    " THEN 5 END END) IS NOT NULL ORDER BY (CASE WHEN json_valid(data) THEN CASE json_type(data, '$.\"paidAt\"') WHEN"
+    " 'null' THEN 0 WHEN 'true' THEN 1 WHEN 'false' THEN 1 WHEN 'integer' THEN 2 WHEN 'real' THEN 2 WHEN 'text' THEN 3"
+    " WHEN 'array' THEN 4 WHEN 'object' THEN 5 END END) DESC, (CASE WHEN json_valid(data) THEN json_extract(data,"
+    " '$.\"paidAt\"') END) DESC, id DESC";
+
+// The rows of that statement, their texts kept as a list would keep them.
+std::vector<std::pair<std::string, std::string>> fileNewestFirst(const std::string &owner)
+{
+    sqlite3_stmt *s = fileStatement(kFileNewestFirst);
+    sqlite3_bind_text(s, 1, owner.c_str(), -1, SQLITE_TRANSIENT);
+    std::vector<std::pair<std::string, std::string>> rows;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        rows.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
+                          reinterpret_cast<const char *>(sqlite3_column_text(s, 1)));
+    sqlite3_reset(s);
+    return rows;
+}
+
+// A card's texts as the list builds them.
+QVariantMap paidCardOf(const PaymentModel &p, const std::optional<Value> &tenant, const std::optional<Value> &property, bool loaded)
+{
+    auto text = [](const std::optional<Value> &v, const char *key) {
+        return v && v->contains(key) && (*v)[key].is_string() ? QString::fromStdString((*v)[key].get<std::string>()) : QString();
+    };
+    return QVariantMap{{"kind", QStringLiteral("paid")},
+                       {"paymentId", p.id()},
+                       {"detailsLoaded", loaded},
+                       {"tenantName", text(tenant, "fullName")},
+                       {"propertyTitle", text(property, "title")},
+                       {"amountText", CurrencyService::formatAmount(p.currency(), p.amount())},
+                       {"periodText", p.getPeriodLabel()},
+                       {"dateText", QDateTime::fromSecsSinceEpoch(p.paidAt()).date().toString(QStringLiteral("dd/MM/yyyy"))}};
+}
+
+QCoro::Task<std::optional<Value>> readRecord(QString collection, QString id)
+{
+    const DocumentSnapshot snap = co_await g_db->collection(collection).doc(id).get();
+    if (!snap.exists())
+        co_return std::nullopt;
+    co_return snap.data();
+}
+
+constexpr int kShownCards = 10; // a first frame of the list
+
 // Runs a hand statement to its end; the number of rows.
 int handRows(const char *sql, const std::vector<std::string> &texts)
 {
@@ -172,6 +279,147 @@ void row(const char *what, double store, double hand)
         std::printf("  %-34s %9.3f ms   hand SQL %9.3f ms   ratio %5.2f\n", what, store, hand, store / hand);
     else
         std::printf("  %-34s %9.3f ms\n", what, store);
+}
+
+// The payments list as its screen keeps it: a listener on the landlord's payments feeding the list
+// model, which builds the cards of the rows shown.
+void measureList()
+{
+    FirestoreService service(g_db);
+    const std::string owner = kOwner.toStdString();
+
+    // Open to first frame: the first snapshot in the model, the first cards' texts built.
+    std::unique_ptr<PaymentListModel> model;
+    Subscription sub;
+    int snapshots = 0;
+    const Spread open = spreadMs(5, [&] {
+        sub.cancel();
+        model = std::make_unique<PaymentListModel>(paidCardOf, readRecord);
+        const int before = snapshots;
+        sub = service.getPaymentSnapshots(kOwner).listen([&](const QuerySnapshot &snap) {
+            model->show({}, snap, snapshots == 0);
+            ++snapshots;
+        });
+        while (snapshots == before)
+            QCoreApplication::processEvents();
+        for (int r = 0; r < kShownCards && r < model->rowCount(); ++r)
+            model->data(model->index(r), PaymentListModel::CardRole);
+    });
+    size_t rowsRead = 0;
+    const Spread openFloor = spreadMs(5, [&] {
+        const auto rows = fileNewestFirst(owner);
+        rowsRead = rows.size();
+        for (size_t r = 0; r < rows.size() && r < size_t(kShownCards); ++r)
+            benchmark_sink(reinterpret_cast<const unsigned char *>(rows[r].second.data()));
+    });
+    if (model->rowCount() != int(rowsRead))
+        std::fprintf(stderr, "the list shows %d payments, the file holds %zu\n", model->rowCount(), rowsRead);
+    spreadRow("payments list first snapshot", open, openFloor);
+
+    // A commit to the list's next snapshot, with the shown cards built again.
+    static int n = 0;
+    const Spread commit = spreadMs(30, [&] {
+        const int before = snapshots;
+        waitForTask(g_db->doc(QStringLiteral("payments/%1-pay%2").arg(kOwner).arg(n++, 6, 10, QLatin1Char('0')))
+                        .update(Value{{"notes", "vue à " + std::to_string(g_payments)}}));
+        while (snapshots == before)
+            QCoreApplication::processEvents();
+        for (int r = 0; r < kShownCards && r < model->rowCount(); ++r)
+            model->data(model->index(r), PaymentListModel::CardRole);
+    });
+    // By hand: the one row written and read back, on the file; rows the list has not listened to.
+    int m = g_payments - 1;
+    const Spread commitFloor = spreadMs(30, [&] {
+        const std::string id = QStringLiteral("%1-pay%2").arg(kOwner).arg(m--, 6, 10, QLatin1Char('0')).toStdString();
+        const std::string note = "à la main " + std::to_string(m);
+        sqlite3_exec(g_file, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt *w = fileStatement("UPDATE documents SET data = json_set(data, '$.notes', ?1)"
+                                        " WHERE collection = 'payments' AND id = ?2");
+        sqlite3_bind_text(w, 1, note.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(w, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(w);
+        sqlite3_reset(w);
+        sqlite3_exec(g_file, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_stmt *r = fileStatement("SELECT id, data, version FROM documents WHERE collection = 'payments' AND id = ?1");
+        sqlite3_bind_text(r, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(r) == SQLITE_ROW)
+            benchmark_sink(sqlite3_column_text(r, 1));
+        sqlite3_reset(r);
+    });
+    spreadRow("commit to the list's snapshot", commit, commitFloor);
+    // Scrolled through once: every card's texts built, each document decoded.
+    const Spread scroll = spreadMs(1, [&] {
+        for (int r = 0; r < model->rowCount(); ++r)
+            model->data(model->index(r), PaymentListModel::CardRole);
+    });
+    std::printf("  %-34s %9.3f ms   (every card built once)\n", "payments list scrolled through", scroll.median);
+    sub.cancel();
+    model.reset();
+
+    // Memory, each in a process of its own on this store's folder: the list open (its first frame
+    // with the shown cards' documents read, then a commit), beside the same rows' texts read by hand.
+    auto child = [](const char *mode) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), g_app->dataDir()});
+        p.waitForFinished(-1);
+        const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
+        return std::pair{out.value(0).toDouble(), out.value(1).toDouble()};
+    };
+    const auto [listPeak, listBase] = child("--list-memory");
+    const auto [floorPeak, floorBase] = child("--floor-memory");
+    std::printf("  %-34s %9.1f MB   floor %9.1f MB   ratio %6.2f   (the list +%.1f MB over its %.1f MB at start, the floor"
+                " +%.1f MB over %.1f MB)\n",
+                "peak resident, payments list open", listPeak, floorPeak, listPeak / floorPeak, listPeak - listBase, listBase,
+                floorPeak - floorBase, floorBase);
+    std::fflush(stdout);
+}
+
+// The child of measureList: opens the store of `dir`, shows the payments list and prints its peak
+// resident memory and the memory it started with, in MB.
+int listMemory(const QString &dir)
+{
+    const double base = statusMb("VmRSS");
+    App app(FirebaseOptions{}, dir);
+    g_app = &app;
+    app.setCurrentUserId(kOwner);
+    g_db = Firestore::instance(&app);
+    FirestoreService service(g_db);
+    PaymentListModel model(paidCardOf, readRecord);
+    int snapshots = 0;
+    Subscription sub = service.getPaymentSnapshots(kOwner).listen([&](const QuerySnapshot &snap) {
+        model.show({}, snap, snapshots == 0);
+        ++snapshots;
+    });
+    auto shown = [&] {
+        for (int r = 0; r < kShownCards && r < model.rowCount(); ++r)
+            model.data(model.index(r), PaymentListModel::CardRole);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 100)
+            QCoreApplication::processEvents();
+    };
+    while (snapshots == 0)
+        QCoreApplication::processEvents();
+    shown();
+    waitForTask(g_db->doc(QStringLiteral("payments/%1-pay%2").arg(kOwner).arg(0, 6, 10, QLatin1Char('0')))
+                    .update(Value{{"notes", "vue à " + std::to_string(QDateTime::currentMSecsSinceEpoch())}}));
+    while (snapshots == 1)
+        QCoreApplication::processEvents();
+    shown();
+    std::printf("%.1f %.1f\n", statusMb("VmHWM"), base);
+    return model.rowCount() > 0 ? 0 : 1;
+}
+
+// The floor of listMemory: the same rows' texts, read by hand from the store's file and held.
+int floorMemory(const QString &dir)
+{
+    const double base = statusMb("VmRSS");
+    sqlite3_open(QDir(dir).filePath(Firestore::databaseFileName()).toUtf8().constData(), &g_file);
+    const auto rows = fileNewestFirst(kOwner.toStdString());
+    benchmark_sink(reinterpret_cast<const unsigned char *>(rows.empty() ? "" : rows.front().second.data()));
+    std::printf("%.1f %.1f\n", statusMb("VmHWM"), base);
+    sqlite3_close(g_file);
+    return rows.empty() ? 1 : 0;
 }
 
 void measure()
@@ -260,6 +508,7 @@ void measure()
     row("commit to listener", toListener, 0);
     sub.cancel();
     std::fflush(stdout);
+    measureList();
 }
 
 } // namespace
@@ -267,6 +516,10 @@ void measure()
 int main(int argc, char **argv)
 {
     QCoreApplication qapp(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--list-memory") == 0)
+        return listMemory(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--floor-memory") == 0)
+        return floorMemory(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir dir;
     App app(FirebaseOptions{}, dir.path());
     g_app = &app;
@@ -281,6 +534,8 @@ int main(int argc, char **argv)
     handExec("CREATE INDEX by_time ON payments (owner, paid_at, id)");
     handExec("CREATE INDEX by_late ON payments (owner, is_late, id)");
     handExec("CREATE INDEX by_period ON payments (owner, period, id)");
+    sqlite3_open(dir.filePath(Firestore::databaseFileName()).toUtf8().constData(), &g_file);
+    sqlite3_busy_timeout(g_file, 5000);
 
     seedLandlord();
     addPayments(QStringLiteral("other1"), 0, 1000);
@@ -309,5 +564,6 @@ int main(int argc, char **argv)
         measure();
     }
     sqlite3_close(g_hand);
+    sqlite3_close(g_file);
     return 0;
 }

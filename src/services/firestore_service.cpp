@@ -191,22 +191,27 @@ Stream<std::vector<PaymentModel>> FirestoreService::getPaymentsStream(const QStr
 {
     // The late and pending views are derived elsewhere; here they stay empty.
     const bool alwaysEmpty = filter && (*filter == QLatin1String("late") || *filter == QLatin1String("pending"));
-    return ownedNewestFirst(m_firestore, QStringLiteral("payments"), ownerId, QStringLiteral("paidAt"))
-        .snapshots()
+    return getPaymentSnapshots(ownerId)
         .map([alwaysEmpty](const fb::QuerySnapshot &snapshot) {
             std::vector<PaymentModel> payments;
             payments.reserve(snapshot.docs().size());
-            for (const fb::DocumentSnapshot &doc : snapshot.docs()) {
-                auto payment = readable(doc, "payment", [](const fb::DocumentSnapshot &d) {
-                    return PaymentModel::fromFirestore(d.data(), d.id());
-                });
-                if (payment)
+            for (const fb::DocumentSnapshot &doc : snapshot.docs())
+                if (auto payment = paymentOf(doc))
                     payments.push_back(std::move(*payment));
-            }
             if (alwaysEmpty)
                 payments.clear();
             return payments;
         });
+}
+
+Stream<fb::QuerySnapshot> FirestoreService::getPaymentSnapshots(const QString &ownerId)
+{
+    return ownedNewestFirst(m_firestore, QStringLiteral("payments"), ownerId, QStringLiteral("paidAt")).snapshots();
+}
+
+std::optional<PaymentModel> FirestoreService::paymentOf(const fb::DocumentSnapshot &doc)
+{
+    return readable(doc, "payment", [](const fb::DocumentSnapshot &d) { return PaymentModel::fromFirestore(d.data(), d.id()); });
 }
 
 Stream<RecordList> FirestoreService::getDocumentsStream(const QString &ownerId, const std::optional<QString> &type)

@@ -66,6 +66,11 @@ public:
     // "late" and "pending" give an empty list for every change; anything else the whole list.
     Stream<std::vector<PaymentModel>> getPaymentsStream(const QString &ownerId,
                                                         const std::optional<QString> &filter = std::nullopt);
+    // The owner's payments newest first, as the store's snapshots, for a list that reads each row
+    // where it shows it.
+    Stream<fb::QuerySnapshot> getPaymentSnapshots(const QString &ownerId);
+    // A payment of such a snapshot; none (and a log line) when it cannot be read.
+    static std::optional<PaymentModel> paymentOf(const fb::DocumentSnapshot &doc);
     QCoro::Task<std::optional<RecordMap>> getPayment(QString paymentId);
     // `type` null or "all": every document of the owner.
     Stream<RecordList> getDocumentsStream(const QString &ownerId, const std::optional<QString> &type = std::nullopt);

@@ -146,6 +146,67 @@ DocumentSnapshot::DocumentSnapshot(std::shared_ptr<FirestoreBackend> backend, st
 {
 }
 
+struct QuerySnapshot::Shared {
+    std::shared_ptr<FirestoreBackend> backend;
+    std::shared_ptr<const DocSequence> sequence;
+    std::optional<std::vector<DocumentSnapshot>> docs;
+};
+
+QuerySnapshot::QuerySnapshot(std::vector<DocumentSnapshot> docs, SnapshotMetadata metadata)
+    : m_shared(std::make_shared<Shared>(Shared{nullptr, nullptr, std::move(docs)})), m_metadata(metadata)
+{
+}
+
+QuerySnapshot::QuerySnapshot(std::shared_ptr<FirestoreBackend> backend, std::shared_ptr<const DocSequence> docs,
+                             SnapshotMetadata metadata)
+    : m_shared(std::make_shared<Shared>(Shared{std::move(backend), std::move(docs), std::nullopt})), m_metadata(metadata)
+{
+}
+
+const std::vector<DocumentSnapshot> &QuerySnapshot::docs() const
+{
+    static const std::vector<DocumentSnapshot> none;
+    if (!m_shared)
+        return none;
+    if (!m_shared->docs) {
+        std::vector<DocumentSnapshot> out;
+        const size_t n = m_shared->sequence->size();
+        out.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            out.emplace_back(m_shared->backend, m_shared->sequence->at(i));
+        m_shared->docs = std::move(out);
+    }
+    return *m_shared->docs;
+}
+
+int QuerySnapshot::size() const
+{
+    if (!m_shared)
+        return 0;
+    return int(m_shared->docs ? m_shared->docs->size() : m_shared->sequence->size());
+}
+
+DocumentSnapshot QuerySnapshot::at(int i) const
+{
+    if (m_shared->docs)
+        return (*m_shared->docs)[size_t(i)];
+    return DocumentSnapshot(m_shared->backend, m_shared->sequence->at(size_t(i)));
+}
+
+detail::DocListSequence::DocListSequence(DocList docs) : m_docs(std::move(docs))
+{
+    fromCache = m_docs.fromCache;
+    for (const auto &d : m_docs)
+        hasPendingWrites = hasPendingWrites || d->hasPendingWrites;
+}
+
+Subscription detail::FirestoreBackend::listenQuerySequence(QuerySpec spec, SequenceCallback onValue, ErrorCallback onError)
+{
+    return listenQuery(
+        std::move(spec), [onValue](const DocList &docs) { onValue(std::make_shared<DocListSequence>(docs)); },
+        std::move(onError));
+}
+
 QString DocumentSnapshot::id() const { return m_doc->id; }
 DocumentReference DocumentSnapshot::reference() const { return DocumentReference(m_backend, m_doc->path); }
 bool DocumentSnapshot::exists() const { return m_doc->exists; }
@@ -279,9 +340,12 @@ Stream<QuerySnapshot> Query::snapshots() const
             });
             return Subscription();
         }
-        return backend->listenQuery(
+        return backend->listenQuerySequence(
             spec,
-            [backend, sink](const DocList &docs) { sink->value(querySnapshot(backend, docs)); },
+            [backend, sink](std::shared_ptr<const DocSequence> docs) {
+                const SnapshotMetadata metadata{docs->fromCache, docs->hasPendingWrites};
+                sink->value(QuerySnapshot(backend, std::move(docs), metadata));
+            },
             [sink](std::exception_ptr e) {
                 sink->error(e);
                 sink->done();

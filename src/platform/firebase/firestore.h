@@ -22,6 +22,7 @@ class Transaction;
 namespace detail {
 class FirestoreBackend;
 struct DocumentData;
+class DocSequence;
 struct QuerySpec;
 struct PendingWrite;
 QCoro::Task<> runTransactionEntry(Firestore *store, std::function<QCoro::Task<>(Transaction &)> attempt);
@@ -95,19 +96,26 @@ private:
     std::shared_ptr<const detail::DocumentData> m_doc;
 };
 
-// The result of a query: its documents in the query's order.
+// The result of a query: its documents in the query's order. A listener's snapshot shares its
+// documents with the store and with the snapshots before it; `docs()` lists them on first use, while
+// `size()` and `at()` read them where they are.
 class QuerySnapshot {
 public:
     QuerySnapshot() = default;
-    explicit QuerySnapshot(std::vector<DocumentSnapshot> docs, SnapshotMetadata metadata = {})
-        : m_docs(std::move(docs)), m_metadata(metadata) {}
-    const std::vector<DocumentSnapshot> &docs() const { return m_docs; }
-    int size() const { return int(m_docs.size()); }
-    bool empty() const { return m_docs.empty(); }
+    explicit QuerySnapshot(std::vector<DocumentSnapshot> docs, SnapshotMetadata metadata = {});
+    const std::vector<DocumentSnapshot> &docs() const;
+    int size() const;
+    bool empty() const { return size() == 0; }
+    DocumentSnapshot at(int i) const;
     SnapshotMetadata metadata() const { return m_metadata; }
 
+    // For the store's internals.
+    QuerySnapshot(std::shared_ptr<detail::FirestoreBackend> backend, std::shared_ptr<const detail::DocSequence> docs,
+                  SnapshotMetadata metadata);
+
 private:
-    std::vector<DocumentSnapshot> m_docs;
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
     SnapshotMetadata m_metadata;
 };
 

@@ -61,6 +61,28 @@ struct DocList : std::vector<std::shared_ptr<const DocumentData>> {
     bool fromCache = false;
 };
 
+// A query's documents as a listener hands them on: an immutable ordered list that a backend may
+// share, in parts, between one snapshot and the next (the documents themselves are shared).
+class DocSequence {
+public:
+    virtual ~DocSequence() = default;
+    virtual size_t size() const = 0;
+    virtual const std::shared_ptr<const DocumentData> &at(size_t i) const = 0;
+    bool fromCache = false;
+    bool hasPendingWrites = false; // one of the documents has
+};
+
+// A DocSequence over a plain list.
+class DocListSequence : public DocSequence {
+public:
+    explicit DocListSequence(DocList docs);
+    size_t size() const override { return m_docs.size(); }
+    const std::shared_ptr<const DocumentData> &at(size_t i) const override { return m_docs[i]; }
+
+private:
+    DocList m_docs;
+};
+
 // Raised by `commit` when a document read by a transaction has changed since; the attempt reruns.
 class ConflictError : public FirebaseException {
 public:
@@ -92,6 +114,9 @@ public:
     using ErrorCallback = std::function<void(std::exception_ptr)>;
     virtual Subscription listenDocument(QString path, DocCallback onValue, ErrorCallback onError) = 0;
     virtual Subscription listenQuery(QuerySpec spec, QueryCallback onValue, ErrorCallback onError) = 0;
+    // As listenQuery, each snapshot as a shared sequence; by default a copy of listenQuery's list.
+    using SequenceCallback = std::function<void(std::shared_ptr<const DocSequence>)>;
+    virtual Subscription listenQuerySequence(QuerySpec spec, SequenceCallback onValue, ErrorCallback onError);
 
     // Whether what was read survives the process and answers while the service cannot be reached.
     virtual bool persistenceEnabled() const { return true; }

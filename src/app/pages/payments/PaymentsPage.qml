@@ -107,7 +107,7 @@ Item {
                 objectName: "paymentsEmpty"
                 anchors.centerIn: parent
                 width: parent.width - 48
-                visible: !screenState.loading && screenState.cards.length === 0
+                visible: !screenState.loading && screenState.count === 0
                 spacing: 12
                 AppIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -128,27 +128,27 @@ Item {
                 objectName: "paymentList"
                 anchors.fill: parent
                 anchors.margins: 16
-                visible: !screenState.loading && screenState.cards.length > 0
+                visible: !screenState.loading && screenState.count > 0
                 clip: true
                 spacing: 12
-                model: screenState.cards
+                model: screenState.model
                 // qmllint disable unqualified
                 delegate: Column {
                     id: cardItem
-                    required property var modelData
+                    required property var card
                     required property int index
                     width: ListView.view.width
-                    objectName: modelData.kind === "paid" ? "paidCard_" + modelData.paymentId : "unpaidCard_" + modelData.contractId
+                    objectName: card.kind === "paid" ? "paidCard_" + card.paymentId : "unpaidCard_" + card.contractId
                     PaymentPaidCard {
                         width: parent.width
-                        visible: cardItem.modelData.kind === "paid"
-                        card: cardItem.modelData
+                        visible: cardItem.card.kind === "paid"
+                        card: cardItem.card
                         language: screenState.language
                     }
                     PaymentUnpaidCard {
                         width: parent.width
-                        visible: cardItem.modelData.kind !== "paid"
-                        card: cardItem.modelData
+                        visible: cardItem.card.kind !== "paid"
+                        card: cardItem.card
                         language: screenState.language
                     }
                     TapHandler { onTapped: screenState.openCard(cardItem.index) }

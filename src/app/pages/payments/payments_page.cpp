@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 using payments::textOf;
 
@@ -60,6 +61,17 @@ bool mentionsPermission(const QString &error)
 
 PaymentsPageState::PaymentsPageState(QObject *parent) : ScreenState(parent)
 {
+    QPointer<PaymentsPageState> self(this);
+    m_model = new PaymentListModel(
+        [this](const PaymentModel &payment, const std::optional<Value> &tenant, const std::optional<Value> &property,
+               bool detailsLoaded) { return paidCard(payment, tenant, property, detailsLoaded); },
+        [self](QString collection, QString id) -> QCoro::Task<std::optional<Value>> {
+            if (!self)
+                return []() -> QCoro::Task<std::optional<Value>> { co_return std::nullopt; }();
+            return readDocument(self->firestore().firestore(), std::move(collection), std::move(id));
+        },
+        this);
+    connect(m_model, &PaymentListModel::rowDropped, this, &PaymentsPageState::viewChanged);
     connect(this, &ScreenState::languageChanged, this, &PaymentsPageState::rebuild);
     connect(this, &ScreenState::currencyChanged, this, &PaymentsPageState::rebuild);
 }
@@ -88,7 +100,7 @@ void PaymentsPageState::rebuild()
     m_paidSubscription.cancel();
     m_loading = true;
     m_emptyText.clear();
-    m_cards.clear();
+    m_model->clear();
     emit viewChanged();
     const QString ownerId = uid();
     if (ownerId.isEmpty()) {
@@ -103,11 +115,12 @@ void PaymentsPageState::rebuild()
         return;
     }
     QPointer<PaymentsPageState> self(this);
-    const auto source = firestore().getPaymentsStream(ownerId, QStringLiteral("paid"));
+    const auto source = firestore().getPaymentSnapshots(ownerId);
+    auto first = std::make_shared<bool>(true);
     m_paidSubscription = source.listen(
-        [self, generation](const std::vector<PaymentModel> &payments) {
+        [self, generation, first](const fb::QuerySnapshot &payments) {
             if (self && generation == self->m_generation)
-                self->showPaid(generation, payments);
+                self->showPaid(generation, payments, std::exchange(*first, false));
         },
         [self, generation](std::exception_ptr error) {
             if (self)
@@ -127,11 +140,11 @@ QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QStri
             entries = co_await service.getLatePayments(ownerId);
         } else {
             // The three reads run together.
-            const auto paidSource = service.getPaymentsStream(ownerId, QStringLiteral("paid"));
+            const auto paidSource = service.getPaymentSnapshots(ownerId);
             auto paidTask = firstValue(paidSource);
             auto pendingTask = service.getPendingPayments(ownerId);
             auto lateTask = service.getLatePayments(ownerId);
-            std::vector<PaymentModel> paid = co_await std::move(paidTask);
+            const fb::QuerySnapshot paid = co_await std::move(paidTask);
             const std::vector<Value> pending = co_await std::move(pendingTask);
             const std::vector<Value> late = co_await std::move(lateTask);
             if (!*alive || generation != m_generation)
@@ -145,28 +158,8 @@ QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QStri
             for (const Value &entry : late)
                 if (!pendingLeases.contains(textOf(entry, "contractId")))
                     cards.append(unpaidCard(entry));
-            std::stable_sort(paid.begin(), paid.end(),
-                             [](const PaymentModel &a, const PaymentModel &b) { return a.paidAt() > b.paidAt(); });
-            const int unpaidCount = int(cards.size());
-            for (const PaymentModel &p : paid)
-                cards.append(paidCard(p, std::nullopt, std::nullopt, false));
-            showCards(generation, cards);
-            // Then each payment's tenant and property, read one after the other.
-            fb::Firestore *store = service.firestore();
-            for (std::size_t i = 0; i < paid.size(); ++i) {
-                std::optional<Value> tenant, property;
-                try {
-                    tenant = co_await readDocument(store, QStringLiteral("tenants"), paid[i].tenantId());
-                    property = co_await readDocument(store, QStringLiteral("properties"), paid[i].propertyId());
-                } catch (...) {
-                    tenant.reset();
-                    property.reset();
-                }
-                if (!*alive || generation != m_generation)
-                    co_return;
-                cards[unpaidCount + int(i)] = paidCard(paid[i], tenant, property, true);
-            }
-            showCards(generation, cards);
+            // The payments come newest first; each card reads its tenant and property when shown.
+            showCards(generation, cards, paid);
             co_return;
         }
         if (!*alive || generation != m_generation)
@@ -186,37 +179,23 @@ QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QStri
     }
 }
 
-QCoro::Task<> PaymentsPageState::showPaid(int generation, std::vector<PaymentModel> payments)
-{
-    const std::shared_ptr<bool> alive = aliveFlag();
-    QVariantList cards;
-    for (const PaymentModel &p : payments)
-        cards.append(paidCard(p, std::nullopt, std::nullopt, false));
-    showCards(generation, cards);
-    fb::Firestore *store = firestore().firestore();
-    for (std::size_t i = 0; i < payments.size(); ++i) {
-        std::optional<Value> tenant, property;
-        try {
-            tenant = co_await readDocument(store, QStringLiteral("tenants"), payments[i].tenantId());
-            property = co_await readDocument(store, QStringLiteral("properties"), payments[i].propertyId());
-        } catch (...) {
-            tenant.reset();
-            property.reset();
-        }
-        if (!*alive || generation != m_generation)
-            co_return;
-        cards[int(i)] = paidCard(payments[i], tenant, property, true);
-    }
-    showCards(generation, cards);
-}
-
-void PaymentsPageState::showCards(int generation, const QVariantList &cards)
+void PaymentsPageState::showPaid(int generation, const fb::QuerySnapshot &payments, bool newBuild)
 {
     if (generation != m_generation)
         return;
     m_loading = false;
-    m_cards = cards;
-    m_emptyText = cards.isEmpty() ? t(QStringLiteral("noPaymentsFound")) : QString();
+    m_model->show({}, payments, newBuild);
+    m_emptyText = m_model->rowCount() == 0 ? t(QStringLiteral("noPaymentsFound")) : QString();
+    emit viewChanged();
+}
+
+void PaymentsPageState::showCards(int generation, const QVariantList &cards, const fb::QuerySnapshot &paid)
+{
+    if (generation != m_generation)
+        return;
+    m_loading = false;
+    m_model->show(cards, paid, true);
+    m_emptyText = m_model->rowCount() == 0 ? t(QStringLiteral("noPaymentsFound")) : QString();
     emit viewChanged();
 }
 
@@ -225,7 +204,7 @@ void PaymentsPageState::showError(int generation, const QString &key, const QStr
     if (generation != m_generation)
         return;
     m_loading = false;
-    m_cards.clear();
+    m_model->clear();
     m_emptyText = error.isEmpty() ? t(key) : t(key) + QStringLiteral(": ") + error;
     emit viewChanged();
 }
@@ -334,9 +313,9 @@ void PaymentsPageState::addPayment()
 
 void PaymentsPageState::openCard(int index)
 {
-    if (index < 0 || index >= m_cards.size())
+    const QVariantMap card = m_model->card(index);
+    if (card.isEmpty())
         return;
-    const QVariantMap card = m_cards[index].toMap();
     if (card.value("kind") == QLatin1String("paid"))
         openForm({{"paymentId", card.value("paymentId")}});
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/screen_state.h"
+#include "payment_list_model.h"
 #include "models/payment_model.h"
 #include "platform/async/stream.h"
 #include "platform/value.h"
@@ -20,15 +21,20 @@ class PaymentsPageState : public ScreenState {
     Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
     // The empty state's text ("noPaymentsFound", or the load error); empty while cards show.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY viewChanged)
-    // One map per card; "kind" is "paid" or "unpaid".
+    // One map per card; "kind" is "paid" or "unpaid". Each card is built on reading: the list shows
+    // `model`, whose rows build theirs when shown.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY viewChanged)
+    Q_PROPERTY(QAbstractListModel *model READ model CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY viewChanged)
 public:
     explicit PaymentsPageState(QObject *parent = nullptr);
 
     QString filter() const { return m_filter; }
     bool loading() const { return m_loading; }
     QString emptyText() const { return m_emptyText; }
-    QVariantList cards() const { return m_cards; }
+    QVariantList cards() const { return m_model->cards(); }
+    QAbstractListModel *model() const { return m_model; }
+    int count() const { return m_model->rowCount(); }
 
     Q_INVOKABLE QString t(const QString &key) const;
     // Choosing a chip (the selected one included) reads its view again.
@@ -51,9 +57,9 @@ protected:
 
 private:
     QCoro::Task<> readOnce(int generation, QString ownerId, QString key);
-    QCoro::Task<> showPaid(int generation, std::vector<PaymentModel> payments);
+    void showPaid(int generation, const fb::QuerySnapshot &payments, bool newBuild);
     QCoro::Task<> openForm(QVariantMap args);
-    void showCards(int generation, const QVariantList &cards);
+    void showCards(int generation, const QVariantList &cards, const fb::QuerySnapshot &paid = {});
     void showError(int generation, const QString &key, const QString &error);
     QVariantMap unpaidCard(const Value &entry) const;
     QVariantMap paidCard(const PaymentModel &payment, const std::optional<Value> &tenant,
@@ -62,7 +68,7 @@ private:
     QString m_filter = QStringLiteral("all");
     bool m_loading = true;
     QString m_emptyText;
-    QVariantList m_cards;
+    PaymentListModel *m_model = nullptr;
     int m_generation = 0;
     Subscription m_paidSubscription;
 };

@@ -242,6 +242,12 @@ struct SortKey {
     std::string id;
 };
 
+// Hashes std::string and std::string_view alike, for lookups without a copy.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 int compareSql(const SortKey::SqlValue &a, const SortKey::SqlValue &b)
 {
     auto klass = [](const SortKey::SqlValue &v) {
@@ -274,6 +280,200 @@ int compareKeys(const SortKey &a, const SortKey &b)
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+// A listener's rows in their order, in pages that the snapshots handed on share: a change copies
+// the page it touches and the list of pages, never the rows nor the documents.
+class RowPages final : public DocSequence {
+public:
+    struct Row {
+        SortKey key;
+        std::shared_ptr<const DocumentData> doc;
+    };
+    static constexpr size_t kPageRows = 256;
+
+    size_t size() const override { return m_ends.empty() ? 0 : m_ends.back(); }
+    const std::shared_ptr<const DocumentData> &at(size_t i) const override { return row(i).doc; }
+    const Row &row(size_t i) const
+    {
+        const size_t p = pageOf(i);
+        return (*m_pages[p])[i - startOf(p)];
+    }
+
+    void append(Row row)
+    {
+        if (m_pages.empty() || m_pages.back()->size() >= kPageRows) {
+            m_pages.push_back(std::make_shared<Page>());
+            m_pages.back()->reserve(kPageRows);
+            m_ends.push_back(startOf(m_pages.size() - 1));
+        }
+        m_pages.back()->push_back(std::move(row));
+        ++m_ends.back();
+    }
+
+    // The first place whose row does not come before `key`.
+    template <class Before>
+    size_t lowerBound(const SortKey &key, Before before) const
+    {
+        const auto page = std::partition_point(m_pages.begin(), m_pages.end(),
+                                               [&](const std::shared_ptr<Page> &p) { return before(p->back().key, key); });
+        if (page == m_pages.end())
+            return size();
+        const size_t p = size_t(page - m_pages.begin());
+        const auto in = std::partition_point((*page)->begin(), (*page)->end(), [&](const Row &r) { return before(r.key, key); });
+        return startOf(p) + size_t(in - (*page)->begin());
+    }
+
+    void insert(size_t i, Row row)
+    {
+        if (m_pages.empty() || i == size()) {
+            append(std::move(row));
+            return;
+        }
+        const size_t p = pageOf(i);
+        Page &page = own(p);
+        page.insert(page.begin() + qsizetype(i - startOf(p)), std::move(row));
+        if (page.size() > 2 * kPageRows) {
+            auto tail = std::make_shared<Page>(std::make_move_iterator(page.begin() + kPageRows),
+                                               std::make_move_iterator(page.end()));
+            page.resize(kPageRows);
+            m_pages.insert(m_pages.begin() + qsizetype(p) + 1, std::move(tail));
+            m_ends.insert(m_ends.begin() + qsizetype(p), 0);
+        }
+        recount(p);
+    }
+
+    void erase(size_t i)
+    {
+        const size_t p = pageOf(i);
+        Page &page = own(p);
+        page.erase(page.begin() + qsizetype(i - startOf(p)));
+        if (page.empty()) {
+            m_pages.erase(m_pages.begin() + qsizetype(p));
+            m_ends.erase(m_ends.begin() + qsizetype(p));
+        }
+        recount(p);
+    }
+
+private:
+    using Page = std::vector<Row>;
+    size_t startOf(size_t p) const { return p ? m_ends[p - 1] : 0; }
+    size_t pageOf(size_t i) const { return size_t(std::upper_bound(m_ends.begin(), m_ends.end(), i) - m_ends.begin()); }
+    // The page to change: copied first while an earlier snapshot holds it too.
+    Page &own(size_t p)
+    {
+        if (m_pages[p].use_count() > 1)
+            m_pages[p] = std::make_shared<Page>(*m_pages[p]);
+        return *m_pages[p];
+    }
+    void recount(size_t from)
+    {
+        for (size_t p = from; p < m_pages.size(); ++p)
+            m_ends[p] = startOf(p) + m_pages[p]->size();
+    }
+
+    std::vector<std::shared_ptr<Page>> m_pages;
+    std::vector<size_t> m_ends; // rows up to the end of each page
+};
+
+// Where a row stands in its order, less its id.
+struct OrderPlace {
+    qint64 rank = -1;
+    SortKey::SqlValue value;
+};
+
+// Order places by a hash of the id, in one open-addressed block: a listener of many rows costs no
+// allocation per row to fill, nor to free.
+class PlaceTable {
+public:
+    void clear()
+    {
+        m_slots.clear();
+        m_full = m_used = 0;
+    }
+    void reserve(size_t n)
+    {
+        if (2 * n > m_slots.size())
+            grow(2 * n);
+    }
+    size_t size() const { return m_full; }
+    const OrderPlace *find(size_t hash) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            const Slot &slot = m_slots[i];
+            if (slot.state == Empty)
+                return nullptr;
+            if (slot.state == Full && slot.hash == hash)
+                return &slot.place;
+        }
+    }
+    void set(size_t hash, OrderPlace place)
+    {
+        if (2 * (m_used + 1) > m_slots.size())
+            grow(std::max<size_t>(2 * (m_full + 1), 16));
+        size_t reuse = m_slots.size();
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            Slot &slot = m_slots[i];
+            if (slot.state == Full && slot.hash == hash) {
+                slot.place = std::move(place);
+                return;
+            }
+            if (slot.state == Gone && reuse == m_slots.size())
+                reuse = i;
+            if (slot.state == Empty) {
+                if (reuse == m_slots.size()) {
+                    reuse = i;
+                    ++m_used;
+                }
+                break;
+            }
+        }
+        m_slots[reuse] = Slot{hash, Full, std::move(place)};
+        ++m_full;
+    }
+    void erase(size_t hash)
+    {
+        if (m_slots.empty())
+            return;
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            Slot &slot = m_slots[i];
+            if (slot.state == Empty)
+                return;
+            if (slot.state == Full && slot.hash == hash) {
+                slot.state = Gone;
+                slot.place = OrderPlace{};
+                --m_full;
+                return;
+            }
+        }
+    }
+
+private:
+    enum State : unsigned char { Empty, Full, Gone };
+    struct Slot {
+        size_t hash = 0;
+        State state = Empty;
+        OrderPlace place;
+    };
+    size_t mask() const { return m_slots.size() - 1; }
+    void grow(size_t atLeast)
+    {
+        size_t capacity = 16;
+        while (capacity < atLeast)
+            capacity *= 2;
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(capacity, Slot{});
+        m_full = m_used = 0;
+        for (Slot &slot : old)
+            if (slot.state == Full)
+                set(slot.hash, std::move(slot.place));
+    }
+
+    std::vector<Slot> m_slots; // a power of two of them, at most half in use
+    size_t m_full = 0;         // holding a place
+    size_t m_used = 0;         // holding a place or once did (ends a search)
+};
+
 struct Listener {
     qint64 id = 0;
     bool isDocument = false;
@@ -281,14 +481,23 @@ struct Listener {
     QuerySpec spec;
     std::optional<std::string> ownerFilter;
     FirestoreBackend::DocCallback onDoc;
-    FirestoreBackend::QueryCallback onQuery;
+    FirestoreBackend::SequenceCallback onQuery;
     FirestoreBackend::ErrorCallback onError;
     bool started = false;
     bool ended = false;
-    DocList last; // what was delivered last, to stay silent when a commit changes nothing here
-    // The order of `last`, row by row, while it can be kept up to date from the changed rows alone
-    // (no limit, no damaged rows); empty otherwise.
-    std::optional<std::vector<SortKey>> keys;
+    DocList last; // a document listener's last delivery, to stay silent when a commit changes nothing here
+    // A query listener's rows as delivered last, shared with that snapshot.
+    std::shared_ptr<RowPages> rows = std::make_shared<RowPages>();
+    // Whether `rows` can be kept up to date from the changed rows alone (no damaged rows), where each
+    // row stands by id, and whether `rows` holds every match (a limit may have cut some off).
+    bool incremental = false;
+    using Place = OrderPlace;
+    // By the hash of the id: a row found at the place is checked to be that id's, and a full run
+    // follows when it is not (two ids of one hash).
+    using Places = PlaceTable;
+    Places placeById;
+    static size_t idHash(std::string_view id) { return std::hash<std::string_view>{}(id); }
+    bool complete = true;
 };
 
 bool sameDocument(const DocumentData &a, const DocumentData &b)
@@ -304,6 +513,16 @@ bool sameAnswer(const DocList &now, const std::vector<std::pair<QString, qint64>
         return false;
     for (size_t i = 0; i < now.size(); ++i)
         if (now[i]->id != then[i].first || now[i]->version != then[i].second)
+            return false;
+    return true;
+}
+
+bool sameRows(const RowPages &a, const RowPages &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameDocument(*a.at(i), *b.at(i)))
             return false;
     return true;
 }
@@ -339,12 +558,6 @@ struct TextChecks {
 };
 
 } // namespace
-
-// Hashes std::string and std::string_view alike, for lookups without a copy.
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     sqlite3 *db = nullptr;
@@ -695,7 +908,10 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     }
 
     // readRows for a query statement bound with `params`, through its last answer.
-    void readAnswer(Stmt &s, const std::vector<Param> &params, const QString &prefix, DocList &out, const TextChecks &checks)
+    // With `onRow`, each row goes there (its statement still on it) rather than to `out`.
+    using RowSink = std::function<void(Stmt &, std::shared_ptr<const DocumentData>)>;
+    void readAnswer(Stmt &s, const std::vector<Param> &params, const QString &prefix, DocList &out, const TextChecks &checks,
+                    bool open = true, const RowSink &onRow = {})
     {
         answering = true;
         const auto done = qScopeGuard([this] { answering = false; });
@@ -731,7 +947,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             }
             if (!doc) {
                 diverge();
-                doc = rowOf(s, prefix, true, &nul);
+                doc = rowOf(s, prefix, open, &nul);
                 shareable = !FieldSealer::hasSealedFields(doc->path);
             }
             if (!same)
@@ -739,7 +955,10 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             ++rows;
             if (nul && !checks.fields.empty() && !checks.passes(*doc))
                 continue;
-            out.push_back(std::move(doc));
+            if (onRow)
+                onRow(s, std::move(doc));
+            else
+                out.push_back(std::move(doc));
         }
         if (same && rows == known)
             return;
@@ -781,29 +1000,32 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         }
     }
 
-    // The query's rows with their order, for a listener; the keys are missing when the rows cannot be
-    // kept up to date one by one.
-    DocList queryWithKeys(const QuerySpec &spec, std::optional<std::vector<SortKey>> &keys)
+    // The query's rows with their order, for a listener. False when the rows cannot be kept up to
+    // date one by one (damaged rows, listed after the others, have no place in the order).
+    bool queryWithKeys(const QuerySpec &spec, RowPages &rows, Listener::Places &places, size_t expected)
     {
         requireQuery(spec);
-        keys.reset();
-        if (spec.limit)
-            return query(spec);
         std::vector<Param> params;
         Stmt s = prepare(selectSql(spec, params, keyColumns(spec).c_str()));
         s.bindAll(params);
-        DocList out;
-        std::vector<SortKey> found;
         const QString prefix = spec.collection + QLatin1Char('/');
-        while (s.step()) {
-            found.push_back(keyOf(s, spec));
-            out.push_back(rowOf(s, prefix, false));
-        }
-        const size_t readable = out.size();
-        appendDamaged(spec, out);
-        if (out.size() == readable)
-            keys = std::move(found);
-        return out;
+        places.clear();
+        places.reserve(expected);
+        DocList none;
+        // A limited query's rows are shown in clear, as its plain read shows them.
+        readAnswer(s, params, prefix, none, TextChecks{}, spec.limit.has_value(),
+                   [&](Stmt &row, std::shared_ptr<const DocumentData> doc) {
+                       SortKey key = keyOf(row, spec);
+                       places.set(Listener::idHash(key.id), OrderPlace{key.rank, key.value});
+                       rows.append({std::move(key), std::move(doc)});
+                   });
+        DocList damaged;
+        appendDamaged(spec, damaged);
+        for (auto &doc : damaged)
+            rows.append({SortKey{}, std::move(doc)});
+        if (!damaged.empty())
+            places.clear();
+        return damaged.empty();
     }
 
     std::string keyColumns(const QuerySpec &spec)
@@ -830,45 +1052,74 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         return key;
     }
 
-    // The listener's new rows after a commit that changed `ids` of its collection: each changed row
-    // is looked up by its id alone and put in its place. False when the listener needs a full run.
-    bool updateRows(Listener &l, const std::vector<std::string> &ids, DocList &docs, std::vector<SortKey> &keys)
+    // The listener's rows after a commit that changed `ids` of its collection: each changed row is
+    // looked up by its id alone and put in its place, in a copy that shares the untouched pages. Null
+    // when nothing here changed; false when the listener needs a full run.
+    bool updateRows(Listener &l, const std::vector<std::string> &ids, std::shared_ptr<RowPages> &next)
     {
-        if (!l.keys)
+        if (!l.incremental)
             return false;
         requireQuery(l.spec);
-        const std::unordered_set<std::string> changed(ids.begin(), ids.end());
-        docs.clear();
-        keys.clear();
-        docs.reserve(l.last.size() + ids.size());
-        keys.reserve(l.last.size() + ids.size());
-        for (size_t i = 0; i < l.last.size(); ++i) {
-            if (changed.count((*l.keys)[i].id))
-                continue;
-            docs.push_back(l.last[i]);
-            keys.push_back((*l.keys)[i]);
-        }
         std::vector<Param> params;
         std::string sql = "SELECT " + keyColumns(l.spec) + " FROM documents" + whereClause(l.spec, params) + " AND id = ?";
         if (l.spec.orderField)
             sql += " AND " + rankOf(jsonPath(*l.spec.orderField)) + " IS NOT NULL";
         const QString prefix = l.spec.collection + QLatin1Char('/');
+        const bool open = l.spec.limit.has_value();
         const bool descending = l.spec.orderField && l.spec.descending;
-        for (const std::string &id : changed) {
-            Stmt s = prepare(sql);
-            s.bindAll(params);
-            s.bind(int(params.size()) + 1, id);
-            if (!s.step())
+        const auto before = [descending](const SortKey &a, const SortKey &b) {
+            const int c = compareKeys(a, b);
+            return descending ? c > 0 : c < 0;
+        };
+        const std::optional<qint64> limit = l.spec.limit;
+        std::unordered_set<std::string> seen;
+        for (const std::string &id : ids) {
+            if (!seen.insert(id).second)
                 continue;
-            auto doc = rowOf(s, prefix, false);
-            SortKey key = keyOf(s, l.spec);
-            auto at = std::lower_bound(keys.begin(), keys.end(), key, [descending](const SortKey &a, const SortKey &b) {
-                const int c = compareKeys(a, b);
-                return descending ? c > 0 : c < 0;
-            });
-            const auto index = at - keys.begin();
-            keys.insert(at, std::move(key));
-            docs.insert(docs.begin() + index, std::move(doc));
+            std::shared_ptr<DocumentData> doc;
+            SortKey key;
+            {
+                Stmt s = prepare(sql);
+                s.bindAll(params);
+                s.bind(int(params.size()) + 1, id);
+                if (s.step()) {
+                    doc = rowOf(s, prefix, open);
+                    key = keyOf(s, l.spec);
+                }
+            }
+            RowPages &rows = next ? *next : *l.rows;
+            if (const OrderPlace *held = l.placeById.find(Listener::idHash(id))) {
+                const SortKey heldKey{held->rank, held->value, id};
+                const size_t at = rows.lowerBound(heldKey, before);
+                if (at >= rows.size() || rows.row(at).key.id != id)
+                    return false;
+                if (doc && compareKeys(heldKey, key) == 0 && sameDocument(*rows.row(at).doc, *doc))
+                    continue;
+                // Its place may be taken by a row the limit cut off: only a full run knows.
+                if (!l.complete)
+                    return false;
+                if (!next)
+                    next = std::make_shared<RowPages>(*l.rows);
+                next->erase(at);
+                l.placeById.erase(Listener::idHash(id));
+            }
+            if (!doc)
+                continue;
+            RowPages &now = next ? *next : *l.rows;
+            if (limit && qint64(now.size()) >= *limit && !before(key, now.row(now.size() - 1).key)) {
+                l.complete = false; // a match past the end
+                continue;
+            }
+            if (!next)
+                next = std::make_shared<RowPages>(*l.rows);
+            const size_t at = next->lowerBound(key, before);
+            l.placeById.set(Listener::idHash(id), OrderPlace{key.rank, key.value});
+            next->insert(at, {std::move(key), std::move(doc)});
+            if (limit && qint64(next->size()) > *limit) {
+                l.placeById.erase(Listener::idHash(next->row(next->size() - 1).key.id));
+                next->erase(next->size() - 1);
+                l.complete = false;
+            }
         }
         return true;
     }
@@ -999,19 +1250,26 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                         l->onDoc(doc);
                 };
             } else {
-                DocList docs;
-                std::vector<SortKey> keys;
-                if (changedIds && updateRows(*l, *changedIds, docs, keys)) {
-                    if (sameResult(docs, l->last))
+                std::shared_ptr<RowPages> next;
+                if (changedIds && updateRows(*l, *changedIds, next)) {
+                    if (!next)
                         return;
-                    l->keys = std::move(keys);
                 } else {
-                    docs = queryWithKeys(l->spec, l->keys);
-                    if (l->started && sameResult(docs, l->last))
+                    next = std::make_shared<RowPages>();
+                    Listener::Places places;
+                    const bool incremental = queryWithKeys(l->spec, *next, places, l->rows->size());
+                    if (l->started && sameRows(*next, *l->rows)) {
+                        // The same rows: delivered already; the ones held stay.
+                        next.reset();
+                    }
+                    l->incremental = incremental;
+                    l->complete = !l->spec.limit || qint64(places.size()) < *l->spec.limit;
+                    l->placeById = std::move(places);
+                    if (!next)
                         return;
                 }
-                l->last = docs;
-                deliver = [l, docs = std::move(docs)] {
+                l->rows = next;
+                deliver = [l, docs = std::shared_ptr<const DocSequence>(next)] {
                     if (!l->ended)
                         l->onQuery(docs);
                 };
@@ -1202,6 +1460,20 @@ Subscription LocalStore::listenDocument(QString path, DocCallback onValue, Error
 }
 
 Subscription LocalStore::listenQuery(QuerySpec spec, QueryCallback onValue, ErrorCallback onError)
+{
+    return listenQuerySequence(
+        std::move(spec),
+        [onValue](std::shared_ptr<const DocSequence> docs) {
+            DocList list;
+            list.reserve(docs->size());
+            for (size_t i = 0; i < docs->size(); ++i)
+                list.push_back(docs->at(i));
+            onValue(list);
+        },
+        std::move(onError));
+}
+
+Subscription LocalStore::listenQuerySequence(QuerySpec spec, SequenceCallback onValue, ErrorCallback onError)
 {
     auto l = std::make_shared<Listener>();
     l->ownerFilter = ownerFilterOf(spec);

@@ -30,6 +30,7 @@ public:
 
     Subscription listenDocument(QString path, DocCallback onValue, ErrorCallback onError) override;
     Subscription listenQuery(detail::QuerySpec spec, QueryCallback onValue, ErrorCallback onError) override;
+    Subscription listenQuerySequence(detail::QuerySpec spec, SequenceCallback onValue, ErrorCallback onError) override;
 
     struct Impl;
 

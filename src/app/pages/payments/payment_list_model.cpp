@@ -1,0 +1,222 @@
+#include "payment_list_model.h"
+
+#include "platform/async/event_loop.h"
+#include "services/firestore_service.h"
+
+#include <algorithm>
+
+CardReads::CardReads(Reader reader, std::function<void()> onRead) : m_reader(std::move(reader)), m_onRead(std::move(onRead)) {}
+
+CardReads::~CardReads()
+{
+    *m_alive = false;
+}
+
+const CardReads::Result &CardReads::request(const QString &collection, const QString &id)
+{
+    const QString key = collection + QLatin1Char('/') + id;
+    auto it = m_build->results.find(key);
+    if (it != m_build->results.end())
+        return *it;
+    Result &result = m_build->results[key];
+    if (id.isEmpty()) {
+        result.done = true;
+        return result;
+    }
+    m_build->queue.emplace_back(collection, id);
+    schedulePump();
+    return result;
+}
+
+void CardReads::reset()
+{
+    m_build = std::make_shared<Build>();
+}
+
+// Reads start from the event loop: a store that answers at once must not call back into the view
+// that asked while it builds a row.
+void CardReads::schedulePump()
+{
+    if (m_build->pumpPosted)
+        return;
+    m_build->pumpPosted = true;
+    std::weak_ptr<bool> alive = m_alive;
+    postToLoop([this, alive] {
+        if (auto a = alive.lock(); a && *a)
+            pump();
+    });
+}
+
+void CardReads::pump()
+{
+    const std::shared_ptr<Build> build = m_build;
+    build->pumpPosted = false;
+    while (build->inFlight < kParallel && !build->queue.empty() && build == m_build) {
+        auto [collection, id] = std::move(build->queue.front());
+        build->queue.pop_front();
+        ++build->inFlight;
+        run(build, std::move(collection), std::move(id));
+    }
+}
+
+QCoro::Task<> CardReads::run(std::shared_ptr<Build> build, QString collection, QString id)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    Result result;
+    result.done = true;
+    try {
+        result.record = co_await m_reader(collection, id);
+    } catch (...) {
+        result.failed = true;
+    }
+    --build->inFlight;
+    if (!*alive || build != m_build)
+        co_return;
+    build->results[collection + QLatin1Char('/') + id] = std::move(result);
+    schedulePump();
+    m_onRead();
+}
+
+PaymentListModel::PaymentListModel(PaidCard paidCard, CardReads::Reader reader, QObject *parent)
+    : QAbstractListModel(parent), m_paidCard(std::move(paidCard))
+{
+    m_reads = std::make_unique<CardReads>(std::move(reader), [this] { scheduleRefresh(); });
+}
+
+int PaymentListModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(m_unpaid.size()) + m_paid.size() - int(m_skipped.size());
+}
+
+QHash<int, QByteArray> PaymentListModel::roleNames() const
+{
+    return {{CardRole, "card"}};
+}
+
+QVariant PaymentListModel::data(const QModelIndex &index, int role) const
+{
+    if (role != CardRole || !index.isValid())
+        return {};
+    return card(index.row());
+}
+
+void PaymentListModel::show(QVariantList unpaid, fb::QuerySnapshot paid, bool newBuild)
+{
+    beginResetModel();
+    m_unpaid = std::move(unpaid);
+    m_paid = std::move(paid);
+    m_skipped.clear();
+    m_unreadable.clear();
+    if (newBuild)
+        m_reads->reset();
+    endResetModel();
+}
+
+void PaymentListModel::clear()
+{
+    show({}, fb::QuerySnapshot(), true);
+}
+
+// The rows skip the unreadable payments: a row's place in the snapshot counts those before it.
+size_t PaymentListModel::snapshotIndex(int paidRow) const
+{
+    size_t index = size_t(paidRow);
+    for (size_t skipped : m_skipped) {
+        if (skipped > index)
+            break;
+        ++index;
+    }
+    return index;
+}
+
+std::optional<PaymentModel> PaymentListModel::paymentAt(int paidRow) const
+{
+    const size_t index = snapshotIndex(paidRow);
+    std::optional<PaymentModel> payment = FirestoreService::paymentOf(m_paid.at(int(index)));
+    if (!payment && std::find(m_unreadable.begin(), m_unreadable.end(), index) == m_unreadable.end()) {
+        m_unreadable.push_back(index);
+        postDrop();
+    }
+    return payment;
+}
+
+QVariantMap PaymentListModel::card(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    if (row < m_unpaid.size())
+        return m_unpaid[row].toMap();
+    const std::optional<PaymentModel> payment = paymentAt(row - int(m_unpaid.size()));
+    if (!payment)
+        return {};
+    const CardReads::Result &tenant = m_reads->request(QStringLiteral("tenants"), payment->tenantId());
+    const CardReads::Result &property = m_reads->request(QStringLiteral("properties"), payment->propertyId());
+    if (!tenant.done || !property.done)
+        return m_paidCard(*payment, std::nullopt, std::nullopt, false);
+    // A failed read leaves the card without either name.
+    if (tenant.failed || property.failed)
+        return m_paidCard(*payment, std::nullopt, std::nullopt, true);
+    return m_paidCard(*payment, tenant.record, property.record, true);
+}
+
+QVariantList PaymentListModel::cards() const
+{
+    QVariantList out;
+    const int rows = rowCount();
+    out.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        if (QVariantMap c = card(row); !c.isEmpty())
+            out.append(c);
+    return out;
+}
+
+// Reads end one by one: the shown rows are told once per turn of the event loop.
+void PaymentListModel::scheduleRefresh()
+{
+    if (m_refreshPosted)
+        return;
+    m_refreshPosted = true;
+    std::weak_ptr<bool> alive = m_alive;
+    postToLoop([this, alive] {
+        if (!alive.lock())
+            return;
+        m_refreshPosted = false;
+        if (rowCount() > int(m_unpaid.size()))
+            emit dataChanged(index(int(m_unpaid.size())), index(rowCount() - 1), {CardRole});
+    });
+}
+
+void PaymentListModel::postDrop() const
+{
+    if (m_dropPosted)
+        return;
+    m_dropPosted = true;
+    std::weak_ptr<bool> alive = m_alive;
+    auto *self = const_cast<PaymentListModel *>(this);
+    postToLoop([self, alive] {
+        if (alive.lock())
+            self->dropUnreadable();
+    });
+}
+
+void PaymentListModel::dropUnreadable()
+{
+    m_dropPosted = false;
+    std::vector<size_t> found = std::move(m_unreadable);
+    m_unreadable.clear();
+    std::sort(found.begin(), found.end());
+    // Highest first: the rows of the others keep their numbers meanwhile.
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        const size_t index = *it;
+        if (index >= size_t(m_paid.size()) || std::binary_search(m_skipped.begin(), m_skipped.end(), index))
+            continue;
+        const int before = int(std::lower_bound(m_skipped.begin(), m_skipped.end(), index) - m_skipped.begin());
+        const int row = int(m_unpaid.size()) + int(index) - before;
+        beginRemoveRows({}, row, row);
+        m_skipped.insert(m_skipped.begin() + before, index);
+        endRemoveRows();
+    }
+    emit rowDropped();
+}

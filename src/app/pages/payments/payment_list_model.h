@@ -1,0 +1,104 @@
+#pragma once
+
+#include "models/payment_model.h"
+#include "platform/firebase/firestore.h"
+#include "platform/value.h"
+
+#include <QAbstractListModel>
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QVariantList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The documents that the paid cards name (tenants, properties): each read once per build, a few at a
+// time, in the order the cards ask for them. The results of a build that a newer one replaced are
+// dropped.
+class CardReads {
+public:
+    using Reader = std::function<QCoro::Task<std::optional<Value>>(QString collection, QString id)>;
+    static constexpr int kParallel = 6;
+
+    struct Result {
+        bool done = false;
+        bool failed = false;
+        std::optional<Value> record; // none when the document is missing
+    };
+
+    // `onRead` runs on the event loop after each read of the current build.
+    CardReads(Reader reader, std::function<void()> onRead);
+    CardReads(const CardReads &) = delete;
+    ~CardReads();
+
+    // The read of that document, queued unless done or asked for already in this build.
+    const Result &request(const QString &collection, const QString &id);
+    // A new build: the reads under way finish unheard and every document is read again.
+    void reset();
+    int inFlight() const { return m_build->inFlight; }
+
+private:
+    struct Build {
+        QHash<QString, Result> results; // by "collection/id"
+        std::deque<std::pair<QString, QString>> queue;
+        int inFlight = 0;
+        bool pumpPosted = false;
+    };
+    void schedulePump();
+    void pump();
+    QCoro::Task<> run(std::shared_ptr<Build> build, QString collection, QString id);
+
+    Reader m_reader;
+    std::function<void()> m_onRead;
+    std::shared_ptr<Build> m_build = std::make_shared<Build>();
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The payments list: the unpaid cards, then the payments of one snapshot in its order. A card's
+// texts are built when its row is shown, from the snapshot's shared document; its tenant and
+// property come through CardReads.
+class PaymentListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { CardRole = Qt::UserRole + 1 };
+    using PaidCard = std::function<QVariantMap(const PaymentModel &, const std::optional<Value> &tenant,
+                                               const std::optional<Value> &property, bool detailsLoaded)>;
+
+    PaymentListModel(PaidCard paidCard, CardReads::Reader reader, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Shows these cards. With `newBuild`, the cards' documents are read anew; otherwise the reads of
+    // this build stay (a live list's next snapshot).
+    void show(QVariantList unpaid, fb::QuerySnapshot paid, bool newBuild);
+    void clear();
+    // The card of a row, built now; an empty map past the end.
+    QVariantMap card(int row) const;
+    // Every card, each built now.
+    QVariantList cards() const;
+
+signals:
+    // A row went: its payment cannot be read.
+    void rowDropped();
+
+private:
+    std::optional<PaymentModel> paymentAt(int paidRow) const;
+    size_t snapshotIndex(int paidRow) const;
+    void scheduleRefresh();
+    void dropUnreadable();
+    void postDrop() const;
+
+    PaidCard m_paidCard;
+    QVariantList m_unpaid;
+    fb::QuerySnapshot m_paid;
+    std::vector<size_t> m_skipped;                // snapshot places whose payment cannot be read, sorted
+    mutable std::vector<size_t> m_unreadable;     // found while building a card, dropped soon after
+    mutable std::unique_ptr<CardReads> m_reads;
+    bool m_refreshPosted = false;
+    mutable bool m_dropPosted = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,241 @@
+// The payments list's model: rows built when shown, the cards' documents read a few at a time and
+// once per build, and a late read of an earlier build never shown.
+#include "app/pages/payments/payment_list_model.h"
+#include "platform/async/completer.h"
+#include "platform/firebase/firestore_backend.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+#include <map>
+
+namespace {
+
+// A reader whose reads end when the test says so.
+struct ControlledReader {
+    struct Read {
+        QString path;
+        Completer<std::optional<Value>> done;
+    };
+    std::vector<std::shared_ptr<Read>> reads;
+
+    CardReads::Reader reader()
+    {
+        return [this](QString collection, QString id) -> QCoro::Task<std::optional<Value>> {
+            auto read = std::make_shared<Read>();
+            read->path = collection + QLatin1Char('/') + id;
+            reads.push_back(read);
+            return [](std::shared_ptr<Read> r) -> QCoro::Task<std::optional<Value>> { co_return co_await r->done; }(read);
+        };
+    }
+    int open() const
+    {
+        return int(std::count_if(reads.begin(), reads.end(), [](const auto &r) { return !r->done.isCompleted(); }));
+    }
+    std::shared_ptr<Read> find(const QString &path, int nth = 0) const
+    {
+        for (const auto &r : reads)
+            if (r->path == path && nth-- == 0)
+                return r;
+        return nullptr;
+    }
+};
+
+void settle()
+{
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+
+QVariantMap cardOf(const PaymentModel &p, const std::optional<Value> &tenant, const std::optional<Value> &property, bool loaded)
+{
+    auto name = [](const std::optional<Value> &v) {
+        return v ? QString::fromStdString(v->value("name", std::string("?"))) : QStringLiteral("-");
+    };
+    return {{"kind", "paid"}, {"paymentId", p.id()}, {"detailsLoaded", loaded}, {"tenant", name(tenant)}, {"property", name(property)}};
+}
+
+// A snapshot of payments as the store hands them on; a payment is "id:tenant:property", or
+// "id:damaged" for a stored text that does not read as a payment.
+fb::QuerySnapshot snapshotOf(const QStringList &payments)
+{
+    fb::detail::DocList docs;
+    for (const QString &p : payments) {
+        const QStringList parts = p.split(QLatin1Char(':'));
+        auto doc = std::make_shared<fb::detail::DocumentData>();
+        doc->id = parts[0];
+        doc->path = QStringLiteral("payments/") + parts[0];
+        doc->exists = true;
+        doc->version = 1;
+        if (parts[1] == QLatin1String("damaged"))
+            doc->encoded = R"({"amount":"lots"})";
+        else
+            doc->encoded = Value{{"ownerId", "owner1"}, {"contractId", "c1"}, {"tenantId", parts[1].toStdString()},
+                                 {"propertyId", parts[2].toStdString()}, {"period", "2025-03"}, {"amount", 500.0},
+                                 {"currency", "EUR"}, {"paidAt", 1741600000}, {"paymentMethod", "cash"},
+                                 {"createdAt", 1741600000}, {"updatedAt", 1741600000}}
+                               .dump();
+        docs.push_back(doc);
+    }
+    return fb::QuerySnapshot(nullptr, std::make_shared<fb::detail::DocListSequence>(docs), {});
+}
+
+} // namespace
+
+class TestPaymentListModel : public QObject {
+    Q_OBJECT
+private slots:
+    // At most kParallel reads at a time, each document once however many cards name it.
+    void readsAreBoundedAndShared()
+    {
+        ControlledReader r;
+        int heard = 0;
+        CardReads reads(r.reader(), [&] { ++heard; });
+        for (int i = 0; i < 20; ++i) {
+            reads.request("tenants", QStringLiteral("t%1").arg(i % 10));
+            reads.request("properties", QStringLiteral("p%1").arg(i % 10));
+        }
+        QVERIFY(!reads.request("tenants", "t1").done);
+        QVERIFY(reads.request("tenants", QString()).done); // no id: nothing to read
+        settle();
+        QCOMPARE(int(r.reads.size()), CardReads::kParallel);
+        QCOMPARE(reads.inFlight(), CardReads::kParallel);
+        while (r.open() > 0) {
+            for (const auto &read : r.reads)
+                if (!read->done.isCompleted()) {
+                    read->done.complete(Value{{"name", read->path.toStdString()}});
+                    break;
+                }
+            settle();
+            QVERIFY(reads.inFlight() <= CardReads::kParallel);
+        }
+        QCOMPARE(int(r.reads.size()), 20); // ten tenants, ten properties
+        QCOMPARE(heard, 20);
+        const CardReads::Result &t3 = reads.request("tenants", "t3");
+        QVERIFY(t3.done && !t3.failed);
+        QCOMPARE(QString::fromStdString((*t3.record)["name"].get<std::string>()), QStringLiteral("tenants/t3"));
+        QCOMPARE(int(r.reads.size()), 20);
+    }
+
+    // A read of an earlier build ends after the newer one's, or before it: either way the newer
+    // build's result stands and the earlier one is not heard.
+    void aLateReadOfAnEarlierBuildIsDropped_data()
+    {
+        QTest::addColumn<bool>("olderEndsFirst");
+        QTest::newRow("older read ends first") << true;
+        QTest::newRow("older read ends last") << false;
+    }
+    void aLateReadOfAnEarlierBuildIsDropped()
+    {
+        QFETCH(bool, olderEndsFirst);
+        ControlledReader r;
+        int heard = 0;
+        CardReads reads(r.reader(), [&] { ++heard; });
+        reads.request("tenants", "t1");
+        settle();
+        const auto older = r.find("tenants/t1");
+        QVERIFY(older);
+        reads.reset();
+        QVERIFY(!reads.request("tenants", "t1").done); // read again in the new build
+        settle();
+        const auto newer = r.find("tenants/t1", 1);
+        QVERIFY(newer);
+        auto end = [](const std::shared_ptr<ControlledReader::Read> &read, const char *name) {
+            read->done.complete(Value{{"name", name}});
+            settle();
+        };
+        if (olderEndsFirst) {
+            end(older, "old");
+            QVERIFY(!reads.request("tenants", "t1").done);
+            QCOMPARE(heard, 0);
+            end(newer, "new");
+        } else {
+            end(newer, "new");
+            end(older, "old");
+        }
+        QCOMPARE(heard, 1);
+        const CardReads::Result &t1 = reads.request("tenants", "t1");
+        QVERIFY(t1.done);
+        QCOMPARE((*t1.record)["name"].get<std::string>(), std::string("new"));
+        QCOMPARE(int(r.reads.size()), 2);
+    }
+
+    // Rows are decoded when shown and no sooner; a card completes once its own two reads are in,
+    // whatever the other cards wait for.
+    void rowsAreBuiltWhenShown()
+    {
+        ControlledReader r;
+        PaymentListModel model(cardOf, r.reader());
+        QStringList payments;
+        for (int i = 0; i < 50; ++i)
+            payments << QStringLiteral("pay%1:t%2:p%2").arg(i).arg(i);
+        const fb::QuerySnapshot snap = snapshotOf(payments);
+        model.show({QVariantMap{{"kind", "unpaid"}, {"contractId", "c1"}}}, snap, true);
+        QCOMPARE(model.rowCount(), 51);
+        auto decoded = [&] {
+            int n = 0;
+            for (int i = 0; i < snap.size(); ++i)
+                n += snap.at(i).raw().decoded.has_value() ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(decoded(), 0);
+        QCOMPARE(model.data(model.index(0), PaymentListModel::CardRole).toMap().value("kind").toString(), QStringLiteral("unpaid"));
+        QVariantMap card = model.data(model.index(3), PaymentListModel::CardRole).toMap();
+        QCOMPARE(card.value("paymentId").toString(), QStringLiteral("pay2"));
+        QCOMPARE(card.value("detailsLoaded").toBool(), false);
+        model.data(model.index(4), PaymentListModel::CardRole);
+        QCOMPARE(decoded(), 2);
+        settle();
+        QCOMPARE(int(r.reads.size()), 4); // the two shown cards' tenants and properties
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        r.find("tenants/t2")->done.complete(Value{{"name", "Ana"}});
+        r.find("tenants/t3")->done.complete(Value{{"name", "Bruno"}});
+        r.find("properties/p3")->done.complete(std::nullopt); // missing: still a loaded card
+        settle();
+        QVERIFY(changed.count() >= 1);
+        card = model.card(3);
+        QCOMPARE(card.value("detailsLoaded").toBool(), false); // its property is still being read
+        card = model.card(4);
+        QCOMPARE(card.value("detailsLoaded").toBool(), true);
+        QCOMPARE(card.value("tenant").toString(), QStringLiteral("Bruno"));
+        QCOMPARE(card.value("property").toString(), QStringLiteral("-"));
+        // A failed read leaves its card without either document.
+        r.find("properties/p2")->done.fail(std::make_exception_ptr(std::runtime_error("offline")));
+        settle();
+        card = model.card(3);
+        QCOMPARE(card.value("detailsLoaded").toBool(), true);
+        QCOMPARE(card.value("tenant").toString(), QStringLiteral("-"));
+        QCOMPARE(decoded(), 2);
+
+        // The live list's next snapshot keeps this build's reads; a new build reads again.
+        model.show({}, snap, false);
+        QCOMPARE(model.card(3).value("tenant").toString(), QStringLiteral("Bruno"));
+        model.show({}, snap, true);
+        QCOMPARE(model.card(3).value("detailsLoaded").toBool(), false);
+    }
+
+    // A payment that cannot be read leaves the list when its row is first built.
+    void anUnreadablePaymentLeavesTheList()
+    {
+        ControlledReader r;
+        PaymentListModel model(cardOf, r.reader());
+        model.show({}, snapshotOf({"a:t1:p1", "b:damaged", "c:t1:p1", "d:damaged", "e:t2:p2"}), true);
+        QCOMPARE(model.rowCount(), 5);
+        QSignalSpy dropped(&model, &PaymentListModel::rowDropped);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QStringList ids;
+        for (const QVariant &c : model.cards())
+            ids << c.toMap().value("paymentId").toString();
+        QCOMPARE(ids, (QStringList{"a", "c", "e"}));
+        settle();
+        QCOMPARE(dropped.count(), 1);
+        QCOMPARE(removed.count(), 2);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.card(1).value("paymentId").toString(), QStringLiteral("c"));
+        QCOMPARE(model.card(2).value("paymentId").toString(), QStringLiteral("e"));
+        QVERIFY(model.card(3).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPaymentListModel)
+#include "tst_payment_list_model.moc"
