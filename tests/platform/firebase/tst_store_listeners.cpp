@@ -108,6 +108,10 @@ private slots:
             << QList<QStringList>{{"set a 10", "set b 20 late", "set c 30", "set d 40 late"},
                                   {"del a", "set b 45", "set e 15 late", "note c x", "set d 40", "set f 20"},
                                   {"set a 10", "del a", "set a 12 late"}};
+        // Ties by id past the basic plane: UTF-16 units order U+1F600 before U+E000, the stored ids do not.
+        QTest::newRow("ties by ids beyond the basic plane")
+            << QList<QStringList>{{"set a 20", "set \uFFFD 20", "set c 20"}, {"set \U0001F600 20"}, {"set \uE000 20"},
+                                  {"set \U0001F601x 20", "set \u00E9 20"}, {"set \uFFFDb 20"}, {"del \U0001F600"}};
         QTest::newRow("hundreds of rows over several pages")
             << QList<QStringList>{{"seed 700"}, {"set a 350", "set b -1", "set c 9999"}, {"del p0000", "del p0350", "del p0699"},
                                   {"set p0001 0", "set p0002 699", "set p0003 350 late"}, {"seed 700"}};

@@ -234,13 +234,35 @@ struct Change {
 };
 
 // Where a row stands in its query's order, as SQLite orders it: the order field's type rank and
-// value (none without an order), then the id.
+// value (none without an order), then the id. The id shares the document's text: a row costs no
+// copy of it.
 struct SortKey {
     using SqlValue = std::variant<std::monostate, qint64, double, std::string>;
     qint64 rank = -1;
     SqlValue value;
-    std::string id;
+    QString id;
 };
+
+// Ids in the order of their UTF-8 bytes, as SQLite orders them: code point order, which UTF-16
+// units give once the surrogates are moved above the rest of the plane.
+int compareIds(const QString &a, const QString &b)
+{
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = x[i].unicode();
+        char16_t d = y[i].unicode();
+        if (c == d)
+            continue;
+        if (c >= 0xD800 && d >= 0xD800) {
+            c = c >= 0xE000 ? char16_t(c - 0x800) : char16_t(c + 0x2000);
+            d = d >= 0xE000 ? char16_t(d - 0x800) : char16_t(d + 0x2000);
+        }
+        return c < d ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
 
 // Hashes std::string and std::string_view alike, for lookups without a copy.
 struct TextHash {
@@ -276,8 +298,7 @@ int compareKeys(const SortKey &a, const SortKey &b)
         return a.rank < b.rank ? -1 : 1;
     if (const int c = compareSql(a.value, b.value))
         return c;
-    const int c = a.id.compare(b.id);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
+    return compareIds(a.id, b.id);
 }
 
 // A listener's rows in their order, in pages that the snapshots handed on share: a change copies
@@ -1010,13 +1031,17 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         s.bindAll(params);
         const QString prefix = spec.collection + QLatin1Char('/');
         places.clear();
+        // A new listener has no rows yet: the statement's last answer tells how many to expect,
+        // so that the table is not grown and refilled as it fills.
+        if (auto it = answers.find(s.handle()); it != answers.end() && it->second.params == params)
+            expected = std::max(expected, it->second.size());
         places.reserve(expected);
         DocList none;
         // A limited query's rows are shown in clear, as its plain read shows them.
         readAnswer(s, params, prefix, none, TextChecks{}, spec.limit.has_value(),
                    [&](Stmt &row, std::shared_ptr<const DocumentData> doc) {
-                       SortKey key = keyOf(row, spec);
-                       places.set(Listener::idHash(key.id), OrderPlace{key.rank, key.value});
+                       SortKey key = keyOf(row, spec, *doc);
+                       places.set(Listener::idHash(row.view(0)), OrderPlace{key.rank, key.value});
                        rows.append({std::move(key), std::move(doc)});
                    });
         DocList damaged;
@@ -1036,10 +1061,10 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         return "id, data, version, " + rankOf(path) + ", " + valueOf(path);
     }
 
-    SortKey keyOf(Stmt &s, const QuerySpec &spec)
+    SortKey keyOf(Stmt &s, const QuerySpec &spec, const DocumentData &doc)
     {
         SortKey key;
-        key.id = s.text(0);
+        key.id = doc.id;
         if (!spec.orderField)
             return key;
         key.rank = s.int64(3);
@@ -1084,14 +1109,14 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                 s.bind(int(params.size()) + 1, id);
                 if (s.step()) {
                     doc = rowOf(s, prefix, open);
-                    key = keyOf(s, l.spec);
+                    key = keyOf(s, l.spec, *doc);
                 }
             }
             RowPages &rows = next ? *next : *l.rows;
             if (const OrderPlace *held = l.placeById.find(Listener::idHash(id))) {
-                const SortKey heldKey{held->rank, held->value, id};
+                const SortKey heldKey{held->rank, held->value, QString::fromUtf8(id.data(), qsizetype(id.size()))};
                 const size_t at = rows.lowerBound(heldKey, before);
-                if (at >= rows.size() || rows.row(at).key.id != id)
+                if (at >= rows.size() || rows.row(at).key.id != heldKey.id)
                     return false;
                 if (doc && compareKeys(heldKey, key) == 0 && sameDocument(*rows.row(at).doc, *doc))
                     continue;
@@ -1116,7 +1141,8 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             l.placeById.set(Listener::idHash(id), OrderPlace{key.rank, key.value});
             next->insert(at, {std::move(key), std::move(doc)});
             if (limit && qint64(next->size()) > *limit) {
-                l.placeById.erase(Listener::idHash(next->row(next->size() - 1).key.id));
+                const QByteArray cut = next->row(next->size() - 1).key.id.toUtf8();
+                l.placeById.erase(Listener::idHash(std::string_view(cut.constData(), size_t(cut.size()))));
                 next->erase(next->size() - 1);
                 l.complete = false;
             }
