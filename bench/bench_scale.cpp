@@ -143,20 +143,6 @@ void seedLandlord()
     waitForTask(g_db->doc("users/" + kOwner).set(Value{{"fullName", "Bailleur"}, {"stats", Value::object()}}));
 }
 
-// Median milliseconds of `runs` calls.
-double medianMs(int runs, const std::function<void()> &f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
 struct Spread {
     double min = 0, median = 0, max = 0;
 };
@@ -174,6 +160,9 @@ Spread spreadMs(int runs, const std::function<void()> &f)
     std::sort(ms.begin(), ms.end());
     return {ms.front(), ms[ms.size() / 2], ms.back()};
 }
+
+// Median milliseconds of `runs` calls.
+double medianMs(int runs, const std::function<void()> &f) { return spreadMs(runs, f).median; }
 
 void spreadRow(const char *what, Spread store, Spread floor)
 {
