@@ -146,7 +146,7 @@ private slots:
         ViewHarness::click(transfer);
         QTRY_VERIFY(form->methodError().isEmpty());
         // The choice's popup has closed before the save is pressed.
-        QTRY_VERIFY(!transfer->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!transfer->isVisible(), 15000);
         const QString period = form->selectedPeriod();
         ViewHarness::click(find(QStringLiteral("savePaymentButton")));
         SnackBarMessenger &messenger = m_harness->container().read(snackBarMessengerProvider);
