@@ -270,6 +270,23 @@ void row(const char *what, double store, double hand)
         std::printf("  %-34s %9.3f ms\n", what, store);
 }
 
+// Opens the payments list as its screen does, the one before it closed first: a listener on the
+// landlord's payments feeding a new list model, up to its first snapshot with the first cards built.
+void openList(FirestoreService &service, std::unique_ptr<PaymentListModel> &model, Subscription &sub, int &snapshots)
+{
+    sub.cancel();
+    model = std::make_unique<PaymentListModel>(paidCardOf, readRecord);
+    const int before = snapshots;
+    sub = service.getPaymentSnapshots(kOwner).listen([&](const QuerySnapshot &snap) {
+        model->show({}, snap, snapshots == before);
+        ++snapshots;
+    });
+    while (snapshots == before)
+        QCoreApplication::processEvents();
+    for (int r = 0; r < kShownCards && r < model->rowCount(); ++r)
+        model->data(model->index(r), PaymentListModel::CardRole);
+}
+
 // The payments list as its screen keeps it: a listener on the landlord's payments feeding the list
 // model, which builds the cards of the rows shown.
 void measureList()
@@ -281,19 +298,7 @@ void measureList()
     std::unique_ptr<PaymentListModel> model;
     Subscription sub;
     int snapshots = 0;
-    const Spread open = spreadMs(5, [&] {
-        sub.cancel();
-        model = std::make_unique<PaymentListModel>(paidCardOf, readRecord);
-        const int before = snapshots;
-        sub = service.getPaymentSnapshots(kOwner).listen([&](const QuerySnapshot &snap) {
-            model->show({}, snap, snapshots == 0);
-            ++snapshots;
-        });
-        while (snapshots == before)
-            QCoreApplication::processEvents();
-        for (int r = 0; r < kShownCards && r < model->rowCount(); ++r)
-            model->data(model->index(r), PaymentListModel::CardRole);
-    });
+    const Spread open = spreadMs(5, [&] { openList(service, model, sub, snapshots); });
     size_t rowsRead = 0;
     const Spread openFloor = spreadMs(5, [&] {
         const auto rows = fileNewestFirst(owner);
@@ -529,7 +534,8 @@ int main(int argc, char **argv)
     seedLandlord();
     addPayments(QStringLiteral("other1"), 0, 1000);
     addPayments(QStringLiteral("other2"), 0, 1000);
-    // ZELVO_BENCH_PROFILE=N: only the three list reads at 20,000 payments, N times each, for a profiler.
+    // ZELVO_BENCH_PROFILE=N: only the payments list's opening and the three list reads at 20,000
+    // payments, N times each, for a profiler.
     const int profileRuns = qEnvironmentVariableIntValue("ZELVO_BENCH_PROFILE");
     for (int target : {1000, 20000, 100000}) {
         if (profileRuns && target != 20000)
@@ -542,7 +548,12 @@ int main(int argc, char **argv)
             Query late = g_db->collection("payments").where("ownerId", Op::isEqualTo, owner).where("isLate", Op::isEqualTo, true);
             Query month = g_db->collection("payments").where("ownerId", Op::isEqualTo, owner).where(
                 "period", Op::isEqualTo, periodOf(0).toStdString());
+            FirestoreService service(g_db);
+            std::unique_ptr<PaymentListModel> model;
+            Subscription sub;
+            int snapshots = 0;
             for (int i = 0; i < profileRuns; ++i) {
+                openList(service, model, sub, snapshots);
                 waitForTask(all.get());
                 waitForTask(late.get());
                 for (int k = 0; k < 20; ++k)

@@ -233,13 +233,18 @@ struct Change {
     bool grantsChanged = false; // a user document whose administrator grant changed
 };
 
-// Where a row stands in its query's order, as SQLite orders it: the order field's type rank and
-// value (none without an order), then the id. The id shares the document's text: a row costs no
-// copy of it.
-struct SortKey {
-    using SqlValue = std::variant<std::monostate, qint64, double, std::string>;
+using SqlValue = std::variant<std::monostate, qint64, double, std::string>;
+
+// Where a row stands in its query's order, less its id, as SQLite orders it: the order field's type
+// rank and value (none without an order).
+struct OrderPlace {
     qint64 rank = -1;
     SqlValue value;
+};
+
+// A row's whole place: the id breaks ties.
+struct SortKey {
+    OrderPlace place;
     QString id;
 };
 
@@ -270,9 +275,9 @@ struct TextHash {
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
-int compareSql(const SortKey::SqlValue &a, const SortKey::SqlValue &b)
+int compareSql(const SqlValue &a, const SqlValue &b)
 {
-    auto klass = [](const SortKey::SqlValue &v) {
+    auto klass = [](const SqlValue &v) {
         return v.index() == 0 ? 0 : v.index() == 3 ? 2 : 1;
     };
     if (klass(a) != klass(b))
@@ -287,27 +292,31 @@ int compareSql(const SortKey::SqlValue &a, const SortKey::SqlValue &b)
         const qint64 x = std::get<qint64>(a), y = std::get<qint64>(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    auto real = [](const SortKey::SqlValue &v) { return v.index() == 1 ? double(std::get<qint64>(v)) : std::get<double>(v); };
+    auto real = [](const SqlValue &v) { return v.index() == 1 ? double(std::get<qint64>(v)) : std::get<double>(v); };
     const double x = real(a), y = real(b);
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-int compareKeys(const SortKey &a, const SortKey &b)
+int compareKeys(const OrderPlace &a, const QString &aId, const OrderPlace &b, const QString &bId)
 {
     if (a.rank != b.rank)
         return a.rank < b.rank ? -1 : 1;
     if (const int c = compareSql(a.value, b.value))
         return c;
-    return compareIds(a.id, b.id);
+    return compareIds(aId, bId);
 }
+
+int compareKeys(const SortKey &a, const SortKey &b) { return compareKeys(a.place, a.id, b.place, b.id); }
 
 // A listener's rows in their order, in pages that the snapshots handed on share: a change copies
 // the page it touches and the list of pages, never the rows nor the documents.
 class RowPages final : public DocSequence {
 public:
     struct Row {
-        SortKey key;
         std::shared_ptr<const DocumentData> doc;
+        // Its place in the order, worked out the first time a change is placed against it: a full
+        // read costs no key per row.
+        mutable std::shared_ptr<const OrderPlace> place;
     };
     static constexpr size_t kPageRows = 256;
 
@@ -330,16 +339,16 @@ public:
         ++m_ends.back();
     }
 
-    // The first place whose row does not come before `key`.
+    // The first place whose row does not come before the key: `before(row)` tells.
     template <class Before>
-    size_t lowerBound(const SortKey &key, Before before) const
+    size_t lowerBound(Before before) const
     {
         const auto page = std::partition_point(m_pages.begin(), m_pages.end(),
-                                               [&](const std::shared_ptr<Page> &p) { return before(p->back().key, key); });
+                                               [&](const std::shared_ptr<Page> &p) { return before(p->back()); });
         if (page == m_pages.end())
             return size();
         const size_t p = size_t(page - m_pages.begin());
-        const auto in = std::partition_point((*page)->begin(), (*page)->end(), [&](const Row &r) { return before(r.key, key); });
+        const auto in = std::partition_point((*page)->begin(), (*page)->end(), before);
         return startOf(p) + size_t(in - (*page)->begin());
     }
 
@@ -395,15 +404,10 @@ private:
     std::vector<size_t> m_ends; // rows up to the end of each page
 };
 
-// Where a row stands in its order, less its id.
-struct OrderPlace {
-    qint64 rank = -1;
-    SortKey::SqlValue value;
-};
-
-// Order places by a hash of the id, in one open-addressed block: a listener of many rows costs no
-// allocation per row to fill, nor to free.
-class PlaceTable {
+// The documents a listener holds, by a hash of their id, in one open-addressed block: a listener
+// of many rows costs no allocation per row to fill, nor to free. A document found is checked to be
+// the id's by whoever asks (two ids may share a hash).
+class DocTable {
 public:
     void clear()
     {
@@ -416,32 +420,32 @@ public:
             grow(2 * n);
     }
     size_t size() const { return m_full; }
-    const OrderPlace *find(size_t hash) const
+    const DocumentData *find(size_t hash) const
     {
         if (m_slots.empty())
             return nullptr;
         for (size_t i = hash & mask();; i = (i + 1) & mask()) {
             const Slot &slot = m_slots[i];
-            if (slot.state == Empty)
+            if (!slot.doc)
                 return nullptr;
-            if (slot.state == Full && slot.hash == hash)
-                return &slot.place;
+            if (slot.doc != gone() && slot.hash == hash)
+                return slot.doc;
         }
     }
-    void set(size_t hash, OrderPlace place)
+    void set(size_t hash, const DocumentData *doc)
     {
         if (2 * (m_used + 1) > m_slots.size())
             grow(std::max<size_t>(2 * (m_full + 1), 16));
         size_t reuse = m_slots.size();
         for (size_t i = hash & mask();; i = (i + 1) & mask()) {
             Slot &slot = m_slots[i];
-            if (slot.state == Full && slot.hash == hash) {
-                slot.place = std::move(place);
+            if (slot.doc && slot.doc != gone() && slot.hash == hash) {
+                slot.doc = doc;
                 return;
             }
-            if (slot.state == Gone && reuse == m_slots.size())
+            if (slot.doc == gone() && reuse == m_slots.size())
                 reuse = i;
-            if (slot.state == Empty) {
+            if (!slot.doc) {
                 if (reuse == m_slots.size()) {
                     reuse = i;
                     ++m_used;
@@ -449,7 +453,7 @@ public:
                 break;
             }
         }
-        m_slots[reuse] = Slot{hash, Full, std::move(place)};
+        m_slots[reuse] = Slot{hash, doc};
         ++m_full;
     }
     void erase(size_t hash)
@@ -458,11 +462,10 @@ public:
             return;
         for (size_t i = hash & mask();; i = (i + 1) & mask()) {
             Slot &slot = m_slots[i];
-            if (slot.state == Empty)
+            if (!slot.doc)
                 return;
-            if (slot.state == Full && slot.hash == hash) {
-                slot.state = Gone;
-                slot.place = OrderPlace{};
+            if (slot.doc != gone() && slot.hash == hash) {
+                slot.doc = gone();
                 --m_full;
                 return;
             }
@@ -470,12 +473,15 @@ public:
     }
 
 private:
-    enum State : unsigned char { Empty, Full, Gone };
     struct Slot {
         size_t hash = 0;
-        State state = Empty;
-        OrderPlace place;
+        const DocumentData *doc = nullptr; // null: never used; gone(): held a document once (a search goes on)
     };
+    static const DocumentData *gone()
+    {
+        static const DocumentData marker;
+        return &marker;
+    }
     size_t mask() const { return m_slots.size() - 1; }
     void grow(size_t atLeast)
     {
@@ -485,14 +491,14 @@ private:
         std::vector<Slot> old = std::move(m_slots);
         m_slots.assign(capacity, Slot{});
         m_full = m_used = 0;
-        for (Slot &slot : old)
-            if (slot.state == Full)
-                set(slot.hash, std::move(slot.place));
+        for (const Slot &slot : old)
+            if (slot.doc && slot.doc != gone())
+                set(slot.hash, slot.doc);
     }
 
     std::vector<Slot> m_slots; // a power of two of them, at most half in use
-    size_t m_full = 0;         // holding a place
-    size_t m_used = 0;         // holding a place or once did (ends a search)
+    size_t m_full = 0;         // holding a document
+    size_t m_used = 0;         // holding one or once did (ends a search)
 };
 
 struct Listener {
@@ -509,14 +515,11 @@ struct Listener {
     DocList last; // a document listener's last delivery, to stay silent when a commit changes nothing here
     // A query listener's rows as delivered last, shared with that snapshot.
     std::shared_ptr<RowPages> rows = std::make_shared<RowPages>();
-    // Whether `rows` can be kept up to date from the changed rows alone (no damaged rows), where each
-    // row stands by id, and whether `rows` holds every match (a limit may have cut some off).
+    // Whether `rows` can be kept up to date from the changed rows alone (no damaged rows), the
+    // documents of `rows` by id, and whether `rows` holds every match (a limit may have cut some off).
     bool incremental = false;
-    using Place = OrderPlace;
-    // By the hash of the id: a row found at the place is checked to be that id's, and a full run
-    // follows when it is not (two ids of one hash).
-    using Places = PlaceTable;
-    Places placeById;
+    // A document found that is not the id's (two ids of one hash) calls for a full run.
+    DocTable docById;
     static size_t idHash(std::string_view id) { return std::hash<std::string_view>{}(id); }
     bool complete = true;
 };
@@ -1021,35 +1024,35 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         }
     }
 
-    // The query's rows with their order, for a listener. False when the rows cannot be kept up to
-    // date one by one (damaged rows, listed after the others, have no place in the order).
-    bool queryWithKeys(const QuerySpec &spec, RowPages &rows, Listener::Places &places, size_t expected)
+    // The query's rows in their order, for a listener, with their documents by id. False when the
+    // rows cannot be kept up to date one by one (damaged rows, listed after the others, have no
+    // place in the order).
+    bool queryWithKeys(const QuerySpec &spec, RowPages &rows, DocTable &byId, size_t expected)
     {
         requireQuery(spec);
         std::vector<Param> params;
-        Stmt s = prepare(selectSql(spec, params, keyColumns(spec).c_str()));
+        Stmt s = prepare(selectSql(spec, params, "id, data, version"));
         s.bindAll(params);
         const QString prefix = spec.collection + QLatin1Char('/');
-        places.clear();
+        byId.clear();
         // A new listener has no rows yet: the statement's last answer tells how many to expect,
         // so that the table is not grown and refilled as it fills.
         if (auto it = answers.find(s.handle()); it != answers.end() && it->second.params == params)
             expected = std::max(expected, it->second.size());
-        places.reserve(expected);
+        byId.reserve(expected);
         DocList none;
         // A limited query's rows are shown in clear, as its plain read shows them.
         readAnswer(s, params, prefix, none, TextChecks{}, spec.limit.has_value(),
                    [&](Stmt &row, std::shared_ptr<const DocumentData> doc) {
-                       SortKey key = keyOf(row, spec, *doc);
-                       places.set(Listener::idHash(row.view(0)), OrderPlace{key.rank, key.value});
-                       rows.append({std::move(key), std::move(doc)});
+                       byId.set(Listener::idHash(row.view(0)), doc.get());
+                       rows.append({std::move(doc), nullptr});
                    });
         DocList damaged;
         appendDamaged(spec, damaged);
         for (auto &doc : damaged)
-            rows.append({SortKey{}, std::move(doc)});
+            rows.append({std::move(doc), nullptr});
         if (!damaged.empty())
-            places.clear();
+            byId.clear();
         return damaged.empty();
     }
 
@@ -1061,20 +1064,39 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         return "id, data, version, " + rankOf(path) + ", " + valueOf(path);
     }
 
-    SortKey keyOf(Stmt &s, const QuerySpec &spec, const DocumentData &doc)
+    // The order place in the statement's columns `col` (the rank) and `col + 1` (the value).
+    static OrderPlace placeAt(Stmt &s, int col)
     {
-        SortKey key;
-        key.id = doc.id;
-        if (!spec.orderField)
-            return key;
-        key.rank = s.int64(3);
-        switch (s.type(4)) {
-        case SQLITE_INTEGER: key.value = s.int64(4); break;
-        case SQLITE_FLOAT: key.value = s.real(4); break;
+        OrderPlace place;
+        place.rank = s.int64(col);
+        switch (s.type(col + 1)) {
+        case SQLITE_INTEGER: place.value = s.int64(col + 1); break;
+        case SQLITE_FLOAT: place.value = s.real(col + 1); break;
         case SQLITE_NULL: break;
-        default: key.value = s.text(4); break;
+        default: place.value = s.text(col + 1); break;
         }
-        return key;
+        return place;
+    }
+
+    // The place of a stored text in the query's order, worked out by the very expressions the
+    // statements order by.
+    OrderPlace placeOfText(const QuerySpec &spec, const std::string &stored)
+    {
+        if (!spec.orderField)
+            return {};
+        const std::string path = jsonPath(*spec.orderField);
+        Stmt s = prepare("SELECT " + rankOf(path) + ", " + valueOf(path) + " FROM (SELECT ?1 AS data)");
+        s.bind(1, stored);
+        if (!s.step() || s.isNull(0))
+            return {};
+        return placeAt(s, 0);
+    }
+
+    const OrderPlace &placeOf(const Listener &l, const RowPages::Row &row)
+    {
+        if (!row.place)
+            row.place = std::make_shared<const OrderPlace>(placeOfText(l.spec, row.doc->encoded));
+        return *row.place;
     }
 
     // The listener's rows after a commit that changed `ids` of its collection: each changed row is
@@ -1092,10 +1114,12 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         const QString prefix = l.spec.collection + QLatin1Char('/');
         const bool open = l.spec.limit.has_value();
         const bool descending = l.spec.orderField && l.spec.descending;
-        const auto before = [descending](const SortKey &a, const SortKey &b) {
-            const int c = compareKeys(a, b);
-            return descending ? c > 0 : c < 0;
+        // Below zero when `row` comes before `key` in the listener's order.
+        const auto order = [&](const RowPages::Row &row, const SortKey &key) {
+            const int c = compareKeys(placeOf(l, row), row.doc->id, key.place, key.id);
+            return descending ? -c : c;
         };
+        const auto rowsBefore = [&](const SortKey &key) { return [&order, &key](const RowPages::Row &row) { return order(row, key) < 0; }; };
         const std::optional<qint64> limit = l.spec.limit;
         std::unordered_set<std::string> seen;
         for (const std::string &id : ids) {
@@ -1109,16 +1133,20 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                 s.bind(int(params.size()) + 1, id);
                 if (s.step()) {
                     doc = rowOf(s, prefix, open);
-                    key = keyOf(s, l.spec, *doc);
+                    key.id = doc->id;
+                    if (l.spec.orderField)
+                        key.place = placeAt(s, 3);
                 }
             }
             RowPages &rows = next ? *next : *l.rows;
-            if (const OrderPlace *held = l.placeById.find(Listener::idHash(id))) {
-                const SortKey heldKey{held->rank, held->value, QString::fromUtf8(id.data(), qsizetype(id.size()))};
-                const size_t at = rows.lowerBound(heldKey, before);
-                if (at >= rows.size() || rows.row(at).key.id != heldKey.id)
+            if (const DocumentData *held = l.docById.find(Listener::idHash(id))) {
+                const SortKey heldKey{placeOfText(l.spec, held->encoded), held->id};
+                if (heldKey.id != QString::fromUtf8(id.data(), qsizetype(id.size())))
                     return false;
-                if (doc && compareKeys(heldKey, key) == 0 && sameDocument(*rows.row(at).doc, *doc))
+                const size_t at = rows.lowerBound(rowsBefore(heldKey));
+                if (at >= rows.size() || rows.row(at).doc.get() != held)
+                    return false;
+                if (doc && compareKeys(heldKey, key) == 0 && sameDocument(*held, *doc))
                     continue;
                 // Its place may be taken by a row the limit cut off: only a full run knows.
                 if (!l.complete)
@@ -1126,23 +1154,23 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                 if (!next)
                     next = std::make_shared<RowPages>(*l.rows);
                 next->erase(at);
-                l.placeById.erase(Listener::idHash(id));
+                l.docById.erase(Listener::idHash(id));
             }
             if (!doc)
                 continue;
             RowPages &now = next ? *next : *l.rows;
-            if (limit && qint64(now.size()) >= *limit && !before(key, now.row(now.size() - 1).key)) {
+            if (limit && qint64(now.size()) >= *limit && order(now.row(now.size() - 1), key) <= 0) {
                 l.complete = false; // a match past the end
                 continue;
             }
             if (!next)
                 next = std::make_shared<RowPages>(*l.rows);
-            const size_t at = next->lowerBound(key, before);
-            l.placeById.set(Listener::idHash(id), OrderPlace{key.rank, key.value});
-            next->insert(at, {std::move(key), std::move(doc)});
+            const size_t at = next->lowerBound(rowsBefore(key));
+            l.docById.set(Listener::idHash(id), doc.get());
+            next->insert(at, {std::move(doc), std::make_shared<const OrderPlace>(std::move(key.place))});
             if (limit && qint64(next->size()) > *limit) {
-                const QByteArray cut = next->row(next->size() - 1).key.id.toUtf8();
-                l.placeById.erase(Listener::idHash(std::string_view(cut.constData(), size_t(cut.size()))));
+                const QByteArray cut = next->row(next->size() - 1).doc->id.toUtf8();
+                l.docById.erase(Listener::idHash(std::string_view(cut.constData(), size_t(cut.size()))));
                 next->erase(next->size() - 1);
                 l.complete = false;
             }
@@ -1282,16 +1310,16 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                         return;
                 } else {
                     next = std::make_shared<RowPages>();
-                    Listener::Places places;
-                    const bool incremental = queryWithKeys(l->spec, *next, places, l->rows->size());
-                    if (l->started && sameRows(*next, *l->rows)) {
-                        // The same rows: delivered already; the ones held stay.
-                        next.reset();
-                    }
+                    DocTable byId;
+                    const bool incremental = queryWithKeys(l->spec, *next, byId, l->rows->size());
                     l->incremental = incremental;
-                    l->complete = !l->spec.limit || qint64(places.size()) < *l->spec.limit;
-                    l->placeById = std::move(places);
-                    if (!next)
+                    l->complete = !l->spec.limit || qint64(byId.size()) < *l->spec.limit;
+                    l->docById = std::move(byId);
+                    // The same rows, delivered already: held from now on (the table names these
+                    // documents), not handed on again.
+                    const bool same = l->started && sameRows(*next, *l->rows);
+                    l->rows = next;
+                    if (same)
                         return;
                 }
                 l->rows = next;
