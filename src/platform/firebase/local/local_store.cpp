@@ -321,6 +321,13 @@ public:
     static constexpr size_t kPageRows = 256;
 
     size_t size() const override { return m_ends.empty() ? 0 : m_ends.back(); }
+    template <class F>
+    void forEach(F f) const
+    {
+        for (const auto &page : m_pages)
+            for (const Row &row : *page)
+                f(row);
+    }
     const std::shared_ptr<const DocumentData> &at(size_t i) const override { return row(i).doc; }
     const Row &row(size_t i) const
     {
@@ -515,13 +522,15 @@ struct Listener {
     DocList last; // a document listener's last delivery, to stay silent when a commit changes nothing here
     // A query listener's rows as delivered last, shared with that snapshot.
     std::shared_ptr<RowPages> rows = std::make_shared<RowPages>();
-    // Whether `rows` can be kept up to date from the changed rows alone (no damaged rows), the
-    // documents of `rows` by id, and whether `rows` holds every match (a limit may have cut some off).
+    // Whether `rows` can be kept up to date from the changed rows alone (no damaged rows), and
+    // whether `rows` holds every match (a limit may have cut some off).
     bool incremental = false;
-    // A document found that is not the id's (two ids of one hash) calls for a full run.
-    DocTable docById;
-    static size_t idHash(std::string_view id) { return std::hash<std::string_view>{}(id); }
     bool complete = true;
+    // The documents of `rows` by id, filled when a change first needs them: a full read costs no
+    // entry per row. A document found that is not the id's (two ids of one hash) calls for a full run.
+    DocTable docById;
+    bool indexed = false;
+    static size_t idHash(const QString &id) { return qHash(id); }
 };
 
 bool sameDocument(const DocumentData &a, const DocumentData &b)
@@ -1024,36 +1033,33 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         }
     }
 
-    // The query's rows in their order, for a listener, with their documents by id. False when the
-    // rows cannot be kept up to date one by one (damaged rows, listed after the others, have no
-    // place in the order).
-    bool queryWithKeys(const QuerySpec &spec, RowPages &rows, DocTable &byId, size_t expected)
+    // The query's rows in their order, for a listener. False when the rows cannot be kept up to
+    // date one by one (damaged rows, listed after the others, have no place in the order).
+    bool queryRows(const QuerySpec &spec, RowPages &rows)
     {
         requireQuery(spec);
         std::vector<Param> params;
         Stmt s = prepare(selectSql(spec, params, "id, data, version"));
         s.bindAll(params);
-        const QString prefix = spec.collection + QLatin1Char('/');
-        byId.clear();
-        // A new listener has no rows yet: the statement's last answer tells how many to expect,
-        // so that the table is not grown and refilled as it fills.
-        if (auto it = answers.find(s.handle()); it != answers.end() && it->second.params == params)
-            expected = std::max(expected, it->second.size());
-        byId.reserve(expected);
         DocList none;
         // A limited query's rows are shown in clear, as its plain read shows them.
-        readAnswer(s, params, prefix, none, TextChecks{}, spec.limit.has_value(),
-                   [&](Stmt &row, std::shared_ptr<const DocumentData> doc) {
-                       byId.set(Listener::idHash(row.view(0)), doc.get());
-                       rows.append({std::move(doc), nullptr});
-                   });
+        readAnswer(s, params, spec.collection + QLatin1Char('/'), none, TextChecks{}, spec.limit.has_value(),
+                   [&](Stmt &, std::shared_ptr<const DocumentData> doc) { rows.append({std::move(doc), nullptr}); });
         DocList damaged;
         appendDamaged(spec, damaged);
         for (auto &doc : damaged)
             rows.append({std::move(doc), nullptr});
-        if (!damaged.empty())
-            byId.clear();
         return damaged.empty();
+    }
+
+    static void index(Listener &l)
+    {
+        if (l.indexed)
+            return;
+        l.docById.clear();
+        l.docById.reserve(l.rows->size());
+        l.rows->forEach([&](const RowPages::Row &row) { l.docById.set(Listener::idHash(row.doc->id), row.doc.get()); });
+        l.indexed = true;
     }
 
     std::string keyColumns(const QuerySpec &spec)
@@ -1121,6 +1127,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         };
         const auto rowsBefore = [&](const SortKey &key) { return [&order, &key](const RowPages::Row &row) { return order(row, key) < 0; }; };
         const std::optional<qint64> limit = l.spec.limit;
+        index(l);
         std::unordered_set<std::string> seen;
         for (const std::string &id : ids) {
             if (!seen.insert(id).second)
@@ -1138,10 +1145,11 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                         key.place = placeAt(s, 3);
                 }
             }
+            const QString idText = QString::fromUtf8(id.data(), qsizetype(id.size()));
             RowPages &rows = next ? *next : *l.rows;
-            if (const DocumentData *held = l.docById.find(Listener::idHash(id))) {
+            if (const DocumentData *held = l.docById.find(Listener::idHash(idText))) {
                 const SortKey heldKey{placeOfText(l.spec, held->encoded), held->id};
-                if (heldKey.id != QString::fromUtf8(id.data(), qsizetype(id.size())))
+                if (heldKey.id != idText)
                     return false;
                 const size_t at = rows.lowerBound(rowsBefore(heldKey));
                 if (at >= rows.size() || rows.row(at).doc.get() != held)
@@ -1154,7 +1162,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                 if (!next)
                     next = std::make_shared<RowPages>(*l.rows);
                 next->erase(at);
-                l.docById.erase(Listener::idHash(id));
+                l.docById.erase(Listener::idHash(idText));
             }
             if (!doc)
                 continue;
@@ -1166,11 +1174,10 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             if (!next)
                 next = std::make_shared<RowPages>(*l.rows);
             const size_t at = next->lowerBound(rowsBefore(key));
-            l.docById.set(Listener::idHash(id), doc.get());
+            l.docById.set(Listener::idHash(idText), doc.get());
             next->insert(at, {std::move(doc), std::make_shared<const OrderPlace>(std::move(key.place))});
             if (limit && qint64(next->size()) > *limit) {
-                const QByteArray cut = next->row(next->size() - 1).doc->id.toUtf8();
-                l.docById.erase(Listener::idHash(std::string_view(cut.constData(), size_t(cut.size()))));
+                l.docById.erase(Listener::idHash(next->row(next->size() - 1).doc->id));
                 next->erase(next->size() - 1);
                 l.complete = false;
             }
@@ -1310,13 +1317,11 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                         return;
                 } else {
                     next = std::make_shared<RowPages>();
-                    DocTable byId;
-                    const bool incremental = queryWithKeys(l->spec, *next, byId, l->rows->size());
-                    l->incremental = incremental;
-                    l->complete = !l->spec.limit || qint64(byId.size()) < *l->spec.limit;
-                    l->docById = std::move(byId);
-                    // The same rows, delivered already: held from now on (the table names these
-                    // documents), not handed on again.
+                    l->incremental = queryRows(l->spec, *next);
+                    l->complete = !l->spec.limit || qint64(next->size()) < *l->spec.limit;
+                    l->docById.clear();
+                    l->indexed = false;
+                    // The same rows, delivered already: held from now on, not handed on again.
                     const bool same = l->started && sameRows(*next, *l->rows);
                     l->rows = next;
                     if (same)

@@ -300,6 +300,52 @@ private slots:
         QTRY_COMPARE(cardKeys(list), QStringList{"unpaid:c2"});
     }
 
+    // Two hundred payments: the list makes the cards of the rows it shows, and each card scrolled to
+    // reads in its own payment with its tenant and property.
+    void aLongListShowsEachCardItScrollsTo()
+    {
+        seedTwoLeases();
+        // The oldest payments are the only ones of a third lease: its names are read once scrolled to.
+        f->put(QStringLiteral("properties/p3"), propertyRecord("Maison", "", 300));
+        f->put(QStringLiteral("tenants/t3"), tenantRecord("Chloé", "p3", 300));
+        f->put(QStringLiteral("contracts/c3"), leaseRecord("t3", "p3", 5));
+        const int count = 200;
+        for (int i = 0; i < count; ++i) {
+            // Newest first: the even ones are Bruno's in the loft, the odd ones Ana's in the studio,
+            // the last ten Chloé's in the house.
+            const std::string n = i >= 190 ? "3" : i % 2 == 0 ? "2" : "1";
+            const QString period = QDate(2025, 1, 1).addMonths(-i / 2).toString(QStringLiteral("yyyy-MM"));
+            Value p = payment(("c" + n).c_str(), ("t" + n).c_str(), ("p" + n).c_str(), period);
+            p["paidAt"] = qint64(1735700000) - qint64(i) * 86400;
+            f->put(QStringLiteral("payments/s%1").arg(i, 3, 10, QLatin1Char('0')), p);
+        }
+        PaymentsPageState *list = openList();
+        QVERIFY(list);
+        ViewHarness::click(find(QStringLiteral("paymentChip_paid")));
+        auto *view = find(QStringLiteral("paymentList"));
+        QVERIFY(view);
+        QTRY_COMPARE(view->property("count").toInt(), count);
+        // Only the first screenful has cards made.
+        QVERIFY(f->harness->findAll(QStringLiteral("paidCard_s199")).isEmpty());
+
+        const auto cardShows = [&](const QString &id, const QStringList &texts) {
+            QStringList shown;
+            visibleTexts(find(QStringLiteral("paidCard_") + id), shown);
+            for (const QString &t : texts)
+                if (!shown.contains(t))
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY(cardShows("s000", {"Bruno", "Loft", "Janvier 2025"}));
+        QMetaObject::invokeMethod(view, "positionViewAtEnd");
+        QTRY_VERIFY(cardShows("s199", {"Chloé", "Maison", "Octobre 2016"}));
+        QTRY_VERIFY(cardShows("s196", {"Chloé", "Maison", "Novembre 2016"}));
+        QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, 101), Q_ARG(int, 1)); // the middle, at its top
+        QTRY_VERIFY(cardShows("s101", {"Ana", "Studio", "Novembre 2020"}));
+        QMetaObject::invokeMethod(view, "positionViewAtBeginning");
+        QTRY_VERIFY(cardShows("s000", {"Bruno", "Loft", "Janvier 2025"}));
+    }
+
     void aDuePastTheMonthsEndShowsARealDate()
     {
         Clock::setNow(QDateTime(QDate(2025, 4, 12), QTime(10, 0)));
