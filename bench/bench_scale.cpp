@@ -270,6 +270,24 @@ void row(const char *what, double store, double hand)
         std::printf("  %-34s %9.3f ms\n", what, store);
 }
 
+// The cards of the list's first frame, built.
+void buildShownCards(const PaymentListModel &model)
+{
+    for (int r = 0; r < kShownCards && r < model.rowCount(); ++r)
+        model.data(model.index(r), PaymentListModel::CardRole);
+}
+
+// Writes `note` on the landlord's payment `n` and waits for the next of the listener's `snapshots`
+// (a write that changes nothing gives none).
+void writeNote(int n, const std::string &note, const int &snapshots)
+{
+    const int before = snapshots;
+    waitForTask(g_db->doc(QStringLiteral("payments/%1-pay%2").arg(kOwner).arg(n, 6, 10, QLatin1Char('0')))
+                    .update(Value{{"notes", note}}));
+    while (snapshots == before)
+        QCoreApplication::processEvents();
+}
+
 // Opens the payments list as its screen does, the one before it closed first: a listener on the
 // landlord's payments feeding a new list model, up to its first snapshot with the first cards built.
 void openList(FirestoreService &service, std::unique_ptr<PaymentListModel> &model, Subscription &sub, int &snapshots)
@@ -277,14 +295,13 @@ void openList(FirestoreService &service, std::unique_ptr<PaymentListModel> &mode
     sub.cancel();
     model = std::make_unique<PaymentListModel>(paidCardOf, readRecord);
     const int before = snapshots;
-    sub = service.getPaymentSnapshots(kOwner).listen([&](const QuerySnapshot &snap) {
+    sub = service.getPaymentSnapshots(kOwner).listen([&model, &snapshots, before](const QuerySnapshot &snap) {
         model->show({}, snap, snapshots == before);
         ++snapshots;
     });
     while (snapshots == before)
         QCoreApplication::processEvents();
-    for (int r = 0; r < kShownCards && r < model->rowCount(); ++r)
-        model->data(model->index(r), PaymentListModel::CardRole);
+    buildShownCards(*model);
 }
 
 // The payments list as its screen keeps it: a listener on the landlord's payments feeding the list
@@ -313,13 +330,8 @@ void measureList()
     // A commit to the list's next snapshot, with the shown cards built again.
     static int n = 0;
     const Spread commit = spreadMs(30, [&] {
-        const int before = snapshots;
-        waitForTask(g_db->doc(QStringLiteral("payments/%1-pay%2").arg(kOwner).arg(n++, 6, 10, QLatin1Char('0')))
-                        .update(Value{{"notes", "vue à " + std::to_string(g_payments)}}));
-        while (snapshots == before)
-            QCoreApplication::processEvents();
-        for (int r = 0; r < kShownCards && r < model->rowCount(); ++r)
-            model->data(model->index(r), PaymentListModel::CardRole);
+        writeNote(n++, "vue à " + std::to_string(g_payments), snapshots);
+        buildShownCards(*model);
     });
     // By hand: the one row written and read back, on the file; rows the list has not listened to.
     int m = g_payments - 1;
@@ -378,30 +390,23 @@ int listMemory(const QString &dir)
     app.setCurrentUserId(kOwner);
     g_db = Firestore::instance(&app);
     FirestoreService service(g_db);
-    PaymentListModel model(paidCardOf, readRecord);
+    std::unique_ptr<PaymentListModel> model;
+    Subscription sub;
     int snapshots = 0;
-    Subscription sub = service.getPaymentSnapshots(kOwner).listen([&](const QuerySnapshot &snap) {
-        model.show({}, snap, snapshots == 0);
-        ++snapshots;
-    });
-    auto shown = [&] {
-        for (int r = 0; r < kShownCards && r < model.rowCount(); ++r)
-            model.data(model.index(r), PaymentListModel::CardRole);
+    // The shown cards' reads come in meanwhile.
+    auto settle = [] {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 100)
             QCoreApplication::processEvents();
     };
-    while (snapshots == 0)
-        QCoreApplication::processEvents();
-    shown();
-    waitForTask(g_db->doc(QStringLiteral("payments/%1-pay%2").arg(kOwner).arg(0, 6, 10, QLatin1Char('0')))
-                    .update(Value{{"notes", "vue à " + std::to_string(QDateTime::currentMSecsSinceEpoch())}}));
-    while (snapshots == 1)
-        QCoreApplication::processEvents();
-    shown();
+    openList(service, model, sub, snapshots);
+    settle();
+    writeNote(0, "vue à " + std::to_string(QDateTime::currentMSecsSinceEpoch()), snapshots);
+    buildShownCards(*model);
+    settle();
     std::printf("%.1f %.1f\n", statusMb("VmHWM"), base);
-    return model.rowCount() > 0 ? 0 : 1;
+    return model->rowCount() > 0 ? 0 : 1;
 }
 
 // The floor of listMemory: the same rows' texts, read by hand from the store's file and held.
@@ -492,13 +497,7 @@ void measure()
     while (snapshots == 0)
         QCoreApplication::processEvents();
     int n = 0;
-    const double toListener = medianMs(30, [&] {
-        const int before = snapshots;
-        waitForTask(g_db->doc(QStringLiteral("payments/%1-pay%2").arg(kOwner).arg(n++, 6, 10, QLatin1Char('0')))
-                        .update(Value{{"notes", "vu à " + std::to_string(g_payments)}}));
-        while (snapshots == before)
-            QCoreApplication::processEvents();
-    });
+    const double toListener = medianMs(30, [&] { writeNote(n++, "vu à " + std::to_string(g_payments), snapshots); });
     row("commit to listener", toListener, 0);
     sub.cancel();
     std::fflush(stdout);

@@ -157,10 +157,10 @@ QuerySnapshot::QuerySnapshot(std::vector<DocumentSnapshot> docs, SnapshotMetadat
 {
 }
 
-QuerySnapshot::QuerySnapshot(std::shared_ptr<FirestoreBackend> backend, std::shared_ptr<const DocSequence> docs,
-                             SnapshotMetadata metadata)
-    : m_shared(std::make_shared<Shared>(Shared{std::move(backend), std::move(docs), std::nullopt})), m_metadata(metadata)
+QuerySnapshot::QuerySnapshot(std::shared_ptr<FirestoreBackend> backend, std::shared_ptr<const DocSequence> docs)
+    : m_metadata{docs->fromCache, docs->hasPendingWrites}
 {
+    m_shared = std::make_shared<Shared>(Shared{std::move(backend), std::move(docs), std::nullopt});
 }
 
 const std::vector<DocumentSnapshot> &QuerySnapshot::docs() const
@@ -243,25 +243,13 @@ std::exception_ptr refusalOf(const QString &collection)
 
 QString collectionOf(const QString &documentPath) { return documentPath.section(QLatin1Char('/'), 0, -2); }
 
-QuerySnapshot querySnapshot(const std::shared_ptr<FirestoreBackend> &backend, const DocList &docs)
-{
-    std::vector<DocumentSnapshot> out;
-    out.reserve(docs.size());
-    SnapshotMetadata metadata{docs.fromCache, false};
-    for (const auto &d : docs) {
-        metadata.hasPendingWrites = metadata.hasPendingWrites || d->hasPendingWrites;
-        out.emplace_back(backend, d);
-    }
-    return QuerySnapshot(std::move(out), metadata);
-}
-
 QCoro::Task<QuerySnapshot> runGet(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
 {
     if (std::exception_ptr refused = refusalOf(spec.collection))
         std::rethrow_exception(refused);
     QCoro::Task<DocList> task = backend->runQuery(std::move(spec));
     DocList docs = co_await std::move(task);
-    co_return querySnapshot(backend, docs);
+    co_return QuerySnapshot(backend, std::make_shared<DocListSequence>(std::move(docs)));
 }
 
 QCoro::Task<qint64> runCount(std::shared_ptr<FirestoreBackend> backend, QuerySpec spec)
@@ -342,10 +330,7 @@ Stream<QuerySnapshot> Query::snapshots() const
         }
         return backend->listenQuerySequence(
             spec,
-            [backend, sink](std::shared_ptr<const DocSequence> docs) {
-                const SnapshotMetadata metadata{docs->fromCache, docs->hasPendingWrites};
-                sink->value(QuerySnapshot(backend, std::move(docs), metadata));
-            },
+            [backend, sink](std::shared_ptr<const DocSequence> docs) { sink->value(QuerySnapshot(backend, std::move(docs))); },
             [sink](std::exception_ptr e) {
                 sink->error(e);
                 sink->done();

@@ -109,9 +109,8 @@ public:
     DocumentSnapshot at(int i) const;
     SnapshotMetadata metadata() const { return m_metadata; }
 
-    // For the store's internals.
-    QuerySnapshot(std::shared_ptr<detail::FirestoreBackend> backend, std::shared_ptr<const detail::DocSequence> docs,
-                  SnapshotMetadata metadata);
+    // For the store's internals; the metadata is the sequence's.
+    QuerySnapshot(std::shared_ptr<detail::FirestoreBackend> backend, std::shared_ptr<const detail::DocSequence> docs);
 
 private:
     struct Shared;

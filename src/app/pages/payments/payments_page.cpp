@@ -120,7 +120,7 @@ void PaymentsPageState::rebuild()
     m_paidSubscription = source.listen(
         [self, generation, first](const fb::QuerySnapshot &payments) {
             if (self && generation == self->m_generation)
-                self->showPaid(generation, payments, std::exchange(*first, false));
+                self->showCards(generation, {}, payments, std::exchange(*first, false));
         },
         [self, generation](std::exception_ptr error) {
             if (self)
@@ -179,22 +179,12 @@ QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QStri
     }
 }
 
-void PaymentsPageState::showPaid(int generation, const fb::QuerySnapshot &payments, bool newBuild)
+void PaymentsPageState::showCards(int generation, const QVariantList &cards, const fb::QuerySnapshot &paid, bool newBuild)
 {
     if (generation != m_generation)
         return;
     m_loading = false;
-    m_model->show({}, payments, newBuild);
-    m_emptyText = m_model->rowCount() == 0 ? t(QStringLiteral("noPaymentsFound")) : QString();
-    emit viewChanged();
-}
-
-void PaymentsPageState::showCards(int generation, const QVariantList &cards, const fb::QuerySnapshot &paid)
-{
-    if (generation != m_generation)
-        return;
-    m_loading = false;
-    m_model->show(cards, paid, true);
+    m_model->show(cards, paid, newBuild);
     m_emptyText = m_model->rowCount() == 0 ? t(QStringLiteral("noPaymentsFound")) : QString();
     emit viewChanged();
 }

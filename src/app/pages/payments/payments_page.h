@@ -57,9 +57,9 @@ protected:
 
 private:
     QCoro::Task<> readOnce(int generation, QString ownerId, QString key);
-    void showPaid(int generation, const fb::QuerySnapshot &payments, bool newBuild);
     QCoro::Task<> openForm(QVariantMap args);
-    void showCards(int generation, const QVariantList &cards, const fb::QuerySnapshot &paid = {});
+    // With `newBuild` false, a live list's next snapshot: the cards' reads of this build stay.
+    void showCards(int generation, const QVariantList &cards, const fb::QuerySnapshot &paid = {}, bool newBuild = true);
     void showError(int generation, const QString &key, const QString &error);
     QVariantMap unpaidCard(const Value &entry) const;
     QVariantMap paidCard(const PaymentModel &payment, const std::optional<Value> &tenant,

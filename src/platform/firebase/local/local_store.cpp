@@ -1312,6 +1312,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                 };
             } else {
                 std::shared_ptr<RowPages> next;
+                bool same = false;
                 if (changedIds && updateRows(*l, *changedIds, next)) {
                     if (!next)
                         return;
@@ -1321,13 +1322,12 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
                     l->complete = !l->spec.limit || qint64(next->size()) < *l->spec.limit;
                     l->docById.clear();
                     l->indexed = false;
-                    // The same rows, delivered already: held from now on, not handed on again.
-                    const bool same = l->started && sameRows(*next, *l->rows);
-                    l->rows = next;
-                    if (same)
-                        return;
+                    same = l->started && sameRows(*next, *l->rows);
                 }
                 l->rows = next;
+                // The same rows, delivered already: held from now on, not handed on again.
+                if (same)
+                    return;
                 deliver = [l, docs = std::shared_ptr<const DocSequence>(next)] {
                     if (!l->ended)
                         l->onQuery(docs);

@@ -76,7 +76,7 @@ fb::QuerySnapshot snapshotOf(const QStringList &payments)
                                .dump();
         docs.push_back(doc);
     }
-    return fb::QuerySnapshot(nullptr, std::make_shared<fb::detail::DocListSequence>(docs), {});
+    return fb::QuerySnapshot(nullptr, std::make_shared<fb::detail::DocListSequence>(docs));
 }
 
 } // namespace
