@@ -336,14 +336,18 @@ private slots:
                     return false;
             return true;
         };
+        // Scrolled to a row, as often as it takes: rows not yet made have their height guessed, so a
+        // row reached once may move away when those before it are laid out.
+        const auto shownAt = [&](int row, const QString &id, const QStringList &texts) {
+            constexpr int contain = 4; // ListView.Contain
+            QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, contain));
+            return cardShows(id, texts);
+        };
         QTRY_VERIFY(cardShows("s000", {"Bruno", "Loft", "Janvier 2025"}));
-        QMetaObject::invokeMethod(view, "positionViewAtEnd");
-        QTRY_VERIFY(cardShows("s199", {"Chloé", "Maison", "Octobre 2016"}));
-        QTRY_VERIFY(cardShows("s196", {"Chloé", "Maison", "Novembre 2016"}));
-        QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, 101), Q_ARG(int, 1)); // the middle, at its top
-        QTRY_VERIFY(cardShows("s101", {"Ana", "Studio", "Novembre 2020"}));
-        QMetaObject::invokeMethod(view, "positionViewAtBeginning");
-        QTRY_VERIFY(cardShows("s000", {"Bruno", "Loft", "Janvier 2025"}));
+        QTRY_VERIFY(shownAt(199, "s199", {"Chloé", "Maison", "Octobre 2016"}));
+        QTRY_VERIFY(shownAt(196, "s196", {"Chloé", "Maison", "Novembre 2016"}));
+        QTRY_VERIFY(shownAt(101, "s101", {"Ana", "Studio", "Novembre 2020"}));
+        QTRY_VERIFY(shownAt(0, "s000", {"Bruno", "Loft", "Janvier 2025"}));
     }
 
     void aDuePastTheMonthsEndShowsARealDate()
