@@ -457,6 +457,20 @@ void measure()
         waitForTask(service.createPayment(kOwner, fields));
     });
     row("createPayment", create, 0);
+    // What syncing each commit costs on this disk: one payment row committed by hand as the store
+    // committed before (synchronous=NORMAL: lost on a power cut) and as it commits now (FULL).
+    static int nextProbe = 0;
+    for (const char *mode : {"NORMAL", "FULL"}) {
+        handExec((std::string("PRAGMA synchronous=") + mode).c_str());
+        const double commit = medianMs(50, [&] {
+            const QString owner = QStringLiteral("sync-probe");
+            handExec("BEGIN");
+            handInsert(owner, QStringLiteral("probe%1").arg(nextProbe), paymentOf(owner, nextProbe));
+            ++nextProbe;
+            handExec("COMMIT");
+        });
+        std::printf("  %-34s %9.3f ms   (hand SQL, one row)\n", (std::string("commit, synchronous=") + mode).c_str(), commit);
+    }
 
     // The landlord's payments, newest first.
     Query all = g_db->collection("payments").where("ownerId", Op::isEqualTo, owner).orderBy("paidAt", true);

@@ -27,10 +27,13 @@ void initializeFirebase(const fb::FirebaseOptions &options, const QString &dataD
     wirePlatform(app);
     // The embedded store is always persistent; a cloud project's store keeps what it served in its
     // offline cache, unless that file could not be opened (its own line says why). A store that
-    // cannot be opened fails each operation with its error; the rest of the start goes on.
-    if (const auto error = fb::openErrorOf(fb::Firestore::instance(app)))
+    // cannot be opened fails each operation with its error (until it opens again); it ends the
+    // Firebase block, whose error line stands alone, and the rest of the start goes on.
+    if (const auto error = fb::openErrorOf(fb::Firestore::instance(app))) {
         logLine(QStringLiteral("❌ Firebase initialization error: ") + errorText(*error));
-    else if (fb::Firestore::instance(app)->persistenceEnabled())
+        return;
+    }
+    if (fb::Firestore::instance(app)->persistenceEnabled())
         logLine(QStringLiteral("✅ Firestore persistence enabled"));
 
     fb::Auth *auth = fb::Auth::instanceFor(app);

@@ -28,6 +28,8 @@ extern "C" Q_DECL_EXPORT int zelvo512_app_main(ZelvoEngineContext *context)
         logLine(QStringLiteral("⚠️ Zelvo512 is already running: its window is brought to the front."));
         return 1;
     }
+    if (!instance->folderProblem().isEmpty())
+        logLine(QStringLiteral("⚠️ ") + instance->folderProblem());
     QQuickView *view = context->view;
     QObject::connect(instance, &SingleInstance::activationRequested, view, [view] {
         // The view may sit inside the host's window: it is that window that comes forward.

@@ -24,6 +24,7 @@ constexpr double kMargin = 40.0;
 constexpr double kContentWidth = kPageWidth - 2 * kMargin;
 constexpr double kMm = 72.0 / 25.4;
 constexpr double kCellPadding = 8.0;
+constexpr qsizetype kRunBytes = 16384;
 
 const QColor kDarkBlue(0x0D, 0x47, 0xA1);
 const QColor kRed(0xD3, 0x2F, 0x2F);
@@ -315,7 +316,8 @@ private:
                 c = ' ';
             const int byte = cp1254(c);
             const bool fallback = byte < 0;
-            if (out.empty() || out.back().fallback != fallback)
+            // The generator measures and draws at most 65,535 bytes at once: a long text goes in parts.
+            if (out.empty() || out.back().fallback != fallback || out.back().bytes.size() >= kRunBytes)
                 out.push_back(Run{fallback, {}});
             if (fallback)
                 out.back().bytes += QString::fromUcs4(&c, 1).toUtf8();

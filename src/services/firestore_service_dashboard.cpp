@@ -149,15 +149,24 @@ double amountSum(const std::vector<PaymentModel> &payments)
 
 // The payments of a query as records; one that cannot be read is logged and left out, as the lists
 // and the exports leave it out, so that one bad record does not hide the whole dashboard.
-QCoro::Task<std::vector<PaymentModel>> paymentsOf(fb::Query query)
+// With `logged`, a payment already logged in this computation is not logged again; `read` counts
+// the documents the query gave.
+QCoro::Task<std::vector<PaymentModel>> paymentsOf(fb::Query query, std::shared_ptr<QSet<QString>> logged = {},
+                                                  std::shared_ptr<size_t> read = {})
 {
     const fb::QuerySnapshot snapshot = co_await query.get();
     std::vector<PaymentModel> out;
     out.reserve(snapshot.docs().size());
+    if (read)
+        *read = snapshot.docs().size();
     for (const fb::DocumentSnapshot &doc : snapshot.docs()) {
         try {
             out.push_back(PaymentModel::fromFirestore(doc.data(), doc.id()));
         } catch (...) {
+            if (logged && logged->contains(doc.id()))
+                continue;
+            if (logged)
+                logged->insert(doc.id());
             logLine(QStringLiteral("❌ FirestoreService: Error parsing payment in stream ") + doc.id() + QStringLiteral(": ")
                     + errorText(std::current_exception()));
         }
@@ -207,18 +216,27 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
                                     .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
         const QDate firstOfMonth(today.year(), today.month(), 1);
         std::map<QString, double> collected;
+        // An unreadable payment is logged once per computation, however many reads meet it.
+        const auto unreadable = std::make_shared<QSet<QString>>();
         for (int back = 5; back >= 0; --back) {
             const QString month = rent::periodOf(firstOfMonth.addMonths(-back));
             const fb::Query ofMonth = owned.where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(month)));
-            const std::vector<PaymentModel> paid = co_await paymentsOf(ofMonth);
+            const std::vector<PaymentModel> paid = co_await paymentsOf(ofMonth, unreadable);
             collected[month] = amountSum(paid);
             // The embedded store answers at once: each month is read in its own turn of the loop,
             // so that a long history does not hold the screen still.
             co_await nextTurn();
             stillOpen(store);
         }
-        const fb::Query newest = owned.orderBy(QStringLiteral("paidAt"), true).limit(5);
-        const std::vector<PaymentModel> payments = co_await paymentsOf(newest);
+        // The five newest readable payments: an unreadable one among them makes the read go further.
+        std::vector<PaymentModel> payments;
+        for (qint64 limit = 5;; limit += 5) {
+            const auto read = std::make_shared<size_t>(0);
+            payments = co_await paymentsOf(owned.orderBy(QStringLiteral("paidAt"), true).limit(limit), unreadable, read);
+            stillOpen(store);
+            if (payments.size() >= 5 || *read < size_t(limit))
+                break;
+        }
 
         Value stats = Value::object();
         stats["totalProperties"] = qint64(properties.size());

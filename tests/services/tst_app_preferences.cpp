@@ -215,9 +215,31 @@ private slots:
         QCOMPARE(waitForTask(prefs.getCurrency()), QStringLiteral("EUR"));
         QCOMPARE(waitForTask(prefs.getPushNotifications()), true);
         QCOMPARE(log.linesStartingWith(QStringLiteral("⚠️")).size(), 1);
-        // The next write replaces it with a sound file.
+        // The next write replaces it with a sound file; the damaged one is kept aside as it was.
         waitForTask(prefs.setCurrency(QStringLiteral("USD")));
         QCOMPARE(fileObject(), (QJsonObject{{QStringLiteral("zelvo.currency"), QStringLiteral("USD")}}));
+        QFile aside(filePath() + QStringLiteral(".damaged"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), contents);
+        QVERIFY(log.anyContains(aside.fileName()));
+    }
+
+    // A file damaged again does not take the place of the one kept before.
+    void aSecondDamagedFileIsKeptBesideTheFirst()
+    {
+        writeRaw("first damage");
+        restart();
+        AppPreferences prefs;
+        waitForTask(prefs.setCurrency(QStringLiteral("USD")));
+        writeRaw("second damage");
+        restart();
+        waitForTask(prefs.setCurrency(QStringLiteral("TRY")));
+        QCOMPARE(fileObject(), (QJsonObject{{QStringLiteral("zelvo.currency"), QStringLiteral("TRY")}}));
+        for (const auto &[suffix, bytes] : {std::pair{".damaged", "first damage"}, std::pair{".damaged-2", "second damage"}}) {
+            QFile kept(filePath() + QLatin1String(suffix));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray(bytes));
+        }
     }
 
     void valuesOfAnotherTypeReadAsAbsent()

@@ -155,6 +155,36 @@ private slots:
         QVERIFY(!log.anyContains(QStringLiteral("Error calculating dashboard stats")));
     }
 
+    // Unreadable payments among the newest: the read goes on to five readable ones, and each
+    // unreadable one is logged once per computation, however many reads meet it.
+    void recentPaymentsAreFiveReadableOnes_data()
+    {
+        QTest::addColumn<QList<int>>("unreadable"); // places, newest first, of eight payments this month
+        QTest::addColumn<QStringList>("recent");
+        QTest::newRow("none") << QList<int>{} << QStringList{"m0", "m1", "m2", "m3", "m4"};
+        QTest::newRow("one among the five newest") << QList<int>{2} << QStringList{"m0", "m1", "m3", "m4", "m5"};
+        QTest::newRow("five in a row") << QList<int>{0, 1, 2, 3, 4} << QStringList{"m5", "m6", "m7"};
+        QTest::newRow("the sixth") << QList<int>{5} << QStringList{"m0", "m1", "m2", "m3", "m4"};
+    }
+    void recentPaymentsAreFiveReadableOnes()
+    {
+        QFETCH(QList<int>, unreadable);
+        QFETCH(QStringList, recent);
+        Clock::setNowMs(localMs(2025, 6, 15, 12));
+        for (int i = 0; i < 8; ++i) {
+            Value p = paymentDoc("owner1", "c1", "2025-06", 100.0, 1000 - i);
+            if (unreadable.contains(i))
+                p["amount"] = "not a number";
+            put(QStringLiteral("payments/m%1").arg(i), p);
+        }
+        LogCapture log;
+        const Value stats = waitForTask(service()._calculateDashboardStats(QStringLiteral("owner1")));
+        QCOMPARE(idsOf(stats["recentPayments"]), recent);
+        for (int i : unreadable)
+            QCOMPARE(log.linesStartingWith(QStringLiteral("❌ FirestoreService: Error parsing payment in stream m%1: ").arg(i)).size(), 1);
+        QCOMPARE(log.linesStartingWith(QStringLiteral("❌ FirestoreService: Error parsing payment in stream ")).size(), unreadable.size());
+    }
+
     void aLeaseOwesNothingBeforeItStarts()
     {
         Clock::setNowMs(localMs(2025, 3, 25, 12));

@@ -3,6 +3,7 @@
 
 #include "platform/desktop/temporary_folder.h"
 #include "platform/fonts.h"
+#include "platform/log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -343,6 +344,74 @@ private slots:
         QCOMPARE(all.count(QLatin1Char('w')), 600);
         QCOMPARE(all.count(QLatin1Char('x')), 300);
         QVERIFY(pdfText(file, pages).contains(words.last()));
+    }
+
+    // One title of 100,000 characters, one word or many, is broken and wrapped over the pages.
+    void aTitleOfAHundredThousandCharactersIsWrapped_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one word") << QString(100000, QLatin1Char('x'));
+        QString words;
+        while (words.size() < 100000)
+            words += QStringLiteral("xxxxxxxxx ");
+        QTest::newRow("words") << words.left(100000);
+        QTest::newRow("outside the code page") << QString(100000, QChar(0x4E00));
+    }
+    void aTitleOfAHundredThousandCharactersIsWrapped()
+    {
+        QFETCH(QString, title);
+        ExportFixture f(false);
+        f.store.put(QStringLiteral("users/owner1"), Value{{"fullName", "Zoé"}, {"currency", "EUR"}});
+        f.put(QStringLiteral("properties/p1"),
+              Value{{"title", title.toStdString()}, {"address", "A"}, {"city", "C"}, {"country", "FR"}, {"type", "apartment"},
+                    {"rooms", 1}, {"area", 1.0}, {"monthlyRent", 500.0}, {"currency", "EUR"}, {"createdAt", 1}, {"updatedAt", 1}});
+        const QString file = waitForTask(f.service().exportAsPdf(QStringLiteral("owner1")));
+        const int pages = pdfPages(file);
+        QVERIFY2(pages > 10, qPrintable(QString::number(pages)));
+        if (title.at(0) == QLatin1Char('x')) {
+            QString all;
+            for (int page = 2; page <= pages; ++page)
+                all += pdfText(file, page);
+            QCOMPARE(all.count(QLatin1Char('x')), title.count(QLatin1Char('x')));
+        }
+    }
+
+    // A text the format cannot hold in a cell (more than 32,767 characters, a NUL) is written as
+    // far as it goes, marked and logged; an empty text is an empty text cell.
+    void cellTextsTheFormatLimits_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("empty") << QString() << QString() << false;
+        QTest::newRow("the longest a cell holds") << QString(32767, QLatin1Char('a')) << QString(32767, QLatin1Char('a')) << false;
+        QTest::newRow("one more") << QString(32768, QLatin1Char('a')) << QString(32766, QLatin1Char('a')) + QChar(u'…') << true;
+        QTest::newRow("far longer, a pair of halves at the cut")
+            << QString(32765, QLatin1Char('a')) + QString::fromUtf8("😀😀😀") << QString(32765, QLatin1Char('a')) + QChar(u'…')
+            << true;
+        QTest::newRow("a NUL") << QStringLiteral("avant") + QChar(u'\0') + QStringLiteral("après")
+                               << QStringLiteral("avant") + QChar(QChar::ReplacementCharacter) + QStringLiteral("après") << true;
+    }
+    void cellTextsTheFormatLimits()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, cell);
+        QFETCH(bool, logged);
+        ExportFixture f(false);
+        f.store.put(QStringLiteral("users/owner1"), Value{{"fullName", "Zoé"}, {"currency", "EUR"}});
+        f.put(QStringLiteral("properties/p1"),
+              Value{{"title", "T"}, {"address", address.toStdString()}, {"city", "C"}, {"country", "FR"}, {"type", "house"},
+                    {"rooms", 1}, {"area", 1.0}, {"monthlyRent", 1.0}, {"currency", "EUR"}, {"createdAt", 1}, {"updatedAt", 1}});
+        LogCapture log;
+        const Workbook book = readWorkbook(waitForTask(f.service().exportAsExcel(QStringLiteral("owner1"))));
+        QCOMPARE(book.names, QStringList({"Résumé", "Propriétés"}));
+        const Sheet &sheet = book.sheets[1];
+        QVERIFY(sheet.text.contains("B2"));
+        QCOMPARE(sheet.text.value("B2").size(), cell.size());
+        QCOMPARE(sheet.text.value("B2"), cell);
+        QCOMPARE(sheet.text.value("A2"), QStringLiteral("T"));
+        QCOMPARE(sheet.text.value("C2"), QStringLiteral("C"));
+        QCOMPARE(log.anyContains(QStringLiteral("xlsx: text cut to fit a cell (Propriétés!B2)")), logged);
     }
 };
 

@@ -91,7 +91,16 @@ void PreferencesStore::load()
     const QByteArray bytes = file.readAll();
     const Value doc = Value::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (!doc.is_object()) {
-        logLine(QStringLiteral("⚠️ Preferences file is not a JSON object, starting empty: ") + m_filePath);
+        file.close();
+        // Kept aside, so that the next write does not destroy what it may still hold.
+        QString aside = m_filePath + QStringLiteral(".damaged");
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = m_filePath + QStringLiteral(".damaged-%1").arg(n);
+        if (QFile::rename(m_filePath, aside))
+            logLine(QStringLiteral("⚠️ Preferences file is not a JSON object, starting empty: %1 (kept as %2)").arg(m_filePath, aside));
+        else
+            logLine(QStringLiteral("⚠️ Preferences file is not a JSON object, starting empty: %1 (it could not be kept aside)")
+                        .arg(m_filePath));
         return;
     }
     const std::string prefix = kKeyPrefix;

@@ -2,7 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -12,6 +14,31 @@ QString serverName(const QString &dataDir)
     const QByteArray digest =
         QCryptographicHash::hash(QDir(dataDir).absolutePath().toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
     return QStringLiteral("zelvo512-") + QString::fromLatin1(digest);
+}
+
+// Asks the instance listening on `name` for its window; whether one answered.
+bool raiseRunning(const QString &name)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(1000))
+        return false;
+    socket.disconnectFromServer();
+    return true;
+}
+
+// Why nothing can be written in the folder, by writing a small file there as the lock file would.
+QString whyUnwritable(const QString &dataDir)
+{
+    const QString folder = QDir(dataDir).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("the folder cannot be created");
+    QTemporaryFile probe(QDir(folder).absoluteFilePath(QStringLiteral(".write-check-XXXXXX")));
+    if (!probe.open())
+        return probe.errorString();
+    if (probe.write(QByteArray(512, '\n')) != 512 || !probe.flush())
+        return probe.errorString();
+    return {};
 }
 
 } // namespace
@@ -25,23 +52,40 @@ SingleInstance::SingleInstance(const QString &dataDir, QObject *parent) : QObjec
     m_first = m_lock->tryLock(0);
     const QString name = serverName(dataDir);
     if (m_first) {
-        m_server = std::make_unique<QLocalServer>();
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        QLocalServer::removeServer(name);
-        m_server->listen(name);
-        connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-                socket->disconnectFromServer();
-                emit activationRequested();
-            }
-        });
+        serve(name);
         return;
     }
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (socket.waitForConnected(1000))
-        socket.disconnectFromServer();
+    if (m_lock->error() == QLockFile::LockFailedError) {
+        raiseRunning(name);
+        return;
+    }
+    // No lock file could be made. An instance already running on such a folder still answers.
+    if (raiseRunning(name))
+        return;
+    QString cause = whyUnwritable(dataDir);
+    if (cause.isEmpty())
+        cause = m_lock->error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
+                                                              : QStringLiteral("the lock file cannot be written");
+    m_folderProblem = QStringLiteral("The data folder %1 cannot be written (%2): records are shown as far as they can be read, "
+                                     "and nothing can be saved.")
+                          .arg(QDir(dataDir).absolutePath(), cause);
+    m_first = true;
+    serve(name);
+}
+
+void SingleInstance::serve(const QString &name)
+{
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(name);
+    m_server->listen(name);
+    connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            socket->disconnectFromServer();
+            emit activationRequested();
+        }
+    });
 }
 
 SingleInstance::~SingleInstance() = default;

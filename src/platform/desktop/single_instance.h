@@ -7,7 +7,8 @@
 #include <memory>
 
 // One running application per data folder: a lock file in the folder. A later instance finds it
-// held, asks the running one to show its window and is told to go.
+// held, asks the running one to show its window and is told to go. A folder where no lock file can
+// be made (read-only, full) is not taken for another instance: the program runs on it as it can.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -16,6 +17,8 @@ public:
 
     // False when another process (or another holder in this one) runs on the folder.
     bool isFirst() const { return m_first; }
+    // Why the folder cannot be written, naming it; empty when the lock was taken or another holds it.
+    QString folderProblem() const { return m_folderProblem; }
 
     static QString lockFileName() { return QStringLiteral("zelvo512.lock"); }
 
@@ -24,7 +27,10 @@ signals:
     void activationRequested();
 
 private:
+    void serve(const QString &name);
+
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
     bool m_first = false;
+    QString m_folderProblem;
 };

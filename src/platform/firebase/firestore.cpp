@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -620,51 +621,99 @@ Firestore::~Firestore()
 namespace {
 
 // The backend of a store that could not be opened: every operation fails with the opening's error,
-// and the file is left as it was.
+// and the file is left as it was. Where the store can be opened again (the embedded one, busy at
+// start), an operation first tries that, at most once a second, and runs on the store once open.
 class UnopenedStore : public FirestoreBackend {
 public:
-    UnopenedStore(App *app, FirebaseException error) : m_app(app), m_error(std::move(error)) {}
+    using Opener = std::function<std::shared_ptr<FirestoreBackend>()>;
+    UnopenedStore(App *app, FirebaseException error, Opener opener = {})
+        : m_app(app), m_error(std::move(error)), m_opener(std::move(opener)) {}
     const FirebaseException &error() const { return m_error; }
+    bool isOpen() const { return bool(m_opened); }
 
     App *app() const override { return m_app; }
     Firestore *firestore() const override { return m_firestore; }
-    void setFirestore(Firestore *f) override { m_firestore = f; }
+    void setFirestore(Firestore *f) override
+    {
+        m_firestore = f;
+        if (m_opened)
+            m_opened->setFirestore(f);
+    }
+    bool persistenceEnabled() const override { return m_opened ? m_opened->persistenceEnabled() : true; }
 
     // Coroutines, so that the error comes out of the await, as a store's would.
-    QCoro::Task<std::shared_ptr<const DocumentData>> getDocument(QString) override
+    QCoro::Task<std::shared_ptr<const DocumentData>> getDocument(QString path) override
     {
-        throw m_error;
-        co_return std::shared_ptr<const DocumentData>{};
+        const auto store = opened();
+        co_return co_await store->getDocument(std::move(path));
     }
-    QCoro::Task<std::shared_ptr<const DocumentData>> getDocumentForService(QString, QString) override
+    QCoro::Task<std::shared_ptr<const DocumentData>> getDocumentForService(QString path, QString purpose) override
     {
-        throw m_error;
-        co_return std::shared_ptr<const DocumentData>{};
+        const auto store = opened();
+        co_return co_await store->getDocumentForService(std::move(path), std::move(purpose));
     }
-    QCoro::Task<DocList> runQuery(QuerySpec) override
+    QCoro::Task<DocList> runQuery(QuerySpec spec) override
     {
-        throw m_error;
-        co_return DocList{};
+        const auto store = opened();
+        co_return co_await store->runQuery(std::move(spec));
     }
-    QCoro::Task<qint64> count(QuerySpec) override
+    QCoro::Task<qint64> count(QuerySpec spec) override
     {
-        throw m_error;
-        co_return 0;
+        const auto store = opened();
+        co_return co_await store->count(std::move(spec));
     }
-    QCoro::Task<double> sum(QuerySpec, QString) override
+    QCoro::Task<double> sum(QuerySpec spec, QString field) override
     {
-        throw m_error;
-        co_return 0.0;
+        const auto store = opened();
+        co_return co_await store->sum(std::move(spec), std::move(field));
     }
-    QCoro::Task<> commit(std::vector<PendingWrite>, std::vector<ReadCheck>, std::vector<QueryCheck>) override
+    QCoro::Task<> commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads, std::vector<QueryCheck> queries) override
     {
-        throw m_error;
-        co_return;
+        const auto store = opened();
+        co_await store->commit(std::move(writes), std::move(reads), std::move(queries));
     }
-    Subscription listenDocument(QString, DocCallback, ErrorCallback onError) override { return failLater(std::move(onError)); }
-    Subscription listenQuery(QuerySpec, QueryCallback, ErrorCallback onError) override { return failLater(std::move(onError)); }
+    Subscription listenDocument(QString path, DocCallback onValue, ErrorCallback onError) override
+    {
+        if (const auto store = tryOpen())
+            return store->listenDocument(std::move(path), std::move(onValue), std::move(onError));
+        return failLater(std::move(onError));
+    }
+    Subscription listenQuery(QuerySpec spec, QueryCallback onValue, ErrorCallback onError) override
+    {
+        if (const auto store = tryOpen())
+            return store->listenQuery(std::move(spec), std::move(onValue), std::move(onError));
+        return failLater(std::move(onError));
+    }
+    Subscription listenQuerySequence(QuerySpec spec, SequenceCallback onValue, ErrorCallback onError) override
+    {
+        if (const auto store = tryOpen())
+            return store->listenQuerySequence(std::move(spec), std::move(onValue), std::move(onError));
+        return FirestoreBackend::listenQuerySequence(std::move(spec), std::move(onValue), std::move(onError));
+    }
 
 private:
+    // The store, opened now if it can be; none while it cannot.
+    std::shared_ptr<FirestoreBackend> tryOpen()
+    {
+        if (m_opened || !m_opener || (m_lastTry.isValid() && !m_lastTry.hasExpired(1000)))
+            return m_opened;
+        try {
+            m_opened = m_opener();
+            m_opened->setFirestore(m_firestore);
+        } catch (const FirebaseException &e) {
+            m_error = e;
+        }
+        // Timed from the end of the attempt: a busy file holds an attempt for its whole wait.
+        m_lastTry.start();
+        return m_opened;
+    }
+    std::shared_ptr<FirestoreBackend> opened()
+    {
+        if (auto store = tryOpen())
+            return store;
+        throw m_error;
+    }
+
     // A listener gets the error as its one event, on a later turn of the event loop.
     Subscription failLater(ErrorCallback onError)
     {
@@ -678,6 +727,9 @@ private:
 
     App *m_app;
     FirebaseException m_error;
+    Opener m_opener;
+    std::shared_ptr<FirestoreBackend> m_opened;
+    QElapsedTimer m_lastTry;
     Firestore *m_firestore = nullptr;
 };
 
@@ -685,7 +737,7 @@ private:
 
 std::optional<FirebaseException> openErrorOf(const Firestore *store)
 {
-    if (const auto *unopened = dynamic_cast<const UnopenedStore *>(store->backend().get()))
+    if (const auto *unopened = dynamic_cast<const UnopenedStore *>(store->backend().get()); unopened && !unopened->isOpen())
         return unopened->error();
     return std::nullopt;
 }
@@ -699,13 +751,19 @@ Firestore *Firestore::instance(App *app)
     if (auto *existing = qobject_cast<Firestore *>(app->service("firestore")))
         return existing;
     std::shared_ptr<FirestoreBackend> backend;
+    UnopenedStore::Opener opener;
+    if (app->options().usesEmbeddedBackend()) {
+        const QString file = QDir(app->dataDir()).absoluteFilePath(databaseFileName());
+        opener = [guard = QPointer<App>(app), file]() -> std::shared_ptr<FirestoreBackend> {
+            if (!guard)
+                throw FirebaseException(QStringLiteral("unavailable"), QStringLiteral("The app of the local store is gone."));
+            return local::LocalStore::open(guard.data(), file);
+        };
+    }
     try {
-        if (app->options().usesEmbeddedBackend())
-            backend = local::LocalStore::open(app, QDir(app->dataDir()).absoluteFilePath(databaseFileName()));
-        else
-            backend = cloud::CloudStore::open(app);
+        backend = opener ? opener() : cloud::CloudStore::open(app);
     } catch (const FirebaseException &e) {
-        backend = std::make_shared<UnopenedStore>(app, e);
+        backend = std::make_shared<UnopenedStore>(app, e, opener);
     }
     auto *store = new Firestore(app, std::move(backend));
     app->setService("firestore", store);

@@ -1,4 +1,8 @@
 #include "platform/desktop/single_instance.h"
+#include "support/scratch_mount.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -21,6 +25,46 @@ private slots:
         }
         QVERIFY(raised.wait());
         QCOMPARE(raised.count(), 1);
+        QVERIFY(first.folderProblem().isEmpty());
+    }
+
+    // A folder where no lock file can be made is not another instance: the program runs on it,
+    // told which folder and why; a later instance on it still finds the first.
+    void aFolderThatCannotBeWrittenIsNamedNotTakenForAnInstance_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("under a file") << "file" << "cannot be created";
+        QTest::newRow("read-only disk") << "read-only" << "Read-only file system";
+        QTest::newRow("full disk") << "full" << "No space left on device";
+    }
+    void aFolderThatCannotBeWrittenIsNamedNotTakenForAnInstance()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        ScratchMount disk(QStringLiteral("256k"));
+        QString folder = dir.filePath(QStringLiteral("plain/data"));
+        if (kind == QLatin1String("file")) {
+            QFile plain(dir.filePath(QStringLiteral("plain")));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+        } else {
+            if (!disk.mounted())
+                QSKIP("no right to mount a file system of the test's own");
+            folder = disk.filePath(QStringLiteral("data"));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(kind == QLatin1String("full") ? disk.fill() : disk.remountReadOnly());
+        }
+        SingleInstance first(folder);
+        QVERIFY(first.isFirst());
+        QVERIFY2(first.folderProblem().contains(QDir(folder).absolutePath()) && first.folderProblem().contains(cause),
+                 qPrintable(first.folderProblem()));
+        QSignalSpy raised(&first, &SingleInstance::activationRequested);
+        {
+            SingleInstance second(folder);
+            QVERIFY(!second.isFirst());
+        }
+        QVERIFY(raised.wait());
     }
 
     void folderIsFreeOnceTheFirstHasGone()

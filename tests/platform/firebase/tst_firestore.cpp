@@ -1,4 +1,5 @@
 #include "store_fixture.h"
+#include "support/scratch_mount.h"
 
 #include "platform/async/completer.h"
 #include "platform/exception.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <sqlite3.h>
 
@@ -94,6 +96,77 @@ private slots:
         QCOMPARE(QString::fromStdString(snap.data().dump()), QString::fromStdString(data.dump()));
         if (data.contains("v"))
             QCOMPARE(snap.data()["v"].type(), data["v"].type());
+    }
+
+    // Held by another process's write when the program starts, the store opens on a later
+    // operation (a screen's retry) once the other has let go, and is then the store.
+    void aStoreBusyAtStartOpensOnceFree()
+    {
+        QTemporaryDir dir;
+        {
+            fb::App first(fb::FirebaseOptions{}, dir.path());
+            first.setCurrentUserId(QStringLiteral("u1"));
+            waitForTask(Firestore::instance(&first)->doc(QStringLiteral("properties/p1")).set(json(R"({"ownerId":"u1","n":1})")));
+        }
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(dir.filePath(Firestore::databaseFileName())).constData(), &other), SQLITE_OK);
+        const auto closeOther = qScopeGuard([&] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        fb::App app(fb::FirebaseOptions{}, dir.path());
+        app.setCurrentUserId(QStringLiteral("u1"));
+        Firestore *db = Firestore::instance(&app);
+        QVERIFY(openErrorOf(db));
+        QVERIFY2(errorText(*openErrorOf(db)).contains(QStringLiteral("locked")), qPrintable(errorText(*openErrorOf(db))));
+        QCOMPARE(failureCode(db->doc(QStringLiteral("properties/p1")).get()), QStringLiteral("unavailable"));
+
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        // Retried as a pull to refresh would, until the store answers.
+        std::optional<DocumentSnapshot> read;
+        QVERIFY(QTest::qWaitFor([&] {
+            try {
+                read = waitForTask(db->doc(QStringLiteral("properties/p1")).get());
+            } catch (const FirebaseException &) {
+            }
+            return read.has_value();
+        }, 15000));
+        QVERIFY(read->get(QStringLiteral("n")) == Value(1));
+        QVERIFY(!openErrorOf(db));
+        waitForTask(db->doc(QStringLiteral("properties/p2")).set(json(R"({"ownerId":"u1","n":2})")));
+        int seen = -1;
+        Subscription sub = db->collection(QStringLiteral("properties"))
+                               .where("ownerId", Op::isEqualTo, "u1")
+                               .snapshots()
+                               .listen([&](const QuerySnapshot &s) { seen = s.size(); });
+        QTRY_COMPARE(seen, 2);
+    }
+
+    // On a disk that turned read-only the records are still read; a write fails with a text
+    // that says why.
+    void aStoreOnAReadOnlyDiskIsRead()
+    {
+        ScratchMount disk;
+        if (!disk.mounted())
+            QSKIP("no right to mount a file system of the test's own");
+        const QString dataDir = disk.filePath(QStringLiteral("data"));
+        {
+            fb::App first(fb::FirebaseOptions{}, dataDir);
+            first.setCurrentUserId(QStringLiteral("u1"));
+            waitForTask(Firestore::instance(&first)->doc(QStringLiteral("properties/p1")).set(json(R"({"ownerId":"u1","n":1})")));
+        }
+        QVERIFY(disk.remountReadOnly());
+        fb::App app(fb::FirebaseOptions{}, dataDir);
+        app.setCurrentUserId(QStringLiteral("u1"));
+        Firestore *db = Firestore::instance(&app);
+        QVERIFY2(!openErrorOf(db), qPrintable(openErrorOf(db) ? errorText(*openErrorOf(db)) : QString()));
+        QVERIFY(waitForTask(db->doc(QStringLiteral("properties/p1")).get()).get(QStringLiteral("n")) == Value(1));
+        QCOMPARE(waitForTask(db->collection(QStringLiteral("properties")).where("ownerId", Op::isEqualTo, "u1").get()).size(), 1);
+        try {
+            waitForTask(db->doc(QStringLiteral("properties/p3")).set(json(R"({"ownerId":"u1","n":3})")));
+            QFAIL("a write on a read-only disk succeeded");
+        } catch (const FirebaseException &e) {
+            QVERIFY2(e.message().contains(QLatin1String("readonly")), qPrintable(e.message()));
+        }
     }
 
     void aStoreThatCannotBeOpenedFailsEachOperation_data()

@@ -4,9 +4,12 @@
 #include "platform/firebase/firestore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <sqlite3.h>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QtTest>
 
 using namespace fb;
 
@@ -20,9 +23,15 @@ class TestOperatorRights : public QObject {
     // Runs the command on the folder: its exit code and what it wrote.
     std::pair<int, QString> run(const QStringList &args)
     {
+        return runAsGiven(QStringList{QStringLiteral("--data"), m_dir.path()} + args);
+    }
+    // The same with the arguments as they are, "DIR" standing for the folder.
+    std::pair<int, QString> runAsGiven(QStringList args)
+    {
+        args.replaceInStrings(QStringLiteral("DIR"), m_dir.path());
         fb::App::resetDefaultApp(); // the command writes the files: nothing is held open meanwhile
         QProcess p;
-        p.start(QStringLiteral(ZELVO_BINARY_DIR "/zelvo512-admin"), QStringList{QStringLiteral("--data"), m_dir.path()} + args);
+        p.start(QStringLiteral(ZELVO_BINARY_DIR "/zelvo512-admin"), args);
         if (!p.waitForFinished(30000))
             return {-1, QStringLiteral("timed out")};
         const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
@@ -84,6 +93,126 @@ private slots:
         QVERIFY(rights() == before);
         if (code == 1)
             QVERIFY2(out.contains(QLatin1String("user-not-found")), qPrintable(out));
+    }
+
+    void optionsStandAnywhere_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("super");
+        QTest::newRow("folder last") << QStringList{"grant", "first@example.org", "--data", "DIR"} << true << false;
+        QTest::newRow("flag first, folder joined")
+            << QStringList{"--super", "grant", "first@example.org", "--data=DIR"} << true << true;
+        QTest::newRow("folder between") << QStringList{"revoke", "--data", "DIR", "first@example.org"} << false << false;
+    }
+    void optionsStandAnywhere()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, admin);
+        QFETCH(bool, super);
+        const auto [code, out] = runAsGiven(args);
+        QVERIFY2(code == 0, qPrintable(out));
+        QVERIFY(rights() == (Value{{"isAdmin", admin}, {"isSuperAdmin", super}}));
+    }
+
+    // A mistyped folder is said to be one, and nothing is made there.
+    void aFolderThatHoldsNoStoreIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("accounts only") << "accounts";
+    }
+    void aFolderThatHoldsNoStoreIsRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir other;
+        const QString folder = other.filePath(QStringLiteral("typo"));
+        if (kind == QLatin1String("empty"))
+            QVERIFY(QDir().mkpath(folder));
+        if (kind == QLatin1String("file")) {
+            QFile f(folder);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        if (kind == QLatin1String("accounts")) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::copy(QDir(m_dir.path()).absoluteFilePath(local::LocalAccounts::fileName()),
+                                QDir(folder).absoluteFilePath(local::LocalAccounts::fileName())));
+        }
+        const QStringList before = QDir(other.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                   + QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const auto [code, out] = runAsGiven({"grant", "first@example.org", "--data", folder});
+        QCOMPARE(code, 1);
+        QVERIFY2(out.contains(QDir(folder).absolutePath()) && !out.contains(QLatin1String("grant_admin.js")), qPrintable(out));
+        const QStringList after = QDir(other.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                  + QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(after, before);
+    }
+
+    // A store held by another writer, or damaged, is said to be so; nothing is written.
+    void aStoreThatWillNotOpenIsNamed_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("locked") << false << "database is locked";
+        QTest::newRow("damaged") << true << "not a database";
+    }
+    void aStoreThatWillNotOpenIsNamed()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(QString, expected);
+        const Value before = rights();
+        const QString storeFile = QDir(m_dir.path()).absoluteFilePath(Firestore::databaseFileName());
+        QTemporaryDir copy;
+        QStringList args{"grant", "first@example.org", "--data", "DIR"};
+        sqlite3 *other = nullptr;
+        const auto release = qScopeGuard([&] { sqlite3_close(other); });
+        QByteArray junk = QByteArray("no store here ").repeated(300);
+        if (damaged) {
+            QVERIFY(QFile::copy(QDir(m_dir.path()).absoluteFilePath(local::LocalAccounts::fileName()),
+                                copy.filePath(local::LocalAccounts::fileName())));
+            QFile f(copy.filePath(Firestore::databaseFileName()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(junk);
+            f.close();
+            args = QStringList{"grant", "first@example.org", "--data", copy.path()};
+        } else {
+            QCOMPARE(sqlite3_open(QFile::encodeName(storeFile).constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const auto [code, out] = runAsGiven(args);
+        QCOMPARE(code, 1);
+        QVERIFY2(out.contains(expected) && !out.contains(QLatin1String("grant_admin.js")), qPrintable(out));
+        if (damaged) {
+            QFile f(copy.filePath(Firestore::databaseFileName()));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), junk);
+        } else {
+            QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        QVERIFY(rights() == before);
+    }
+
+    // The running program's listener on the profile hears the grant the command made.
+    void aGrantReachesTheRunningProgramsListener()
+    {
+        fb::App running(fb::FirebaseOptions{}, m_dir.path());
+        running.setCurrentUserId(m_uid);
+        std::vector<DocumentSnapshot> seen;
+        Subscription sub = Firestore::instance(&running)
+                               ->doc(QStringLiteral("users/") + m_uid)
+                               .snapshots()
+                               .listen([&](const DocumentSnapshot &d) { seen.push_back(d); });
+        QTRY_COMPARE(int(seen.size()), 1);
+        const bool wasAdmin = seen.back().get(QStringLiteral("isAdmin")) == Value(true);
+        auto [code, out] = run({wasAdmin ? QStringLiteral("revoke") : QStringLiteral("grant"), QStringLiteral("first@example.org")});
+        QVERIFY2(code == 0, qPrintable(out));
+        QTRY_COMPARE_WITH_TIMEOUT(int(seen.size()), 2, 10000);
+        QVERIFY(seen.back().get(QStringLiteral("isAdmin")) == Value(!wasAdmin));
+        std::tie(code, out) = run({QStringLiteral("grant"), QStringLiteral("first@example.org")});
+        QVERIFY2(code == 0, qPrintable(out));
+        QTRY_VERIFY_WITH_TIMEOUT(seen.back().get(QStringLiteral("isAdmin")) == Value(true), 10000);
     }
 
 private:

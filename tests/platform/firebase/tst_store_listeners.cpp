@@ -178,6 +178,44 @@ private slots:
         QCOMPARE(snaps[1].at(0).id(), QStringLiteral("p0001"));
         QCOMPARE(rowsOf(snaps[1]), rowsOf(waitForTask(q.get())));
     }
+
+    // Another connection to the file (another process, the operator's command) commits without
+    // this store's own notice: its commits still reach the listeners, and only as changes.
+    void anotherWritersCommitsReachTheListeners()
+    {
+        if (onStoreEmulator())
+            QSKIP("the embedded store's file");
+        TempStore t;
+        Firestore *db = t.store();
+        apply(db, {"seed 3"});
+        fb::App other(FirebaseOptions{}, t.dir().filePath(QStringLiteral("data")));
+        other.setCurrentUserId(QStringLiteral("owner1"));
+        Firestore *writer = Firestore::instance(&other);
+
+        const Query q = db->collection("payments").where("ownerId", Op::isEqualTo, "owner1").orderBy("amount");
+        std::vector<QuerySnapshot> snaps;
+        Subscription sub = q.snapshots().listen([&](const QuerySnapshot &s) { snaps.push_back(s); });
+        std::vector<DocumentSnapshot> docs;
+        Subscription docSub = db->doc("payments/p0001").snapshots().listen([&](const DocumentSnapshot &d) { docs.push_back(d); });
+        QTRY_COMPARE(int(snaps.size()), 1);
+        QTRY_COMPARE(int(docs.size()), 1);
+
+        // Another owner's record changes nothing this user sees.
+        other.setCurrentUserId(QStringLiteral("owner2"));
+        waitForTask(writer->doc("payments/theirs").set(Value{{"ownerId", "owner2"}, {"amount", 1}}));
+        other.setCurrentUserId(QStringLiteral("owner1"));
+        waitForTask(writer->doc("payments/p0001").set(Value{{"ownerId", "owner1"}, {"amount", 5000}}));
+        QTRY_COMPARE_WITH_TIMEOUT(int(snaps.size()), 2, 10000);
+        QCOMPARE(rowsOf(snaps.back()), rowsOf(waitForTask(q.get())));
+        QCOMPARE(snaps.back().at(snaps.back().size() - 1).id(), QStringLiteral("p0001"));
+        QTRY_COMPARE_WITH_TIMEOUT(int(docs.size()), 2, 10000);
+        QVERIFY(docs.back().get(QStringLiteral("amount")) == Value(5000));
+
+        waitForTask(writer->doc("payments/p0002").remove());
+        QTRY_COMPARE_WITH_TIMEOUT(int(snaps.size()), 3, 10000);
+        QCOMPARE(rowsOf(snaps.back()), rowsOf(waitForTask(q.get())));
+        QCOMPARE(int(docs.size()), 2);
+    }
 };
 
 QTEST_MAIN(TestStoreListeners)

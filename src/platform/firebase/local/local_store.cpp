@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QTimer>
+#include <QUrl>
 #include <QFileInfo>
 #include <algorithm>
 #include <deque>
@@ -603,6 +605,9 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     // Listeners waiting for their first snapshot, served one per turn of the event loop.
     std::deque<std::weak_ptr<Listener>> firstRuns;
     std::unique_ptr<FieldSealer> sealer;
+    // Commits of other processes on the file, looked for while listeners are open.
+    QTimer *otherWriters = nullptr;
+    qint64 seenDataVersion = -1;
     // Rows already read, by path: a row read again with the same stored text is shared as it is,
     // decoded once, rather than copied and decoded again.
     // Keyed by the path's UTF-8 text, so that a row found again costs no conversion.
@@ -684,6 +689,38 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     {
         QDir().mkpath(QFileInfo(file).absolutePath());
         sealer = std::make_unique<FieldSealer>(QFileInfo(file).absolutePath());
+        try {
+            openWritable(file);
+        } catch (const FirebaseException &) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+            // A folder that cannot be written (a read-only disk) still lets its records be read.
+            if (!openReadOnly(file))
+                throw;
+        }
+    }
+
+    bool openReadOnly(const QString &file)
+    {
+        const QFileInfo info(file);
+        if (!info.isFile() || (info.isWritable() && QFileInfo(info.absolutePath()).isWritable()))
+            return false;
+        // With the log beside it when a crash left one; else the file alone, as nothing can write it.
+        for (const char *mode : {"mode=ro", "immutable=1"}) {
+            QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+            url.setQuery(QString::fromLatin1(mode));
+            if (sqlite3_open_v2(url.toEncoded().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                nullptr) == SQLITE_OK
+                && sqlite3_exec(db, "SELECT count(*) FROM documents", nullptr, nullptr, nullptr) == SQLITE_OK)
+                return true;
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+        return false;
+    }
+
+    void openWritable(const QString &file)
+    {
         const QByteArray name = QFile::encodeName(file);
         if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK) {
@@ -694,8 +731,9 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA cache_size=-65536"); // 64 MiB
         exec("PRAGMA temp_store=MEMORY");
-        // In WAL mode a commit is durable once written to the log; a killed process loses nothing.
-        exec("PRAGMA synchronous=NORMAL");
+        // Each commit is synced to the disk before it is acknowledged, so that a power cut loses no
+        // write a person saw saved (in WAL mode NORMAL only survives a crash of the process).
+        exec("PRAGMA synchronous=FULL");
         exec("CREATE TABLE IF NOT EXISTS documents ("
              " collection TEXT NOT NULL, id TEXT NOT NULL, owner TEXT, data TEXT NOT NULL,"
              " version INTEGER NOT NULL, PRIMARY KEY (collection, id))");
@@ -1416,10 +1454,58 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             self->runListener(listener, true);
     }
 
+    qint64 dataVersion()
+    {
+        Stmt s = prepare("PRAGMA data_version");
+        return s.step() ? s.int64(0) : -1;
+    }
+
+    // Another process (the operator's command) commits without this one's notify: its commits are
+    // noticed by the file's data version, which moves with every commit of another connection.
+    void watchOtherWriters()
+    {
+        if (!otherWriters) {
+            otherWriters = new QTimer(context.get());
+            otherWriters->setInterval(500);
+            std::weak_ptr<Impl> weak = weak_from_this();
+            QObject::connect(otherWriters, &QTimer::timeout, context.get(), [weak] {
+                if (auto self = weak.lock())
+                    self->lookForOtherWriters();
+            });
+        }
+        if (otherWriters->isActive())
+            return;
+        try {
+            seenDataVersion = dataVersion();
+        } catch (const FirebaseException &) {
+            return;
+        }
+        otherWriters->start();
+    }
+
+    void lookForOtherWriters()
+    {
+        if (listeners.empty()) {
+            otherWriters->stop();
+            return;
+        }
+        qint64 now = -1;
+        try {
+            now = dataVersion();
+        } catch (const FirebaseException &) {
+            return; // busy or failing now: the next look tells
+        }
+        if (now == seenDataVersion)
+            return;
+        seenDataVersion = now;
+        refreshAll();
+    }
+
     Subscription addListener(std::shared_ptr<Listener> l)
     {
         l->id = nextListenerId++;
         listeners.emplace(l->id, l);
+        watchOtherWriters();
         std::weak_ptr<Impl> weak = weak_from_this();
         firstRuns.push_back(l);
         if (firstRuns.size() == 1)

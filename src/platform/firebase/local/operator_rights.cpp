@@ -6,6 +6,7 @@
 #include "platform/firebase/app.h"
 #include "platform/firebase/auth.h"
 #include "platform/firebase/firestore.h"
+#include "platform/firebase/store_opening.h"
 
 #include <QDir>
 
@@ -13,7 +14,12 @@ namespace fb::local {
 
 QCoro::Task<> writeRights(App *app, QString uid, Rights rights)
 {
-    auto *store = dynamic_cast<LocalStore *>(Firestore::instance(app)->backend().get());
+    Firestore *firestore = Firestore::instance(app);
+    auto *store = dynamic_cast<LocalStore *>(firestore->backend().get());
+    // A store that would not open (locked, damaged) says why, rather than seeming a cloud project.
+    if (!store)
+        if (const auto error = openErrorOf(firestore))
+            throw *error;
     if (!store)
         throw FirebaseException(QStringLiteral("failed-precondition"),
                                 QStringLiteral("Rights are granted on a cloud project with functions/grant_admin.js."));
