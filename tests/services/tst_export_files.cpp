@@ -355,7 +355,7 @@ private slots:
         while (words.size() < 100000)
             words += QStringLiteral("xxxxxxxxx ");
         QTest::newRow("words") << words.left(100000);
-        QTest::newRow("outside the code page") << QString(100000, QChar(0x4E00));
+        QTest::newRow("outside the code page") << QString(100000, QChar(0x0105));
     }
     void aTitleOfAHundredThousandCharactersIsWrapped()
     {
