@@ -55,17 +55,18 @@ SingleInstance::SingleInstance(const QString &dataDir, QObject *parent) : QObjec
         serve(name);
         return;
     }
-    if (m_lock->error() == QLockFile::LockFailedError) {
-        raiseRunning(name);
-        return;
-    }
-    // No lock file could be made. An instance already running on such a folder still answers.
+    // An instance running on the folder answers, whether it holds the lock or could make none.
     if (raiseRunning(name))
         return;
+    // Otherwise a lock that is held, or left by a process that died on a folder where it cannot
+    // be taken over, is only another instance where the folder can be written.
     QString cause = whyUnwritable(dataDir);
-    if (cause.isEmpty())
+    if (cause.isEmpty()) {
+        if (m_lock->error() == QLockFile::LockFailedError)
+            return;
         cause = m_lock->error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
                                                               : QStringLiteral("the lock file cannot be written");
+    }
     m_folderProblem = QStringLiteral("The data folder %1 cannot be written (%2): records are shown as far as they can be read, "
                                      "and nothing can be saved.")
                           .arg(QDir(dataDir).absolutePath(), cause);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -37,6 +38,7 @@ private slots:
         QTest::newRow("under a file") << "file" << "cannot be created";
         QTest::newRow("read-only disk") << "read-only" << "Read-only file system";
         QTest::newRow("full disk") << "full" << "No space left on device";
+        QTest::newRow("read-only disk, lock of a killed instance left") << "read-only, lock left" << "Read-only file system";
     }
     void aFolderThatCannotBeWrittenIsNamedNotTakenForAnInstance()
     {
@@ -53,6 +55,12 @@ private slots:
                 QSKIP("no right to mount a file system of the test's own");
             folder = disk.filePath(QStringLiteral("data"));
             QVERIFY(QDir().mkpath(folder));
+            if (kind.endsWith(QLatin1String("lock left"))) {
+                // As the lock file of a process that was killed: its process id is no one's.
+                QFile lock(QDir(folder).absoluteFilePath(SingleInstance::lockFileName()));
+                QVERIFY(lock.open(QIODevice::WriteOnly));
+                lock.write("999999999\nzelvo512\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+            }
             QVERIFY(kind == QLatin1String("full") ? disk.fill() : disk.remountReadOnly());
         }
         SingleInstance first(folder);
