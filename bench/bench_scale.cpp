@@ -448,7 +448,7 @@ void measure()
 
     // A payment of the coming month for each lease in turn (a new month: no duplicate).
     static int next = 0;
-    const double create = medianMs(50, [&] {
+    const Spread create = spreadMs(50, [&] {
         Value fields{{"contractId", leaseId(next).toStdString()}, {"period", "2026-01"},
                      {"tenantId", QStringLiteral("tenant%1").arg(next).toStdString()},
                      {"propertyId", QStringLiteral("property%1").arg(next).toStdString()},
@@ -456,20 +456,22 @@ void measure()
         ++next;
         waitForTask(service.createPayment(kOwner, fields));
     });
-    row("createPayment", create, 0);
+    std::printf("  %-34s %9.3f ms   (min/median/max %.3f / %.3f / %.3f; each commit synced to the disk)\n", "createPayment",
+                create.median, create.min, create.median, create.max);
     // What syncing each commit costs on this disk: one payment row committed by hand as the store
     // committed before (synchronous=NORMAL: lost on a power cut) and as it commits now (FULL).
     static int nextProbe = 0;
     for (const char *mode : {"NORMAL", "FULL"}) {
         handExec((std::string("PRAGMA synchronous=") + mode).c_str());
-        const double commit = medianMs(50, [&] {
+        const Spread commit = spreadMs(50, [&] {
             const QString owner = QStringLiteral("sync-probe");
             handExec("BEGIN");
             handInsert(owner, QStringLiteral("probe%1").arg(nextProbe), paymentOf(owner, nextProbe));
             ++nextProbe;
             handExec("COMMIT");
         });
-        std::printf("  %-34s %9.3f ms   (hand SQL, one row)\n", (std::string("commit, synchronous=") + mode).c_str(), commit);
+        std::printf("  %-34s %9.3f ms   (hand SQL, one row; min/median/max %.3f / %.3f / %.3f)\n",
+                    (std::string("commit, synchronous=") + mode).c_str(), commit.median, commit.min, commit.median, commit.max);
     }
 
     // The landlord's payments, newest first.
