@@ -630,6 +630,7 @@ public:
         : m_app(app), m_error(std::move(error)), m_opener(std::move(opener)) {}
     const FirebaseException &error() const { return m_error; }
     bool isOpen() const { return bool(m_opened); }
+    const std::shared_ptr<FirestoreBackend> &openedStore() const { return m_opened; }
 
     App *app() const override { return m_app; }
     Firestore *firestore() const override { return m_firestore; }
@@ -740,6 +741,13 @@ std::optional<FirebaseException> openErrorOf(const Firestore *store)
     if (const auto *unopened = dynamic_cast<const UnopenedStore *>(store->backend().get()); unopened && !unopened->isOpen())
         return unopened->error();
     return std::nullopt;
+}
+
+std::shared_ptr<FirestoreBackend> answeringBackend(const Firestore *store)
+{
+    if (const auto *unopened = dynamic_cast<const UnopenedStore *>(store->backend().get()); unopened && unopened->isOpen())
+        return unopened->openedStore();
+    return store->backend();
 }
 
 Firestore *Firestore::instance(App *app)

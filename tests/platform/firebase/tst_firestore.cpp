@@ -3,6 +3,7 @@
 
 #include "platform/async/completer.h"
 #include "platform/exception.h"
+#include "platform/firebase/local/operator_rights.h"
 #include "platform/firebase/store_opening.h"
 
 #include <QDir>
@@ -139,6 +140,9 @@ private slots:
                                .snapshots()
                                .listen([&](const QuerySnapshot &s) { seen = s.size(); });
         QTRY_COMPARE(seen, 2);
+        // The operator's writes reach the store it became.
+        waitForTask(fb::local::writeRights(&app, QStringLiteral("u1"), fb::local::Rights::Admin));
+        QVERIFY(waitForTask(db->doc(QStringLiteral("users/u1")).get()).get(QStringLiteral("isAdmin")) == Value(true));
     }
 
     // On a disk that turned read-only the records are still read; a write fails with a text

@@ -15,7 +15,8 @@ namespace fb::local {
 QCoro::Task<> writeRights(App *app, QString uid, Rights rights)
 {
     Firestore *firestore = Firestore::instance(app);
-    auto *store = dynamic_cast<LocalStore *>(firestore->backend().get());
+    const auto backend = answeringBackend(firestore);
+    auto *store = dynamic_cast<LocalStore *>(backend.get());
     // A store that would not open (locked, damaged) says why, rather than seeming a cloud project.
     if (!store)
         if (const auto error = openErrorOf(firestore))
