@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
+#include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -16,7 +18,7 @@ QString serverName(const QString &dataDir)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &dataDir, QObject *parent) : QObject(parent)
+SingleInstance::SingleInstance(const QString &dataDir, QObject *parent, const QString &message) : QObject(parent)
 {
     QDir().mkpath(dataDir);
     m_lock = std::make_unique<QLockFile>(QDir(dataDir).absoluteFilePath(lockFileName()));
@@ -31,17 +33,39 @@ SingleInstance::SingleInstance(const QString &dataDir, QObject *parent) : QObjec
         m_server->listen(name);
         connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-                socket->disconnectFromServer();
-                emit activationRequested();
+                // The later instance writes its message, if any, and hangs up; a longer one is cut off.
+                auto received = std::make_shared<QByteArray>();
+                const auto take = [socket, received] {
+                    const QByteArray bytes = socket->readAll();
+                    if (received->size() <= kMaxMessageBytes)
+                        received->append(bytes.left(kMaxMessageBytes + 1 - received->size()));
+                };
+                connect(socket, &QLocalSocket::readyRead, socket, take);
+                connect(socket, &QLocalSocket::disconnected, this, [this, socket, received, take] {
+                    take();
+                    socket->deleteLater();
+                    emit activationRequested();
+                    if (!received->isEmpty() && received->size() <= kMaxMessageBytes)
+                        emit messageReceived(QString::fromUtf8(*received));
+                });
+                // One that never hangs up is let go.
+                QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
             }
         });
         return;
     }
     QLocalSocket socket;
     socket.connectToServer(name);
-    if (socket.waitForConnected(1000))
-        socket.disconnectFromServer();
+    if (!socket.waitForConnected(1000))
+        return;
+    const QByteArray bytes = message.toUtf8();
+    if (!bytes.isEmpty() && bytes.size() <= kMaxMessageBytes) {
+        socket.write(bytes);
+        socket.waitForBytesWritten(1000);
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(1000);
 }
 
 SingleInstance::~SingleInstance() = default;

@@ -7,21 +7,25 @@
 #include <memory>
 
 // One running application per data folder: a lock file in the folder. A later instance finds it
-// held, asks the running one to show its window and is told to go.
+// held, asks the running one to show its window (handing it `message`, the link it was started
+// for) and is told to go.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    explicit SingleInstance(const QString &dataDir, QObject *parent = nullptr);
+    explicit SingleInstance(const QString &dataDir, QObject *parent = nullptr, const QString &message = {});
     ~SingleInstance() override;
 
     // False when another process (or another holder in this one) runs on the folder.
     bool isFirst() const { return m_first; }
 
     static QString lockFileName() { return QStringLiteral("zelvo512.lock"); }
+    static constexpr qsizetype kMaxMessageBytes = 4096;
 
 signals:
     // A later instance asked for the window.
     void activationRequested();
+    // What it handed over, when it had something (at most kMaxMessageBytes of UTF-8).
+    void messageReceived(const QString &message);
 
 private:
     std::unique_ptr<QLockFile> m_lock;
