@@ -36,6 +36,15 @@ class TestEmailVerificationLink : public QObject {
         return item && item->isVisible();
     }
 
+    bool insideWindow(const QString &name) const
+    {
+        QQuickItem *item = f->find(name);
+        if (!item || !item->isVisible())
+            return false;
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        return at.x() >= 0 && at.x() < f->harness->window().width();
+    }
+
 private slots:
     void init()
     {
@@ -74,6 +83,19 @@ private slots:
         // The editor's button sends the mail.
         f->navigator().push(QStringLiteral("EditProfilePage"));
         QTRY_VERIFY(f->showing(QStringLiteral("editProfilePage")));
+        auto *editor = ProfileFixture::stateOf<EditProfilePageState>(f->navigator().currentScreen());
+        QVERIFY(editor);
+        // The address is the editor's third step.
+        QTRY_VERIFY(visible(QStringLiteral("editProfileFullName")) || editor->currentStep() == 0);
+        while (editor->currentStep() < 2) {
+            const int step = editor->currentStep();
+            editor->nextStep();
+            QTRY_VERIFY(editor->currentStep() == step + 1);
+            f->settle();
+        }
+        QTRY_VERIFY(visible(QStringLiteral("editProfileNotVerified")));
+        // Once the step has slid in.
+        QTRY_VERIFY(insideWindow(QStringLiteral("editProfileVerify")));
         QVERIFY(f->click(QStringLiteral("editProfileVerify")));
         QTRY_VERIFY(!latestMail().isEmpty());
         const QString mail = latestMail();
@@ -94,6 +116,7 @@ private slots:
         QTRY_VERIFY(f->showing(QStringLiteral("editProfilePage")));
         // The editor's and the profile's next checks find the address verified.
         QTRY_VERIFY(!visible(QStringLiteral("editProfileVerify")));
+        QVERIFY(!visible(QStringLiteral("editProfileNotVerified")));
         QTRY_VERIFY(visible(QStringLiteral("editProfileVerifiedBadge")));
         QVERIFY(f->clickBack());
         QTRY_VERIFY(f->showing(QStringLiteral("profilePage")));
