@@ -116,7 +116,7 @@ Page {
                 textFormat: Text.PlainText
                 textStyle: "bodyLarge"
                 font.bold: true
-                color: AppTheme.accentAmber
+                color: AppTheme.ink(AppTheme.accentAmber, Theme.current.dark)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WrapAnywhere
             }

@@ -1,6 +1,7 @@
 // The address verification through the mail the profile editor sends: its link opens in the
 // program, applies its code, and the profile's checks then see the address verified.
 #include "profile_fixture.h"
+#include "theme_shots.h"
 
 #include "app/account_links.h"
 #include "app/pages/profile/edit_profile_page.h"
@@ -112,6 +113,7 @@ private slots:
         QTRY_VERIFY(f->showing(QStringLiteral("accountActionPage")));
         QTRY_COMPARE(f->find(QStringLiteral("accountActionTitle"))->property("text").toString(),
                      AccountActionTranslations::t(language, "verifyDone"));
+        themeShots(*f, QStringLiteral("verify_done_") + language);
         QVERIFY(f->click(QStringLiteral("accountActionClose")));
         QTRY_VERIFY(f->showing(QStringLiteral("editProfilePage")));
         // The editor's and the profile's next checks find the address verified.
@@ -127,6 +129,7 @@ private slots:
         QTRY_VERIFY(f->showing(QStringLiteral("accountActionPage")));
         QTRY_COMPARE(f->find(QStringLiteral("accountActionMessage"))->property("text").toString(),
                      AccountActionTranslations::t(language, "usedLink"));
+        themeShots(*f, QStringLiteral("link_used_") + language);
     }
 };
 

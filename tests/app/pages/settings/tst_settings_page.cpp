@@ -1,6 +1,7 @@
 // The settings screen: theme, switches, the exports with their share step, the backup, the cache
 // and the reset, in the three languages and both themes.
 #include "app/pages/profile/profile_fixture.h"
+#include "app/pages/profile/theme_shots.h"
 
 #include "app/pages/settings/settings_page.h"
 #include "platform/desktop/temporary_folder.h"
@@ -339,10 +340,18 @@ private slots:
         QFile::remove(blocker);
     }
 
+    void theShareStepShowsTheFullPathAndCopiesIt_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("tr") << "tr";
+        QTest::newRow("fr") << "fr";
+        QTest::newRow("en") << "en";
+    }
     void theShareStepShowsTheFullPathAndCopiesIt()
     {
+        QFETCH(QString, language);
         makeFixture();
-        f->setLanguage(QStringLiteral("tr"));
+        f->setLanguage(language);
         auto *state = open();
         QVERIFY(startExport(QStringLiteral("pdf")));
         QTRY_VERIFY(visible(QStringLiteral("sharedFilePath")));
@@ -350,12 +359,13 @@ private slots:
         QVERIFY(QFileInfo(path).isAbsolute());
         QCOMPARE(f->find(QStringLiteral("sharedFilePath"))->property("text").toString(), path);
         QCOMPARE(f->find(QStringLiteral("shareCopyPath"))->property("text").toString(),
-                 SettingsTranslations::t("tr", "shareCopyPath"));
+                 SettingsTranslations::t(language, "shareCopyPath"));
+        themeShots(*f, QStringLiteral("share_step_") + language);
         QGuiApplication::clipboard()->clear();
         QVERIFY(f->click(QStringLiteral("shareCopyPath")));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), path);
         QCOMPARE(f->find(QStringLiteral("shareCopyPath"))->property("text").toString(),
-                 SettingsTranslations::t("tr", "sharePathCopied"));
+                 SettingsTranslations::t(language, "sharePathCopied"));
         // Copying the path is no share: the step stays open.
         QVERIFY(visible(QStringLiteral("shareSaveCopy")));
         QVERIFY(snackText().isEmpty());
@@ -385,6 +395,7 @@ private slots:
         QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
         QCOMPARE(m_opened.size(), 1);
         QTRY_VERIFY(!visible(QStringLiteral("shareShowInFolder")));
+        themeShots(*f, QStringLiteral("show_in_folder_failed_") + language);
     }
 
     void dismissingTheShareStepStillReportsSuccess()
