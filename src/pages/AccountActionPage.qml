@@ -22,6 +22,8 @@ Page {
     readonly property bool resetting: action.mode === "resetPassword"
     readonly property bool showsForm: resetting && (action.phase === "form" || action.phase === "saving")
     property bool obscured: true
+    readonly property bool failed: action.phase === "failed"
+    readonly property bool done: action.phase === "done"
 
     background: SignInBackground {}
 
@@ -61,9 +63,7 @@ Page {
                 border.width: 2
                 AppIcon {
                     anchors.centerIn: parent
-                    name: action.phase === "failed" ? "link_off"
-                          : action.phase === "done" ? "check_circle"
-                          : page.resetting ? "lock_reset" : "mark_email_read"
+                    name: page.failed ? "link_off" : page.done ? "check_circle" : page.resetting ? "lock_reset" : "mark_email_read"
                     size: 56
                     color: parent.tint
                 }
