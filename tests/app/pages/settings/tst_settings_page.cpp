@@ -107,6 +107,7 @@ private slots:
         m_opened.clear();
         m_fileManagerStarts = true;
         m_acceptSuggestion = false;
+        QFile::remove(documents());
         QDir(documents()).removeRecursively();
         deleteTemporaryFolder(applicationTemporaryFolder());
     }
@@ -338,6 +339,24 @@ private slots:
         QVERIFY(!snackText().contains(QStringLiteral("Exception")));
         QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
         QFile::remove(blocker);
+    }
+
+    // The JSON export's own folder cannot be made (a file holds its name): said in the language.
+    void aJsonExportWhoseFolderCannotBeMadeSaysWhere()
+    {
+        makeFixture();
+        f->setLanguage(QStringLiteral("tr"));
+        QFile blocker(documents());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(open());
+        QVERIFY(startExport(QStringLiteral("json")));
+        QTRY_VERIFY(!snackText().isEmpty());
+        QCOMPARE(snackText(), QStringLiteral("Dışa aktarma sırasında hata: ") + documents()
+                                  + QStringLiteral(" klasörü oluşturulamadı"));
+        QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
+        QVERIFY(!visible(QStringLiteral("shareSaveCopy")));
+        QFile::remove(documents());
     }
 
     void theShareStepShowsTheFullPathAndCopiesIt_data()
