@@ -525,6 +525,8 @@ private slots:
         QCOMPARE(codeOf(auth()->verifyPasswordResetCode(QStringLiteral("not-a-code"))), QStringLiteral("invalid-action-code"));
         // A verification code is no reset code.
         waitForTask(auth()->signInWithEmailAndPassword(kEmail, kPassword));
+        // Mails are named by their time: this one comes last.
+        Clock::advanceMs(1000);
         waitForTask(auth()->sendEmailVerification());
         QCOMPARE(codeOf(auth()->verifyPasswordResetCode(codeInMail(latestMail()))), QStringLiteral("invalid-action-code"));
         QCOMPARE(codeOf(auth()->confirmPasswordReset(codeInMail(latestMail()), QStringLiteral("after-reset"))),
