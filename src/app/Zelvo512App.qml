@@ -19,6 +19,8 @@ ThemedRoot {
     }
 
     AccountRefusalGuard {}
+    // The links of the accounts' mails, handed to the program.
+    AccountLinkOpener {}
 
     NavigatorStack {
         anchors.fill: parent

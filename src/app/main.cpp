@@ -1,5 +1,6 @@
 // The application's entry, run by the engine.
 
+#include "account_links.h"
 #include "app_startup.h"
 #include "engine_api.h"
 #include "platform/async/wait.h"
@@ -22,14 +23,20 @@ extern "C" Q_DECL_EXPORT int zelvo512_app_main(ZelvoEngineContext *context)
     QCoreApplication::setOrganizationName(QStringLiteral("com.zelvo512"));
     QCoreApplication::setApplicationName(QStringLiteral("zelvo512"));
 
-    // A second instance on the same data folder would write under the first one's feet.
-    auto *instance = new SingleInstance(fb::App::defaultDataDir(), context->view);
+    // A link of the program's scheme that the desktop (or the person) asked it to open.
+    const QString link = AccountLinks::linkArgument(context->entryArgs);
+    // A second instance on the same data folder would write under the first one's feet: it hands
+    // its link to the running one.
+    auto *instance = new SingleInstance(fb::App::defaultDataDir(), context->view, link);
     if (!instance->isFirst()) {
         logLine(QStringLiteral("⚠️ Zelvo512 is already running: its window is brought to the front."));
         return 1;
     }
     if (!instance->folderProblem().isEmpty())
         logLine(QStringLiteral("⚠️ ") + instance->folderProblem());
+    QObject::connect(instance, &SingleInstance::messageReceived, instance,
+                     [](const QString &message) { AccountLinks::instance().deliver(message); });
+    AccountLinks::instance().deliver(link);
     QQuickView *view = context->view;
     QObject::connect(instance, &SingleInstance::activationRequested, view, [view] {
         // The view may sit inside the host's window: it is that window that comes forward.

@@ -7,11 +7,26 @@
 #include "platform/exception.h"
 #include "platform/log.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 
 Provider<LanguageNotifier> languageProvider("languageProvider", [](ProviderContainer &c) {
-    return std::make_shared<LanguageNotifier>(c.readShared(appPreferencesProvider),
-                                              c.readShared(firestoreServiceProvider), &c);
+    auto notifier = std::make_shared<LanguageNotifier>(c.readShared(appPreferencesProvider),
+                                                       c.readShared(firestoreServiceProvider), &c);
+    // The accounts service writes its mails in the interface language.
+    try {
+        fb::Auth *auth = c.read(firebaseAuthServiceProvider).auth();
+        QPointer<fb::Auth> target(auth);
+        LanguageNotifier *source = notifier.get();
+        auth->setLanguageCode(source->language());
+        QObject::connect(source, &LanguageNotifier::languageChanged, auth, [target, source] {
+            if (target)
+                target->setLanguageCode(source->language());
+        });
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("⚠️ LanguageNotifier: ") + errorText(e));
+    }
+    return notifier;
 });
 Provider<CurrencyNotifier> currencyProvider("currencyProvider", [](ProviderContainer &c) {
     return std::make_shared<CurrencyNotifier>(c.readShared(appPreferencesProvider),

@@ -212,6 +212,7 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor primaryBlue READ primaryBlueColor CONSTANT)
     Q_PROPERTY(QColor accentAmber READ accentAmberColor CONSTANT)
     Q_PROPERTY(QColor errorRed READ errorRedColor CONSTANT)
+    Q_PROPERTY(QColor successGreen READ successGreenColor CONSTANT)
     Q_PROPERTY(QString defaultFamily READ defaultFamilyName CONSTANT)
     Q_PROPERTY(QString bodyFamily READ bodyFamilyName CONSTANT)
     Q_PROPERTY(QString headingFamily READ headingFamilyName CONSTANT)
@@ -272,4 +273,5 @@ public:
     static QColor primaryBlueColor() { return QColor::fromRgba(primaryBlue); }
     static QColor accentAmberColor() { return QColor::fromRgba(accentAmber); }
     static QColor errorRedColor() { return QColor::fromRgba(errorRed); }
+    static QColor successGreenColor() { return QColor::fromRgba(successGreen); }
 };

@@ -60,6 +60,9 @@ TranslationTable buildVaultTable()
         {"errorDeletingDocument", "Erreur lors de la suppression du document", "Error deleting document",
          "Belge silinirken hata"},
         {"errorDownloadingDocument", "Erreur lors du téléchargement", "Error downloading document", "İndirme hatası"},
+        // No application started for the stored file, with its path.
+        {"openFailed", "Aucune application n'a pu ouvrir %1", "No application could open %1",
+         "%1 açacak bir uygulama bulunamadı"},
         {"errorLoadingDocuments", "Erreur lors du chargement des documents", "Error loading documents",
          "Belgeler yüklenirken hata"},
         {"errorPickingFile", "Erreur lors de la sélection du fichier", "Error picking file", "Dosya seçilirken hata"},

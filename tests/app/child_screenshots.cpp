@@ -5,7 +5,10 @@
 #include "bundle.h"
 #include "engine.h"
 #include "platform/async/wait.h"
+#include "platform/firebase/action_link.h"
 #include "platform/firebase/app.h"
+#include "platform/firebase/auth.h"
+#include "platform/firebase/local/local_accounts.h"
 #include "platform/firebase/firestore.h"
 #include "providers/provider_container.h"
 #include "main_window.h"
@@ -134,6 +137,11 @@ int main(int argc, char **argv)
         const QVariantMap property{{QStringLiteral("propertyId"), samples.property}};
         const QVariantMap tenant{{QStringLiteral("tenantId"), samples.tenant}};
         const QVariantMap lease{{QStringLiteral("contractId"), samples.lease}};
+        const QString resetLink =
+            fb::ActionLink{fb::ActionLink::Mode::ResetPassword,
+                           fb::Auth::instanceFor()->backend()->issueActionCode(fb::App::defaultApp()->currentUserId(),
+                                                                              QStringLiteral("resetPassword"), 3600000)}
+                .toString();
         const QList<std::pair<QString, QVariantMap>> screens = {
             {QStringLiteral("DashboardPage"), {}},
             {QStringLiteral("PropertiesPage"), {}},
@@ -169,6 +177,8 @@ int main(int argc, char **argv)
             {QStringLiteral("LoginPage"), {}},
             {QStringLiteral("RegisterPage"), {}},
             {QStringLiteral("ForgotPasswordPage"), {}},
+            // The page a reset mail's link opens, on a code the accounts issued.
+            {QStringLiteral("AccountActionPage"), {{QStringLiteral("link"), resetLink}}},
             {QStringLiteral("WelcomePage"), {}},
             // Last: the editor switches the language to the one of the user's document.
             {QStringLiteral("EditProfilePage"), {}},

@@ -107,6 +107,7 @@ private slots:
             {"LoginPage", {}},
             {"RegisterPage", {}},
             {"ForgotPasswordPage", {}},
+            {"AccountActionPage", {{"link", "zelvo512://auth/action?mode=resetPassword&oobCode=QUJDRA"}}},
             {"WelcomePage", {}},
             {"PropertiesPage", {}},
             {"PropertyDetailPage", {{"propertyId", "p1"}}},

@@ -1,5 +1,9 @@
 #include "bundle.h"
 #include "engine.h"
+#include "link_handler.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -66,6 +70,47 @@ private slots:
         for (const std::string &arg : arguments)
             got << QString::fromStdString(arg);
         QCOMPARE(got, expected);
+    }
+
+    // The desktop starts the program as `PROGRAM --open LINK` for a link of its scheme; the path,
+    // whatever it holds, stays one argument.
+    void theLinkHandlerEntryStartsTheProgramWithTheLink_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "/opt/zelvo512/zelvo512" << "Exec=\"/opt/zelvo512/zelvo512\" --open %u";
+        QTest::newRow("blank and percent") << "/home/a b/100%/zelvo512" << "Exec=\"/home/a b/100%%/zelvo512\" --open %u";
+        QTest::newRow("quote, dollar, backslash") << "/x/\"$y\\/zelvo512"
+                                                  << "Exec=\"/x/\\\\\"\\\\$y\\\\\\\\/zelvo512\" --open %u";
+    }
+    void theLinkHandlerEntryStartsTheProgramWithTheLink()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, exec);
+        const QStringList lines = linkHandlerEntry(program).split(QLatin1Char('\n'));
+        QVERIFY(lines.contains(exec));
+        QVERIFY(lines.contains(QStringLiteral("MimeType=x-scheme-handler/zelvo512;")));
+        QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
+    }
+
+    void theEntryIsWrittenOnceForAProgramPlace()
+    {
+        QTemporaryDir home;
+        // xdg-mime writes the scheme's handler into the configuration of this home only.
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        const QString dir = home.filePath(QStringLiteral("applications"));
+        QVERIFY(registerLinkHandler(QStringLiteral("/opt/a/zelvo512"), dir));
+        QFile entry(dir + QLatin1Char('/') + linkHandlerEntryName());
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(entry.readAll()), linkHandlerEntry(QStringLiteral("/opt/a/zelvo512")));
+        entry.close();
+        QVERIFY(!registerLinkHandler(QStringLiteral("/opt/a/zelvo512"), dir));
+        // The program moved: the entry follows it.
+        QVERIFY(registerLinkHandler(QStringLiteral("/opt/b/zelvo512"), dir));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(entry.readAll()).contains(QStringLiteral("\"/opt/b/zelvo512\"")));
     }
 
     void noArgumentVectorGivesNoArguments()

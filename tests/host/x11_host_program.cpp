@@ -122,8 +122,8 @@ private:
     }
 
     // Starts `program` on a fresh home folder (or the one `homeDir` prepared); the environment adds `extra`.
-    void start(const QString &program, const QStringList &extra = {}, const QString &workingDir = {},
-               const QStringList &arguments = {})
+    // The environment the program runs in: the prepared home folder, the private bus, `extra`.
+    QProcessEnvironment programEnvironment(const QStringList &extra = {})
     {
         homeDir();
         const QString home = m_home->path();
@@ -138,6 +138,13 @@ private:
         env.remove(QStringLiteral("QT_SCALE_FACTOR"));
         for (const QString &pair : extra)
             env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        return env;
+    }
+
+    void start(const QString &program, const QStringList &extra = {}, const QString &workingDir = {},
+               const QStringList &arguments = {})
+    {
+        const QProcessEnvironment env = programEnvironment(extra);
         m_program = std::make_unique<QProcess>();
         m_program->setProcessEnvironment(env);
         if (m_logFile.isEmpty())
@@ -357,6 +364,55 @@ private slots:
         QCOMPARE(m_program->state(), QProcess::Running);
         for (const X11Event &event : m_x11.takeEvents())
             QVERIFY2(event.type != XCB_MAP_NOTIFY, "a window was mapped on the X server");
+    }
+
+    // The account helper on the data folder of the program's home.
+    QString accountLink(const QString &email, const QString &command)
+    {
+        QProcess helper;
+        helper.setProcessEnvironment(programEnvironment({QStringLiteral("QT_QPA_PLATFORM=offscreen")}));
+        helper.start(QStringLiteral(ZELVO_CHILD_ACCOUNT_LINK),
+                     {homeDir() + QStringLiteral("/data/com.zelvo512/zelvo512/store"), email, command});
+        if (!helper.waitForFinished(60000) || helper.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(helper.readAllStandardOutput()).trimmed();
+    }
+
+    // A link of the program's scheme, as the desktop's handler passes it (`zelvo512 --open LINK`):
+    // to the program it starts, or through a later instance to the one that runs.
+    void aLinkOfTheProgramsSchemeIsOpenedByTheProgram_data()
+    {
+        QTest::addColumn<bool>("alreadyRunning");
+        QTest::newRow("handed to the running program") << true;
+        QTest::newRow("the program started for it") << false;
+    }
+    void aLinkOfTheProgramsSchemeIsOpenedByTheProgram()
+    {
+        QFETCH(bool, alreadyRunning);
+        const QString email = QStringLiteral("lea@exemple.fr");
+        const QString link = accountLink(email, QStringLiteral("link"));
+        QVERIFY2(link.startsWith(QLatin1String("zelvo512://auth/action?mode=verifyEmail&oobCode=")), qPrintable(link));
+        QCOMPARE(accountLink(email, QStringLiteral("status")), QStringLiteral("unverified"));
+        const QString program = installProgram(QStringLiteral("application"));
+        start(program, {}, QString(), alreadyRunning ? QStringList() : QStringList{QStringLiteral("--open"), link});
+        QList<X11Event> seen;
+        const xcb_window_t window = waitForMappedWindow(seen);
+        QVERIFY(window);
+        if (alreadyRunning) {
+            QProcess later;
+            later.setProcessEnvironment(programEnvironment());
+            later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            later.start(program, {QStringLiteral("--open"), link});
+            QVERIFY(later.waitForFinished(60000));
+            // It hands the link over and leaves.
+            QCOMPARE(later.exitCode(), 1);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(accountLink(email, QStringLiteral("status")), QStringLiteral("verified"), 30000);
+        // The desktop knows the program as the scheme's handler.
+        QFile entry(homeDir() + QStringLiteral("/data/applications/zelvo512-links.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(entry.readAll().contains("\" --open %u\n"));
+        closeAndExpect(window, 0);
     }
 
     void startsOnAStoreItCannotOpen_data()

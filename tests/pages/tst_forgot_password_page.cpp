@@ -71,7 +71,11 @@ private slots:
         QVERIFY(mail.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(mail.readAll());
         QVERIFY(text.contains(kEmail));
-        QVERIFY(text.contains("Reset your password"));
+        // In the interface language, with the link that opens the program's reset page.
+        QVERIFY(text.contains(QStringLiteral("\r\nSubject: =?UTF-8?B?")
+                              + QString::fromLatin1(QStringLiteral("Réinitialisez votre mot de passe").toUtf8().toBase64())
+                              + QStringLiteral("?=\r\n")));
+        QVERIFY(text.contains(QStringLiteral("\r\n    zelvo512://auth/action?mode=resetPassword&oobCode=")));
     }
 
     void theAddressIsCheckedAsTyped_data()

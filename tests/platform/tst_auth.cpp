@@ -1,6 +1,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/first_value.h"
 #include "platform/async/wait.h"
+#include "platform/firebase/action_link.h"
 #include "platform/firebase/app.h"
 #include "platform/firebase/auth.h"
 #include "platform/firebase/local/local_accounts.h"
@@ -81,9 +82,23 @@ class TestAuth : public QObject {
         const QStringList mails = outbox.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
         return mails.isEmpty() ? QString() : QString::fromUtf8(readAll(outbox.absoluteFilePath(mails.last())));
     }
+    // The mail's link, as the accounts' page reads it.
+    static std::optional<fb::ActionLink> linkInMail(const QString &mail)
+    {
+        const QString link = QRegularExpression(QStringLiteral("\\r\\n    (zelvo512:\\S+)\\r\\n")).match(mail).captured(1);
+        return fb::ActionLink::parse(link);
+    }
     static QString codeInMail(const QString &mail)
     {
-        return QRegularExpression(QStringLiteral("\\n    (\\S+)\\r\\n")).match(mail).captured(1);
+        const auto link = linkInMail(mail);
+        return link ? link->code : QString();
+    }
+    static QString decodedSubject(const QString &mail)
+    {
+        QString subject = QRegularExpression(QStringLiteral("\\r\\nSubject: ([^\\r]*)\\r\\n")).match(mail).captured(1);
+        if (subject.startsWith(QLatin1String("=?UTF-8?B?")) && subject.endsWith(QLatin1String("?=")))
+            subject = QString::fromUtf8(QByteArray::fromBase64(subject.mid(10, subject.size() - 12).toLatin1()));
+        return subject;
     }
 
 private slots:
@@ -457,11 +472,118 @@ private slots:
         QCOMPARE(codeOf(auth()->sendPasswordResetEmail(QStringLiteral("nobody"))), QStringLiteral("invalid-email"));
     }
 
+    void mailsCarryTheirLinkInTheClientsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("reset fr") << "fr" << true << "Réinitialisez votre mot de passe" << "choisir un nouveau mot de passe";
+        QTest::newRow("reset tr") << "tr" << true << "Şifrenizi sıfırlayın" << "Yeni bir şifre seçmek için";
+        QTest::newRow("reset en") << "en" << true << "Reset your password" << "choose a new password";
+        QTest::newRow("reset, no language") << "" << true << "Reset your password" << "choose a new password";
+        QTest::newRow("verify fr") << "fr" << false << "Vérifiez votre adresse e-mail" << "est bien votre adresse";
+        QTest::newRow("verify tr") << "tr" << false << "E-posta adresinizi doğrulayın" << "size ait olduğunu";
+        QTest::newRow("verify en") << "en" << false << "Verify your email" << "is your address";
+    }
+    void mailsCarryTheirLinkInTheClientsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, reset);
+        QFETCH(QString, subject);
+        QFETCH(QString, phrase);
+        createAccount();
+        auth()->setLanguageCode(language);
+        if (reset)
+            waitForTask(auth()->sendPasswordResetEmail(kEmail));
+        else
+            waitForTask(auth()->sendEmailVerification());
+        const QString mail = latestMail();
+        QCOMPARE(decodedSubject(mail), subject);
+        QVERIFY2(mail.contains(phrase), qPrintable(mail));
+        const auto link = linkInMail(mail);
+        QVERIFY2(link, qPrintable(mail));
+        QVERIFY(link->mode == (reset ? fb::ActionLink::Mode::ResetPassword : fb::ActionLink::Mode::VerifyEmail));
+        // Where the desktop has no handler for the scheme, the program opens it itself.
+        QVERIFY(mail.contains(QStringLiteral("zelvo512 --open \"") + link->toString() + QLatin1Char('"')));
+        // The link holds only the code: nothing of the account.
+        QVERIFY(!link->toString().contains(QStringLiteral("ada"), Qt::CaseInsensitive));
+    }
+
+    void aResetCodeIsCheckedWithoutBeingUsedUpThenEndsWithTheReset()
+    {
+        createAccount();
+        waitForTask(auth()->signOut());
+        waitForTask(auth()->sendPasswordResetEmail(kEmail));
+        const QString first = codeInMail(latestMail());
+        Clock::advanceMs(1000);
+        waitForTask(auth()->sendPasswordResetEmail(kEmail));
+        const QString second = codeInMail(latestMail());
+        QVERIFY(!first.isEmpty() && first != second);
+        QCOMPARE(waitForTask(auth()->verifyPasswordResetCode(second)), kEmail);
+        QCOMPARE(waitForTask(auth()->verifyPasswordResetCode(second)), kEmail);
+        QCOMPARE(codeOf(auth()->verifyPasswordResetCode(QStringLiteral("not-a-code"))), QStringLiteral("invalid-action-code"));
+        // A verification code is no reset code.
+        waitForTask(auth()->signInWithEmailAndPassword(kEmail, kPassword));
+        // Mails are named by their time: this one comes last.
+        Clock::advanceMs(1000);
+        waitForTask(auth()->sendEmailVerification());
+        QCOMPARE(codeOf(auth()->verifyPasswordResetCode(codeInMail(latestMail()))), QStringLiteral("invalid-action-code"));
+        QCOMPARE(codeOf(auth()->confirmPasswordReset(codeInMail(latestMail()), QStringLiteral("after-reset"))),
+                 QStringLiteral("invalid-action-code"));
+
+        QCOMPARE(codeOf(auth()->confirmPasswordReset(second, QStringLiteral("after-reset"))), QString());
+        // Once the password changed, the other link of the account is void too.
+        QCOMPARE(codeOf(auth()->verifyPasswordResetCode(first)), QStringLiteral("invalid-action-code"));
+        QCOMPARE(codeOf(auth()->confirmPasswordReset(first, QStringLiteral("third-reset"))),
+                 QStringLiteral("invalid-action-code"));
+        QCOMPARE(codeOf(auth()->signInWithEmailAndPassword(kEmail, QStringLiteral("after-reset"))), QString());
+    }
+
+    void onlyTheAccountsLinkShapeIsRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("reset") << "zelvo512://auth/action?mode=resetPassword&oobCode=Ab-9_x" << true;
+        QTest::newRow("verify") << "zelvo512://auth/action?mode=verifyEmail&oobCode=Ab-9_x" << true;
+        QTest::newRow("upper-case scheme") << "ZELVO512://auth/action?mode=verifyEmail&oobCode=Ab" << true;
+        QTest::newRow("blanks around") << "  zelvo512://auth/action?mode=verifyEmail&oobCode=Ab\n" << true;
+        QTest::newRow("other scheme") << "https://auth/action?mode=resetPassword&oobCode=Ab" << false;
+        QTest::newRow("other host") << "zelvo512://evil/action?mode=resetPassword&oobCode=Ab" << false;
+        QTest::newRow("other path") << "zelvo512://auth/../action?mode=resetPassword&oobCode=Ab" << false;
+        QTest::newRow("user info") << "zelvo512://me@auth/action?mode=resetPassword&oobCode=Ab" << false;
+        QTest::newRow("port") << "zelvo512://auth:99/action?mode=resetPassword&oobCode=Ab" << false;
+        QTest::newRow("fragment") << "zelvo512://auth/action?mode=resetPassword&oobCode=Ab#x" << false;
+        QTest::newRow("unknown mode") << "zelvo512://auth/action?mode=deleteAccount&oobCode=Ab" << false;
+        QTest::newRow("no code") << "zelvo512://auth/action?mode=resetPassword" << false;
+        QTest::newRow("empty code") << "zelvo512://auth/action?mode=resetPassword&oobCode=" << false;
+        QTest::newRow("two codes") << "zelvo512://auth/action?mode=resetPassword&oobCode=Ab&oobCode=Cd" << false;
+        QTest::newRow("two modes") << "zelvo512://auth/action?mode=verifyEmail&mode=resetPassword&oobCode=Ab" << false;
+        QTest::newRow("path in the code") << "zelvo512://auth/action?mode=resetPassword&oobCode=..%2F..%2Fetc" << false;
+        QTest::newRow("command in the code") << "zelvo512://auth/action?mode=resetPassword&oobCode=a%3Brm%20-rf" << false;
+        QTest::newRow("very long") << "zelvo512://auth/action?mode=resetPassword&oobCode=" + QString(3000, QLatin1Char('a'))
+                                   << false;
+        QTest::newRow("an option") << "--data=/tmp" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void onlyTheAccountsLinkShapeIsRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        const auto link = fb::ActionLink::parse(text);
+        QCOMPARE(link.has_value(), accepted);
+        if (link) {
+            QCOMPARE(link->code, text.contains(QLatin1String("Ab-9_x")) ? QStringLiteral("Ab-9_x") : QStringLiteral("Ab"));
+            QCOMPARE(fb::ActionLink::parse(link->toString())->code, link->code);
+        }
+    }
+
     void resetCodesExpire()
     {
         createAccount();
         waitForTask(auth()->sendPasswordResetEmail(kEmail));
         Clock::advanceMs(2 * 60 * 60 * 1000);
+        QCOMPARE(codeOf(auth()->verifyPasswordResetCode(codeInMail(latestMail()))), QStringLiteral("expired-action-code"));
         QCOMPARE(codeOf(auth()->confirmPasswordReset(codeInMail(latestMail()), QStringLiteral("after-reset"))),
                  QStringLiteral("expired-action-code"));
     }

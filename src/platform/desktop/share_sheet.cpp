@@ -26,6 +26,31 @@ QCoro::Task<QString> systemSaveDialog(QString suggestedPath)
     co_return co_await chosen;
 }
 
+namespace {
+
+QString kindText(FileActionFailure::Kind kind)
+{
+    switch (kind) {
+    case FileActionFailure::Kind::CreateFolder:
+        return QStringLiteral("Cannot create the folder ");
+    case FileActionFailure::Kind::Replace:
+        return QStringLiteral("Cannot replace ");
+    case FileActionFailure::Kind::Copy:
+        return QStringLiteral("Cannot copy the file to ");
+    case FileActionFailure::Kind::Write:
+        return QStringLiteral("Cannot write ");
+    }
+    return {};
+}
+
+} // namespace
+
+FileActionFailure::FileActionFailure(Kind kind, QString path, QString detail)
+    : Exception(kindText(kind) + path + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')'))),
+      m_kind(kind), m_path(std::move(path)), m_detail(std::move(detail))
+{
+}
+
 ShareSheet::ShareSheet(SaveDialog saveDialog, std::shared_ptr<UrlLauncher> launcher)
     : m_saveDialog(saveDialog ? std::move(saveDialog) : SaveDialog(&systemSaveDialog)),
       m_launcher(launcher ? std::move(launcher)
@@ -35,22 +60,32 @@ ShareSheet::ShareSheet(SaveDialog saveDialog, std::shared_ptr<UrlLauncher> launc
 
 QCoro::Task<bool> ShareSheet::saveCopy(QString file) const
 {
-    const QString suggested =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QFileInfo(file).fileName());
-    const QString target = co_await m_saveDialog(suggested);
+    // A new account or machine may not have its Documents folder yet: the dialog opens in it.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        QDir().mkpath(documents);
+    const QString suggested = QDir(documents).filePath(QFileInfo(file).fileName());
+    const SaveDialog dialog = m_saveDialog;
+    const QString target = co_await dialog(suggested);
     if (target.isEmpty())
         co_return false;
     if (QFileInfo(target).canonicalFilePath() == QFileInfo(file).canonicalFilePath())
         co_return true;
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw FileActionFailure(FileActionFailure::Kind::CreateFolder, folder);
     // The dialog asked before replacing an existing file.
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-        throw Exception(QStringLiteral("Impossible de remplacer ") + target);
-    if (!QFile::copy(file, target))
-        throw Exception(QStringLiteral("Impossible de copier le fichier vers ") + target);
+    QFile existing(target);
+    if (existing.exists() && !existing.remove())
+        throw FileActionFailure(FileActionFailure::Kind::Replace, target, existing.errorString());
+    QFile source(file);
+    if (!source.copy(target))
+        throw FileActionFailure(FileActionFailure::Kind::Copy, target, source.errorString());
     co_return true;
 }
 
-void ShareSheet::showInFolder(const QString &file) const
+QCoro::Task<void> ShareSheet::showInFolder(QString file) const
 {
-    m_launcher->launchOrThrow(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+    const auto launcher = m_launcher;
+    co_await launcher->launchOrThrow(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
 }

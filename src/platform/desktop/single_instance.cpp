@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryFile>
+#include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -16,14 +18,21 @@ QString serverName(const QString &dataDir)
     return QStringLiteral("zelvo512-") + QString::fromLatin1(digest);
 }
 
-// Asks the instance listening on `name` for its window; whether one answered.
-bool raiseRunning(const QString &name)
+// Asks the instance listening on `name` for its window, handing it `message`; whether one answered.
+bool raiseRunning(const QString &name, const QString &message)
 {
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(1000))
         return false;
+    const QByteArray bytes = message.toUtf8();
+    if (!bytes.isEmpty() && bytes.size() <= SingleInstance::kMaxMessageBytes) {
+        socket.write(bytes);
+        socket.waitForBytesWritten(1000);
+    }
     socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(1000);
     return true;
 }
 
@@ -43,7 +52,7 @@ QString whyUnwritable(const QString &dataDir)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &dataDir, QObject *parent) : QObject(parent)
+SingleInstance::SingleInstance(const QString &dataDir, QObject *parent, const QString &message) : QObject(parent)
 {
     QDir().mkpath(dataDir);
     m_lock = std::make_unique<QLockFile>(QDir(dataDir).absoluteFilePath(lockFileName()));
@@ -56,7 +65,7 @@ SingleInstance::SingleInstance(const QString &dataDir, QObject *parent) : QObjec
         return;
     }
     // An instance running on the folder answers, whether it holds the lock or could make none.
-    if (raiseRunning(name))
+    if (raiseRunning(name, message))
         return;
     // Otherwise a lock that is held, or left by a process that died on a folder where it cannot
     // be taken over, is only another instance where the folder can be written.
@@ -82,9 +91,23 @@ void SingleInstance::serve(const QString &name)
     m_server->listen(name);
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            socket->disconnectFromServer();
-            emit activationRequested();
+            // The later instance writes its message, if any, and hangs up; a longer one is cut off.
+            auto received = std::make_shared<QByteArray>();
+            const auto take = [socket, received] {
+                const QByteArray bytes = socket->readAll();
+                if (received->size() <= kMaxMessageBytes)
+                    received->append(bytes.left(kMaxMessageBytes + 1 - received->size()));
+            };
+            connect(socket, &QLocalSocket::readyRead, socket, take);
+            connect(socket, &QLocalSocket::disconnected, this, [this, socket, received, take] {
+                take();
+                socket->deleteLater();
+                emit activationRequested();
+                if (!received->isEmpty() && received->size() <= kMaxMessageBytes)
+                    emit messageReceived(QString::fromUtf8(*received));
+            });
+            // One that never hangs up is let go.
+            QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
         }
     });
 }

@@ -7,12 +7,13 @@
 #include <memory>
 
 // One running application per data folder: a lock file in the folder. A later instance finds it
-// held, asks the running one to show its window and is told to go. A folder where no lock file can
-// be made (read-only, full) is not taken for another instance: the program runs on it as it can.
+// held, asks the running one to show its window (handing it `message`, the link it was started
+// for) and is told to go. A folder where no lock file can be made (read-only, full) is not taken
+// for another instance: the program runs on it as it can.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    explicit SingleInstance(const QString &dataDir, QObject *parent = nullptr);
+    explicit SingleInstance(const QString &dataDir, QObject *parent = nullptr, const QString &message = {});
     ~SingleInstance() override;
 
     // False when another process (or another holder in this one) runs on the folder.
@@ -21,10 +22,13 @@ public:
     QString folderProblem() const { return m_folderProblem; }
 
     static QString lockFileName() { return QStringLiteral("zelvo512.lock"); }
+    static constexpr qsizetype kMaxMessageBytes = 4096;
 
 signals:
     // A later instance asked for the window.
     void activationRequested();
+    // What it handed over, when it had something (at most kMaxMessageBytes of UTF-8).
+    void messageReceived(const QString &message);
 
 private:
     void serve(const QString &name);

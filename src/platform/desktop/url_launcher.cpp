@@ -1,14 +1,59 @@
 #include "url_launcher.h"
 
+#include "platform/async/completer.h"
 #include "platform/exception.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
 
 UrlLauncher::UrlLauncher(StorageUrlResolver resolver, Opener opener)
-    : m_resolver(resolver ? std::move(resolver) : installedStorageUrlResolver()),
-      m_opener(opener ? std::move(opener) : [](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    : m_resolver(resolver ? std::move(resolver) : installedStorageUrlResolver())
 {
+    if (opener)
+        m_starter = [opener = std::move(opener)](QUrl url) -> QCoro::Task<bool> { co_return opener(url); };
+    else
+        m_starter = systemStarter();
+}
+
+UrlLauncher::UrlLauncher(StorageUrlResolver resolver, Starter starter)
+    : m_resolver(resolver ? std::move(resolver) : installedStorageUrlResolver()),
+      m_starter(starter ? std::move(starter) : systemStarter())
+{
+}
+
+UrlLauncher::Starter UrlLauncher::systemStarter(int startMs)
+{
+    return [startMs](QUrl url) -> QCoro::Task<bool> {
+#ifdef Q_OS_LINUX
+        // The URL is one argument of the opener, never a command line; it starts with its scheme,
+        // so the opener cannot read it as an option.
+        auto *process = new QProcess;
+        process->setProgram(QStringLiteral("xdg-open"));
+        process->setArguments({url.toString(QUrl::FullyEncoded)});
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        Completer<bool> started;
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, started](int code, QProcess::ExitStatus status) mutable {
+                             started.complete(status == QProcess::NormalExit && code == 0);
+                             process->deleteLater();
+                         });
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, started](QProcess::ProcessError error) mutable {
+            if (error != QProcess::FailedToStart)
+                return;
+            started.complete(false);
+            process->deleteLater();
+        });
+        // Still running: it waits for the application it started.
+        QTimer::singleShot(startMs, process, [started]() mutable { started.complete(true); });
+        process->start();
+        co_return co_await started;
+#else
+        co_return QDesktopServices::openUrl(url);
+#endif
+    };
 }
 
 QUrl UrlLauncher::target(const QUrl &url) const
@@ -41,15 +86,21 @@ QUrl UrlLauncher::target(const QUrl &url) const
 
 bool UrlLauncher::canLaunch(const QUrl &url) const { return !target(url).isEmpty(); }
 
-bool UrlLauncher::launch(const QUrl &url) const
+QCoro::Task<bool> UrlLauncher::launch(QUrl url) const
 {
     const QUrl t = target(url);
-    return !t.isEmpty() && m_opener(t);
+    if (t.isEmpty())
+        co_return false;
+    const Starter starter = m_starter;
+    co_return co_await starter(t);
 }
 
-void UrlLauncher::launchOrThrow(const QUrl &url) const
+QCoro::Task<void> UrlLauncher::launchOrThrow(QUrl url) const
 {
-    if (!canLaunch(url))
+    const QUrl t = target(url);
+    if (t.isEmpty())
         throw Exception(QStringLiteral("Could not launch URL"));
-    launch(url);
+    const Starter starter = m_starter;
+    if (!co_await starter(t))
+        throw LaunchFailure(t.isLocalFile() ? t.toLocalFile() : t.toString());
 }

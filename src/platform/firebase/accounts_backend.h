@@ -26,6 +26,8 @@ public:
     virtual void closeSession() = 0;
     virtual QCoro::Task<void> forgetKeptSession() = 0;
 
+    // The language of the mails and pages the service sends ("fr", "en", "tr"); by default the service's own.
+    virtual void setLanguageCode(const QString &) {}
     virtual QCoro::Task<void> sendPasswordReset(QString email) = 0;
     virtual QCoro::Task<void> sendVerification(QString uid) = 0;
     // The account as stored now: user-not-found when deleted, user-disabled when disabled.
@@ -38,6 +40,13 @@ public:
 
     virtual QCoro::Task<void> applyActionCode(QString code) = 0;
     virtual QCoro::Task<void> confirmPasswordReset(QString code, QString newPassword) = 0;
+    // The address a reset code was issued for, without using the code up.
+    virtual QCoro::Task<QString> verifyPasswordResetCode(QString code)
+    {
+        throw FirebaseAuthException(QStringLiteral("operation-not-allowed"),
+                                    QStringLiteral("This accounts service does not check reset codes."));
+        co_return QString();
+    }
 
     // The open sign-in's ID token for other services, refreshed when it is about to expire; empty when
     // the backend has none (the embedded one, whose services read the signed-in account from the App).

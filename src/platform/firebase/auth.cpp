@@ -240,6 +240,18 @@ QCoro::Task<void> Auth::confirmPasswordReset(QString code, QString newPassword)
     co_await backend->confirmPasswordReset(code, newPassword);
 }
 
+QCoro::Task<QString> Auth::verifyPasswordResetCode(QString code)
+{
+    const auto backend = m_backend;
+    co_return co_await backend->verifyPasswordResetCode(code);
+}
+
+void Auth::setLanguageCode(const QString &code)
+{
+    m_languageCode = code;
+    m_backend->setLanguageCode(code);
+}
+
 QCoro::Task<QString> Auth::idToken(bool forceRefresh)
 {
     QPointer<Auth> self(this);

@@ -101,6 +101,12 @@ public:
     // The codes the mails carry.
     QCoro::Task<void> applyActionCode(QString code);
     QCoro::Task<void> confirmPasswordReset(QString code, QString newPassword);
+    // The account's address for a reset code that still holds; the code stays usable.
+    QCoro::Task<QString> verifyPasswordResetCode(QString code);
+
+    // The language of the mails the accounts service sends ("fr", "en" or "tr").
+    void setLanguageCode(const QString &code);
+    QString languageCode() const { return m_languageCode; }
 
     // The signed-in account's ID token for the cloud services ("Authorization: Bearer"), renewed
     // when it is about to expire or when `forceRefresh`; empty with the embedded backend.
@@ -124,6 +130,7 @@ private:
     std::shared_ptr<detail::AccountsBackend> m_backend;
     std::shared_ptr<local::LocalAccountsBackend> m_local;
     std::optional<User> m_currentUser;
+    QString m_languageCode;
     StreamController<std::optional<User>> m_state{true};
 };
 

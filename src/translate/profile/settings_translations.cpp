@@ -66,6 +66,17 @@ TranslationTable buildSettingsTable()
         // The share step of this desktop: a copy where the user chooses, or the file's folder.
         {"shareSaveCopy", "Enregistrer une copie", "Save a copy", "Bir kopyasını kaydet"},
         {"shareShowInFolder", "Afficher dans le dossier", "Show in folder", "Klasörde göster"},
+        {"shareCopyPath", "Copier le chemin", "Copy path", "Yolu kopyala"},
+        {"sharePathCopied", "Chemin copié", "Path copied", "Yol kopyalandı"},
+        // What went wrong on a file, with its path.
+        {"folderCreateFailed", "Impossible de créer le dossier %1", "Cannot create the folder %1",
+         "%1 klasörü oluşturulamadı"},
+        {"replaceFailed", "Impossible de remplacer %1", "Cannot replace %1", "%1 değiştirilemedi"},
+        {"copyFailed", "Impossible de copier le fichier vers %1", "Cannot copy the file to %1",
+         "Dosya %1 konumuna kopyalanamadı"},
+        {"writeFailed", "Impossible d'écrire %1", "Cannot write %1", "%1 yazılamadı"},
+        {"openFailed", "Aucune application n'a pu ouvrir %1", "No application could open %1",
+         "%1 açacak bir uygulama bulunamadı"},
         {"close", "Fermer", "Close", "Kapat"},
         // The password change.
         {"currentPassword", "Mot de passe actuel", "Current Password", "Mevcut şifre"},

@@ -75,6 +75,34 @@ private slots:
         QVERIFY(raised.wait());
     }
 
+    // The link a later instance was started for reaches the running one; nothing else is read.
+    void aLaterInstanceHandsOverItsLink_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("link") << "zelvo512://auth/action?mode=verifyEmail&oobCode=Zoé" << true;
+        QTest::newRow("nothing") << "" << false;
+        QTest::newRow("too long") << QString(SingleInstance::kMaxMessageBytes + 1, QLatin1Char('a')) << false;
+    }
+    void aLaterInstanceHandsOverItsLink()
+    {
+        QFETCH(QString, message);
+        QFETCH(bool, delivered);
+        QTemporaryDir dir;
+        SingleInstance first(dir.path());
+        QSignalSpy raised(&first, &SingleInstance::activationRequested);
+        QSignalSpy received(&first, &SingleInstance::messageReceived);
+        {
+            SingleInstance second(dir.path(), nullptr, message);
+            QVERIFY(!second.isFirst());
+        }
+        QVERIFY(raised.wait());
+        QTest::qWait(50);
+        QCOMPARE(received.count(), delivered ? 1 : 0);
+        if (delivered)
+            QCOMPARE(received.first().first().toString(), message);
+    }
+
     void folderIsFreeOnceTheFirstHasGone()
     {
         QTemporaryDir dir;

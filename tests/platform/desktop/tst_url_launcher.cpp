@@ -1,3 +1,4 @@
+#include "platform/async/wait.h"
 #include "platform/desktop/url_launcher.h"
 #include "platform/exception.h"
 
@@ -75,9 +76,9 @@ private slots:
         QFETCH(QString, url);
         UrlLauncher l = launcher();
         QVERIFY(!l.canLaunch(QUrl(url)));
-        QVERIFY(!l.launch(QUrl(url)));
+        QVERIFY(!waitForTask(l.launch(QUrl(url))));
         try {
-            l.launchOrThrow(url);
+            waitForTask(l.launchOrThrow(url));
             QFAIL("no failure");
         } catch (const Exception &e) {
             QCOMPARE(e.toString(), QStringLiteral("Exception: Could not launch URL"));
@@ -96,7 +97,7 @@ private slots:
         UrlLauncher l = launcher();
         l.setAllowedFolders({allowed.path()});
         const QUrl folder = QUrl::fromLocalFile(allowed.filePath(QStringLiteral("zelvo512_exportAB12")));
-        QVERIFY(l.launch(folder));
+        QVERIFY(waitForTask(l.launch(folder)));
         QCOMPARE(m_opened, QList<QUrl>{folder});
         QVERIFY(l.canLaunch(QUrl::fromLocalFile(allowed.path())));
         // Files would be run by their handler; other folders are not ours.
@@ -125,7 +126,7 @@ private slots:
         QFETCH(QString, url);
         UrlLauncher l = launcher();
         QVERIFY(l.canLaunch(QUrl(url)));
-        l.launchOrThrow(url);
+        waitForTask(l.launchOrThrow(url));
         QCOMPARE(m_opened, QList<QUrl>{QUrl(url)});
     }
 
@@ -133,16 +134,74 @@ private slots:
     {
         UrlLauncher l = launcher();
         QVERIFY(l.canLaunch(QUrl(kStoredUrl)));
-        QVERIFY(l.launch(QUrl(kStoredUrl)));
+        QVERIFY(waitForTask(l.launch(QUrl(kStoredUrl))));
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_storedFile)});
     }
 
-    void theAnswerOfTheOpenIsNotUsed()
+    // Nothing started for the target: a failure naming it, never a silent success.
+    void noApplicationStartedIsAFailureThatNamesTheTarget_data()
     {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("web address") << "https://example.com/a" << "https://example.com/a";
+        QTest::newRow("stored file") << kStoredUrl << "";
+    }
+    void noApplicationStartedIsAFailureThatNamesTheTarget()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, target);
+        if (target.isEmpty())
+            target = m_storedFile;
         UrlLauncher l = launcher(false);
-        l.launchOrThrow(QStringLiteral("https://example.com"));
-        QCOMPARE(m_opened.size(), 1);
-        QVERIFY(!l.launch(QUrl(QStringLiteral("https://example.com"))));
+        QVERIFY(!waitForTask(l.launch(QUrl(url))));
+        try {
+            waitForTask(l.launchOrThrow(url));
+            QFAIL("no failure");
+        } catch (const LaunchFailure &e) {
+            QCOMPARE(e.target(), target);
+            QCOMPARE(e.toString(), QStringLiteral("Exception: No application could open ") + target);
+        }
+        QCOMPARE(m_opened.size(), 2);
+    }
+
+    // The desktop's opener, here a script of the test's own in the place of xdg-open.
+    void theDesktopsOpenerTellsWhetherAnApplicationStarted_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("opened and returned") << "exit 0" << true;
+        QTest::newRow("no application for it") << "echo 'no method available' >&2; exit 3" << false;
+        QTest::newRow("the application it started failed") << "exit 4" << false;
+        QTest::newRow("waits for the application it started") << "/bin/sleep 5" << true;
+        QTest::newRow("no opener at all") << "" << false;
+    }
+    void theDesktopsOpenerTellsWhetherAnApplicationStarted()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, started);
+        QTemporaryDir bin;
+        const QString seen = bin.filePath(QStringLiteral("seen"));
+        if (!script.isEmpty()) {
+            QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(opener.open(QIODevice::WriteOnly));
+            opener.write(("#!/bin/sh\nprintf '%s' \"$1\" > '" + seen + "'\n" + script + "\n").toUtf8());
+            opener.close();
+            QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8());
+        UrlLauncher l(StorageUrlResolver{}, UrlLauncher::systemStarter(500));
+        l.setAllowedFolders({m_dir.path()});
+        const QUrl folder = QUrl::fromLocalFile(m_dir.path());
+        const bool answer = waitForTask(l.launch(folder));
+        qputenv("PATH", path);
+        QCOMPARE(answer, started);
+        if (!script.isEmpty()) {
+            QFile written(seen);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            // One argument: the address itself.
+            QCOMPARE(QString::fromUtf8(written.readAll()), folder.toString(QUrl::FullyEncoded));
+        }
     }
 
     void theInstalledResolverServesLaunchersMadeBeforeIt()
@@ -154,7 +213,7 @@ private slots:
         QVERIFY(!l.canLaunch(QUrl(kStoredUrl))); // nothing installed: every URL resolves to nothing
         const QString stored = m_storedFile;
         setStorageUrlResolver([stored](const QUrl &url) { return url.toString() == kStoredUrl ? stored : QString(); });
-        QVERIFY(l.launch(QUrl(kStoredUrl)));
+        QVERIFY(waitForTask(l.launch(QUrl(kStoredUrl))));
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_storedFile)});
     }
 };

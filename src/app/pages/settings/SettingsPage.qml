@@ -269,8 +269,8 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        width: Math.min(parent ? parent.width - 48 : 440, 440)
+        closePolicy: screenState.shareBusy ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        width: Math.min(parent ? parent.width - 48 : 520, 520)
         title: page.tr("exportData")
         onClosed: screenState.shareDismiss()
 
@@ -282,21 +282,49 @@ Item {
                 objectName: "sharedFileName"
                 Layout.fillWidth: true
                 text: screenState.sharedFileName
-                textStyle: "bodyMedium"
-                color: Theme.current.secondaryText
+                textFormat: Text.PlainText
+                textStyle: "titleMedium"
+                font.bold: true
                 wrapMode: Text.WrapAnywhere
+            }
+            // Where the file is, to select or copy.
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                TextEdit {
+                    objectName: "sharedFilePath"
+                    Layout.fillWidth: true
+                    text: screenState.sharedFile
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.WrapAnywhere
+                    font.family: AppTheme.bodyFamily
+                    font.pixelSize: 13
+                    color: Theme.current.secondaryText
+                    selectionColor: AppTheme.withOpacity(AppTheme.accentAmber, 0.5)
+                    selectedTextColor: Theme.current.text
+                }
+                AppTextButton {
+                    objectName: "shareCopyPath"
+                    Layout.alignment: Qt.AlignTop
+                    text: page.tr(screenState.sharedPathCopied ? "sharePathCopied" : "shareCopyPath")
+                    onClicked: screenState.copySharedPath()
+                }
             }
             AppButton {
                 objectName: "shareSaveCopy"
                 Layout.fillWidth: true
                 iconName: "save_alt"
                 text: page.tr("shareSaveCopy")
+                enabled: !screenState.shareBusy
                 onClicked: screenState.shareSaveCopy()
             }
             AppOutlinedButton {
                 objectName: "shareShowInFolder"
                 Layout.fillWidth: true
                 text: page.tr("shareShowInFolder")
+                enabled: !screenState.shareBusy
                 onClicked: screenState.shareShowInFolder()
             }
         }
@@ -304,6 +332,7 @@ Item {
             AppTextButton {
                 objectName: "shareClose"
                 text: page.tr("close")
+                enabled: !screenState.shareBusy
                 onClicked: screenState.shareDismiss()
             }
         }

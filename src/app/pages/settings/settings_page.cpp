@@ -10,8 +10,10 @@
 #include "services/export_service.h"
 #include "translate/profile/settings_translations.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -105,7 +107,7 @@ QString SettingsPageState::_writeJsonExport(const QString &json)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder))
-        throw Exception(QStringLiteral("Dossier Documents introuvable"));
+        throw FileActionFailure(FileActionFailure::Kind::CreateFolder, folder);
     QString path;
     do {
         path = folder + QStringLiteral("/zelvo512_export_") + QString::number(ExportService::uniqueStampMs())
@@ -114,8 +116,7 @@ QString SettingsPageState::_writeJsonExport(const QString &json)
     QSaveFile file(path);
     const QByteArray bytes = json.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(QStringLiteral("Écriture impossible: ") + path + QStringLiteral(" (") + file.errorString()
-                        + QLatin1Char(')'));
+        throw FileActionFailure(FileActionFailure::Kind::Write, path, file.errorString());
     return path;
 }
 
@@ -152,7 +153,7 @@ QCoro::Task<> SettingsPageState::_exportData(QString format)
         messenger().showSuccess(t(QStringLiteral("exportSuccess")), false, kExportSuccessMs);
         co_return;
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = failureText(std::current_exception());
     }
     if (!*alive)
         co_return;
@@ -160,11 +161,43 @@ QCoro::Task<> SettingsPageState::_exportData(QString format)
     messenger().showError(errorPrefix + failure);
 }
 
+QString SettingsPageState::failureText(std::exception_ptr failure) const
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FileActionFailure &e) {
+        switch (e.kind()) {
+        case FileActionFailure::Kind::CreateFolder:
+            return t(QStringLiteral("folderCreateFailed")).arg(e.path());
+        case FileActionFailure::Kind::Replace:
+            return t(QStringLiteral("replaceFailed")).arg(e.path());
+        case FileActionFailure::Kind::Copy:
+            return t(QStringLiteral("copyFailed")).arg(e.path());
+        case FileActionFailure::Kind::Write:
+            return t(QStringLiteral("writeFailed")).arg(e.path());
+        }
+    } catch (const LaunchFailure &e) {
+        return t(QStringLiteral("openFailed")).arg(e.target());
+    } catch (...) {
+    }
+    return errorText(failure);
+}
+
+void SettingsPageState::setShareBusy(bool busy)
+{
+    if (busy == m_shareBusy)
+        return;
+    m_shareBusy = busy;
+    emit shareBusyChanged();
+}
+
 void SettingsPageState::endShare(std::exception_ptr failure)
 {
     if (m_sharedFile.isEmpty())
         return;
     m_sharedFile.clear();
+    m_pathCopied = false;
+    setShareBusy(false);
     emit sharedFileChanged();
     Completer<> done = m_shareDone;
     if (failure)
@@ -173,24 +206,48 @@ void SettingsPageState::endShare(std::exception_ptr failure)
         done.complete();
 }
 
-void SettingsPageState::shareDismiss() { endShare(); }
+void SettingsPageState::shareDismiss()
+{
+    // A choice under way ends the step itself.
+    if (!m_shareBusy)
+        endShare();
+}
 
-void SettingsPageState::shareShowInFolder()
+void SettingsPageState::copySharedPath()
 {
     if (m_sharedFile.isEmpty())
         return;
+    QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(m_sharedFile));
+    m_pathCopied = true;
+    emit sharedFileChanged();
+}
+
+void SettingsPageState::shareShowInFolder()
+{
+    if (!m_sharedFile.isEmpty() && !m_shareBusy)
+        showSharedFolder();
+}
+
+QCoro::Task<> SettingsPageState::showSharedFolder()
+{
+    const auto alive = aliveFlag();
+    auto sheet = container()->readShared(shareSheetProvider);
+    const QString file = m_sharedFile;
+    setShareBusy(true);
     std::exception_ptr failure;
     try {
-        container()->read(shareSheetProvider).showInFolder(m_sharedFile);
+        co_await sheet->showInFolder(file);
     } catch (...) {
         failure = std::current_exception();
     }
-    endShare(failure);
+    // Green only once the file manager started; red with the folder when none did.
+    if (*alive && m_sharedFile == file)
+        endShare(failure);
 }
 
 void SettingsPageState::shareSaveCopy()
 {
-    if (!m_sharedFile.isEmpty())
+    if (!m_sharedFile.isEmpty() && !m_shareBusy)
         saveSharedCopy();
 }
 
@@ -199,6 +256,7 @@ QCoro::Task<> SettingsPageState::saveSharedCopy()
     const auto alive = aliveFlag();
     auto sheet = container()->readShared(shareSheetProvider);
     const QString file = m_sharedFile;
+    setShareBusy(true);
     std::exception_ptr failure;
     try {
         co_await sheet->saveCopy(file);

@@ -23,6 +23,10 @@ class SettingsPageState : public ScreenState {
     // The file offered by the share step; empty while none is offered.
     Q_PROPERTY(QString sharedFile READ sharedFile NOTIFY sharedFileChanged)
     Q_PROPERTY(QString sharedFileName READ sharedFileName NOTIFY sharedFileChanged)
+    // While a choice of the share step runs (the file manager starting, the copy being written).
+    Q_PROPERTY(bool shareBusy READ shareBusy NOTIFY shareBusyChanged)
+    // The shared file's path was put on the clipboard.
+    Q_PROPERTY(bool sharedPathCopied READ sharedPathCopied NOTIFY sharedFileChanged)
 public:
     static constexpr int kExportSuccessMs = 3000;
 
@@ -36,6 +40,8 @@ public:
     bool exporting() const { return m_exporting; }
     QString sharedFile() const { return m_sharedFile; }
     QString sharedFileName() const;
+    bool shareBusy() const { return m_shareBusy; }
+    bool sharedPathCopied() const { return m_pathCopied; }
 
     Q_INVOKABLE QString t(const QString &key) const;
     // "push", "email" or "sms": shown at once, then stored.
@@ -49,6 +55,10 @@ public:
     Q_INVOKABLE void shareSaveCopy();
     Q_INVOKABLE void shareShowInFolder();
     Q_INVOKABLE void shareDismiss();
+    Q_INVOKABLE void copySharedPath();
+
+    // The failure's text in the interface language where it is one of ours about a file.
+    QString failureText(std::exception_ptr failure) const;
 
     QCoro::Task<> _loadNotificationPreferences();
     QCoro::Task<> _exportData(QString format);
@@ -62,6 +72,7 @@ signals:
     void backingUpChanged();
     void exportingChanged();
     void sharedFileChanged();
+    void shareBusyChanged();
 
 protected:
     void start() override;
@@ -70,6 +81,8 @@ private:
     void setExporting(bool exporting);
     void endShare(std::exception_ptr failure = {});
     QCoro::Task<> saveSharedCopy();
+    QCoro::Task<> showSharedFolder();
+    void setShareBusy(bool busy);
 
     bool m_push = true;
     bool m_email = true;
@@ -78,5 +91,7 @@ private:
     bool m_backingUp = false;
     bool m_exporting = false;
     QString m_sharedFile;
+    bool m_shareBusy = false;
+    bool m_pathCopied = false;
     Completer<> m_shareDone;
 };

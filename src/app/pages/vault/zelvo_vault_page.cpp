@@ -216,11 +216,27 @@ void ZelvoVaultPageState::downloadDocument(const QString &documentId)
         messenger.showError(text("errorDownloadingDocument"));
         return;
     }
+    runDownload(url);
+}
+
+QCoro::Task<> ZelvoVaultPageState::runDownload(QString url)
+{
+    QPointer<ZelvoVaultPageState> self(this);
+    auto launcher = m_container->readShared(urlLauncherProvider);
+    QString failure;
     try {
-        m_container->read(urlLauncherProvider).launchOrThrow(url);
+        co_await launcher->launchOrThrow(url);
+        co_return;
+    } catch (const LaunchFailure &e) {
+        // The file is there, but nothing on this desktop opens it: say where it is.
+        if (self)
+            failure = text("openFailed").arg(e.target());
     } catch (...) {
-        messenger.showError(text("errorDownloadingDocument") + QStringLiteral(": ") + errorText(std::current_exception()));
+        failure = errorText(std::current_exception());
     }
+    if (self && m_container)
+        m_container->read(snackBarMessengerProvider).showError(text("errorDownloadingDocument") + QStringLiteral(": ")
+                                                               + failure);
 }
 
 void ZelvoVaultPageState::deleteDocument(const QString &documentId)

@@ -66,6 +66,7 @@ private:
     QCoro::Task<> readPropertyTitle(QString propertyId, int generation);
     QCoro::Task<> runForm(QString documentId);
     QCoro::Task<> runDelete(Value record);
+    QCoro::Task<> runDownload(QString url);
     QString text(const QString &key) const;
     const Value *recordById(const QString &documentId) const;
 

@@ -433,19 +433,19 @@ QString LocalAccounts::issueActionCode(const QString &uid, const QString &kind, 
     return QString::fromLatin1(code);
 }
 
-AccountRecord LocalAccounts::consumeActionCode(const QString &code, const QString &kind)
+namespace {
+
+FirebaseAuthException invalidActionCode()
 {
-    const QByteArray hash = secretHash(code.toUtf8());
-    Statement s(m_db, "SELECT uid, expires_at FROM action_codes WHERE code_hash = ? AND kind = ?");
-    s.bind(1, hash).bind(2, kind);
-    if (!s.step())
-        throw authError("invalid-action-code",
-                        "The action code is invalid. This can happen if the code is malformed, expired, or has "
-                        "already been used.");
-    const QString uid = s.text(0);
-    const qint64 expires = s.integer(1);
-    Statement del(m_db, "DELETE FROM action_codes WHERE code_hash = ?");
-    del.bind(1, hash).step();
+    return authError("invalid-action-code",
+                     "The action code is invalid. This can happen if the code is malformed, expired, or has "
+                     "already been used.");
+}
+
+} // namespace
+
+AccountRecord LocalAccounts::actionCodeAccount(const QString &uid, qint64 expires) const
+{
     if (expires <= Clock::nowMs())
         throw authError("expired-action-code", "The action code has expired.");
     const auto a = account(uid);
@@ -455,6 +455,35 @@ AccountRecord LocalAccounts::consumeActionCode(const QString &code, const QStrin
     if (a->disabled)
         throw authError("user-disabled", "The user account has been disabled by an administrator.");
     return *a;
+}
+
+AccountRecord LocalAccounts::consumeActionCode(const QString &code, const QString &kind)
+{
+    const QByteArray hash = secretHash(code.toUtf8());
+    Statement s(m_db, "SELECT uid, expires_at FROM action_codes WHERE code_hash = ? AND kind = ?");
+    s.bind(1, hash).bind(2, kind);
+    if (!s.step())
+        throw invalidActionCode();
+    const QString uid = s.text(0);
+    const qint64 expires = s.integer(1);
+    Statement del(m_db, "DELETE FROM action_codes WHERE code_hash = ?");
+    del.bind(1, hash).step();
+    return actionCodeAccount(uid, expires);
+}
+
+AccountRecord LocalAccounts::peekActionCode(const QString &code, const QString &kind) const
+{
+    Statement s(m_db, "SELECT uid, expires_at FROM action_codes WHERE code_hash = ? AND kind = ?");
+    s.bind(1, secretHash(code.toUtf8())).bind(2, kind);
+    if (!s.step())
+        throw invalidActionCode();
+    return actionCodeAccount(s.text(0), s.integer(1));
+}
+
+void LocalAccounts::discardActionCodes(const QString &uid, const QString &kind)
+{
+    Statement s(m_db, "DELETE FROM action_codes WHERE uid = ? AND kind = ?");
+    s.bind(1, uid).bind(2, kind).step();
 }
 
 } // namespace fb::local

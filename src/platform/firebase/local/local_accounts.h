@@ -71,10 +71,15 @@ public:
     QString issueActionCode(const QString &uid, const QString &kind, qint64 validMs);
     // Consumes the code: the account it was issued for; throws invalid-action-code / expired-action-code.
     AccountRecord consumeActionCode(const QString &code, const QString &kind);
+    // The same checks without using the code up.
+    AccountRecord peekActionCode(const QString &code, const QString &kind) const;
+    // Every code of that kind the account still has goes (a reset link once the password changed).
+    void discardActionCodes(const QString &uid, const QString &kind);
 
 private:
     explicit LocalAccounts(sqlite3 *db);
     std::optional<AccountRecord> findAccount(const char *where, const QString &arg) const;
+    AccountRecord actionCodeAccount(const QString &uid, qint64 expires) const;
     QByteArray passwordHashOf(const QString &uid) const;
     QCoro::Task<AccountRecord> checkPassword(AccountRecord account, QString password);
 

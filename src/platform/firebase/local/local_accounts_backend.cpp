@@ -1,5 +1,6 @@
 #include "local_accounts_backend.h"
 
+#include "../action_link.h"
 #include "local_accounts.h"
 #include "local_mail_outbox.h"
 #include "local_session_vault.h"
@@ -36,6 +37,58 @@ FirebaseAuthException userDisabled()
 {
     return FirebaseAuthException(QStringLiteral("user-disabled"),
                                  QStringLiteral("The user account has been disabled by an administrator."));
+}
+
+// The mails in the language the client asked for; English for any other.
+struct MailText {
+    QString subject;
+    QString body; // %1 the address, %2 the link
+};
+
+QString pick(const QString &language, const char *fr, const char *en, const char *tr)
+{
+    if (language == QLatin1String("fr"))
+        return QString::fromUtf8(fr);
+    if (language == QLatin1String("tr"))
+        return QString::fromUtf8(tr);
+    return QString::fromUtf8(en);
+}
+
+MailText resetMail(const QString &language)
+{
+    return {pick(language, "Réinitialisez votre mot de passe", "Reset your password", "Şifrenizi sıfırlayın"),
+            pick(language,
+                 "Bonjour,\n\nUne réinitialisation du mot de passe du compte %1 a été demandée.\n"
+                 "Ouvrez ce lien pour choisir un nouveau mot de passe (valable une heure, une seule fois) :\n\n"
+                 "    %2\n\nSi le lien n'ouvre pas le programme, lancez :\n\n    zelvo512 --open \"%2\"\n\n"
+                 "Si vous n'êtes pas à l'origine de cette demande, ignorez ce message ; votre mot de passe reste "
+                 "inchangé.\n",
+                 "Hello,\n\nSomeone asked to reset the password of the account %1.\n"
+                 "Open this link to choose a new password (valid for one hour, once):\n\n"
+                 "    %2\n\nIf the link does not open the program, run:\n\n    zelvo512 --open \"%2\"\n\n"
+                 "If you did not ask for it, ignore this message; your password stays as it is.\n",
+                 "Merhaba,\n\n%1 hesabının şifresinin sıfırlanması istendi.\n"
+                 "Yeni bir şifre seçmek için bu bağlantıyı açın (bir saat geçerlidir, yalnızca bir kez "
+                 "kullanılabilir):\n\n"
+                 "    %2\n\nBağlantı programı açmazsa şunu çalıştırın:\n\n    zelvo512 --open \"%2\"\n\n"
+                 "Bu isteği siz yapmadıysanız bu mesajı dikkate almayın; şifreniz olduğu gibi kalır.\n")};
+}
+
+MailText verificationMail(const QString &language)
+{
+    return {pick(language, "Vérifiez votre adresse e-mail", "Verify your email", "E-posta adresinizi doğrulayın"),
+            pick(language,
+                 "Bonjour,\n\nConfirmez que %1 est bien votre adresse en ouvrant ce lien (valable trois jours, "
+                 "une seule fois) :\n\n"
+                 "    %2\n\nSi le lien n'ouvre pas le programme, lancez :\n\n    zelvo512 --open \"%2\"\n\n"
+                 "Si vous n'avez pas créé de compte, ignorez ce message.\n",
+                 "Hello,\n\nConfirm that %1 is your address by opening this link (valid for three days, once):\n\n"
+                 "    %2\n\nIf the link does not open the program, run:\n\n    zelvo512 --open \"%2\"\n\n"
+                 "If you did not create an account, ignore this message.\n",
+                 "Merhaba,\n\n%1 adresinin size ait olduğunu bu bağlantıyı açarak onaylayın (üç gün geçerlidir, "
+                 "yalnızca bir kez kullanılabilir):\n\n"
+                 "    %2\n\nBağlantı programı açmazsa şunu çalıştırın:\n\n    zelvo512 --open \"%2\"\n\n"
+                 "Bir hesap oluşturmadıysanız bu mesajı dikkate almayın.\n")};
 }
 
 } // namespace
@@ -134,12 +187,9 @@ QCoro::Task<void> LocalAccountsBackend::sendPasswordReset(QString email)
     if (account->disabled)
         throw userDisabled();
     const QString code = m_accounts->issueActionCode(account->uid, QStringLiteral("resetPassword"), kResetCodeValidMs);
-    mail(account->email, QStringLiteral("Reset your password"),
-         QStringLiteral("Hello,\n\nSomeone asked to reset the password of the account %1.\n"
-                        "Reset code (valid for one hour, once):\n\n    %2\n\n"
-                        "If you did not ask for it, ignore this message; your password stays as it is.\n")
-             .arg(account->email, code),
-         QStringLiteral("Password reset e-mail"));
+    const MailText text = resetMail(m_languageCode);
+    const QString link = ActionLink{ActionLink::Mode::ResetPassword, code}.toString();
+    mail(account->email, text.subject, text.body.arg(account->email, link), QStringLiteral("Password reset e-mail"));
     co_return;
 }
 
@@ -149,11 +199,9 @@ QCoro::Task<void> LocalAccountsBackend::sendVerification(QString uid)
     if (!account)
         throw userNotFound();
     const QString code = m_accounts->issueActionCode(uid, QStringLiteral("verifyEmail"), kVerifyCodeValidMs);
-    mail(account->email, QStringLiteral("Verify your email"),
-         QStringLiteral("Hello,\n\nConfirm that %1 is your address with this code (valid for three days, once):\n\n"
-                        "    %2\n\nIf you did not create an account, ignore this message.\n")
-             .arg(account->email, code),
-         QStringLiteral("E-mail verification"));
+    const MailText text = verificationMail(m_languageCode);
+    const QString link = ActionLink{ActionLink::Mode::VerifyEmail, code}.toString();
+    mail(account->email, text.subject, text.body.arg(account->email, link), QStringLiteral("E-mail verification"));
     co_return;
 }
 
@@ -221,8 +269,15 @@ QCoro::Task<void> LocalAccountsBackend::confirmPasswordReset(QString code, QStri
     const auto accounts = m_accounts;
     const AccountRecord account = accounts->consumeActionCode(code, QStringLiteral("resetPassword"));
     co_await accounts->setPassword(account.uid, newPassword);
-    // Every sign-in of the account ends with the old password.
+    // Every sign-in of the account ends with the old password, and so do the other reset links.
     accounts->closeOtherSessions(account.uid, QByteArray());
+    accounts->discardActionCodes(account.uid, QStringLiteral("resetPassword"));
+}
+
+QCoro::Task<QString> LocalAccountsBackend::verifyPasswordResetCode(QString code)
+{
+    const AccountRecord account = m_accounts->peekActionCode(code, QStringLiteral("resetPassword"));
+    co_return account.email;
 }
 
 QCoro::Task<QString> LocalAccountsBackend::idToken(bool)

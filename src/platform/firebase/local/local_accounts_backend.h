@@ -25,6 +25,7 @@ public:
     QCoro::Task<void> keepSession() override;
     void closeSession() override;
     QCoro::Task<void> forgetKeptSession() override;
+    void setLanguageCode(const QString &code) override { m_languageCode = code; }
     QCoro::Task<void> sendPasswordReset(QString email) override;
     QCoro::Task<void> sendVerification(QString uid) override;
     QCoro::Task<User> lookup(QString uid) override;
@@ -33,6 +34,7 @@ public:
     QCoro::Task<void> deleteAccount(QString uid) override;
     QCoro::Task<void> applyActionCode(QString code) override;
     QCoro::Task<void> confirmPasswordReset(QString code, QString newPassword) override;
+    QCoro::Task<QString> verifyPasswordResetCode(QString code) override;
     QCoro::Task<QString> idToken(bool forceRefresh) override;
 
 private:
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<SessionVault> m_vault;
     QString m_outboxDir;
     QString m_sender;
+    QString m_languageCode;
     QByteArray m_token;
     QString m_uid;
     qint64 m_authTimeMs = 0;

@@ -10,6 +10,19 @@
 
 namespace fb::local {
 
+namespace {
+
+// A header's text outside ASCII as an RFC 2047 encoded word.
+QString headerText(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0x7e || c.unicode() < 0x20)
+            return QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(text.toUtf8().toBase64()) + QStringLiteral("?=");
+    return text;
+}
+
+} // namespace
+
 QString writeOutboxMail(const QString &outboxDir, const QString &from, const QString &to, const QString &subject,
                         const QString &body)
 {
@@ -22,7 +35,7 @@ QString writeOutboxMail(const QString &outboxDir, const QString &from, const QSt
     QString text;
     text += QStringLiteral("From: ") + from + QStringLiteral("\r\n");
     text += QStringLiteral("To: ") + to + QStringLiteral("\r\n");
-    text += QStringLiteral("Subject: ") + subject + QStringLiteral("\r\n");
+    text += QStringLiteral("Subject: ") + headerText(subject) + QStringLiteral("\r\n");
     text += QStringLiteral("Date: ") +
             QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) + QStringLiteral(" +0000\r\n");
     text += QStringLiteral("Message-ID: <") + id + QStringLiteral("@zelvo512.local>\r\n");

@@ -1,6 +1,7 @@
 // The settings screen: theme, switches, the exports with their share step, the backup, the cache
 // and the reset, in the three languages and both themes.
 #include "app/pages/profile/profile_fixture.h"
+#include "app/pages/profile/theme_shots.h"
 
 #include "app/pages/settings/settings_page.h"
 #include "platform/desktop/temporary_folder.h"
@@ -13,8 +14,10 @@
 #include "theme/theme_controller.h"
 #include "translate/profile/settings_translations.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +30,8 @@ class TestSettingsPage : public QObject {
     QString m_saveAnswer;      // what the save dialog answers ("" cancels)
     QStringList m_saveAsked;
     QList<QUrl> m_opened;
+    bool m_fileManagerStarts = true; // what the desktop answers to "show in folder"
+    bool m_acceptSuggestion = false; // the save dialog answers with the path it proposed
 
     QString documents() const { return m_config.filePath(QStringLiteral("Documents")); }
 
@@ -45,14 +50,14 @@ class TestSettingsPage : public QObject {
         f->harness->window().resize(1280, 1400);
         auto launcher = std::make_shared<UrlLauncher>(StorageUrlResolver{}, [this](const QUrl &url) {
             m_opened << url;
-            return true;
+            return m_fileManagerStarts;
         });
         launcher->setAllowedFolders({applicationTemporaryFolder(), documents()});
         f->harness->container().overrideWithValue(
             shareSheetProvider, std::make_shared<ShareSheet>(
                                     [this](QString suggested) -> QCoro::Task<QString> {
                                         m_saveAsked << suggested;
-                                        const QString answer = m_saveAnswer;
+                                        const QString answer = m_acceptSuggestion ? suggested : m_saveAnswer;
                                         co_return answer;
                                     },
                                     launcher));
@@ -100,6 +105,9 @@ private slots:
         m_saveAnswer.clear();
         m_saveAsked.clear();
         m_opened.clear();
+        m_fileManagerStarts = true;
+        m_acceptSuggestion = false;
+        QFile::remove(documents());
         QDir(documents()).removeRecursively();
         deleteTemporaryFolder(applicationTemporaryFolder());
     }
@@ -270,6 +278,143 @@ private slots:
         QVERIFY(f->click(QStringLiteral("shareShowInFolder")));
         QTRY_COMPARE(snackText(), SettingsTranslations::t("fr", "exportSuccess"));
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(file.absolutePath())});
+    }
+
+    // A new account or machine has no Documents folder yet: the copy goes there all the same.
+    void aCopyGoesIntoADocumentsFolderThatDidNotExistYet_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("tr") << "tr";
+        QTest::newRow("fr") << "fr";
+        QTest::newRow("en") << "en";
+    }
+    void aCopyGoesIntoADocumentsFolderThatDidNotExistYet()
+    {
+        QFETCH(QString, language);
+        makeFixture();
+        f->setLanguage(language);
+        QVERIFY(!QFileInfo::exists(documents()));
+        auto *state = open();
+        QVERIFY(startExport(QStringLiteral("pdf")));
+        QTRY_VERIFY(visible(QStringLiteral("shareSaveCopy")));
+        const QString file = state->sharedFile();
+        m_acceptSuggestion = true;
+        QVERIFY(f->click(QStringLiteral("shareSaveCopy")));
+        QTRY_VERIFY(!snackText().isEmpty());
+        QCOMPARE(snackText(), SettingsTranslations::t(language, "exportSuccess"));
+        QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kSuccessGreen));
+        QCOMPARE(m_saveAsked, QStringList{QDir(documents()).filePath(QFileInfo(file).fileName())});
+        QFile copy(m_saveAsked.first());
+        QFile original(file);
+        QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), original.readAll());
+    }
+
+    // The program's own failure texts are in the interface language, with the path they are about.
+    void aCopyThatCannotBeMadeSaysWhereInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("tr") << "tr";
+        QTest::newRow("fr") << "fr";
+        QTest::newRow("en") << "en";
+    }
+    void aCopyThatCannotBeMadeSaysWhereInTheLanguage()
+    {
+        QFETCH(QString, language);
+        makeFixture();
+        f->setLanguage(language);
+        // A file where the chosen folder should be.
+        const QString blocker = m_tmp.filePath(QStringLiteral("not-a-folder"));
+        QFile plain(blocker);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(open());
+        QVERIFY(startExport(QStringLiteral("excel")));
+        QTRY_VERIFY(visible(QStringLiteral("shareSaveCopy")));
+        m_saveAnswer = blocker + QStringLiteral("/copy.xlsx");
+        QVERIFY(f->click(QStringLiteral("shareSaveCopy")));
+        QTRY_VERIFY(!snackText().isEmpty());
+        QCOMPARE(snackText(), SettingsTranslations::t(language, "exportError") + QStringLiteral(": ")
+                                  + SettingsTranslations::t(language, "folderCreateFailed").arg(blocker));
+        QVERIFY(!snackText().contains(QStringLiteral("Exception")));
+        QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
+        QFile::remove(blocker);
+    }
+
+    // The JSON export's own folder cannot be made (a file holds its name): said in the language.
+    void aJsonExportWhoseFolderCannotBeMadeSaysWhere()
+    {
+        makeFixture();
+        f->setLanguage(QStringLiteral("tr"));
+        QFile blocker(documents());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(open());
+        QVERIFY(startExport(QStringLiteral("json")));
+        QTRY_VERIFY(!snackText().isEmpty());
+        QCOMPARE(snackText(), QStringLiteral("Dışa aktarma sırasında hata: ") + documents()
+                                  + QStringLiteral(" klasörü oluşturulamadı"));
+        QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
+        QVERIFY(!visible(QStringLiteral("shareSaveCopy")));
+        QFile::remove(documents());
+    }
+
+    void theShareStepShowsTheFullPathAndCopiesIt_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("tr") << "tr";
+        QTest::newRow("fr") << "fr";
+        QTest::newRow("en") << "en";
+    }
+    void theShareStepShowsTheFullPathAndCopiesIt()
+    {
+        QFETCH(QString, language);
+        makeFixture();
+        f->setLanguage(language);
+        auto *state = open();
+        QVERIFY(startExport(QStringLiteral("pdf")));
+        QTRY_VERIFY(visible(QStringLiteral("sharedFilePath")));
+        const QString path = state->sharedFile();
+        QVERIFY(QFileInfo(path).isAbsolute());
+        QCOMPARE(f->find(QStringLiteral("sharedFilePath"))->property("text").toString(), path);
+        QCOMPARE(f->find(QStringLiteral("shareCopyPath"))->property("text").toString(),
+                 SettingsTranslations::t(language, "shareCopyPath"));
+        themeShots(*f, QStringLiteral("share_step_") + language);
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(f->click(QStringLiteral("shareCopyPath")));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), path);
+        QCOMPARE(f->find(QStringLiteral("shareCopyPath"))->property("text").toString(),
+                 SettingsTranslations::t(language, "sharePathCopied"));
+        // Copying the path is no share: the step stays open.
+        QVERIFY(visible(QStringLiteral("shareSaveCopy")));
+        QVERIFY(snackText().isEmpty());
+    }
+
+    // Green only when a file manager started; without one, red with the folder.
+    void showInFolderWithoutAFileManagerIsAFailure_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("tr") << "tr";
+        QTest::newRow("en") << "en";
+    }
+    void showInFolderWithoutAFileManagerIsAFailure()
+    {
+        QFETCH(QString, language);
+        makeFixture();
+        f->setLanguage(language);
+        m_fileManagerStarts = false;
+        auto *state = open();
+        QVERIFY(startExport(QStringLiteral("pdf")));
+        QTRY_VERIFY(visible(QStringLiteral("shareShowInFolder")));
+        const QString folder = QFileInfo(state->sharedFile()).absolutePath();
+        QVERIFY(f->click(QStringLiteral("shareShowInFolder")));
+        QTRY_VERIFY(!snackText().isEmpty());
+        QCOMPARE(snackText(), SettingsTranslations::t(language, "exportError") + QStringLiteral(": ")
+                                  + SettingsTranslations::t(language, "openFailed").arg(folder));
+        QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
+        QCOMPARE(m_opened.size(), 1);
+        QTRY_VERIFY(!visible(QStringLiteral("shareShowInFolder")));
+        themeShots(*f, QStringLiteral("show_in_folder_failed_") + language);
     }
 
     void dismissingTheShareStepStillReportsSuccess()

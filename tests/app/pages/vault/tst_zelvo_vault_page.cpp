@@ -3,6 +3,8 @@
 #include "app/pages/vault/zelvo_vault_page.h"
 #include "platform/log.h"
 #include "providers/settings_providers.h"
+#include "providers/storage_service_provider.h"
+#include "services/storage_service.h"
 #include "vault_fixture.h"
 
 #include <QDir>
@@ -197,6 +199,27 @@ private slots:
         QTRY_COMPARE(cardNames().size(), 1);
         chooseFromMenu(0, QStringLiteral("vaultDownload"));
         QTRY_COMPARE(fx.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/notice.pdf"))});
+    }
+
+    // Nothing on this desktop opens the stored file: red, with where the file is, in the language.
+    void aFileNoApplicationOpensIsToldWithItsPath()
+    {
+        waitForTask(fx.container().read(languageProvider).setLanguage(QStringLiteral("tr")));
+        const QString source = writeTempFile(*fx.folder, QStringLiteral("kira.pdf"), "%PDF-1.4 kira");
+        const QString url = waitForTask(fx.container().read(storageServiceProvider)
+                                            .uploadDocument(source, fx.uid, QStringLiteral("d1"), QStringLiteral("kira.pdf")));
+        fx.putDocument(record({{"name", "Kira"}, {"url", value::fromString(url)}, {"ownerId", value::fromString(fx.uid)}}));
+        fx.applicationStarts = false;
+        openVault();
+        QTRY_COMPARE(cardNames().size(), 1);
+        fx.messenger().clearAll();
+        chooseFromMenu(0, QStringLiteral("vaultDownload"));
+        QTRY_VERIFY(fx.messenger().isVisible());
+        const QString storedFile = fb::Storage::instanceFor()->localFileForDownloadUrl(url);
+        QCOMPARE(fx.opened, QList<QUrl>{QUrl::fromLocalFile(storedFile)});
+        QCOMPARE(fx.messenger().text(), QStringLiteral("İndirme hatası: ") + storedFile
+                                            + QStringLiteral(" açacak bir uygulama bulunamadı"));
+        QCOMPARE(fx.messenger().background(), QColor::fromRgba(SnackBarMessenger::kErrorRed));
     }
 
     void cardsShowTheirFallbacks()

@@ -53,6 +53,8 @@ public:
     std::unique_ptr<QTemporaryDir> folder;
     QString uid;
     QList<QUrl> opened;
+    // Whether an application starts for what the launcher is handed.
+    bool applicationStarts = true;
     QStringList dialogAnswer;
     std::unique_ptr<ViewHarness> harness;
 
@@ -62,6 +64,7 @@ public:
         fb::local::SessionVault::setDefaultKeychainForTesting(std::make_shared<vault_test::RefusingKeychain>());
         folder = std::make_unique<QTemporaryDir>();
         opened.clear();
+        applicationStarts = true;
         dialogAnswer.clear();
         uid.clear();
         PreferencesStore::setFolder(folder->filePath(QStringLiteral("preferences")));
@@ -77,7 +80,7 @@ public:
         container->overrideWithValue(urlLauncherProvider,
                                      std::make_shared<UrlLauncher>(StorageUrlResolver{}, [this](const QUrl &url) {
                                          opened.append(url);
-                                         return true;
+                                         return applicationStarts;
                                      }));
         container->overrideWithValue(filePickerProvider, std::make_shared<FilePicker>([this](FileDialogRequest) {
                                          return vault_test::answerDialog(dialogAnswer);

@@ -1,0 +1,57 @@
+#include "link_handler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+
+namespace {
+
+// A quoted argument of a desktop entry's Exec key.
+QString execArgument(const QString &text)
+{
+    QString quoted;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    // Field codes start with "%"; a literal one is doubled. The key's own escapes double the backslashes.
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+QString linkHandlerEntry(const QString &programPath)
+{
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Zelvo512\n"
+                          "Exec=%1 --open %u\n"
+                          "Terminal=false\n"
+                          "NoDisplay=true\n"
+                          "MimeType=x-scheme-handler/zelvo512;\n")
+        .arg(execArgument(programPath));
+}
+
+bool registerLinkHandler(const QString &programPath, const QString &applicationsDir)
+{
+    if (programPath.isEmpty() || applicationsDir.isEmpty())
+        return false;
+    const QString path = QDir(applicationsDir).filePath(linkHandlerEntryName());
+    const QByteArray entry = linkHandlerEntry(programPath).toUtf8();
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == entry)
+        return false;
+    existing.close();
+    QDir().mkpath(applicationsDir);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit())
+        return false;
+    // Without xdg-utils nothing handles the scheme: the mails also say how to open a link by hand.
+    QProcess::startDetached(QStringLiteral("xdg-mime"),
+                            {QStringLiteral("default"), linkHandlerEntryName(), QStringLiteral("x-scheme-handler/zelvo512")});
+    return true;
+}
