@@ -5,6 +5,7 @@
 #include "platform/exception.h"
 #include "platform/log.h"
 #include "services/device_info_service.h"
+#include "services/user_data_eraser.h"
 
 #include <QQmlEngine>
 
@@ -229,6 +230,20 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
     if (!*alive || !credential.user)
         co_return;
     const QString uid = credential.user->uid;
+
+    // An account whose deletion was cut short is finished off, not signed in.
+    if (UserDataEraser::isPending(uid)) {
+        hold->release = [this] {
+            m_holdingEvents = false;
+            m_heldEvent.reset();
+        };
+        co_await finishInterruptedDeletion(uid);
+        if (*alive) {
+            ++m_generation;
+            setState(AuthState::signedOut());
+        }
+        throw PlainException(FirebaseAuthService::textForCode(QStringLiteral("user-not-found"), {}));
+    }
 
     bool refuse = false;
     std::exception_ptr checkFailure;

@@ -3,6 +3,7 @@
 #include "app/pages/profile/profile_fixture.h"
 
 #include "app/pages/settings/settings_page.h"
+#include "platform/desktop/image_cache.h"
 #include "platform/desktop/temporary_folder.h"
 #include "platform/fonts.h"
 #include "platform/firebase/storage.h"
@@ -88,6 +89,7 @@ private slots:
         QVERIFY(m_tmp.isValid() && m_config.isValid());
         qputenv("TMPDIR", m_tmp.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", m_config.filePath(QStringLiteral("cache")).toUtf8());
         QFile dirs(m_config.filePath(QStringLiteral("user-dirs.dirs")));
         QVERIFY(dirs.open(QIODevice::WriteOnly));
         dirs.write(("XDG_DOCUMENTS_DIR=\"" + documents() + "\"\n").toUtf8());
@@ -370,6 +372,11 @@ private slots:
         const QString cached = applicationTemporaryFolder() + QStringLiteral("/images/photo.png");
         QDir().mkpath(QFileInfo(cached).absolutePath());
         QFile(cached).open(QIODevice::WriteOnly);
+        // The thumbnails, kept in the user's own cache folder.
+        QVERIFY(QDir().mkpath(storedImageCacheFolder()));
+        QFile thumbnail(storedImageCacheFolder() + QStringLiteral("/0a1b.png"));
+        QVERIFY(thumbnail.open(QIODevice::WriteOnly));
+        thumbnail.close();
         QFile neighbour(m_tmp.filePath(QStringLiteral("other-program.tmp")));
         QVERIFY(neighbour.open(QIODevice::WriteOnly));
         neighbour.close();
@@ -384,6 +391,7 @@ private slots:
         QVERIFY(f->click(QStringLiteral("clearCacheConfirm")));
         QTRY_COMPARE(snackText(), SettingsTranslations::t("fr", "cacheCleared"));
         QVERIFY(!QFileInfo::exists(applicationTemporaryFolder()));
+        QVERIFY(!thumbnail.exists());
         QVERIFY(neighbour.exists());
         QVERIFY(exported.exists());
         QVERIFY(QFileInfo::exists(f->session.dataDir()));
