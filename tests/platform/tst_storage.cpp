@@ -204,8 +204,12 @@ private slots:
         left.sort();
         QCOMPARE(left, (QStringList{QStringLiteral("old.txt"), QStringLiteral("old.txt.json"), QStringLiteral("replaced.txt"),
                                     QStringLiteral("replaced.txt.json"), QStringLiteral("whole.txt"), QStringLiteral("whole.txt.json")}));
-        QCOMPARE(readAll(storage()->localFileForDownloadUrl(waitForTask(whole.getDownloadURL()))), QByteArray("whole"));
-        QCOMPARE(readAll(storage()->localFileForDownloadUrl(waitForTask(replaced.getDownloadURL()))), QByteArray("second"));
+        auto bytesOf = [this](const char *path) {
+            const fb::Reference ref = storage()->ref(QString::fromLatin1(path));
+            return readAll(storage()->localFileForDownloadUrl(waitForTask(ref.getDownloadURL())));
+        };
+        QCOMPARE(bytesOf("documents/u1/d1/whole.txt"), QByteArray("whole"));
+        QCOMPARE(bytesOf("documents/u1/d1/replaced.txt"), QByteArray("second"));
         const fb::Reference old = storage()->ref(QStringLiteral("documents/u1/d1/old.txt"));
         QCOMPARE(readAll(storage()->localFileForDownloadUrl(waitForTask(old.getDownloadURL()))), QByteArray("old"));
         QCOMPARE(codeOf(storage()->ref(QStringLiteral("documents/u1/d1/gone.txt")).getMetadata()), QStringLiteral("object-not-found"));

@@ -59,6 +59,7 @@ QCoro::Task<> saveRound(FirestoreService &service, StorageService &storage, QStr
     lease["currency"] = "EUR";
     lease["dueDay"] = 5;
     lease["startDate"] = 1735689600;
+    lease["deposit"] = 1300.0;
     const QString leaseId = co_await service.createContract(kLandlord, lease);
     if (talk)
         said("lease", n);

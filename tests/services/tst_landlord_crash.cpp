@@ -4,6 +4,7 @@
 // without its active lease, counters that match), and the deletion, run or finished then, leaves
 // nothing of the landlord. ZELVO_CRASH_TRIALS (default 1) repeats every row that many times.
 #include "platform/async/wait.h"
+#include "platform/firebase/auth.h"
 #include "platform/firebase/firestore.h"
 #include "platform/firebase/local/local_file_store.h"
 #include "platform/firebase/storage.h"
@@ -70,6 +71,8 @@ class TestLandlordCrash : public QObject {
         QStringList problems;
         fb::App *app = fb::App::initializeApp(fb::FirebaseOptions{}, dataDir());
         wirePlatform(app);
+        // The accounts hold no session here: the landlord is signed in to the store alone.
+        fb::Auth::instanceFor(app);
         app->setCurrentUserId(kLandlord);
         fb::Storage::instanceFor(app); // opening the file store sweeps it
 
@@ -222,12 +225,15 @@ private slots:
             QVERIFY2(m_eraseMs >= 0, "the uninterrupted row runs first");
             const int jitter = QRandomGenerator::global()->bounded(5);
             QTest::qWait(int(at * double(m_eraseMs)) + jitter);
-            child.kill();
-            QVERIFY(child.waitForFinished(10000));
+            if (child.state() != QProcess::NotRunning) {
+                child.kill();
+                QVERIFY(child.waitForFinished(10000));
+            }
         }
 
         const QStringList problems = problemsAfterRestart();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        qInfo("killed with %d records and files of the landlord left", int(leftovers().size()));
         // The next start finishes the deletion before the account is shown.
         QVERIFY(UserDataEraser::isPending(kLandlord));
         QVERIFY(waitForTask(finishInterruptedDeletion(kLandlord)));

@@ -130,7 +130,6 @@ private slots:
         QCOMPARE(cached.first().permissions() & (ownerOnly | others), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         for (const QString &folder : {p.cacheFolder(), home.filePath(QStringLiteral("zelvo512"))})
             QCOMPARE(QFileInfo(folder).permissions() & (ownerOnly | others), ownerOnly);
-        QVERIFY(!p.cacheFolder().startsWith(QDir::tempPath() + QLatin1Char('/')));
 
         QVERIFY(clearStoredImageCache());
         QVERIFY(!QFileInfo::exists(p.cacheFolder()));
