@@ -14,6 +14,8 @@ namespace private_files {
 
 bool makeFolder(const QString &folder)
 {
+    if (folder.isEmpty())
+        return false;
     const QString absolute = QDir(folder).absolutePath();
     QStringList missing;
     for (QString at = absolute; !at.isEmpty() && !QFileInfo(at).exists(); at = QFileInfo(at).absolutePath()) {
@@ -47,17 +49,28 @@ void createFile(const QString &file)
 
 void restrictTree(const QString &root)
 {
+    if (root.isEmpty())
+        return;
     const QFileInfo top(root);
     if (!top.isDir() || top.isSymLink())
         return;
-    QFile::setPermissions(root, kFolder);
+    // The owner keeps what they had (an executable stays one); the others lose everything.
+    const auto restrict = [](const QFileInfo &info) {
+        constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions now = info.permissions();
+        if (now & others)
+            QFile::setPermissions(info.filePath(), now & (kFolder | QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                          QFileDevice::ExeUser));
+    };
+    restrict(top);
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
-        if (info.isSymLink())
-            continue;
-        QFile::setPermissions(info.filePath(), info.isDir() ? kFolder : kFile);
+        if (!info.isSymLink())
+            restrict(info);
     }
 }
 

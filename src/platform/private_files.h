@@ -15,7 +15,8 @@ bool makeFolder(const QString &folder);
 // Creates `file` empty and private when it does not exist (a database its library then opens keeps
 // that mode, and so do the journals it makes beside it).
 void createFile(const QString &file);
-// Makes `root` and everything under it private, following no link.
+// Takes from `root` and everything under it every right of other users (the owner's stay), following
+// no link.
 void restrictTree(const QString &root);
 
 } // namespace private_files

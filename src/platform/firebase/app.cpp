@@ -20,8 +20,10 @@ App::App(FirebaseOptions options, QString dataDir, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_dataDir(std::move(dataDir))
 {
     // Private to the user who runs the program, with everything in it.
-    private_files::makeFolder(m_dataDir);
-    private_files::restrictTree(m_dataDir);
+    if (!m_dataDir.isEmpty()) {
+        private_files::makeFolder(m_dataDir);
+        private_files::restrictTree(m_dataDir);
+    }
 }
 
 App::~App()
