@@ -259,6 +259,21 @@ void UserDataEraser::clearPending(const QString &uid)
         QFile::remove(file);
 }
 
+QCoro::Task<> UserDataEraser::markPendingInUserDocument(FirestoreService firestore, QString uid)
+{
+    try {
+        Value mark = Value::object();
+        mark[kPendingField] = true;
+        const fb::DocumentReference ref = firestore.firestore()->collection(QStringLiteral("users")).doc(uid);
+        const fb::DocumentSnapshot user = co_await ref.get();
+        if (user.exists())
+            co_await ref.update(mark);
+    } catch (...) {
+        logLine(QStringLiteral("⚠️ UserDataEraser: the deletion could not be noted in the user document: ") +
+                errorText(std::current_exception()));
+    }
+}
+
 QCoro::Task<bool> finishInterruptedDeletion(QString uid)
 {
     if (uid.isEmpty() || !UserDataEraser::isPending(uid))

@@ -34,8 +34,12 @@ public:
     // An account deletion that has begun and not ended is kept in the data folder until the account
     // is gone, so that an interrupted one is finished before that account is shown again.
     static void markPending(const QString &uid);
+    // The field of the user document that says the same for the account's other machines.
+    static constexpr const char *kPendingField = "accountDeletionPending";
     static bool isPending(const QString &uid);
     static void clearPending(const QString &uid);
+    // Sets that field; a failure is logged (the deletion goes on, this machine knows).
+    static QCoro::Task<> markPendingInUserDocument(FirestoreService firestore, QString uid);
 
 private:
     // `uploadedOnly`: removed only when `uid` uploaded it.

@@ -63,6 +63,7 @@ QCoro::Task<> AccountDeletionState::_deleteAccount(QString password)
         co_await checkPasswordForDeletion(authService, password);
         // From here on, a deletion cut short is finished at the next start or sign-in.
         UserDataEraser::markPending(uid);
+        co_await UserDataEraser::markPendingInUserDocument(firestoreService, uid);
         UserDataEraser eraser(firestoreService, storageService);
         co_await eraser.eraseRecordsAndFiles(uid);
         co_await firestoreService.deleteAllUserData(uid);

@@ -298,12 +298,22 @@ private slots:
 
     // Cut short after the password was checked (here: before anything was erased), the deletion is
     // finished at the next sign-in of that account, which then is not signed in.
+    void anInterruptedDeletionEndsAtTheNextSignIn_data()
+    {
+        QTest::addColumn<bool>("here");
+        QTest::newRow("begun on this computer") << true;
+        QTest::newRow("begun on another, as the user document says") << false;
+    }
     void anInterruptedDeletionEndsAtTheNextSignIn()
     {
+        QFETCH(bool, here);
         makeLandlord();
         const QString uid = f->uid;
         seed("properties/p2", owned("ownerId", uid, Value{{"name", "T2"}, {"status", "vacant"}}));
-        UserDataEraser::markPending(uid);
+        if (here)
+            UserDataEraser::markPending(uid);
+        else
+            waitForTask(UserDataEraser::markPendingInUserDocument(FirestoreService(), uid));
         AuthNotifier &auth = f->harness->container().read(authProvider);
         waitForTask(auth.logout());
         QString failure;
