@@ -146,11 +146,12 @@ class TestLandlordCrash : public QObject {
     {
         QStringList left;
         fb::Firestore *store = fb::Firestore::instance();
-        for (const auto &[collection, field] : UserDataEraser::ownedCollections())
-            for (const auto &doc :
-                 waitForTask(store->collection(collection).where(field, fb::Op::isEqualTo, value::fromString(kLandlord)).get())
-                     .docs())
+        for (const auto &[collection, field] : UserDataEraser::ownedCollections()) {
+            const fb::QuerySnapshot snapshot =
+                waitForTask(store->collection(collection).where(field, fb::Op::isEqualTo, value::fromString(kLandlord)).get());
+            for (const auto &doc : snapshot.docs())
                 left << collection + QLatin1Char('/') + doc.id();
+        }
         if (waitForTask(store->doc(QStringLiteral("users/") + kLandlord).get()).exists())
             left << QStringLiteral("users/") + kLandlord;
         left << filesUnder(dataDir() + QStringLiteral("/storage"));
