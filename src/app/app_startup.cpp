@@ -9,6 +9,7 @@
 #include "services/notification_service.h"
 #include "services/payment_notification_service.h"
 #include "services/platform_wiring.h"
+#include "services/user_data_eraser.h"
 
 namespace {
 
@@ -83,6 +84,10 @@ QCoro::Task<> prepareStartup(fb::FirebaseOptions options, QString dataDir)
     } catch (const std::exception &e) {
         logLine(QStringLiteral("❌ Firebase initialization error: ") + errorText(e));
     }
+    // An account deletion that was cut short ends before anything of that account is shown.
+    if (fb::App *app = fb::App::defaultApp())
+        if (const auto user = fb::Auth::instanceFor(app)->currentUser())
+            co_await finishInterruptedDeletion(user->uid);
     // Screen orientation: a desktop window has none to ask for.
     try {
         co_await NotificationService::initialize();

@@ -5,6 +5,7 @@
 #include "platform/exception.h"
 #include "platform/log.h"
 #include "services/device_info_service.h"
+#include "services/user_data_eraser.h"
 
 #include <QQmlEngine>
 
@@ -183,7 +184,7 @@ QCoro::Task<> AuthNotifier::loadUserData(QString uid)
         setState(*next);
 }
 
-QCoro::Task<bool> AuthNotifier::isBarred(QString uid)
+QCoro::Task<bool> AuthNotifier::isBarred(QString uid, std::shared_ptr<bool> deletionPending)
 {
     const auto service = m_firestoreService;
     std::optional<Value> doc;
@@ -194,6 +195,7 @@ QCoro::Task<bool> AuthNotifier::isBarred(QString uid)
         logLine(QStringLiteral("❌ AuthNotifier: moderation check failed: ") + errorText(e));
         throw PlainException(FirebaseAuthService::textForCode(QStringLiteral("network-request-failed"), {}));
     }
+    *deletionPending = doc && flagSet(*doc, UserDataEraser::kPendingField);
     co_return doc && barred(*doc);
 }
 
@@ -232,10 +234,26 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
 
     bool refuse = false;
     std::exception_ptr checkFailure;
+    const auto deletionPending = std::make_shared<bool>(false);
     try {
-        refuse = co_await isBarred(uid);
+        refuse = co_await isBarred(uid, deletionPending);
     } catch (...) {
         checkFailure = std::current_exception();
+    }
+    // An account whose deletion was cut short is finished off, not signed in.
+    if (*deletionPending || UserDataEraser::isPending(uid)) {
+        if (*alive)
+            hold->release = [this] {
+                m_holdingEvents = false;
+                m_heldEvent.reset();
+            };
+        UserDataEraser::markPending(uid);
+        co_await finishInterruptedDeletion(uid);
+        if (*alive) {
+            ++m_generation;
+            setState(AuthState::signedOut());
+        }
+        throw PlainException(FirebaseAuthService::textForCode(QStringLiteral("user-not-found"), {}));
     }
     if (refuse || checkFailure) {
         if (*alive) {

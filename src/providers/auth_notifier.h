@@ -76,8 +76,9 @@ private:
     // Never fails. Assigns the state only while no later account event came in.
     QCoro::Task<> loadUserData(QString uid);
     // The user's moderation flags: a banned or suspended account may not sign in. Raises the
-    // network-failure text when the user document cannot be read.
-    QCoro::Task<bool> isBarred(QString uid);
+    // network-failure text when the user document cannot be read. `deletionPending` tells whether
+    // the document says a deletion of the account was begun (on this machine or another).
+    QCoro::Task<bool> isBarred(QString uid, std::shared_ptr<bool> deletionPending);
     // Follows the signed-in user's document: the account is signed out once it is banned or suspended.
     void watchModeration(const QString &uid);
     void refuseBarred();

@@ -4,7 +4,10 @@
 #include "platform/log.h"
 #include "services/profile_photo_storage.h"
 
+#include "platform/async/clock.h"
+
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <functional>
 
 namespace {
@@ -120,6 +123,13 @@ QString StorageService::safeFileName(const QString &fileName)
     if (safe.isEmpty() || safe == QLatin1String(".") || safe == QLatin1String(".."))
         safe.prepend(QLatin1Char('_'));
     return safe;
+}
+
+QString StorageService::temporaryUploadId()
+{
+    return QStringLiteral("temp_%1_%2")
+        .arg(Clock::nowMs())
+        .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
 QString StorageService::documentPath(const QString &ownerId, const QString &documentId, const QString &fileName)

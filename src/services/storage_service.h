@@ -34,6 +34,10 @@ public:
     // become "_", so a name can never reach another folder.
     static QString safeFileName(const QString &fileName);
     static QString documentPath(const QString &ownerId, const QString &documentId, const QString &fileName);
+    // The id a record's photos are uploaded under before the record exists: "temp_", the time in
+    // milliseconds, then a random part, so that no other account can take the name first.
+    static QString temporaryUploadId();
+    static bool isTemporaryUploadId(const QString &id) { return id.startsWith(QLatin1String("temp_")); }
 
 private:
     fb::Storage *m_storage;

@@ -3,6 +3,7 @@
 #include "platform/firebase/storage.h"
 
 #include <QDirIterator>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -157,6 +158,112 @@ private slots:
         QCOMPARE(codeOf(ref.getMetadata()), QStringLiteral("object-not-found"));
         QCOMPARE(codeOf(ref.deleteObject()), QStringLiteral("object-not-found"));
         QVERIFY(filesUnder(m_dataDir + QStringLiteral("/storage")).isEmpty());
+    }
+
+    // What a process killed between the steps of a write leaves behind goes at the next start; objects
+    // whole (and those kept in the layout of earlier versions) stay readable.
+    void whatACrashLeftHalfWrittenIsSweptAtTheNextStart()
+    {
+        const fb::Reference whole = storage()->ref(QStringLiteral("documents/u1/d1/whole.txt"));
+        waitForTask(whole.putData("whole"));
+        const fb::Reference replaced = storage()->ref(QStringLiteral("documents/u1/d1/replaced.txt"));
+        waitForTask(replaced.putData("first"));
+        const QString objects = objectsRoot() + QStringLiteral("/documents/u1/d1/");
+        const QString metadata = m_dataDir + QStringLiteral("/storage/metadata/documents/u1/d1/");
+        const QStringList firstBytes = filesUnder(objects).filter(QStringLiteral("replaced"));
+        QCOMPARE(firstBytes.size(), 1);
+        waitForTask(replaced.putData("second"));
+        m_app.reset();
+
+        auto write = [](const QString &file, const QByteArray &bytes) {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        // Killed before the metadata's rename: bytes no metadata names, a metadata file unfinished.
+        write(objects + QStringLiteral("orphan.txt%~0123456789abcdef"), "orphan");
+        write(metadata + QStringLiteral("orphan.txt.json.Xy12Ab"), "{\"fullPath\": \"documents/u1/d1/orph");
+        // Killed after a replacement's rename: the bytes it replaced.
+        write(firstBytes.first(), "first");
+        // Removed bytes whose metadata stayed.
+        write(metadata + QStringLiteral("gone.txt.json"),
+              R"({"fullPath": "documents/u1/d1/gone.txt", "downloadToken": "t", "data": "00000000000000aa"})");
+        // The earlier layout: the bytes under the object's own name, metadata without "data"; and
+        // bytes of that layout whose metadata never came.
+        write(objects + QStringLiteral("old.txt"), "old");
+        write(metadata + QStringLiteral("old.txt.json"), R"({"fullPath": "documents/u1/d1/old.txt", "downloadToken": "t"})");
+        write(objects + QStringLiteral("half.txt"), "half");
+
+        m_app = std::make_unique<fb::App>(fb::FirebaseOptions{}, m_dataDir);
+        m_app->setCurrentUserId(QStringLiteral("u1"));
+        storage();
+        QStringList left;
+        for (const QString &file : filesUnder(m_dataDir + QStringLiteral("/storage")))
+            left << QFileInfo(file).fileName().section(QStringLiteral("%~"), 0, 0);
+        left.sort();
+        QCOMPARE(left, (QStringList{QStringLiteral("old.txt"), QStringLiteral("old.txt.json"), QStringLiteral("replaced.txt"),
+                                    QStringLiteral("replaced.txt.json"), QStringLiteral("whole.txt"), QStringLiteral("whole.txt.json")}));
+        auto bytesOf = [this](const char *path) {
+            const fb::Reference ref = storage()->ref(QString::fromLatin1(path));
+            return readAll(storage()->localFileForDownloadUrl(waitForTask(ref.getDownloadURL())));
+        };
+        QCOMPARE(bytesOf("documents/u1/d1/whole.txt"), QByteArray("whole"));
+        QCOMPARE(bytesOf("documents/u1/d1/replaced.txt"), QByteArray("second"));
+        const fb::Reference old = storage()->ref(QStringLiteral("documents/u1/d1/old.txt"));
+        QCOMPARE(readAll(storage()->localFileForDownloadUrl(waitForTask(old.getDownloadURL()))), QByteArray("old"));
+        QCOMPARE(codeOf(storage()->ref(QStringLiteral("documents/u1/d1/gone.txt")).getMetadata()), QStringLiteral("object-not-found"));
+        QCOMPARE(codeOf(old.deleteObject()), QString());
+        QVERIFY(!QFileInfo::exists(objects + QStringLiteral("old.txt")));
+    }
+
+    // No other user of the computer may read the objects, their metadata or their folders.
+    void objectsArePrivateToTheUser()
+    {
+        const mode_t previous = ::umask(022);
+        waitForTask(storage()->ref(QStringLiteral("documents/u1/d1/a.txt")).putData("a"));
+        waitForTask(storage()->ref(QStringLiteral("documents/u1/d1/a.txt")).putData("b"));
+        waitForTask(storage()->ref(QStringLiteral("backups/u1/b.json")).putString(QStringLiteral("{}")));
+        ::umask(previous);
+        QStringList open;
+        QDirIterator it(m_dataDir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+            if (info.permissions() & others)
+                open << info.filePath();
+        }
+        QVERIFY2(open.isEmpty(), qPrintable(open.join(QLatin1Char('\n'))));
+        QVERIFY(!(QFileInfo(m_dataDir).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther)));
+    }
+
+    // A listing shows what the user may read, and no folder (a temporary id's among them) that holds
+    // nothing of theirs.
+    void aListingShowsOnlyWhatTheUserMayRead()
+    {
+        storage()->setAccessPolicy(&allowAll);
+        for (const char *path : {"tenant_photos/temp_1_aa.jpg", "tenant_photos/temp_2_bb.jpg", "properties/temp_3_cc/0.jpg",
+                                 "properties/temp_4_dd/0.jpg", "properties/p1/x/deep.jpg"})
+            waitForTask(storage()->ref(QString::fromLatin1(path)).putData("x"));
+        storage()->setAccessPolicy([](QString, QString path) -> QCoro::Task<bool> {
+            co_return path.contains(QLatin1String("aa")) || path.contains(QLatin1String("dd")) ||
+                path.contains(QLatin1String("deep"));
+        });
+        auto paths = [](const QList<fb::Reference> &refs) {
+            QStringList out;
+            for (const fb::Reference &r : refs)
+                out << r.fullPath();
+            return out;
+        };
+        const fb::ListResult photos = waitForTask(storage()->ref(QStringLiteral("tenant_photos")).listAll());
+        QCOMPARE(paths(photos.items), QStringList{QStringLiteral("tenant_photos/temp_1_aa.jpg")});
+        QVERIFY(photos.prefixes.isEmpty());
+        const fb::ListResult properties = waitForTask(storage()->ref(QStringLiteral("properties")).listAll());
+        QVERIFY(properties.items.isEmpty());
+        QCOMPARE(paths(properties.prefixes), (QStringList{QStringLiteral("properties/p1"), QStringLiteral("properties/temp_4_dd")}));
+        m_app->setCurrentUserId(QString());
+        QCOMPARE(codeOf(storage()->ref(QStringLiteral("properties")).listAll()), QStringLiteral("unauthorized"));
     }
 
     void objectsOutliveTheApp()

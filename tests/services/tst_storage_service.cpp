@@ -2,10 +2,13 @@
 #include "platform/log.h"
 #include "services/platform_wiring.h"
 #include "services/storage_service.h"
+#include "platform/async/clock.h"
 #include "support/store_fixture.h"
 #include "support/temp_files.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QUrl>
 
@@ -52,6 +55,27 @@ private slots:
         wirePlatform(m_store->app());
     }
     void cleanup() { m_store.reset(); }
+
+    // "temp_", the time in milliseconds, then 64 random bits: another account cannot take the name
+    // first, even within the same millisecond.
+    void temporaryIdsCannotBeGuessed()
+    {
+        const qint64 before = Clock::nowMs();
+        QSet<QString> seen;
+        QSet<QString> times;
+        static const QRegularExpression shape(QStringLiteral("^temp_(\\d+)_[0-9a-f]{16}$"));
+        for (int i = 0; i < 200; ++i) {
+            const QString id = StorageService::temporaryUploadId();
+            const QRegularExpressionMatch match = shape.match(id);
+            QVERIFY2(match.hasMatch(), qPrintable(id));
+            QVERIFY(match.captured(1).toLongLong() >= before && match.captured(1).toLongLong() <= Clock::nowMs());
+            QVERIFY(StorageService::isTemporaryUploadId(id));
+            seen.insert(id);
+            times.insert(match.captured(1));
+        }
+        QCOMPARE(seen.size(), 200);
+        QVERIFY(times.size() < 200); // several in one millisecond, all the same told apart
+    }
 
     void photoUploads_data()
     {

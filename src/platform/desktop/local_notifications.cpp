@@ -131,6 +131,7 @@ void LocalNotifications::save() const
                 + out.errorString());
         return;
     }
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     out.write(QJsonDocument(all).toJson(QJsonDocument::Indented));
     if (!out.commit())
         logLine(QStringLiteral("⚠️ LocalNotifications: cannot write ") + m_file + QStringLiteral(": ")

@@ -1,6 +1,6 @@
 #include "stored_image_provider.h"
 
-#include "temporary_folder.h"
+#include "platform/private_files.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -35,9 +35,7 @@ QSize fittedSize(const QSize &original, const QSize &requested)
 StoredImageProvider::StoredImageProvider(StorageUrlResolver resolver, QString cacheFolder)
     : QQuickImageProvider(QQuickImageProvider::Image),
       m_resolver(resolver ? std::move(resolver) : installedStorageUrlResolver()),
-      m_cacheFolder(cacheFolder.isEmpty()
-                        ? QDir(applicationTemporaryFolder()).absoluteFilePath(QStringLiteral("images"))
-                        : std::move(cacheFolder))
+      m_cacheFolder(cacheFolder.isEmpty() ? storedImageCacheFolder() : std::move(cacheFolder))
 {
 }
 
@@ -99,10 +97,14 @@ QImage StoredImageProvider::requestImage(const QString &id, QSize *size, const Q
     QImage image = reader.read();
     if (image.isNull())
         return image;
-    QDir().mkpath(m_cacheFolder);
+    if (!private_files::makeFolder(m_cacheFolder))
+        return image;
     QSaveFile out(cachePath);
-    if (out.open(QIODevice::WriteOnly) && image.save(&out, "PNG"))
-        out.commit();
+    if (out.open(QIODevice::WriteOnly)) {
+        out.setPermissions(private_files::kFile);
+        if (image.save(&out, "PNG"))
+            out.commit();
+    }
     return image;
 }
 

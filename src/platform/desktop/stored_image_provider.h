@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image_cache.h"
 #include "storage_url_resolver.h"
 
 #include <QObject>
@@ -17,7 +18,7 @@ class StoredImageProvider : public QQuickImageProvider {
 public:
     static constexpr const char *kProviderId = "stored";
 
-    // Empty arguments: the installed storage resolver and "images" in the application's temporary folder.
+    // Empty arguments: the installed storage resolver and the user's own image cache folder.
     explicit StoredImageProvider(StorageUrlResolver resolver = {}, QString cacheFolder = {});
 
     // `id` is what StoredImages.source made of an address.

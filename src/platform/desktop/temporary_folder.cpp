@@ -3,11 +3,26 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 QString temporaryFolder() { return QDir::tempPath(); }
 
 QString applicationTemporaryFolder() { return QDir(temporaryFolder()).absoluteFilePath(QStringLiteral("zelvo512")); }
 
 namespace {
+
+// A folder another user made in the shared temporary root could be read, or swapped, by them.
+bool ownedByUser(const QFileInfo &info)
+{
+#ifdef Q_OS_UNIX
+    return info.ownerId() == uint(::geteuid());
+#else
+    Q_UNUSED(info);
+    return true;
+#endif
+}
 
 // A real folder (not a link) whose parent is the temporary root, or a place not yet taken.
 bool isOwnFolderPlace(const QString &folder, bool mustExist)
@@ -29,7 +44,7 @@ bool isOwnFolderPlace(const QString &folder, bool mustExist)
         return false;
     if (!info.exists())
         return !mustExist;
-    return info.isDir() && info.isWritable();
+    return info.isDir() && info.isWritable() && ownedByUser(info);
 }
 
 } // namespace
@@ -39,9 +54,10 @@ bool ensureApplicationTemporaryFolder()
     const QString folder = applicationTemporaryFolder();
     if (!isOwnFolderPlace(folder, false))
         return false;
+    constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     if (QFileInfo(folder).isDir())
-        return true;
-    return QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return QFile::setPermissions(folder, kPrivate);
+    return QDir().mkdir(folder, kPrivate) && isOwnFolderPlace(folder, true);
 }
 
 bool deleteTemporaryFolder(const QString &folder)

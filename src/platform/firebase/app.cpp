@@ -1,5 +1,7 @@
 #include "app.h"
 
+#include "platform/private_files.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QVariant>
@@ -17,7 +19,11 @@ std::unique_ptr<App> &defaultAppSlot()
 App::App(FirebaseOptions options, QString dataDir, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_dataDir(std::move(dataDir))
 {
-    QDir().mkpath(m_dataDir);
+    // Private to the user who runs the program, with everything in it.
+    if (!m_dataDir.isEmpty()) {
+        private_files::makeFolder(m_dataDir);
+        private_files::restrictTree(m_dataDir);
+    }
 }
 
 App::~App()

@@ -3,6 +3,7 @@
 #include "storage.h"
 
 #include <QCoro/QCoroTask>
+#include <QStringList>
 #include <optional>
 
 // What a file-store backend provides to Storage. The embedded one keeps objects on this machine
@@ -14,6 +15,11 @@ struct StoredObjectInfo {
     FullMetadata metadata;
     // The token of its download URL; empty when it has none.
     QString downloadToken;
+};
+
+struct ListedPaths {
+    QStringList items;
+    QStringList prefixes;
 };
 
 class FileStoreBackend {
@@ -31,6 +37,8 @@ public:
     virtual QCoro::Task<std::optional<StoredObjectInfo>> stat(QString path) = 0;
     // False when there was no such object.
     virtual QCoro::Task<bool> remove(QString path) = 0;
+    // The object paths directly under the folder `prefix` and its sub-folders' paths, each by name.
+    virtual QCoro::Task<ListedPaths> list(QString prefix) = 0;
 
     virtual QString downloadUrl(const QString &path, const QString &token) const = 0;
     // The local file behind a download URL of this store; empty when there is none.

@@ -140,6 +140,8 @@ QCoro::Task<FullMetadata> Reference::getMetadata() const
 
 QCoro::Task<void> Reference::deleteObject() const { return Storage::remove(m_storage, m_path); }
 
+QCoro::Task<ListResult> Reference::listAll() const { return Storage::list(m_storage, m_path); }
+
 // --- Storage -----------------------------------------------------------------------------------
 
 Storage *Storage::instanceFor(App *app)
@@ -246,6 +248,48 @@ QCoro::Task<void> Storage::remove(QPointer<Storage> storage, QString path)
     const bool removed = co_await std::move(removing);
     if (!removed)
         throw notFound();
+}
+
+QCoro::Task<ListResult> Storage::list(QPointer<Storage> storage, QString path)
+{
+    const auto backend = require(storage)->m_backend;
+    const QString uid = require(storage)->m_app->currentUserId();
+    if (uid.isEmpty())
+        throw signedOut();
+    QCoro::Task<detail::ListedPaths> listing = backend->list(path);
+    const detail::ListedPaths listed = co_await std::move(listing);
+    const bool filter = require(storage)->m_backend->enforcesAccessPolicy();
+    // On this machine every user's objects share the folder: a name (and a folder holding a
+    // temporary id) is shown only when its user may read something there.
+    auto readable = [storage, uid](QString objectPath) -> QCoro::Task<bool> {
+        const AccessPolicy policy = require(storage)->m_policy;
+        const bool allowed = co_await policy(uid, objectPath);
+        co_return allowed;
+    };
+    ListResult result;
+    for (const QString &item : listed.items)
+        if (!filter || co_await readable(item))
+            result.items.append(require(storage)->ref(item));
+    for (const QString &prefix : listed.prefixes) {
+        bool shown = !filter;
+        if (!shown) {
+            QStringList pending{prefix};
+            // Any readable object below the folder shows it.
+            while (!shown && !pending.isEmpty()) {
+                QCoro::Task<detail::ListedPaths> below = backend->list(pending.takeFirst());
+                const detail::ListedPaths found = co_await std::move(below);
+                for (const QString &item : found.items)
+                    if ((shown = co_await readable(item)))
+                        break;
+                pending << found.prefixes;
+            }
+        }
+        if (shown)
+            result.prefixes.append(require(storage)->ref(prefix));
+    }
+    if (require(storage)->m_app->currentUserId() != uid)
+        throw signedOut();
+    co_return result;
 }
 
 } // namespace fb

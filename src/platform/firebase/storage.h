@@ -56,6 +56,7 @@ QString taskStateName(TaskState state);
 
 class Storage;
 struct TaskSnapshot;
+struct ListResult;
 
 // A place in the store ("documents/u1/d1/bail.pdf"); cheap to copy. Paths are kept as the platform
 // keeps them: "/"-separated, empty segments dropped.
@@ -79,10 +80,18 @@ public:
     QCoro::Task<QString> getDownloadURL() const;
     QCoro::Task<FullMetadata> getMetadata() const;
     QCoro::Task<void> deleteObject() const;
+    // The objects directly in this folder and its sub-folders. Needs a signed-in user; on the
+    // embedded store it names only what the access policy lets that user read.
+    QCoro::Task<ListResult> listAll() const;
 
 private:
     QPointer<Storage> m_storage;
     QString m_path;
+};
+
+struct ListResult {
+    QList<Reference> items;
+    QList<Reference> prefixes;
 };
 
 // The final state of an upload.
@@ -147,6 +156,7 @@ private:
                                             std::optional<QString> localFile, QByteArray bytes,
                                             SettableMetadata metadata);
     static QCoro::Task<void> remove(QPointer<Storage> storage, QString path);
+    static QCoro::Task<ListResult> list(QPointer<Storage> storage, QString path);
 
     App *m_app;
     std::shared_ptr<detail::FileStoreBackend> m_backend;

@@ -111,6 +111,32 @@ private slots:
         QCOMPARE(QColor(provider()->requestImage(idOf(kPhotoUrl), &size, QSize(120, 120)).pixel(10, 10)), QColor(Qt::green));
     }
 
+    // Thumbnails stay in the user's own cache folder, which only they may open, and go when cleared.
+    void theDefaultCacheIsTheUsersOwnAndPrivate()
+    {
+        QTemporaryDir home;
+        qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+        const QString photo = m_photo;
+        StoredImageProvider p([photo](const QUrl &) { return photo; });
+        QCOMPARE(p.cacheFolder(), home.filePath(QStringLiteral("zelvo512/images")));
+        QCOMPARE(storedImageCacheFolder(), p.cacheFolder());
+        QSize size;
+        QVERIFY(!p.requestImage(idOf(kPhotoUrl), &size, QSize(40, 40)).isNull());
+        const QFileInfoList cached = QDir(p.cacheFolder()).entryInfoList(QDir::Files);
+        QCOMPARE(cached.size(), 1);
+        const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(cached.first().permissions() & (ownerOnly | others), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        for (const QString &folder : {p.cacheFolder(), home.filePath(QStringLiteral("zelvo512"))})
+            QCOMPARE(QFileInfo(folder).permissions() & (ownerOnly | others), ownerOnly);
+
+        QVERIFY(clearStoredImageCache());
+        QVERIFY(!QFileInfo::exists(p.cacheFolder()));
+        QVERIFY(clearStoredImageCache());
+        qunsetenv("XDG_CACHE_HOME");
+    }
+
     void aChangedFileIsNotServedFromTheCache()
     {
         auto p = provider();

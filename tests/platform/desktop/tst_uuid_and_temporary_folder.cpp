@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QMap>
 #include <QTest>
+#include <unistd.h>
 
 class TestUuidAndTemporaryFolder : public QObject {
     Q_OBJECT
@@ -97,6 +98,38 @@ private slots:
         QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("plain-file"))));
         // Nor is anything created through the link.
         QVERIFY(!ensureApplicationTemporaryFolder());
+        qunsetenv("TMPDIR");
+    }
+
+    // Made by another user of the computer, the folder could be read or swapped by them: refused.
+    void aFolderOfAnotherUserIsRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs the administrator");
+        QTemporaryDir root;
+        qputenv("TMPDIR", root.path().toUtf8());
+        const QString own = applicationTemporaryFolder();
+        QVERIFY(QDir().mkdir(own));
+        QVERIFY(::chown(QFile::encodeName(own).constData(), 65534, 65534) == 0);
+        QVERIFY(writeFile(own + QStringLiteral("/theirs.txt")));
+        QVERIFY(!ensureApplicationTemporaryFolder());
+        QVERIFY(!deleteTemporaryFolder(own));
+        QVERIFY(QFileInfo::exists(own + QStringLiteral("/theirs.txt")));
+        qunsetenv("TMPDIR");
+    }
+
+    // A folder of the user's left open by an earlier version is closed to the others.
+    void anOpenFolderOfTheUserIsMadePrivate()
+    {
+        QTemporaryDir root;
+        qputenv("TMPDIR", root.path().toUtf8());
+        const QString own = applicationTemporaryFolder();
+        QVERIFY(QDir().mkdir(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther));
+        QVERIFY(ensureApplicationTemporaryFolder());
+        QCOMPARE(QFileInfo(own).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
         qunsetenv("TMPDIR");
     }
 

@@ -61,10 +61,14 @@ QCoro::Task<> AccountDeletionState::_deleteAccount(QString password)
         if (uid.isEmpty())
             throw Exception(QStringLiteral("User not authenticated"));
         co_await checkPasswordForDeletion(authService, password);
+        // From here on, a deletion cut short is finished at the next start or sign-in.
+        UserDataEraser::markPending(uid);
+        co_await UserDataEraser::markPendingInUserDocument(firestoreService, uid);
         UserDataEraser eraser(firestoreService, storageService);
         co_await eraser.eraseRecordsAndFiles(uid);
         co_await firestoreService.deleteAllUserData(uid);
         co_await authService.deleteUser(password);
+        UserDataEraser::clearPending(uid);
         co_await NotificationService::cancelAllNotificationsOf(uid);
         co_await preferences.setFirstLaunchCompleted(false);
         co_await preferences.logout();

@@ -123,7 +123,7 @@ QCoro::Task<SaveOutcome> storeProperty(SaveJob job)
         const bool isNew = job.propertyId.isEmpty() && job.createdId.isEmpty();
         QString uploadId = job.propertyId.isEmpty() ? job.createdId : job.propertyId;
         if (isNew)
-            uploadId = QStringLiteral("temp_") + QString::number(Clock::nowMs());
+            uploadId = StorageService::temporaryUploadId();
         QStringList photos = job.keptPhotos;
         const int firstPosition = property_photos::firstFreePosition(job.keptPhotos, uploadId);
         const QStringList uploaded =

@@ -2,6 +2,7 @@
 
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/async/clock.h"
+#include "platform/desktop/image_cache.h"
 #include "platform/desktop/temporary_folder.h"
 #include "platform/exception.h"
 #include "providers/app_preferences_provider.h"
@@ -302,7 +303,9 @@ void SettingsPageState::clearCache()
 {
     if (!container())
         return;
-    if (deleteTemporaryFolder(applicationTemporaryFolder()))
+    // The thumbnails are kept in the user's cache folder, apart from the temporary files.
+    const bool thumbnailsCleared = clearStoredImageCache();
+    if (deleteTemporaryFolder(applicationTemporaryFolder()) && thumbnailsCleared)
         messenger().showSuccess(t(QStringLiteral("cacheCleared")));
     else
         messenger().showError(t(QStringLiteral("clearCacheError")));

@@ -408,7 +408,7 @@ QCoro::Task<> AddEditTenantPageState::_saveTenant()
     StorageService &storageService = storage();
     FirestoreService &firestoreService = firestore();
     if (!pickedPhoto.isEmpty()) {
-        const QString uploadId = creating ? QStringLiteral("temp_") + QString::number(Clock::nowMs()) : tenantId;
+        const QString uploadId = creating ? StorageService::temporaryUploadId() : tenantId;
         try {
             entered.profilePhotoUrl = co_await storageService.uploadTenantProfilePhoto(pickedPhoto, uploadId);
         } catch (...) {

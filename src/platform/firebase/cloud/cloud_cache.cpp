@@ -3,6 +3,7 @@
 #include "cloud_codec.h"
 
 #include "../document_values.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,7 @@ bool matchesFilters(const Value &fields, const QuerySpec &spec)
 CloudCache::CloudCache(const QString &file)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
+    private_files::createFile(file);
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {

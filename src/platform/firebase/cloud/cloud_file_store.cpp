@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -241,6 +242,30 @@ QCoro::Task<bool> CloudFileStore::remove(QString path)
     if (reply.status / 100 != 2)
         throw failureOf(reply, path);
     co_return true;
+}
+
+QCoro::Task<detail::ListedPaths> CloudFileStore::list(QString prefix)
+{
+    const QString folder = local::LocalFileStore::normalisePath(prefix);
+    const QByteArray wanted = folder.isEmpty() ? QByteArray() : escapePath(folder + QLatin1Char('/'));
+    detail::ListedPaths out;
+    QString pageToken;
+    do {
+        QByteArray query = "prefix=" + wanted + "&delimiter=%2F";
+        if (!pageToken.isEmpty())
+            query += "&pageToken=" + QUrl::toPercentEncoding(pageToken);
+        QCoro::Task<Reply> sending = send("GET", objectUrl({}, query), {}, {});
+        const Reply reply = co_await std::move(sending);
+        if (reply.status / 100 != 2)
+            throw failureOf(reply, folder);
+        const QJsonObject page = QJsonDocument::fromJson(reply.body).object();
+        for (const QJsonValue &item : page.value(QStringLiteral("items")).toArray())
+            out.items.append(item.toObject().value(QStringLiteral("name")).toString());
+        for (const QJsonValue &sub : page.value(QStringLiteral("prefixes")).toArray())
+            out.prefixes.append(local::LocalFileStore::normalisePath(sub.toString()));
+        pageToken = page.value(QStringLiteral("nextPageToken")).toString();
+    } while (!pageToken.isEmpty());
+    co_return out;
 }
 
 } // namespace fb::cloud

@@ -36,6 +36,7 @@ public:
                                               SettableMetadata metadata) override;
     QCoro::Task<std::optional<detail::StoredObjectInfo>> stat(QString path) override;
     QCoro::Task<bool> remove(QString path) override;
+    QCoro::Task<detail::ListedPaths> list(QString prefix) override;
     QString downloadUrl(const QString &path, const QString &token) const override;
     // Download URLs of the cloud are web addresses: nothing on this machine stands behind them.
     QString localFileForDownloadUrl(const QString &url) const override;

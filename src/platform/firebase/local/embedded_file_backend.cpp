@@ -55,6 +55,23 @@ QCoro::Task<std::optional<detail::StoredObjectInfo>> EmbeddedFileBackend::stat(Q
 
 QCoro::Task<bool> EmbeddedFileBackend::remove(QString path) { co_return m_files->remove(path); }
 
+QCoro::Task<detail::ListedPaths> EmbeddedFileBackend::list(QString prefix)
+{
+    const QString folder = LocalFileStore::normalisePath(prefix);
+    const int depth = folder.isEmpty() ? 0 : int(folder.count(QLatin1Char('/'))) + 1;
+    detail::ListedPaths out;
+    for (const StoredObject &o : m_files->list(folder)) {
+        const QStringList parts = o.fullPath.split(QLatin1Char('/'));
+        if (parts.size() <= depth)
+            continue;
+        if (parts.size() == depth + 1)
+            out.items.append(o.fullPath);
+        else if (const QString sub = parts.mid(0, depth + 1).join(QLatin1Char('/')); !out.prefixes.contains(sub))
+            out.prefixes.append(sub);
+    }
+    co_return out;
+}
+
 QString EmbeddedFileBackend::downloadUrl(const QString &path, const QString &token) const
 {
     return embeddedUrlPrefix() + encodeComponent(m_bucket) + QStringLiteral("/o/") + encodeComponent(path) +

@@ -21,6 +21,7 @@ public:
                                               SettableMetadata metadata) override;
     QCoro::Task<std::optional<detail::StoredObjectInfo>> stat(QString path) override;
     QCoro::Task<bool> remove(QString path) override;
+    QCoro::Task<detail::ListedPaths> list(QString prefix) override;
     QString downloadUrl(const QString &path, const QString &token) const override;
     QString localFileForDownloadUrl(const QString &url) const override;
 

@@ -2,6 +2,7 @@
 
 #include "../auth.h"
 #include "platform/async/clock.h"
+#include "platform/private_files.h"
 
 #include <QCoro/QCoroFuture>
 #include <QRegularExpression>
@@ -186,6 +187,7 @@ bool isWellFormedEmail(const QString &email)
 std::shared_ptr<LocalAccounts> LocalAccounts::open(const QString &dbPath)
 {
     sqlite3 *db = nullptr;
+    private_files::createFile(dbPath);
     if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open the accounts file");

@@ -2,15 +2,20 @@
 
 #include "../storage.h"
 #include "platform/async/clock.h"
+#include "platform/private_files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 namespace fb::local {
 
@@ -74,18 +79,23 @@ QString diskSegment(const QString &segment)
     return out;
 }
 
+const QString kDataMark = QStringLiteral("%~");
+
 void writeJson(const QString &file, const QJsonObject &json)
 {
     QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(json).toJson()) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly))
+        throw writeFailed(file);
+    f.setPermissions(private_files::kFile);
+    if (f.write(QJsonDocument(json).toJson()) < 0 || !f.commit())
         throw writeFailed(file);
 }
 
-// Creates the folders of `file` and checks that, links resolved, it is still under `base`.
+// Creates the folders of `file` (private) and checks that, links resolved, it is still under `base`.
 void prepareFolder(const QString &base, const QString &file)
 {
     const QString dir = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(dir))
+    if (!private_files::makeFolder(dir))
         throw FirebaseStorageException(QStringLiteral("unknown"),
                                        QStringLiteral("The object's folder could not be made (another object is "
                                                       "in the way)."));
@@ -95,12 +105,34 @@ void prepareFolder(const QString &base, const QString &file)
         throw invalidName(QStringLiteral("it leads outside the store"));
 }
 
+// A random part no one can guess: 64 bits from the system's source, in hexadecimal.
+QString randomPart()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+bool isRandomPart(const QString &part)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{16}$"));
+    return hex.match(part).hasMatch();
+}
+
+QStringList filesUnder(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(it.next());
+    return out;
+}
+
 } // namespace
 
 LocalFileStore::LocalFileStore(QString rootDir) : m_root(QDir(rootDir).absolutePath())
 {
-    QDir().mkpath(m_root + QStringLiteral("/objects"));
-    QDir().mkpath(m_root + QStringLiteral("/metadata"));
+    private_files::makeFolder(m_root + QStringLiteral("/objects"));
+    private_files::makeFolder(m_root + QStringLiteral("/metadata"));
+    sweep();
 }
 
 QString LocalFileStore::normalisePath(const QString &path)
@@ -126,19 +158,63 @@ QString LocalFileStore::diskPath(const QString &base, const QString &path, const
     return file;
 }
 
-QString LocalFileStore::objectFile(const QString &path) const
-{
-    return diskPath(m_root + QStringLiteral("/objects"), path, {});
-}
-
 QString LocalFileStore::metadataFile(const QString &path) const
 {
     return diskPath(m_root + QStringLiteral("/metadata"), path, QStringLiteral(".json"));
 }
 
-StoredObject LocalFileStore::finishPut(const QString &path, qint64 size, const QString &contentType,
+QString LocalFileStore::dataFile(const QString &path, const QJsonObject &json) const
+{
+    const QString part = json.value(QStringLiteral("data")).toString();
+    const QString base = diskPath(m_root + QStringLiteral("/objects"), path, {});
+    if (!json.contains(QStringLiteral("data")))
+        return base;
+    return isRandomPart(part) ? base + kDataMark + part : QString();
+}
+
+std::optional<QJsonObject> LocalFileStore::readMetadata(const QString &path) const
+{
+    QFile meta(metadataFile(path));
+    if (!meta.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(meta.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+QString LocalFileStore::objectFile(const QString &path) const
+{
+    const auto json = readMetadata(path);
+    if (!json)
+        return {};
+    const QString file = dataFile(path, *json);
+    return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
+}
+
+QString LocalFileStore::writeData(const QString &path, const std::function<bool(QFileDevice &)> &write, qint64 &size)
+{
+    const QString part = randomPart();
+    const QString file = diskPath(m_root + QStringLiteral("/objects"), path, kDataMark + part);
+    if (QFileInfo(file).fileName().toUtf8().size() > 255)
+        throw invalidName(QStringLiteral("a part of the name is too long"));
+    prepareFolder(m_root + QStringLiteral("/objects"), file);
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        throw writeFailed(normalisePath(path));
+    f.setPermissions(private_files::kFile);
+    if (!write(f) || !f.commit())
+        throw writeFailed(normalisePath(path));
+    size = QFileInfo(file).size();
+    return part;
+}
+
+StoredObject LocalFileStore::finishPut(const QString &path, const QString &part, qint64 size, const QString &contentType,
                                        const QString &cacheControl, const QMap<QString, QString> &customMetadata)
 {
+    const QString newData = diskPath(m_root + QStringLiteral("/objects"), path, kDataMark + part);
+    const auto previous = readMetadata(path);
     StoredObject o;
     o.fullPath = normalisePath(path);
     o.size = size;
@@ -152,65 +228,70 @@ StoredObject LocalFileStore::finishPut(const QString &path, qint64 size, const Q
     for (auto it = customMetadata.begin(); it != customMetadata.end(); ++it)
         custom.insert(it.key(), it.value());
     const QString metaFile = metadataFile(path);
-    prepareFolder(m_root + QStringLiteral("/metadata"), metaFile);
-    writeJson(metaFile, QJsonObject{{QStringLiteral("fullPath"), o.fullPath},
-                                    {QStringLiteral("size"), o.size},
-                                    {QStringLiteral("contentType"), o.contentType},
-                                    {QStringLiteral("cacheControl"), o.cacheControl},
-                                    {QStringLiteral("customMetadata"), custom},
-                                    {QStringLiteral("timeCreated"), o.timeCreatedMs},
-                                    {QStringLiteral("updated"), o.updatedMs},
-                                    {QStringLiteral("downloadToken"), o.downloadToken}});
+    try {
+        prepareFolder(m_root + QStringLiteral("/metadata"), metaFile);
+        // The rename of this file is the moment the new object replaces the old one.
+        writeJson(metaFile, QJsonObject{{QStringLiteral("fullPath"), o.fullPath},
+                                        {QStringLiteral("size"), o.size},
+                                        {QStringLiteral("contentType"), o.contentType},
+                                        {QStringLiteral("cacheControl"), o.cacheControl},
+                                        {QStringLiteral("customMetadata"), custom},
+                                        {QStringLiteral("timeCreated"), o.timeCreatedMs},
+                                        {QStringLiteral("updated"), o.updatedMs},
+                                        {QStringLiteral("downloadToken"), o.downloadToken},
+                                        {QStringLiteral("data"), part}});
+    } catch (...) {
+        QFile::remove(newData);
+        throw;
+    }
+    if (previous) {
+        const QString oldData = dataFile(path, *previous);
+        if (!oldData.isEmpty() && oldData != newData)
+            QFile::remove(oldData);
+    }
     return o;
 }
 
 StoredObject LocalFileStore::putBytes(const QString &path, const QByteArray &bytes, const QString &contentType,
                                       const QString &cacheControl, const QMap<QString, QString> &customMetadata)
 {
-    const QString file = objectFile(path);
-    prepareFolder(m_root + QStringLiteral("/objects"), file);
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw writeFailed(normalisePath(path));
-    return finishPut(path, bytes.size(), contentType, cacheControl, customMetadata);
+    metadataFile(path); // the name is checked before anything is written
+    qint64 size = 0;
+    const QString part =
+        writeData(path, [&bytes](QFileDevice &f) { return f.write(bytes) == bytes.size(); }, size);
+    return finishPut(path, part, size, contentType, cacheControl, customMetadata);
 }
 
 StoredObject LocalFileStore::putFile(const QString &path, const QString &localFile, const QString &contentType,
                                      const QString &cacheControl, const QMap<QString, QString> &customMetadata)
 {
-    const QString file = objectFile(path);
+    metadataFile(path);
     QFile source(localFile);
     if (!QFileInfo(localFile).isFile() || !source.open(QIODevice::ReadOnly))
         throw FirebaseStorageException(QStringLiteral("unknown"),
                                        QStringLiteral("The local file '%1' cannot be read.").arg(localFile));
-    prepareFolder(m_root + QStringLiteral("/objects"), file);
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        throw writeFailed(normalisePath(path));
     qint64 size = 0;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            break;
-        if (f.write(chunk) != chunk.size())
-            throw writeFailed(normalisePath(path));
-        size += chunk.size();
-    }
-    if (source.error() != QFileDevice::NoError || !f.commit())
-        throw writeFailed(normalisePath(path));
-    return finishPut(path, size, contentType, cacheControl, customMetadata);
+    const QString part = writeData(
+        path,
+        [&source](QFileDevice &f) {
+            while (!source.atEnd()) {
+                const QByteArray chunk = source.read(1 << 20);
+                if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+                    return false;
+                if (f.write(chunk) != chunk.size())
+                    return false;
+            }
+            return source.error() == QFileDevice::NoError;
+        },
+        size);
+    return finishPut(path, part, size, contentType, cacheControl, customMetadata);
 }
 
-std::optional<StoredObject> LocalFileStore::stat(const QString &path) const
+StoredObject LocalFileStore::objectOf(const QString &path, const QJsonObject &json, const QString &data) const
 {
-    const QString file = objectFile(path);
-    QFile meta(metadataFile(path));
-    if (!QFileInfo(file).isFile() || !meta.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QJsonObject json = QJsonDocument::fromJson(meta.readAll()).object();
     StoredObject o;
     o.fullPath = normalisePath(path);
-    o.size = QFileInfo(file).size();
+    o.size = QFileInfo(data).size();
     o.contentType = json.value(QStringLiteral("contentType")).toString();
     o.cacheControl = json.value(QStringLiteral("cacheControl")).toString();
     const QJsonObject custom = json.value(QStringLiteral("customMetadata")).toObject();
@@ -222,26 +303,111 @@ std::optional<StoredObject> LocalFileStore::stat(const QString &path) const
     return o;
 }
 
+std::optional<StoredObject> LocalFileStore::stat(const QString &path) const
+{
+    const auto json = readMetadata(path);
+    if (!json)
+        return std::nullopt;
+    const QString data = dataFile(path, *json);
+    if (data.isEmpty() || !QFileInfo(data).isFile())
+        return std::nullopt;
+    return objectOf(path, *json, data);
+}
+
+void LocalFileStore::pruneFolders(const QString &base, const QString &start) const
+{
+    QDir dir = QFileInfo(start).absoluteDir();
+    while (dir.absolutePath().startsWith(base + QLatin1Char('/')) && dir.isEmpty()) {
+        const QString name = dir.dirName();
+        dir.cdUp();
+        dir.rmdir(name);
+    }
+}
+
 bool LocalFileStore::remove(const QString &path)
 {
-    const QString file = objectFile(path);
     const QString meta = metadataFile(path);
-    if (!QFileInfo(file).isFile())
+    const auto json = readMetadata(path);
+    if (!json)
         return false;
-    if (!QFile::remove(file))
+    const QString data = dataFile(path, *json);
+    if (data.isEmpty() || !QFileInfo(data).isFile())
+        return false;
+    // The object is gone with its metadata; its bytes follow.
+    if (!QFile::remove(meta))
         throw FirebaseStorageException(QStringLiteral("unknown"),
                                        QStringLiteral("The object '%1' could not be deleted.").arg(normalisePath(path)));
-    QFile::remove(meta);
-    // Drop folders left empty, up to the store's own.
-    for (const auto &[base, start] : {std::pair{m_root + QStringLiteral("/objects"), file}, std::pair{m_root + QStringLiteral("/metadata"), meta}}) {
-        QDir dir = QFileInfo(start).absoluteDir();
-        while (dir.absolutePath().startsWith(base + QLatin1Char('/')) && dir.isEmpty()) {
-            const QString name = dir.dirName();
-            dir.cdUp();
-            dir.rmdir(name);
+    QFile::remove(data);
+    pruneFolders(m_root + QStringLiteral("/objects"), data);
+    pruneFolders(m_root + QStringLiteral("/metadata"), meta);
+    return true;
+}
+
+QList<StoredObject> LocalFileStore::list(const QString &prefix) const
+{
+    const QString wanted = normalisePath(prefix);
+    QList<StoredObject> out;
+    QString folder = m_root + QStringLiteral("/metadata");
+    try {
+        if (!wanted.isEmpty())
+            folder = diskPath(folder, wanted, {});
+    } catch (const FirebaseStorageException &) {
+        return out;
+    }
+    for (const QString &file : filesUnder(folder)) {
+        QFile meta(file);
+        if (!file.endsWith(QLatin1String(".json")) || !meta.open(QIODevice::ReadOnly))
+            continue;
+        const QString path = QJsonDocument::fromJson(meta.readAll()).object().value(QStringLiteral("fullPath")).toString();
+        if (path.isEmpty() || !(wanted.isEmpty() || path == wanted || path.startsWith(wanted + QLatin1Char('/'))))
+            continue;
+        try {
+            if (metadataFile(path) != file)
+                continue;
+            if (const auto o = stat(path))
+                out.append(*o);
+        } catch (const FirebaseStorageException &) {
         }
     }
-    return true;
+    std::sort(out.begin(), out.end(), [](const StoredObject &a, const StoredObject &b) { return a.fullPath < b.fullPath; });
+    return out;
+}
+
+void LocalFileStore::sweep()
+{
+    const QString metaRoot = m_root + QStringLiteral("/metadata");
+    const QString objectRoot = m_root + QStringLiteral("/objects");
+    QSet<QString> kept;
+    for (const QString &file : filesUnder(metaRoot)) {
+        QString data;
+        if (file.endsWith(QLatin1String(".json"))) {
+            QFile meta(file);
+            if (meta.open(QIODevice::ReadOnly)) {
+                const QJsonObject json = QJsonDocument::fromJson(meta.readAll()).object();
+                const QString path = json.value(QStringLiteral("fullPath")).toString();
+                try {
+                    if (!path.isEmpty() && metadataFile(path) == file)
+                        data = dataFile(path, json);
+                } catch (const FirebaseStorageException &) {
+                }
+            }
+        }
+        if (!data.isEmpty() && QFileInfo(data).isFile()) {
+            kept.insert(data);
+            continue;
+        }
+        // Metadata whose bytes are gone, or a metadata file never finished.
+        QFile::remove(file);
+        pruneFolders(metaRoot, file);
+    }
+    for (const QString &file : filesUnder(objectRoot)) {
+        if (kept.contains(file))
+            continue;
+        // Bytes whose metadata never came, or that a replacement or removal left behind.
+        QFile::remove(file);
+        pruneFolders(objectRoot, file);
+    }
+    private_files::restrictTree(m_root);
 }
 
 } // namespace fb::local

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
+#include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace fb::local {
@@ -19,11 +23,16 @@ struct StoredObject {
     QString downloadToken;
 };
 
-// Objects as files under one folder: <root>/objects/<object path> with the metadata in
-// <root>/metadata/<object path>.json. Whatever an object name holds ("..", "\", ":", control
-// characters, a leading "/"), its file stays inside the folder: the unsafe characters of each
-// segment are percent-escaped on disk and empty segments are dropped, as the platform does.
-// Failures are FirebaseStorageException.
+// Objects as files under one folder: the metadata in <root>/metadata/<object path>.json, the bytes in
+// <root>/objects/<object path>%~<random part> that the metadata names. Whatever an object name holds
+// ("..", "\", ":", control characters, a leading "/"), its files stay inside the folder: the unsafe
+// characters of each segment are percent-escaped on disk ("%~" is never an escape) and empty segments
+// are dropped, as the platform does. Failures are FirebaseStorageException.
+//
+// The metadata file is written last, in one rename: an object and its metadata appear together or not
+// at all, and a replaced or removed object's bytes go after its metadata. What a crash leaves between
+// those steps (bytes no metadata names, metadata whose bytes are gone, unfinished files) is swept when
+// the store is opened. Every folder is 0700 and every file 0600.
 class LocalFileStore {
 public:
     static constexpr int kMaxNameBytes = 1024;
@@ -41,15 +50,28 @@ public:
     std::optional<StoredObject> stat(const QString &path) const;
     // false when there was no such object
     bool remove(const QString &path);
+    // The objects whose path starts with `prefix` ("" for all), by path.
+    QList<StoredObject> list(const QString &prefix) const;
 
-    // The file that holds the object of this (normalised) path.
+    // The file that holds the object of this (normalised) path; empty when there is no such object.
     QString objectFile(const QString &path) const;
+
+    // Removes what interrupted writes left behind; done when the store is opened.
+    void sweep();
 
 private:
     QString metadataFile(const QString &path) const;
+    // The bytes' file of the object whose metadata is `json`: named by its random part, or, for
+    // objects stored before that part was kept, the object's own name.
+    QString dataFile(const QString &path, const QJsonObject &json) const;
+    std::optional<QJsonObject> readMetadata(const QString &path) const;
+    StoredObject objectOf(const QString &path, const QJsonObject &json, const QString &data) const;
+    // Writes the bytes to a new file of the object and answers its random part.
+    QString writeData(const QString &path, const std::function<bool(QFileDevice &)> &write, qint64 &size);
     QString diskPath(const QString &base, const QString &path, const QString &suffix) const;
-    StoredObject finishPut(const QString &path, qint64 size, const QString &contentType, const QString &cacheControl,
-                           const QMap<QString, QString> &customMetadata);
+    StoredObject finishPut(const QString &path, const QString &part, qint64 size, const QString &contentType,
+                           const QString &cacheControl, const QMap<QString, QString> &customMetadata);
+    void pruneFolders(const QString &base, const QString &start) const;
 
     QString m_root;
 };

@@ -2,6 +2,7 @@
 
 #include "../auth.h"
 #include "platform/async/clock.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QLocale>
@@ -26,7 +27,7 @@ QString headerText(const QString &text)
 QString writeOutboxMail(const QString &outboxDir, const QString &from, const QString &to, const QString &subject,
                         const QString &body)
 {
-    QDir().mkpath(outboxDir);
+    private_files::makeFolder(outboxDir);
     const QDateTime now = Clock::now().toUTC();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString path = QDir(outboxDir).absoluteFilePath(
@@ -44,7 +45,9 @@ QString writeOutboxMail(const QString &outboxDir, const QString &from, const QSt
     text += QStringLiteral("Content-Transfer-Encoding: 8bit\r\n\r\n");
     text += QString(body).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
+    if (f.open(QIODevice::WriteOnly))
+        f.setPermissions(private_files::kFile);
+    if (!f.isOpen() || f.write(text.toUtf8()) < 0 || !f.commit())
         throw FirebaseAuthException(QStringLiteral("internal-error"), QStringLiteral("The mail could not be written."));
     return path;
 }

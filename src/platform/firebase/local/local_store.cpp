@@ -2,6 +2,7 @@
 
 #include "access_rules.h"
 #include "sealed_fields.h"
+#include "platform/private_files.h"
 #include "../document_values.h"
 
 #include <QDir>
@@ -722,6 +723,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     void openWritable(const QString &file)
     {
         const QByteArray name = QFile::encodeName(file);
+        private_files::createFile(file);
         if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK) {
             QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");

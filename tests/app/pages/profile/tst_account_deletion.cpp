@@ -8,6 +8,9 @@
 #include "services/profile_photo_storage.h"
 #include "services/storage_service.h"
 #include "services/user_data_eraser.h"
+#include "platform/desktop/image_cache.h"
+#include "platform/exception.h"
+#include "providers/auth_notifier.h"
 #include "translate/profile/legal_translations.h"
 #include "translate/profile/profile_translations.h"
 
@@ -16,6 +19,7 @@
 #include "services/notification_service.h"
 
 #include <QDirIterator>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QTest>
 #include <sqlite3.h>
@@ -165,7 +169,10 @@ class TestAccountDeletion : public QObject {
         QVERIFY(f->click(QString::fromLatin1(button)));
     }
 
+    QTemporaryDir m_cache; // the user's cache folder
+
 private slots:
+    void initTestCase() { qputenv("XDG_CACHE_HOME", m_cache.path().toUtf8()); }
     void cleanup() { f.reset(); }
 
     void anEmptyPasswordDeletesNothing()
@@ -244,6 +251,98 @@ private slots:
         waitForTask(eraser.eraseRecordsAndFiles(uid));
         waitForTask(eraser.eraseRecordsAndFiles(uid));
         QCOMPARE(leftOf(uid), QStringList{QStringLiteral("users/") + uid});
+    }
+
+    // Photos no record of the user names any more still go when the user uploaded them: a tenant's
+    // under its temporary id, a property's left under a temporary id or under a property since
+    // deleted. Another account's temporary photos stay, as do the thumbnails of nobody.
+    void everyObjectTheUserUploadedGoes()
+    {
+        makeLandlord();
+        const QString uid = f->uid;
+        const QString image = f->session.dataDir() + QStringLiteral("/photo.png");
+        StorageService storage;
+        const QString temporaryTenant = StorageService::temporaryUploadId();
+        const QString tenantUrl = waitForTask(storage.uploadTenantProfilePhoto(image, temporaryTenant));
+        seed("tenants/t2", owned("ownerId", uid, Value{{"fullName", "Ana"}, {"profilePhotoUrl", tenantUrl.toStdString()}}));
+        const QString leftTemporary = StorageService::temporaryUploadId();
+        waitForTask(storage.uploadPropertyImage(image, leftTemporary, 0));
+        waitForTask(storage.uploadPropertyImage(image, QStringLiteral("gone"), 1));
+        waitForTask(storage.uploadTenantProfilePhoto(image, StorageService::temporaryUploadId()));
+        files << QStringLiteral("tenant_photos/") + temporaryTenant + QStringLiteral(".jpg")
+              << QStringLiteral("properties/") + leftTemporary + QStringLiteral("/0.jpg")
+              << QStringLiteral("properties/gone/1.jpg");
+        // A neighbour's photos under temporary ids, named by the user's record or by none.
+        fb::App::defaultApp()->setCurrentUserId(QString::fromLatin1(kOther));
+        const QString othersTemporary = StorageService::temporaryUploadId();
+        const QString othersUrl = waitForTask(storage.uploadTenantProfilePhoto(image, othersTemporary));
+        waitForTask(storage.uploadPropertyImage(image, othersTemporary, 0));
+        fb::App::defaultApp()->setCurrentUserId(uid);
+        seed("tenants/t3", owned("ownerId", uid, Value{{"fullName", "Eve"}, {"profilePhotoUrl", othersUrl.toStdString()}}));
+        // A thumbnail in the image cache.
+        QVERIFY(QDir().mkpath(storedImageCacheFolder()));
+        QFile thumbnail(storedImageCacheFolder() + QStringLiteral("/0a1b.png"));
+        QVERIFY(thumbnail.open(QIODevice::WriteOnly));
+        thumbnail.close();
+
+        f->openAlone(QStringLiteral("ProfilePage"));
+        confirmWith(QString::fromLatin1(SessionFixture::kPassword));
+        QTRY_VERIFY_WITH_TIMEOUT(f->showing("loginPage"), 10000);
+        QCOMPARE(leftOf(uid), QStringList());
+        QVERIFY(!QFileInfo::exists(storedImageCacheFolder()));
+        fb::App::defaultApp()->setCurrentUserId(QString::fromLatin1(kOther));
+        for (const QString &path : {QStringLiteral("tenant_photos/") + othersTemporary + QStringLiteral(".jpg"),
+                                    QStringLiteral("properties/") + othersTemporary + QStringLiteral("/0.jpg")})
+            QCOMPARE(waitForTask(fb::Storage::instanceFor()->ref(path).getMetadata()).fullPath, path);
+    }
+
+    // Cut short after the password was checked (here: before anything was erased), the deletion is
+    // finished at the next sign-in of that account, which then is not signed in.
+    void anInterruptedDeletionEndsAtTheNextSignIn_data()
+    {
+        QTest::addColumn<bool>("here");
+        QTest::newRow("begun on this computer") << true;
+        QTest::newRow("begun on another, as the user document says") << false;
+    }
+    void anInterruptedDeletionEndsAtTheNextSignIn()
+    {
+        QFETCH(bool, here);
+        makeLandlord();
+        const QString uid = f->uid;
+        seed("properties/p2", owned("ownerId", uid, Value{{"name", "T2"}, {"status", "vacant"}}));
+        if (here)
+            UserDataEraser::markPending(uid);
+        else
+            waitForTask(UserDataEraser::markPendingInUserDocument(FirestoreService(), uid));
+        AuthNotifier &auth = f->harness->container().read(authProvider);
+        waitForTask(auth.logout());
+        QString failure;
+        try {
+            waitForTask(auth.login(QString::fromLatin1(ProfileFixture::kEmail), QString::fromLatin1(SessionFixture::kPassword)));
+        } catch (const std::exception &e) {
+            failure = errorText(e);
+        }
+        QCOMPARE(failure, FirebaseAuthService::textForCode(QStringLiteral("user-not-found"), {}));
+        QVERIFY(!auth.hasUser());
+        QVERIFY(!f->session.auth()->currentUser());
+        QCOMPARE(leftOf(uid), QStringList());
+        QVERIFY(!UserDataEraser::isPending(uid));
+        QVERIFY(!signsIn());
+    }
+
+    // At start, with the sign-in kept from the run that was cut short: the records and files go
+    // before anything is shown; the account itself, which wants a fresh sign-in to go, is signed
+    // out until then.
+    void anInterruptedDeletionIsFinishedAtStart()
+    {
+        makeLandlord();
+        const QString uid = f->uid;
+        UserDataEraser::markPending(uid);
+        QVERIFY(waitForTask(finishInterruptedDeletion(uid)));
+        QCOMPARE(leftOf(uid), QStringList());
+        QVERIFY(!f->session.auth()->currentUser() || !UserDataEraser::isPending(uid));
+        // Nothing pending for an account whose deletion was never begun.
+        QVERIFY(!waitForTask(finishInterruptedDeletion(QString::fromLatin1(kOther))));
     }
 
     // After the deletion, no trace of the user: not in the store's rows, nor among the stored files

@@ -194,9 +194,10 @@ private slots:
         QCOMPARE(dump(stored.at("status")), dump(Value("vacant")));
         QCOMPARE(stored.at("images").size(), size_t(2));
         QVERIFY(value::toQString(stored.at("images")[1]).contains(QStringLiteral("properties%2F") + id + QStringLiteral("%2F1.jpg")));
-        const QString temp = QStringLiteral("properties/temp_") + QString::number(kNowMs);
-        QVERIFY(!objectExists(temp + QStringLiteral("/0.jpg")));
-        QVERIFY(!objectExists(temp + QStringLiteral("/1.jpg")));
+        // The temporary folder ("temp_", the time, a random part) is gone: only the property's own is left.
+        const fb::ListResult folders = waitForTask(fb::Storage::instanceFor(app)->ref(QStringLiteral("properties")).listAll());
+        QCOMPARE(folders.prefixes.size(), 1);
+        QCOMPARE(folders.prefixes.front().fullPath(), QStringLiteral("properties/") + id);
         QVERIFY(objectExists(QStringLiteral("properties/") + id + QStringLiteral("/1.jpg")));
         QCOMPARE(dump(fields(QStringLiteral("users/owner1")).at("stats").at("totalProperties")), dump(Value(1)));
 

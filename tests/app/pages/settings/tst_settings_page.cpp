@@ -4,6 +4,7 @@
 #include "app/pages/profile/theme_shots.h"
 
 #include "app/pages/settings/settings_page.h"
+#include "platform/desktop/image_cache.h"
 #include "platform/desktop/temporary_folder.h"
 #include "platform/fonts.h"
 #include "platform/firebase/storage.h"
@@ -93,6 +94,7 @@ private slots:
         QVERIFY(m_tmp.isValid() && m_config.isValid());
         qputenv("TMPDIR", m_tmp.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", m_config.filePath(QStringLiteral("cache")).toUtf8());
         QFile dirs(m_config.filePath(QStringLiteral("user-dirs.dirs")));
         QVERIFY(dirs.open(QIODevice::WriteOnly));
         dirs.write(("XDG_DOCUMENTS_DIR=\"" + documents() + "\"\n").toUtf8());
@@ -515,6 +517,11 @@ private slots:
         const QString cached = applicationTemporaryFolder() + QStringLiteral("/images/photo.png");
         QDir().mkpath(QFileInfo(cached).absolutePath());
         QFile(cached).open(QIODevice::WriteOnly);
+        // The thumbnails, kept in the user's own cache folder.
+        QVERIFY(QDir().mkpath(storedImageCacheFolder()));
+        QFile thumbnail(storedImageCacheFolder() + QStringLiteral("/0a1b.png"));
+        QVERIFY(thumbnail.open(QIODevice::WriteOnly));
+        thumbnail.close();
         QFile neighbour(m_tmp.filePath(QStringLiteral("other-program.tmp")));
         QVERIFY(neighbour.open(QIODevice::WriteOnly));
         neighbour.close();
@@ -529,6 +536,7 @@ private slots:
         QVERIFY(f->click(QStringLiteral("clearCacheConfirm")));
         QTRY_COMPARE(snackText(), SettingsTranslations::t("fr", "cacheCleared"));
         QVERIFY(!QFileInfo::exists(applicationTemporaryFolder()));
+        QVERIFY(!thumbnail.exists());
         QVERIFY(neighbour.exists());
         QVERIFY(exported.exists());
         QVERIFY(QFileInfo::exists(f->session.dataDir()));

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -140,7 +141,9 @@ private slots:
         COMPARE_VALUES(stored["propertyId"], Value("p1"));
         COMPARE_VALUES(stored["nationality"], Value());
         const QString url = QString::fromStdString(stored["profilePhotoUrl"].get<std::string>());
-        QVERIFY2(url.contains(QStringLiteral("temp_%1").arg(savedAtMs)), qPrintable(url));
+        // "temp_", the time, then a random part no other account can guess and take first.
+        const QRegularExpression shape(QStringLiteral("/o/tenant_photos%2Ftemp_%1_[0-9a-f]{16}\\.jpg\\?").arg(savedAtMs));
+        QVERIFY2(shape.match(url).hasMatch(), qPrintable(url));
     }
 
     void refusesAPropertyThatAnotherTenantHolds()

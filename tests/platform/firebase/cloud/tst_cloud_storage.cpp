@@ -228,6 +228,29 @@ private slots:
         QCOMPARE(codeOf(ref.deleteObject()), QStringLiteral("object-not-found"));
     }
 
+    // A folder's listing: the objects right in it, and its sub-folders once each, deeper ones not.
+    void aFolderListsItsObjectsAndSubFolders_data() { addBackends(); }
+    void aFolderListsItsObjectsAndSubFolders()
+    {
+        QFETCH(QString, backend);
+        fb::Storage *s = open(backend);
+        for (const char *path : {"documents/u1/a.txt", "documents/u1/b.txt", "documents/u1/d1/c.txt",
+                                 "documents/u1/d1/e/f.txt", "documents/u1/d2/g.txt", "documents/u1/d10/h.txt"})
+            waitForTask(s->ref(QString::fromLatin1(path)).putString(QStringLiteral("x")));
+        const fb::ListResult listed = waitForTask(s->ref(QStringLiteral("documents/u1")).listAll());
+        QStringList items, prefixes;
+        for (const fb::Reference &r : listed.items)
+            items << r.fullPath();
+        for (const fb::Reference &r : listed.prefixes)
+            prefixes << r.fullPath();
+        items.sort();
+        prefixes.sort();
+        QCOMPARE(items, (QStringList{QStringLiteral("documents/u1/a.txt"), QStringLiteral("documents/u1/b.txt")}));
+        QCOMPARE(prefixes, (QStringList{QStringLiteral("documents/u1/d1"), QStringLiteral("documents/u1/d10"),
+                                         QStringLiteral("documents/u1/d2")}));
+        QVERIFY(waitForTask(s->ref(QStringLiteral("documents/u2")).listAll()).items.isEmpty());
+    }
+
     void failuresCarryTheirCode_data()
     {
         QTest::addColumn<QString>("backend");
