@@ -155,7 +155,6 @@ private slots:
 
     void overlappingCreationsCountEach()
     {
-        SKIP_ON_STORE_EMULATOR("the emulator does not isolate transactions: overlapping commits can pass the same check");
         m_store->put(QStringLiteral("users/owner1"), userWithStats(Value{{"totalProperties", 0}}));
         FirestoreService s = service();
         Value a{{"title", "A"}}, b{{"title", "B"}}, c{{"title", "C"}};
@@ -183,7 +182,6 @@ private slots:
     }
     void anotherOwnersRecordsAreRefused()
     {
-        SKIP_ON_STORE_EMULATOR("the emulator evaluates no access rules");
         QFETCH(QString, operation);
         const Value theirs{{"ownerId", "owner2"}, {"title", "theirs"}};
         for (const char *path : {"properties/x", "tenants/x", "documents/x"})
@@ -252,7 +250,6 @@ private slots:
 
     void createDocumentWithOrWithoutId()
     {
-        SKIP_ON_STORE_EMULATOR("the emulator's set keeps the fields the new data does not name");
         FirestoreService s = service();
         Value fields{{"name", "Bail"}, {"type", "lease"}, {"url", "u"}};
         const QString generated = waitForTask(s.createDocument(QStringLiteral("owner1"), fields, QString()));
