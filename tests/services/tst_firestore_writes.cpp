@@ -245,7 +245,10 @@ private slots:
         const QString failure = failureOf(collection == QLatin1String("properties") ? s.updateProperty(QStringLiteral("gone"), change)
                                           : collection == QLatin1String("tenants")  ? s.updateTenant(QStringLiteral("gone"), change)
                                                                                     : s.updateDocument(QStringLiteral("gone"), change));
-        QVERIFY2(failure.startsWith(QLatin1String("[cloud_firestore/not-found]")), qPrintable(failure));
+        // The service's rules decide before it looks for the document, and a missing one names no
+        // owner: it refuses the update rather than say the record is gone.
+        const char *expected = onStoreEmulator() ? "[cloud_firestore/permission-denied]" : "[cloud_firestore/not-found]";
+        QVERIFY2(failure.startsWith(QLatin1String(expected)), qPrintable(failure));
     }
 
     void createDocumentWithOrWithoutId()

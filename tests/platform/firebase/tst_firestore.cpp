@@ -594,7 +594,7 @@ private slots:
         const FirebaseException e = refusedWriteOf(ref);
         QCOMPARE(e.code(), QStringLiteral("invalid-argument"));
         QVERIFY2(e.message().contains(message), qPrintable(e.message()));
-        QCOMPARE(waitForTask(ref.get()).data(), before);
+        QVERIFY(waitForTask(ref.get()).data() == before);
     }
 
     void malformedStoredValuesFailClearly_data()
