@@ -253,7 +253,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rec.count() > 0, 10000);
         QVERIFY(rec.at(0).value);
         QCOMPARE(idsOf(*rec.at(0).value), QStringList{QStringLiteral("p1")});
-        QTRY_VERIFY_WITH_TIMEOUT(rec.last().value && idsOf(*rec.last().value) == (QStringList{"p1", "p2"}), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(rec.last().value && idsOf(*rec.last().value) == (QStringList{"p1", "p2"}), 15000);
         for (int i = 0; i < rec.count(); ++i)
             QVERIFY2(rec.at(i).value, qPrintable(rec.at(i).error));
         QCOMPARE(peer.streams(), ended + 1);
