@@ -15,7 +15,7 @@ packages=(
   qt6-charts-dev qml6-module-qtcharts qt6-svg-dev libqt6svg6 qt6-l10n-tools
   qcoro-qt6-dev libsqlite3-dev nlohmann-json3-dev libxlsxwriter-dev libphonenumber-dev
   libsodium-dev qtkeychain-qt6-dev libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler libbenchmark-dev libhpdf-dev
-  xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs openjdk-17-jre-headless
   fonts-material-design-icons-iconfont fonts-noto-color-emoji qt6-translations-l10n
   dbus-daemon dbus-bin dunst libxcb1-dev libfontconfig-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
@@ -34,3 +34,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 "$here/fetch-fonts.sh"
+
+# Google's document store emulator, which the cloud suites run on with firestore.rules, comes from
+# Google's own package repository (packages.cloud.google.com/apt), not Debian's.
+if ! dpkg-query -W -f='${Status}' google-cloud-cli-firestore-emulator 2>/dev/null | grep -q "install ok installed"; then
+  echo "Missing: google-cloud-cli-firestore-emulator (from Google's apt repository, packages.cloud.google.com/apt," >&2
+  echo "  suite cloud-sdk): the cloud suites run on it. After adding that repository: apt-get install google-cloud-cli-firestore-emulator" >&2
+fi

@@ -1,23 +1,15 @@
 'use strict';
-// The document-store emulator the functions write to, bound to this machine only, with a small HTTP
-// side door for the tests: GET/PUT /documents/<path> reads or writes one document through the emulator's
-// own gRPC API. Prints "grpc=<port> http=<port>" once both listen.
-const path = require('path');
+// A small HTTP side door for the tests into the document store emulator the functions write to (its
+// gRPC port on 127.0.0.1 given): GET/PUT /documents/<path> reads or writes one document through the
+// emulator's own gRPC API, as the project's owner, past the rules. Prints "grpc=<port> http=<port>"
+// once it listens.
 const http = require('http');
 const peers = process.argv[2];
 const fromPeers = (name) => require(require.resolve(name, { paths: [peers] }));
-const { FirestoreServer } = fromPeers('@firestore-emulator/server');
-const grpc = require(require.resolve('@grpc/grpc-js', {
-  paths: [path.dirname(require.resolve('@firestore-emulator/server', { paths: [peers] }))],
-}));
 const { Firestore } = fromPeers('@google-cloud/firestore');
+const grpcPort = Number(process.argv[4]);
 
-const server = new FirestoreServer();
-server.server.bindAsync('127.0.0.1:0', grpc.ServerCredentials.createInsecure(), (err, grpcPort) => {
-  if (err) {
-    console.error(err);
-    process.exit(1);
-  }
+{
   const db = new Firestore({ projectId: process.argv[3], host: '127.0.0.1', port: grpcPort, ssl: false,
     customHeaders: { Authorization: 'Bearer owner' } });
   const web = http.createServer((req, res) => {
@@ -40,4 +32,4 @@ server.server.bindAsync('127.0.0.1:0', grpc.ServerCredentials.createInsecure(), 
   web.listen(0, '127.0.0.1', () => {
     console.log(`grpc=${grpcPort} http=${web.address().port}`);
   });
-});
+}

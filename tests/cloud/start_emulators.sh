@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Starts the accounts and functions emulators (and the document store the functions write to) on free
-# ports of 127.0.0.1, waits until they serve, and writes their addresses to <dir>/hosts.env.
+# Starts the accounts and functions emulators and Google's document store emulator (with firestore.rules
+# loaded; the functions write to it) on free ports of 127.0.0.1, waits until they serve, and writes their
+# addresses to <dir>/hosts.env (and the store's and the accounts' to <dir>/store_address and
+# <dir>/accounts_address).
 # Usage: start_emulators.sh <dir> <peers dir> <functions dir> <project>
 set -euo pipefail
 mkdir -p "$1"
@@ -22,7 +24,11 @@ read -r auth_port functions_port hub_port logging_port chat_port < <(node -e '
   Promise.all(servers.map((s) => new Promise((r) => s.listen(0, "127.0.0.1", () => r(s.address().port)))))
     .then((ports) => { console.log(ports.join(" ")); servers.forEach((s) => s.close()); });')
 
-node "$here/firestore_peer.js" "$peers" "$project" > "$dir/firestore.log" 2>&1 &
+# Google's document store emulator with the project's rules loaded; the tests reach it past the rules
+# through a small side door of their own (firestore_peer.js), as the project's owner.
+"$here/../support/store_emulator.sh" start-rules "$dir/firestore" "$here/../../firestore.rules" > /dev/null
+firestore_port="$(cut -d: -f2 "$dir/firestore/address")"
+node "$here/firestore_peer.js" "$peers" "$project" "$firestore_port" > "$dir/firestore.log" 2>&1 &
 echo $! > "$dir/firestore.pid"
 for _ in $(seq 1 300); do
   grep -q '^grpc=' "$dir/firestore.log" && break
@@ -30,7 +36,7 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 read -r grpc_entry http_entry < <(grep '^grpc=' "$dir/firestore.log")
-firestore_port="${grpc_entry#grpc=}"; firestore_http_port="${http_entry#http=}"
+firestore_http_port="${http_entry#http=}"
 
 # The project's own deploy configuration, on this run's ports.
 node -e '
@@ -64,6 +70,9 @@ FIRESTORE_EMULATOR_HOST=127.0.0.1:$firestore_port
 ZELVO_TEST_FIRESTORE_HTTP=127.0.0.1:$firestore_http_port
 ZELVO_TEST_CHAT_PORT=$chat_port
 ENV
+    # The same addresses one per file, for the suites that read a peer's address from a file.
+    echo "127.0.0.1:$auth_port" > "$dir/accounts_address"
+    cp "$dir/firestore/address" "$dir/store_address"
     exit 0
   fi
   if ! kill -0 "$(cat "$dir/emulators.pid")" 2>/dev/null || grep -q 'Failed to load function' "$dir/emulators.log"; then

@@ -12,5 +12,6 @@ for name in emulators firestore; do
   fi
   rm -f "$pidfile"
 done
-rm -f "$dir/hosts.env"
+"$(dirname "${BASH_SOURCE[0]}")/../support/store_emulator.sh" stop "$dir/firestore"
+rm -f "$dir/hosts.env" "$dir/store_address" "$dir/accounts_address"
 exit 0

@@ -101,7 +101,6 @@ private slots:
 
     void anotherOwnersListIsRefused()
     {
-        SKIP_ON_STORE_EMULATOR("the emulator evaluates no access rules");
         FirestoreService s = service();
         QVERIFY(failureOf(s.getProperties(QStringLiteral("owner2"))).contains(QLatin1String("permission")));
         StreamRecorder<RecordList> rec(s.getTenantsStream(QStringLiteral("owner2")));
@@ -205,8 +204,6 @@ private slots:
     {
         QFETCH(QString, owner);
         QFETCH(QString, logged);
-        if (logged == QLatin1String("permission"))
-            SKIP_ON_STORE_EMULATOR("the emulator evaluates no access rules");
         m_store->put(QStringLiteral("tenants/t1"), Value{{"ownerId", "owner1"}, {"propertyId", "p1"}, {"fullName", 42}});
         LogCapture log;
         QVERIFY(!waitForTask(service().getTenantAssignedToProperty(owner, QStringLiteral("p1"), std::nullopt)));

@@ -155,7 +155,6 @@ private slots:
 
     void overlappingCreationsCountEach()
     {
-        SKIP_ON_STORE_EMULATOR("the emulator does not isolate transactions: overlapping commits can pass the same check");
         m_store->put(QStringLiteral("users/owner1"), userWithStats(Value{{"totalProperties", 0}}));
         FirestoreService s = service();
         Value a{{"title", "A"}}, b{{"title", "B"}}, c{{"title", "C"}};
@@ -183,7 +182,6 @@ private slots:
     }
     void anotherOwnersRecordsAreRefused()
     {
-        SKIP_ON_STORE_EMULATOR("the emulator evaluates no access rules");
         QFETCH(QString, operation);
         const Value theirs{{"ownerId", "owner2"}, {"title", "theirs"}};
         for (const char *path : {"properties/x", "tenants/x", "documents/x"})
@@ -247,12 +245,14 @@ private slots:
         const QString failure = failureOf(collection == QLatin1String("properties") ? s.updateProperty(QStringLiteral("gone"), change)
                                           : collection == QLatin1String("tenants")  ? s.updateTenant(QStringLiteral("gone"), change)
                                                                                     : s.updateDocument(QStringLiteral("gone"), change));
-        QVERIFY2(failure.startsWith(QLatin1String("[cloud_firestore/not-found]")), qPrintable(failure));
+        // The service's rules decide before it looks for the document, and a missing one names no
+        // owner: it refuses the update rather than say the record is gone.
+        const char *expected = onStoreEmulator() ? "[cloud_firestore/permission-denied]" : "[cloud_firestore/not-found]";
+        QVERIFY2(failure.startsWith(QLatin1String(expected)), qPrintable(failure));
     }
 
     void createDocumentWithOrWithoutId()
     {
-        SKIP_ON_STORE_EMULATOR("the emulator's set keeps the fields the new data does not name");
         FirestoreService s = service();
         Value fields{{"name", "Bail"}, {"type", "lease"}, {"url", "u"}};
         const QString generated = waitForTask(s.createDocument(QStringLiteral("owner1"), fields, QString()));

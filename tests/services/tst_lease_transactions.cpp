@@ -122,8 +122,6 @@ private slots:
         QFETCH(Value, existing);
         QFETCH(QString, propertyStatus);
         QFETCH(QString, failure);
-        if (failure.contains(QLatin1String("permission-denied")))
-            SKIP_ON_STORE_EMULATOR("the emulator evaluates no access rules");
         if (!existing.is_null())
             m_store->put(QStringLiteral("contracts/c0"), existing);
         Value p1 = propertyDoc("owner1", propertyStatus.toUtf8().constData());

@@ -20,7 +20,8 @@
 
 // An app over a temporary data folder with its document store, a signed-in user and a fixed clock.
 // Seeding writes as the record's owner, so the store's access rules apply as in use. Under
-// ZELVO_TEST_STORE_BACKEND=emulator the store is the network backend on the store emulator.
+// ZELVO_TEST_STORE_BACKEND=emulator the store is the network backend on Google's emulator with
+// firestore.rules loaded, called as the signed-in user with their token from the accounts emulator.
 class TempStore {
 public:
     explicit TempStore(const QString &signedIn = QStringLiteral("owner1"))
@@ -30,6 +31,8 @@ public:
     {
         Clock::setNowMs(1750000000123);
         m_app->setCurrentUserId(signedIn);
+        if (onStoreEmulator())
+            callAsSignedInUser(m_app.get());
     }
     ~TempStore()
     {
@@ -64,7 +67,8 @@ public:
     void seedBeforeOpen(const QString &path, const Value &fields)
     {
         if (onStoreEmulator()) {
-            // The emulator evaluates no rules: the store takes it as it is.
+            // The emulator's owner bypass: past the rules, as the operator writes.
+            AsEmulatorOwner owner;
             waitForTask(store()->doc(path).set(fields));
             return;
         }

@@ -1,6 +1,8 @@
 #include "document_values.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace fb::detail {
 
@@ -18,6 +20,18 @@ Special specialKind(const Value &v)
     if (inner.is_object() && inner.contains("increment"))
         return Special::Increment;
     return Special::Delete;
+}
+
+bool containsDelete(const Value &v)
+{
+    if (specialKind(v) == Special::Delete)
+        return true;
+    if (!v.is_object() || FieldValue::isFieldValue(v))
+        return false;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (containsDelete(it.value()))
+            return true;
+    return false;
 }
 
 void checkValue(const Value &v, int depth, bool allowDelete, bool allowSpecial)
@@ -47,8 +61,12 @@ void checkValue(const Value &v, int depth, bool allowDelete, bool allowSpecial)
             checkValue(it.value(), depth + 1, allowDelete, allowSpecial);
         }
     } else if (v.is_array()) {
-        for (const Value &e : v)
+        for (const Value &e : v) {
+            // The service keeps no list directly inside a list.
+            if (e.is_array())
+                throw FirebaseException::invalidArgument(QStringLiteral("Cannot convert an array value in an array value."));
             checkValue(e, depth + 1, false, false);
+        }
     }
 }
 
@@ -165,15 +183,34 @@ void checkWriteData(const Value &data, PendingWrite::Kind kind)
     if (!data.is_object())
         throw FirebaseException::invalidArgument(QStringLiteral("The data of a write must be a map."));
     bool allowDelete = kind != PendingWrite::Set;
+    std::vector<QStringList> paths;
     for (auto it = data.begin(); it != data.end(); ++it) {
         if (kind == PendingWrite::Update) {
-            splitFieldPath(QString::fromStdString(it.key()));
+            paths.push_back(splitFieldPath(QString::fromStdString(it.key())));
         } else if (it.key().empty()) {
             throw FirebaseException::invalidArgument(QStringLiteral("Field names must not be empty."));
         }
         // A dotted update path counts its own segments towards the depth.
         int depth = kind == PendingWrite::Update ? int(std::count(it.key().begin(), it.key().end(), '.')) + 1 : 1;
+        // An update replaces each map it names whole: a deletion inside one would be lost with it.
+        if (kind == PendingWrite::Update && specialKind(it.value()) != Special::Delete) {
+            if (containsDelete(it.value()))
+                throw FirebaseException::invalidArgument(
+                    QStringLiteral("FieldValue.delete() can only appear at the top level of your update data (field \"%1\").")
+                        .arg(QString::fromStdString(it.key())));
+            checkValue(it.value(), depth, false, true);
+            continue;
+        }
         checkValue(it.value(), depth, allowDelete, true);
+    }
+    // A field and one inside it, both named: which one wins is undefined.
+    std::sort(paths.begin(), paths.end());
+    for (size_t i = 1; i < paths.size(); ++i) {
+        const QStringList &outer = paths[i - 1];
+        const QStringList &inner = paths[i];
+        if (inner.size() >= outer.size() && std::equal(outer.begin(), outer.end(), inner.begin()))
+            throw FirebaseException::invalidArgument(QStringLiteral("Field \"%1\" is named together with \"%2\", which it contains.")
+                                                         .arg(outer.join(QLatin1Char('.')), inner.join(QLatin1Char('.'))));
     }
 }
 

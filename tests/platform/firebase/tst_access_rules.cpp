@@ -2,6 +2,7 @@
 #include "platform/firebase/local/operator_rights.h"
 #include "services/storage_service.h"
 #include "store_fixture.h"
+#include "support/store_peer.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -11,22 +12,80 @@ using namespace fb;
 
 namespace {
 
-void seed(StoreFixture &f)
+// The landlords' own collections and the field naming each record's owner.
+const std::pair<const char *, const char *> kOwned[] = {
+    {"properties", "ownerId"}, {"tenants", "ownerId"},   {"contracts", "ownerId"}, {"payments", "ownerId"},
+    {"documents", "ownerId"},  {"notifications", "userId"}, {"backups", "uid"},
+};
+
+// The store the rules are tried on: the embedded one with its access rules, or (the suite registered
+// again with ZELVO_TEST_STORE_BACKEND=emulator) Google's emulator with firestore.rules loaded, called
+// as the signed-in user with their token from the accounts emulator. Both must answer each row alike.
+struct RulesFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<App> app;
+    Firestore *db = nullptr;
+
+    RulesFixture()
+    {
+        app = std::make_unique<App>(onStoreEmulator() ? emulatorProject() : FirebaseOptions{}, dir.path());
+        if (onStoreEmulator())
+            callAsSignedInUser(app.get());
+        db = Firestore::instance(app.get());
+    }
+    void signIn(const QString &uid) { app->setCurrentUserId(uid); }
+
+    // One project of the emulator for the run, emptied for each case: a new project costs the
+    // emulator more than its documents do.
+    static FirebaseOptions emulatorProject()
+    {
+        static const FirebaseOptions options = emulatorOptions(storeEmulatorHost());
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(QStringLiteral("http://%1/emulator/v1/projects/%2/databases/(default)/documents")
+                                         .arg(options.firestoreEmulatorHost, options.projectId)));
+        QNetworkReply *reply = manager.deleteResource(request);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (reply->error() != QNetworkReply::NoError)
+            qWarning("The emulator's documents were not cleared: %s", qPrintable(reply->errorString()));
+        reply->deleteLater();
+        return options;
+    }
+};
+
+void seed(RulesFixture &f)
 {
     // Administrators cannot make themselves: the deployment's operator grants the rights.
-    waitForTask(local::writeRights(f.app.get(), QStringLiteral("admin"), local::Rights::Admin));
-    waitForTask(local::writeRights(f.app.get(), QStringLiteral("super"), local::Rights::SuperAdmin));
+    if (onStoreEmulator()) {
+        // The emulator's owner bypass, as the operator's server credentials.
+        AsEmulatorOwner owner;
+        WriteBatch rights = f.db->batch();
+        rights.set(f.db->doc("users/admin"), json(R"({"isAdmin":true,"isSuperAdmin":false})"), true);
+        rights.set(f.db->doc("users/super"), json(R"({"isAdmin":true,"isSuperAdmin":true})"), true);
+        waitForTask(rights.commit());
+    } else {
+        waitForTask(local::writeRights(f.app.get(), QStringLiteral("admin"), local::Rights::Admin));
+        waitForTask(local::writeRights(f.app.get(), QStringLiteral("super"), local::Rights::SuperAdmin));
+    }
+    // Each one's records in one batch, which the rules check write by write.
     f.signIn("owner");
-    waitForTask(f.db->doc("properties/p1").set(json(R"({"ownerId":"owner","title":"Villa"})")));
-    waitForTask(f.db->doc("notifications/n1").set(json(R"({"userId":"owner","isRead":false})")));
-    waitForTask(f.db->doc("backups/b1").set(json(R"({"uid":"owner","fileName":"x.json"})")));
-    waitForTask(f.db->doc("bug_reports/r1").set(json(R"({"userId":"owner","status":"pending"})")));
-    waitForTask(f.db->doc("users/owner").set(json(R"({"uid":"owner","fullName":"O","isAdmin":false,"isBanned":false,"banReason":null})")));
+    WriteBatch mine = f.db->batch();
+    mine.set(f.db->doc("properties/p1"), json(R"({"ownerId":"owner","title":"Villa"})"));
+    for (const auto &[collection, field] : kOwned)
+        mine.set(f.db->doc(QStringLiteral("%1/x1").arg(QLatin1String(collection))), Value{{field, "owner"}, {"title", "x"}});
+    mine.set(f.db->doc("notifications/n1"), json(R"({"userId":"owner","isRead":false})"));
+    mine.set(f.db->doc("backups/b1"), json(R"({"uid":"owner","fileName":"x.json"})"));
+    mine.set(f.db->doc("bug_reports/r1"), json(R"({"userId":"owner","status":"pending"})"));
+    mine.set(f.db->doc("users/owner"), json(R"({"uid":"owner","fullName":"O","isAdmin":false,"isBanned":false,"banReason":null})"));
+    waitForTask(mine.commit());
     f.signIn("admin");
-    waitForTask(f.db->doc("tutorials/t1").set(json(R"({"title":"Start","language":"fr","isPublished":true})")));
-    waitForTask(f.db->doc("tutorials/draft").set(json(R"({"title":"Draft","language":"fr","isPublished":false})")));
-    waitForTask(f.db->doc("app_config/openai").set(json(R"({"enabled":true})")));
-    waitForTask(f.db->doc("notification_templates/tpl1").set(json(R"({"name":"Rappel"})")));
+    WriteBatch shared = f.db->batch();
+    shared.set(f.db->doc("tutorials/t1"), json(R"({"title":"Start","language":"fr","isPublished":true})"));
+    shared.set(f.db->doc("tutorials/draft"), json(R"({"title":"Draft","language":"fr","isPublished":false})"));
+    shared.set(f.db->doc("app_config/openai"), json(R"({"enabled":true})"));
+    shared.set(f.db->doc("notification_templates/tpl1"), json(R"({"name":"Rappel"})"));
+    waitForTask(shared.commit());
 }
 
 QString rulesFile(const char *name)
@@ -49,25 +108,6 @@ QMap<QString, QSet<QString>> collectionBlocks(const QString &rules)
         out.insert(b.captured(1), lines);
     }
     return out;
-}
-
-// The rule of the rules file that stands for a rule of the table.
-QString cloudRule(const QString &who, const QString &operation, const QString &ownerField)
-{
-    const QString field = QLatin1Char('\'') + ownerField + QLatin1Char('\'');
-    if (who == QLatin1String("owner"))
-        return operation == QLatin1String("create") ? QStringLiteral("ownerCreates(%1)").arg(field)
-               : operation == QLatin1String("update") ? QStringLiteral("ownerKeeps(%1)").arg(field)
-                                                      : QStringLiteral("owner(%1)").arg(field);
-    if (who == QLatin1String("self"))
-        return operation == QLatin1String("read")     ? QStringLiteral("self(uid)")
-               : operation == QLatin1String("delete") ? QStringLiteral("selfDeletes(uid)")
-                                                      : QStringLiteral("selfWrites(uid)");
-    if (who == QLatin1String("published"))
-        return QStringLiteral("published()");
-    if (who == QLatin1String("signed-in"))
-        return QStringLiteral("signedIn()");
-    return QStringLiteral("admin()");
 }
 
 struct FileRule {
@@ -134,6 +174,29 @@ private slots:
         row("admin queries everything", "admin", "query", "properties", "", true);
         row("admin counts everything", "admin", "count", "properties", "", true);
         row("signed out queries own", "", "query", "properties", "ownerId=", false);
+        // Each landlord's collection, by its owner field.
+        for (const auto &[collection, field] : kOwned) {
+            const QString c = QLatin1String(collection);
+            const QString doc = c + QStringLiteral("/x1");
+            const QString own = QStringLiteral("%1=owner").arg(QLatin1String(field));
+            const QString mine = QStringLiteral("{\"%1\":\"other\"}").arg(QLatin1String(field));
+            auto at = [&](const char *what) { return QStringLiteral("%1: %2").arg(c, QLatin1String(what)).toUtf8(); };
+            QTest::newRow(at("owner reads").constData()) << "owner" << "get" << doc << "" << true;
+            QTest::newRow(at("other reads").constData()) << "other" << "get" << doc << "" << false;
+            QTest::newRow(at("signed out reads").constData()) << "" << "get" << doc << "" << false;
+            QTest::newRow(at("owner lists own").constData()) << "owner" << "query" << c << own << true;
+            QTest::newRow(at("other lists the owner's").constData()) << "other" << "query" << c << own << false;
+            QTest::newRow(at("owner lists everyone's").constData()) << "owner" << "query" << c << "" << false;
+            QTest::newRow(at("owner counts everyone's").constData()) << "owner" << "count" << c << "" << false;
+            QTest::newRow(at("admin lists everyone's").constData()) << "admin" << "query" << c << "" << true;
+            QTest::newRow(at("other creates their own").constData()) << "other" << "set" << c + QStringLiteral("/new") << mine << true;
+            QTest::newRow(at("other overwrites").constData()) << "other" << "set" << doc << mine << false;
+            QTest::newRow(at("other updates").constData()) << "other" << "update" << doc << R"({"title":"y"})" << false;
+            QTest::newRow(at("owner updates").constData()) << "owner" << "update" << doc << R"({"title":"y"})" << true;
+            QTest::newRow(at("other deletes").constData()) << "other" << "delete" << doc << "" << false;
+            QTest::newRow(at("owner deletes").constData()) << "owner" << "delete" << doc << "" << true;
+            QTest::newRow(at("other reads a missing one").constData()) << "other" << "get" << c + QStringLiteral("/none") << "" << true;
+        }
         // Notifications belong to userId, backups to uid.
         row("recipient reads notification", "owner", "get", "notifications/n1", "", true);
         row("other reads notification", "other", "get", "notifications/n1", "", false);
@@ -229,7 +292,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, data);
         QFETCH(bool, allowed);
-        StoreFixture f;
+        RulesFixture f;
         seed(f);
         f.signIn(uid);
         QString code;
@@ -268,7 +331,7 @@ private slots:
     {
         QFETCH(QString, flag);
         QFETCH(bool, deletable);
-        StoreFixture f;
+        RulesFixture f;
         seed(f);
         if (!flag.isEmpty()) {
             f.signIn("admin");
@@ -298,11 +361,12 @@ private slots:
     }
     void serviceReadsPassOnlyForTheirPurpose()
     {
+        SKIP_ON_STORE_EMULATOR("the service reads for a purpose with its own rights, in the functions");
         QFETCH(QString, uid);
         QFETCH(QString, purpose);
         QFETCH(QString, path);
         QFETCH(bool, allowed);
-        StoreFixture f;
+        RulesFixture f;
         seed(f);
         f.signIn(uid);
         QCOMPARE(failureCode(f.db->doc(path).getForService(purpose)), allowed ? QString() : QStringLiteral("permission-denied"));
@@ -310,7 +374,7 @@ private slots:
 
     void refusalTextNamesPermission()
     {
-        StoreFixture f;
+        RulesFixture f;
         seed(f);
         f.signIn("other");
         try {
@@ -324,7 +388,7 @@ private slots:
 
     void administratorStatusIsReadFresh()
     {
-        StoreFixture f;
+        RulesFixture f;
         seed(f);
         f.signIn("admin");
         QCOMPARE(failureCode(f.db->collection("users").get()), QString());
@@ -334,81 +398,10 @@ private slots:
         QCOMPARE(failureCode(f.db->collection("users").get()), QStringLiteral("permission-denied"));
     }
 
-    // The cloud enforces the same table with firestore.rules; no rules evaluator runs here, so each
-    // row of the table must appear there as the rule that stands for it.
-    void theCloudsStoreRulesFollowTheTable_data()
-    {
-        QTest::addColumn<QString>("collection");
-        for (const local::CollectionAccess &row : local::accessTable())
-            QTest::newRow(qPrintable(row.collection)) << row.collection;
-    }
-    void theCloudsStoreRulesFollowTheTable()
-    {
-        QFETCH(QString, collection);
-        const auto blocks = collectionBlocks(rulesFile("firestore.rules"));
-        QVERIFY2(blocks.contains(collection), qPrintable("firestore.rules has no block for " + collection));
-        for (const local::CollectionAccess &row : local::accessTable()) {
-            if (row.collection != collection)
-                continue;
-            const QSet<QString> expected{
-                QStringLiteral("allow read: if %1;").arg(cloudRule(row.read, QStringLiteral("read"), row.ownerField)),
-                QStringLiteral("allow create: if %1;").arg(cloudRule(row.create, QStringLiteral("create"), row.ownerField)),
-                QStringLiteral("allow update: if %1;").arg(cloudRule(row.update, QStringLiteral("update"), row.ownerField)),
-                QStringLiteral("allow delete: if %1;").arg(cloudRule(row.remove, QStringLiteral("delete"), row.ownerField)),
-            };
-            QCOMPARE(blocks.value(collection), expected);
-        }
-    }
-
-    // What each rule of the table means, as firestore.rules must state it: the conditions the rows
-    // above pin on the embedded store. A condition changed on one side only fails here or there.
-    void theCloudsStoreRulesStateTheTablesConditions()
-    {
-        const QMap<QString, QString> expected{
-            {"signedIn()", "request.auth != null"},
-            {"userPath()", "/databases/$(database)/documents/users/$(request.auth.uid)"},
-            {"isAdmin()", "signedIn() && exists(userPath()) && (get(userPath()).data.get('isAdmin', false) == true"
-                          " || get(userPath()).data.get('isSuperAdmin', false) == true)"},
-            {"stored()", "resource == null ? {} : resource.data"},
-            {"result()", "request.resource.data"},
-            {"ownedBy(data, field)", "data.get(field, null) == request.auth.uid"},
-            // owner: the stored owner reads and deletes; a missing document reveals nothing.
-            {"owner(field)", "signedIn() && (resource == null || ownedBy(resource.data, field) || isAdmin())"},
-            {"ownerCreates(field)", "signedIn() && (ownedBy(result(), field) || isAdmin())"},
-            {"ownerKeeps(field)", "signedIn() && ((ownedBy(stored(), field) && ownedBy(result(), field)) || isAdmin())"},
-            {"self(uid)", "signedIn() && (resource == null || uid == request.auth.uid || isAdmin())"},
-            {"selfWrites(uid)", "signedIn() && !moderationRefused(uid) && ((uid == request.auth.uid && moderationUnchanged())"
-                                " || isAdmin())"},
-            // Not while restricted; no administrator deletes a super administrator's document.
-            {"selfDeletes(uid)", "signedIn() && (resource == null || (uid == request.auth.uid && !restricted())"
-                                 " || (isAdmin() && flag(stored(), 'isSuperAdmin') != true))"},
-            {"published()", "signedIn() && (resource == null || resource.data.get('isPublished', false) == true || isAdmin())"},
-            {"admin()", "signedIn() && (resource == null && request.method in ['get', 'delete'] || isAdmin())"},
-            {"flag(data, name)", "data.get(name, false)"},
-            {"note(data, name)", "data.get(name, null)"},
-            {"moderationUnchanged()",
-             "flag(stored(), 'isAdmin') == flag(result(), 'isAdmin') && flag(stored(), 'isSuperAdmin') == flag(result(), 'isSuperAdmin')"
-             " && flag(stored(), 'isBanned') == flag(result(), 'isBanned') && flag(stored(), 'isSuspended') == flag(result(), 'isSuspended')"
-             " && note(stored(), 'banReason') == note(result(), 'banReason') && note(stored(), 'banUntil') == note(result(), 'banUntil')"
-             " && note(stored(), 'restrictionReason') == note(result(), 'restrictionReason')"},
-            // Oneself, a super administrator, or isSuperAdmin itself: never moderated by a client.
-            {"moderationRefused(uid)", "!moderationUnchanged() && (uid == request.auth.uid || flag(stored(), 'isSuperAdmin') == true"
-                                       " || flag(stored(), 'isSuperAdmin') != flag(result(), 'isSuperAdmin'))"},
-            {"restricted()", "flag(stored(), 'isBanned') == true || flag(stored(), 'isSuspended') == true"},
-        };
-        QMap<QString, QString> stated;
-        static const QRegularExpression function(QStringLiteral("function (\\w+\\([^)]*\\)) \\{\\s*return ([^;]*);\\s*\\}"));
-        for (auto m = function.globalMatch(rulesFile("firestore.rules")); m.hasNext();) {
-            const auto f = m.next();
-            stated.insert(f.captured(1), f.captured(2).simplified());
-        }
-        for (auto it = expected.begin(); it != expected.end(); ++it)
-            QCOMPARE(stated.value(it.key(), QStringLiteral("(missing)")), it.value());
-        QCOMPARE(stated.keys(), expected.keys());
-    }
-
+    // The rules file's own text, read once on the embedded run.
     void theCloudsStoreRulesNameNoOtherCollection()
     {
+        SKIP_ON_STORE_EMULATOR("a check of the rules file's text");
         const QString rules = rulesFile("firestore.rules");
         QSet<QString> table;
         for (const local::CollectionAccess &row : local::accessTable())
@@ -427,6 +420,7 @@ private slots:
 
     void theCloudsStoreRulesKeepEveryModerationField()
     {
+        SKIP_ON_STORE_EMULATOR("a check of the rules file's text");
         const QString rules = rulesFile("firestore.rules");
         const int at = rules.indexOf(QStringLiteral("function moderationUnchanged()"));
         QVERIFY(at >= 0);
@@ -444,6 +438,7 @@ private slots:
     }
     void theCloudsFileRulesFollowThePolicy()
     {
+        SKIP_ON_STORE_EMULATOR("a check of the rules file's text");
         QFETCH(QString, match);
         QFETCH(QString, rule);
         const QString rules = rulesFile("storage.rules");
@@ -461,6 +456,7 @@ private slots:
     // No other rule widens those: no read of another landlord's file by its path.
     void theCloudsFileRulesAllowNothingElse()
     {
+        SKIP_ON_STORE_EMULATOR("a check of the rules file's text");
         static const QRegularExpression allow(QStringLiteral("allow [^;]*;"));
         QSet<QString> stated;
         for (auto m = allow.globalMatch(rulesFile("storage.rules")); m.hasNext();)
@@ -473,7 +469,7 @@ private slots:
 
     void aRefusedWriteLeavesTheWholeBatchUnwritten()
     {
-        StoreFixture f;
+        RulesFixture f;
         seed(f);
         f.signIn("other");
         auto batch = f.db->batch();

@@ -11,8 +11,8 @@ using namespace fb;
 
 namespace {
 
-// A store emulator of this suite's own, which it stops and starts again on the same port. It keeps
-// its documents in memory: one started again is empty.
+// Google's store emulator with the rules loaded, of this suite's own, which it stops and starts again
+// on the same port. It keeps its documents in memory: one started again is empty.
 class OwnEmulator {
 public:
     OwnEmulator()
@@ -26,37 +26,29 @@ public:
 
     bool start()
     {
-        const QString address = m_dir.filePath(QStringLiteral("address"));
-        QFile::remove(address);
-        m_process.setProgram(QStringLiteral("node"));
-        m_process.setArguments({QStringLiteral(ZELVO_SOURCE_DIR "/tests/support/store_emulator.js"),
-                                QStringLiteral(ZELVO_BINARY_DIR "/peers/node_modules"), address,
-                                QString::number(m_port)});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFileInfo(address).size() && waited.elapsed() < 20000 && m_process.state() == QProcess::Running)
-            QTest::qWait(50);
-        return QFileInfo(address).size() > 0;
+        m_running = run({QStringLiteral("start-rules"), m_dir.path(), QStringLiteral(ZELVO_SOURCE_DIR "/firestore.rules"),
+                         QString::number(m_port)});
+        return m_running;
     }
     void stop()
     {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
+        if (m_running)
+            run({QStringLiteral("stop"), m_dir.path()});
+        m_running = false;
     }
 
 private:
+    static bool run(const QStringList &arguments)
+    {
+        QProcess script;
+        script.setProcessChannelMode(QProcess::ForwardedChannels);
+        script.start(QStringLiteral(ZELVO_SOURCE_DIR "/tests/support/store_emulator.sh"), arguments);
+        return script.waitForFinished(90000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+    }
+
     QTemporaryDir m_dir;
-    QProcess m_process;
     quint16 m_port = 0;
+    bool m_running = false;
 };
 
 QStringList namesOf(const QuerySnapshot &s)
@@ -89,6 +81,13 @@ class TestCloudOffline : public QObject {
     std::unique_ptr<App> m_app;
 
     Firestore *store() const { return Firestore::instance(m_app.get()); }
+    // The app on this run's data folder, signed in as `uid` through the accounts emulator.
+    void openApp(const QString &uid)
+    {
+        m_app = std::make_unique<App>(m_options, m_dir->path());
+        m_app->setCurrentUserId(uid);
+        callAsSignedInUser(m_app.get());
+    }
     Query ownersList() const
     {
         return store()->collection(QStringLiteral("properties")).where(QStringLiteral("ownerId"), Op::isEqualTo, "o1")
@@ -99,6 +98,8 @@ class TestCloudOffline : public QObject {
     {
         QTemporaryDir elsewhere;
         App app(m_options, elsewhere.path());
+        app.setCurrentUserId(m_app->currentUserId());
+        callAsSignedInUser(&app);
         const DocumentSnapshot s = waitForTask(Firestore::instance(&app)->doc(path).get());
         return s.exists() ? s.data() : Value();
     }
@@ -107,10 +108,11 @@ private slots:
     void init()
     {
         m_emulator = std::make_unique<OwnEmulator>();
-        QVERIFY2(m_emulator->start(), "the store emulator did not start: run scripts/install-peers.sh");
+        QVERIFY2(m_emulator->start(), "the store emulator did not start: run scripts/install-deps.sh");
+        QVERIFY2(!accountsEmulatorHost().isEmpty(), "the accounts emulator's address is missing");
         m_dir = std::make_unique<QTemporaryDir>();
         m_options = emulatorOptions(m_emulator->host());
-        m_app = std::make_unique<App>(m_options, m_dir->path());
+        openApp(QStringLiteral("o1"));
     }
     void cleanup()
     {
@@ -125,7 +127,11 @@ private slots:
     {
         waitForTask(store()->doc(QStringLiteral("properties/a")).set({{"ownerId", "o1"}, {"name", "A"}, {"createdAt", 1}}));
         waitForTask(store()->doc(QStringLiteral("properties/b")).set({{"ownerId", "o1"}, {"name", "B"}, {"createdAt", 2}}));
-        waitForTask(store()->doc(QStringLiteral("properties/x")).set({{"ownerId", "o2"}, {"name", "X"}, {"createdAt", 3}}));
+        {
+            // The owner's bypass: another landlord's property, which the list leaves out.
+            AsEmulatorOwner owner;
+            waitForTask(store()->doc(QStringLiteral("properties/x")).set({{"ownerId", "o2"}, {"name", "X"}, {"createdAt", 3}}));
+        }
         const QuerySnapshot online = waitForTask(ownersList().get());
         QCOMPARE(namesOf(online), (QStringList{"B", "A"}));
         QVERIFY(!online.metadata().isFromCache);
@@ -153,7 +159,7 @@ private slots:
         // The write completes at once and every read of this process sees it.
         WriteBatch batch = store()->batch();
         batch.set(store()->doc(QStringLiteral("properties/c")), {{"ownerId", "o1"}, {"name", "C"}, {"createdAt", 3}});
-        // A top-level counter: the emulator applies no transform to a nested field.
+        // A counter: sent twice, it would count two.
         batch.set(store()->doc(QStringLiteral("users/o1")), {{"totalProperties", FieldValue::increment(qint64(1))}}, true);
         waitForTask(batch.commit());
         const QuerySnapshot withWrite = waitForTask(ownersList().get());
@@ -173,7 +179,7 @@ private slots:
 
         // The cache is a file: a new start while the service is away still shows the list.
         listening = Subscription();
-        m_app = std::make_unique<App>(m_options, m_dir->path());
+        openApp(QStringLiteral("o1"));
         QCOMPARE(namesOf(waitForTask(ownersList().get())), (QStringList{"C", "B", "A"}));
         heard.clear();
         listening = ownersList().snapshots().listen([&heard](const QuerySnapshot &s) { heard.push_back(s); },
@@ -212,6 +218,12 @@ private slots:
     // a change to them made offline fails rather than wait there in the clear.
     void theSettingsStayOnTheService()
     {
+        {
+            // The owner's bypass: an administrator, who alone may write the settings.
+            AsEmulatorOwner owner;
+            waitForTask(store()->doc(QStringLiteral("users/admin1")).set({{"isAdmin", true}}));
+        }
+        openApp(QStringLiteral("admin1"));
         waitForTask(store()->doc(QStringLiteral("app_config/openai")).set({{"apiKey", "sk-secret-in-the-clear"}}));
         QCOMPARE(waitForTask(store()->doc(QStringLiteral("app_config/openai")).get()).get(QStringLiteral("apiKey")),
                  Value("sk-secret-in-the-clear"));

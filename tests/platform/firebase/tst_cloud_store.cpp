@@ -1,5 +1,6 @@
 #include "support/store_peer.h"
 #include "support/store_fixture.h"
+#include "write_refusals.h"
 
 #include "platform/async/completer.h"
 #include "platform/firebase/cloud/cloud_store.h"
@@ -18,7 +19,8 @@ QStringList idsOf(const QuerySnapshot &s)
 
 } // namespace
 
-// The network backend against the store emulator.
+// The network backend against Google's store emulator with the project's rules loaded, called as an
+// administrator (who may use any collection the rules do not name) or as the landlord a case plays.
 class TestCloudStore : public QObject {
     Q_OBJECT
 
@@ -26,6 +28,14 @@ class TestCloudStore : public QObject {
     std::unique_ptr<App> m_app;
     Firestore *store() const { return Firestore::instance(m_app.get()); }
     void put(const QString &path, const Value &v) { waitForTask(store()->doc(path).set(v)); }
+    // Writes as `uid`, then signs the one the case plays back in.
+    void putAs(const QString &uid, const QString &path, const Value &v)
+    {
+        const QString playing = m_app->currentUserId();
+        m_app->setCurrentUserId(uid);
+        put(path, v);
+        m_app->setCurrentUserId(playing);
+    }
     Value fields(const QString &path)
     {
         const DocumentSnapshot s = waitForTask(store()->doc(path).get());
@@ -36,8 +46,19 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(!storeEmulatorHost().isEmpty(), "the store emulator's address is missing");
+        QVERIFY2(!accountsEmulatorHost().isEmpty(), "the accounts emulator's address is missing");
     }
-    void init() { m_app = std::make_unique<App>(emulatorOptions(storeEmulatorHost()), m_dir.path()); }
+    void init()
+    {
+        m_app = std::make_unique<App>(emulatorOptions(storeEmulatorHost()), m_dir.path());
+        callAsSignedInUser(m_app.get());
+        {
+            // The owner's bypass: no client makes an administrator.
+            AsEmulatorOwner owner;
+            put(QStringLiteral("users/admin1"), {{"isAdmin", true}});
+        }
+        m_app->setCurrentUserId(QStringLiteral("admin1"));
+    }
     void cleanup() { m_app.reset(); }
 
     void selectsTheNetworkBackend()
@@ -51,7 +72,7 @@ private slots:
     {
         const Value stored = {{"count", 3},     {"ratio", 3.0},       {"big", qint64(4102444800123)},
                               {"name", "Élise 🏠"}, {"ok", true},         {"none", nullptr},
-                              {"list", {1, 2.5, "x", Value::array()}}, {"nested", {{"z", 1}, {"a", {{"deep", false}}}}},
+                              {"list", {1, 2.5, "x", {{"inner", Value::array()}}}}, {"nested", {{"z", 1}, {"a", {{"deep", false}}}}},
                               {"empty", Value::object()},             {"dotted.key", "kept whole"}};
         put(QStringLiteral("records/r1"), stored);
         const Value back = fields(QStringLiteral("records/r1"));
@@ -76,6 +97,8 @@ private slots:
 
     void subcollectionDocuments()
     {
+        // The owner's bypass: no rule opens a subcollection to a client.
+        AsEmulatorOwner owner;
         put(QStringLiteral("users/u1/items/a"), {{"n", 1}});
         put(QStringLiteral("users/u2/items/b"), {{"n", 2}});
         const QuerySnapshot s = waitForTask(store()->collection(QStringLiteral("users/u1/items")).get());
@@ -132,13 +155,22 @@ private slots:
 
     void aggregations()
     {
+        m_app->setCurrentUserId(QStringLiteral("u1"));
         put(QStringLiteral("payments/p1"), {{"ownerId", "u1"}, {"amount", 100}});
         put(QStringLiteral("payments/p2"), {{"ownerId", "u1"}, {"amount", 50.25}});
         put(QStringLiteral("payments/p3"), {{"ownerId", "u1"}, {"amount", "n/a"}});
-        put(QStringLiteral("payments/p4"), {{"ownerId", "u2"}, {"amount", 7}});
+        putAs(QStringLiteral("u2"), QStringLiteral("payments/p4"), {{"ownerId", "u2"}, {"amount", 7}});
         const Query mine = store()->collection(QStringLiteral("payments")).where(QStringLiteral("ownerId"), Op::isEqualTo, "u1");
         QCOMPARE(waitForTask(mine.count()), qint64(3));
         QCOMPARE(waitForTask(mine.sum(QStringLiteral("amount"))), 150.25);
+        // Another landlord's, or everyone's: the rules cannot prove them the caller's.
+        const Query theirs = store()->collection(QStringLiteral("payments")).where(QStringLiteral("ownerId"), Op::isEqualTo, "u2");
+        QCOMPARE(failureOf(theirs.count()).section(QLatin1Char(']'), 0, 0), QStringLiteral("[cloud_firestore/permission-denied"));
+        QCOMPARE(failureOf(store()->collection(QStringLiteral("payments")).get()).section(QLatin1Char(']'), 0, 0),
+                 QStringLiteral("[cloud_firestore/permission-denied"));
+        // An administrator counts everyone's.
+        m_app->setCurrentUserId(QStringLiteral("admin1"));
+        QCOMPARE(waitForTask(store()->collection(QStringLiteral("payments")).count()), qint64(4));
         const Query none = store()->collection(QStringLiteral("payments")).where(QStringLiteral("ownerId"), Op::isEqualTo, "u9");
         QCOMPARE(waitForTask(none.count()), qint64(0));
         QCOMPARE(waitForTask(none.sum(QStringLiteral("amount"))), 0.0);
@@ -169,6 +201,32 @@ private slots:
         waitForTask(ref.remove());
         QVERIFY(!waitForTask(ref.get()).exists());
         waitForTask(ref.remove()); // missing: no error
+    }
+
+    // What the service refuses never goes out: the same failure as the embedded store's, and the
+    // document stays as it was.
+    void writesTheServiceRefusesAreRefused_data() { refusedWriteRows(); }
+    void writesTheServiceRefusesAreRefused()
+    {
+        QFETCH(QString, message);
+        const DocumentReference ref = store()->doc(QStringLiteral("properties/p"));
+        const Value before = {{"ownerId", "u1"}, {"stats", {{"latePayments", 2}, {"rooms", 1}}}};
+        put(ref.path(), before);
+        const FirebaseException e = refusedWriteOf(ref);
+        QCOMPARE(e.code(), QStringLiteral("invalid-argument"));
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        COMPARE_VALUES(fields(ref.path()), before);
+    }
+
+    // The forms the service takes for the same changes: each field's own path.
+    void deletionsAndNestedFieldsByTheirPaths()
+    {
+        const DocumentReference ref = store()->doc(QStringLiteral("properties/p"));
+        put(ref.path(), {{"ownerId", "u1"}, {"stats", {{"latePayments", 2}, {"rooms", 1}}}});
+        waitForTask(ref.update({{"stats.latePayments", FieldValue::deleteField()}, {"stats.floors", 1}}));
+        COMPARE_VALUES(fields(ref.path()), (Value{{"ownerId", "u1"}, {"stats", {{"floors", 1}, {"rooms", 1}}}}));
+        waitForTask(ref.set({{"stats", {{"floors", FieldValue::deleteField()}}}}, true));
+        COMPARE_VALUES(fields(ref.path()), (Value{{"ownerId", "u1"}, {"stats", {{"rooms", 1}}}}));
     }
 
     void batches()
@@ -307,6 +365,7 @@ private slots:
 
     void queryListener()
     {
+        m_app->setCurrentUserId(QStringLiteral("u1"));
         const Query q = store()->collection(QStringLiteral("payments")).where(QStringLiteral("ownerId"), Op::isEqualTo, "u1")
                             .orderBy(QStringLiteral("amount"), true);
         put(QStringLiteral("payments/a"), {{"ownerId", "u1"}, {"amount", 10}});
@@ -319,8 +378,8 @@ private slots:
         QCOMPARE(idsOf(*rec.at(1).value), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
 
         // Someone else's payment and another collection leave the answer as it was.
-        put(QStringLiteral("payments/x"), {{"ownerId", "u2"}, {"amount", 99}});
-        put(QStringLiteral("leases/l"), {{"ownerId", "u1"}});
+        putAs(QStringLiteral("u2"), QStringLiteral("payments/x"), {{"ownerId", "u2"}, {"amount", 99}});
+        putAs(QStringLiteral("admin1"), QStringLiteral("leases/l"), {{"ownerId", "u1"}});
         waitForTask(store()->doc(QStringLiteral("payments/a")).update({{"amount", 40}}));
         QTRY_COMPARE_WITH_TIMEOUT(rec.count(), 3, 10000);
         QCOMPARE(idsOf(*rec.at(2).value), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
@@ -372,7 +431,7 @@ private slots:
         QCOMPARE(listened.count(), 0);
 
         for (Completer<QString> &token : *asked)
-            token.complete(QStringLiteral("a-token"));
+            token.complete(emulatorIdToken(QStringLiteral("admin1")));
         QTRY_VERIFY_WITH_TIMEOUT(read->has_value(), 10000);
         QCOMPARE((*read)->get(QStringLiteral("name")), Value("Loft"));
         QTRY_COMPARE_WITH_TIMEOUT(listened.count(), 1, 10000);

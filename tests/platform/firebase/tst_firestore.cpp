@@ -71,6 +71,8 @@ void corruptRow(const QString &file, const char *collection, const char *id, con
 Q_DECLARE_METATYPE(QueryCase)
 Q_DECLARE_METATYPE(Value)
 
+#include "write_refusals.h"
+
 class TestFirestore : public QObject {
     Q_OBJECT
 private slots:
@@ -82,7 +84,7 @@ private slots:
         QTest::newRow("large integer") << R"({"ownerId":"u1","v":9007199254740993})";
         QTest::newRow("negative fraction") << R"({"ownerId":"u1","v":-0.1})";
         QTest::newRow("text with accents and emoji") << R"({"ownerId":"u1","v":"Février ✅ ₺"})";
-        QTest::newRow("null bool list") << R"({"ownerId":"u1","a":null,"b":false,"c":[1,2.5,"x",[true]]})";
+        QTest::newRow("null bool list") << R"({"ownerId":"u1","a":null,"b":false,"c":[1,2.5,"x",{"d":[true]}]})";
         QTest::newRow("map keys in insertion order") << R"({"z":1,"ownerId":"u1","a":{"y":2,"b":3}})";
     }
     void valuesKeepTheirTypesAndKeyOrder()
@@ -655,6 +657,21 @@ private slots:
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
         QVERIFY(!waitForTask(f.db->doc("properties/p").get()).exists());
+    }
+
+    // What the service refuses, refused here with the same code; the document stays as it was.
+    void writesTheServiceRefusesAreRefused_data() { refusedWriteRows(); }
+    void writesTheServiceRefusesAreRefused()
+    {
+        QFETCH(QString, message);
+        StoreFixture f;
+        const DocumentReference ref = f.db->doc("properties/p");
+        const Value before = {{"ownerId", "u1"}, {"stats", {{"rooms", 1}, {"latePayments", 2}}}};
+        waitForTask(ref.set(before));
+        const FirebaseException e = refusedWriteOf(ref);
+        QCOMPARE(e.code(), QStringLiteral("invalid-argument"));
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        QVERIFY(waitForTask(ref.get()).data() == before);
     }
 
     void malformedStoredValuesFailClearly_data()

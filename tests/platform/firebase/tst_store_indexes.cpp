@@ -2,7 +2,9 @@
 // several orders, only from a composite index declared beforehand; the emulators serve every query
 // without one. This suite runs the data service's suites on the network backend against a store
 // emulator that writes down every structured query it is asked, derives the index each one needs,
-// and checks firestore.indexes.json against them: every query served, every index used.
+// and checks firestore.indexes.json against them: every query served, every index used. That emulator
+// is npm's: Google's, which the suites' own registrations run on with the rules, hands no queries
+// over. npm's evaluates no rules, so a suite's checks of refusals fail here; only its queries count.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

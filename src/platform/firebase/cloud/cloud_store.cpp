@@ -160,22 +160,20 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
     bool closed = false;
 
     // What the next calls authorize with: the signed-in user's token, awaited so that a call made
-    // right after a sign-in waits for its token; an emulator is called as its owner when nobody is.
+    // right after a sign-in waits for its token; none when nobody is signed in. A store that has no
+    // accounts to follow (the operator's) calls an emulator as its owner.
     QCoro::Task<std::string> authorization() const
     {
         const TokenSource source = idToken;
-        const bool toEmulator = emulator;
+        if (!source)
+            co_return emulator ? std::string("Bearer owner") : std::string();
         QString token;
-        if (source) {
-            try {
-                token = co_await source();
-            } catch (...) {
-                token.clear();
-            }
+        try {
+            token = co_await source();
+        } catch (...) {
+            token.clear();
         }
-        if (!token.isEmpty())
-            co_return "Bearer " + token.toStdString();
-        co_return toEmulator ? std::string("Bearer owner") : std::string();
+        co_return token.isEmpty() ? std::string() : "Bearer " + token.toStdString();
     }
 
     // A listener's stream has no deadline of its own: it lasts as long as its subscription.
@@ -359,6 +357,29 @@ private:
 
 constexpr int kTargetId = 1;
 constexpr int kMaxReopens = 3;
+// How long a listener whose stream ended waits before it listens again, growing with each attempt
+// that brings no state, as the service's own clients do.
+constexpr int kListenBackoffMs = 1000;
+constexpr int kMaxListenBackoffMs = 60000;
+
+// The ends of a stream that listening again cannot mend; on any other, the listener listens again.
+bool finalForListener(grpc::StatusCode code)
+{
+    switch (code) {
+    case grpc::StatusCode::INVALID_ARGUMENT:
+    case grpc::StatusCode::NOT_FOUND:
+    case grpc::StatusCode::ALREADY_EXISTS:
+    case grpc::StatusCode::PERMISSION_DENIED:
+    case grpc::StatusCode::FAILED_PRECONDITION:
+    case grpc::StatusCode::ABORTED:
+    case grpc::StatusCode::OUT_OF_RANGE:
+    case grpc::StatusCode::UNIMPLEMENTED:
+    case grpc::StatusCode::DATA_LOSS:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -378,6 +399,10 @@ struct Listener : std::enable_shared_from_this<Listener> {
     // Answered from the offline cache until the service answers again.
     bool offline = false;
     int reopens = 0;
+    // The wait before the next attempt after a stream that ended; back to its least on each state.
+    int backoffMs = kListenBackoffMs;
+    // The service's count of the documents disagreed with those held: the stream is opened afresh.
+    bool relisten = false;
     DocList last;
     std::shared_ptr<ListenLink> link;
     std::weak_ptr<CloudStore::Impl> store;
@@ -487,6 +512,7 @@ struct Listener : std::enable_shared_from_this<Listener> {
                 // With no target named, the documents sent so far form one consistent state.
                 if (change.target_ids_size() == 0 && current) {
                     reopens = 0;
+                    backoffMs = kListenBackoffMs;
                     emitIfChanged();
                 }
                 break;
@@ -525,6 +551,18 @@ struct Listener : std::enable_shared_from_this<Listener> {
             break;
         case v1::ListenResponse::kDocumentRemove:
             docs.erase(r.document_remove().document());
+            break;
+        case v1::ListenResponse::kFilter:
+            // The documents held are not the service's: listen again from nothing, the last state
+            // shown meanwhile.
+            if (r.filter().target_id() == kTargetId && size_t(r.filter().count()) != docs.size()) {
+                relisten = true;
+                if (link) {
+                    std::lock_guard lock(link->mutex);
+                    if (link->call)
+                        link->call->context.TryCancel();
+                }
+            }
             break;
         default:
             break;
@@ -600,6 +638,10 @@ void CloudStore::Impl::startListen(const std::shared_ptr<Listener> &l, const std
                 return;
             // A dropped connection is opened again; the next state delivered is whole.
             auto d = self.lock();
+            if (d && std::exchange(l->relisten, false)) {
+                d->openListener(l);
+                return;
+            }
             if (d && status.error_code() == grpc::StatusCode::UNAVAILABLE && l->reopens < kMaxReopens) {
                 ++l->reopens;
                 d->openListener(l);
@@ -610,6 +652,21 @@ void CloudStore::Impl::startListen(const std::shared_ptr<Listener> &l, const std
                 l->emitFromCache(*d->cache);
                 std::weak_ptr<Listener> weakListener = l;
                 QTimer::singleShot(kRetryMs, QCoreApplication::instance(), [self, weakListener]() {
+                    auto d = self.lock();
+                    auto l = weakListener.lock();
+                    if (d && l && !l->cancelled)
+                        d->openListener(l);
+                });
+                return;
+            }
+            // Any other end but a final one: the last state stays shown, and the listener listens
+            // again after a wait that grows while no state comes.
+            if (d && (status.ok() || !finalForListener(status.error_code()))) {
+                const int wait = status.error_code() == grpc::StatusCode::RESOURCE_EXHAUSTED ? kMaxListenBackoffMs
+                                                                                             : l->backoffMs;
+                l->backoffMs = std::min(kMaxListenBackoffMs, l->backoffMs * 3 / 2);
+                std::weak_ptr<Listener> weakListener = l;
+                QTimer::singleShot(wait, QCoreApplication::instance(), [self, weakListener]() {
                     auto d = self.lock();
                     auto l = weakListener.lock();
                     if (d && l && !l->cancelled)

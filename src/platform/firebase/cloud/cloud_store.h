@@ -18,8 +18,8 @@ public:
     static std::shared_ptr<CloudStore> open(App *app);
     ~CloudStore() override;
 
-    // The signed-in user's ID token, awaited before every call and sent with it (empty: none). An
-    // emulator is called as its owner when there is none.
+    // The signed-in user's ID token, awaited before every call and sent with it (empty: signed out, no
+    // token sent). A store given no source calls an emulator as its owner.
     using TokenSource = std::function<QCoro::Task<QString>()>;
     void setIdTokenSource(TokenSource source);
 
