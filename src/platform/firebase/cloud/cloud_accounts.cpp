@@ -458,7 +458,7 @@ QCoro::Task<QString> CloudAccounts::idToken(bool forceRefresh)
     if (m_uid.isEmpty() || m_tokens.refreshToken.isEmpty())
         throw noCurrentUser();
     if (!forceRefresh && !m_tokens.idToken.isEmpty() && Clock::nowMs() < m_tokens.expiresAtMs - kRenewBeforeMs)
-        co_return m_tokens.idToken;
+        co_return QString(m_tokens.idToken); // a copy: returning the member would move it out
     if (!forceRefresh && m_renewing == m_generation) {
         Completer<QString> answer;
         m_tokenWaiters.push_back(answer);
