@@ -253,6 +253,11 @@ private slots:
         QCOMPARE(proxy.sentCount(renewal), before + 1);
         waitForTask(auth()->idToken(true));
         QCOMPARE(proxy.sentCount(renewal), before + 2);
+        // The requests share their connections rather than each opening one.
+        QVERIFY2(proxy.connections() < proxy.sentCount("POST /"),
+                 qPrintable(QStringLiteral("%1 connections for %2 requests")
+                                .arg(proxy.connections())
+                                .arg(proxy.sentCount("POST /"))));
     }
 
     void signInIsKeptAcrossARestartWithoutItsSecretsInTheClear()

@@ -165,7 +165,7 @@ QCoro::Task<Value> CloudAccounts::post(QUrl url, QByteArray contentType, QByteAr
     headers.append(qMakePair(QByteArray("Content-Type"), contentType));
     try {
         // Not a braced temporary inside the co_await: g++ 12 miscompiles that.
-        QCoro::Task<http::Response> sending = http::post(url, headers, body, kRequestTimeoutMs);
+        QCoro::Task<http::Response> sending = m_http.post(url, headers, body, kRequestTimeoutMs);
         response = co_await std::move(sending);
     } catch (const Exception &) {
         throw networkFailed();
