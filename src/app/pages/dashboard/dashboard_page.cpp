@@ -190,7 +190,8 @@ QCoro::Task<> DashboardPageState::_loadDashboardStats()
         co_return;
     const std::shared_ptr<bool> alive = aliveFlag();
     setViewFlags(m_isLoading, true);
-    rebuild();
+    // The sections' reads go with the figures' rather than after them.
+    build(true);
     FirestoreService service = firestore();
     bool loaded = false;
     Value stats;
@@ -209,7 +210,15 @@ QCoro::Task<> DashboardPageState::_loadDashboardStats()
         messenger().showError(QStringLiteral("Erreur de chargement"));
     setViewFlags(false, false);
     emit viewChanged();
-    rebuild();
+    if (m_sectionsBuild != m_build) {
+        rebuild();
+        co_return;
+    }
+    // The sections read with the figures stay; the activity names the figures' records.
+    redraw();
+    emit built();
+    if (view() == QLatin1String("content"))
+        readActivity(m_build);
 }
 
 void DashboardPageState::selectPeriodChip(const QString &key)
@@ -249,13 +258,19 @@ void DashboardPageState::setDark(bool dark)
 
 void DashboardPageState::rebuild()
 {
+    build(false);
+}
+
+void DashboardPageState::build(bool withFigures)
+{
     ++m_build;
     m_lookup = std::make_shared<Lookup>();
     redraw();
     emit built();
-    if (view() != QLatin1String("content"))
+    if (view() != QLatin1String("content") && !(withFigures && view() != QLatin1String("noUser")))
         return;
     const qint64 build = m_build;
+    m_sectionsBuild = build;
     readAlerts(build);
     readExpiring(build);
     readExpired(build);
