@@ -4,10 +4,14 @@
 # QCoro 0.8's return_value(U &&) moves such an lvalue out of its owner, so the owner is left empty.
 # Return a copy (`co_return QString(m_x);`) or a local instead.
 # Usage: coroutine_returns.sh <source dir>...
-#        coroutine_returns.sh --sample <file>   checks that exactly the lines marked "// moves" are refused
+#        coroutine_returns.sh --sample <file>   checks that exactly the sample's lines marked "// moves" are refused
 set -euo pipefail
 if [ "${1:-}" = "--sample" ]; then
-  refused=$("$0" "$2" 2>/dev/null | sed -E 's/^[^:]*:([0-9]+):.*/\1/' || true)
+  # The sample is no source file of its own: checked as one, in a folder of its own.
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  cp "$2" "$scratch/sample.cpp"
+  refused=$("$0" "$scratch" 2>/dev/null | sed -E 's/^[^:]*:([0-9]+):.*/\1/' || true)
   marked=$(grep -n '// moves' "$2" | cut -d: -f1)
   [ -n "$marked" ] && [ "$refused" = "$marked" ] && exit 0
   echo "refused lines: $(echo $refused); marked lines: $(echo $marked)" >&2
