@@ -139,6 +139,11 @@ public:
     // --- Late, pending and alerting payments ----------------------------------------------------------
     // Entries are maps with their keys in order; a lease in an entry is its record map ("id" first).
     QCoro::Task<std::vector<Value>> getLatePayments(QString ownerId);
+    // The same list from reads already made: the time it is about, the active leases, the payments of
+    // that month and the owner's tenants and properties.
+    static std::vector<Value> _latePaymentsOf(qint64 nowMs, const std::vector<ContractModel> &active,
+                                              const std::vector<fb::DocumentSnapshot> &monthPayments,
+                                              const RecordList &tenants, const RecordList &properties);
     QCoro::Task<std::vector<Value>> getPendingPayments(QString ownerId);
     // Overdue first, then by days until due; empty on any failure.
     QCoro::Task<std::vector<Value>> getPaymentAlerts(QString ownerId);

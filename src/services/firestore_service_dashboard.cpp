@@ -7,6 +7,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/event_loop.h"
 #include "platform/async/first_value.h"
+#include "platform/async/settled.h"
 
 #include <QPointer>
 #include <QSet>
@@ -147,31 +148,36 @@ double amountSum(const std::vector<PaymentModel> &payments)
     return sum;
 }
 
-// The payments of a query as records; one that cannot be read is logged and left out, as the lists
-// and the exports leave it out, so that one bad record does not hide the whole dashboard.
-// With `logged`, a payment already logged in this computation is not logged again; `read` counts
-// the documents the query gave.
-QCoro::Task<std::vector<PaymentModel>> paymentsOf(fb::Query query, std::shared_ptr<QSet<QString>> logged = {},
-                                                  std::shared_ptr<size_t> read = {})
+// The payments of a query's documents as records; one that cannot be read is logged and left out, as
+// the lists and the exports leave it out, so that one bad record does not hide the whole dashboard.
+// A payment already in `logged` (met by another read of this computation) is not logged again.
+std::vector<PaymentModel> paymentsOf(const std::vector<fb::DocumentSnapshot> &docs, QSet<QString> &logged)
 {
-    const fb::QuerySnapshot snapshot = co_await query.get();
     std::vector<PaymentModel> out;
-    out.reserve(snapshot.docs().size());
-    if (read)
-        *read = snapshot.docs().size();
-    for (const fb::DocumentSnapshot &doc : snapshot.docs()) {
+    out.reserve(docs.size());
+    for (const fb::DocumentSnapshot &doc : docs) {
         try {
             out.push_back(PaymentModel::fromFirestore(doc.data(), doc.id()));
         } catch (...) {
-            if (logged && logged->contains(doc.id()))
+            if (logged.contains(doc.id()))
                 continue;
-            if (logged)
-                logged->insert(doc.id());
+            logged.insert(doc.id());
             logLine(QStringLiteral("❌ FirestoreService: Error parsing payment in stream ") + doc.id() + QStringLiteral(": ")
                     + errorText(std::current_exception()));
         }
     }
-    co_return out;
+    return out;
+}
+
+// A query's documents, read after `turns` turns of the loop: the embedded store answers at once, and
+// reads spread over turns do not hold the screen still; a network store has them all on the way.
+QCoro::Task<std::vector<fb::DocumentSnapshot>> documentsOf(fb::Query query, int turns)
+{
+    for (int i = 0; i < turns; ++i)
+        co_await nextTurn();
+    const fb::QuerySnapshot snapshot = co_await query.get();
+    std::vector<fb::DocumentSnapshot> docs = snapshot.docs();
+    co_return docs;
 }
 
 } // namespace
@@ -200,13 +206,11 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
     try {
         // The app may close the store while a read is awaited.
         const QPointer<fb::Firestore> store = m_firestore;
-        // All four asked at once, each bounded on its own.
-        auto propertiesTask = firstWithin(getPropertiesStream(ownerId));
-        auto tenantsTask = firstWithin(getTenantsStream(ownerId));
-        auto activeTask = firstWithin(getActiveContractsStream(ownerId));
-        const RecordList properties = co_await std::move(propertiesTask);
-        const RecordList tenants = co_await std::move(tenantsTask);
-        const std::vector<ContractModel> active = co_await std::move(activeTask);
+        // Every read is asked at once, the lists each bounded on their own; a failure is the first
+        // one's in this order. The late list is worked out from the same reads.
+        auto propertiesTask = settled(firstWithin(getPropertiesStream(ownerId)));
+        auto tenantsTask = settled(firstWithin(getTenantsStream(ownerId)));
+        auto activeTask = settled(firstWithin(getActiveContractsStream(ownerId)));
 
         const qint64 nowMs = Clock::nowMs();
         const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
@@ -215,28 +219,45 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
         const fb::Query owned = stillOpen(store)->collection(QStringLiteral("payments"))
                                     .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
         const QDate firstOfMonth(today.year(), today.month(), 1);
-        std::map<QString, double> collected;
-        // An unreadable payment is logged once per computation, however many reads meet it.
-        const auto unreadable = std::make_shared<QSet<QString>>();
+        std::vector<QString> months;
+        std::vector<QCoro::Task<Settled<std::vector<fb::DocumentSnapshot>>>> monthTasks;
         for (int back = 5; back >= 0; --back) {
-            const QString month = rent::periodOf(firstOfMonth.addMonths(-back));
-            const fb::Query ofMonth = owned.where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(month)));
-            const std::vector<PaymentModel> paid = co_await paymentsOf(ofMonth, unreadable);
-            collected[month] = amountSum(paid);
-            // The embedded store answers at once: each month is read in its own turn of the loop,
-            // so that a long history does not hold the screen still.
-            co_await nextTurn();
-            stillOpen(store);
+            months.push_back(rent::periodOf(firstOfMonth.addMonths(-back)));
+            const fb::Query ofMonth = owned.where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(months.back())));
+            monthTasks.push_back(settled(documentsOf(ofMonth, int(monthTasks.size()))));
+        }
+        const fb::Query newest = owned.orderBy(QStringLiteral("paidAt"), true).limit(5);
+        auto newestTask = settled(documentsOf(newest, int(monthTasks.size())));
+
+        Settled<RecordList> propertiesRead = co_await std::move(propertiesTask);
+        Settled<RecordList> tenantsRead = co_await std::move(tenantsTask);
+        Settled<std::vector<ContractModel>> activeRead = co_await std::move(activeTask);
+        std::vector<Settled<std::vector<fb::DocumentSnapshot>>> monthReads;
+        for (auto &task : monthTasks)
+            monthReads.push_back(co_await std::move(task));
+        Settled<std::vector<fb::DocumentSnapshot>> newestRead = co_await std::move(newestTask);
+        const RecordList properties = propertiesRead.take();
+        const RecordList tenants = tenantsRead.take();
+        const std::vector<ContractModel> active = activeRead.take();
+        std::map<QString, double> collected;
+        std::vector<fb::DocumentSnapshot> thisMonth;
+        // An unreadable payment is logged once per computation, however many reads meet it.
+        QSet<QString> unreadable;
+        for (size_t i = 0; i < months.size(); ++i) {
+            std::vector<fb::DocumentSnapshot> docs = monthReads[i].take();
+            collected[months[i]] = amountSum(paymentsOf(docs, unreadable));
+            if (months[i] == period)
+                thisMonth = std::move(docs);
         }
         // The five newest readable payments: an unreadable one among them makes the read go further.
-        std::vector<PaymentModel> payments;
-        for (qint64 limit = 5;; limit += 5) {
-            const auto read = std::make_shared<size_t>(0);
-            payments = co_await paymentsOf(owned.orderBy(QStringLiteral("paidAt"), true).limit(limit), unreadable, read);
+        std::vector<fb::DocumentSnapshot> newestDocs = newestRead.take();
+        std::vector<PaymentModel> payments = paymentsOf(newestDocs, unreadable);
+        for (qint64 limit = 10; payments.size() < 5 && newestDocs.size() == size_t(limit - 5); limit += 5) {
+            newestDocs = co_await documentsOf(owned.orderBy(QStringLiteral("paidAt"), true).limit(limit), 0);
             stillOpen(store);
-            if (payments.size() >= 5 || *read < size_t(limit))
-                break;
+            payments = paymentsOf(newestDocs, unreadable);
         }
+        stillOpen(store);
 
         Value stats = Value::object();
         stats["totalProperties"] = qint64(properties.size());
@@ -252,8 +273,7 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
         }));
         stats["totalCollected"] = collected[period];
 
-        stillOpen(store);
-        const std::vector<Value> late = co_await getLatePayments(ownerId);
+        const std::vector<Value> late = _latePaymentsOf(nowMs, active, thisMonth, tenants, properties);
         stats["lateCount"] = qint64(late.size());
         stats["latePayments"] = Value(late);
 

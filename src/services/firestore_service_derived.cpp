@@ -7,6 +7,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/event_loop.h"
 #include "platform/async/first_value.h"
+#include "platform/async/settled.h"
 
 #include <QPointer>
 #include <QSet>
@@ -112,6 +113,17 @@ QCoro::Task<RecordIndex> firstIndex(Stream<RecordList> stream)
     co_return indexById(first);
 }
 
+// A read started after `turns` turns of the loop.
+template <class T>
+QCoro::Task<T> afterTurns(int turns, std::function<QCoro::Task<T>()> start)
+{
+    for (int i = 0; i < turns; ++i)
+        co_await nextTurn();
+    QCoro::Task<T> task = start();
+    T value = co_await std::move(task);
+    co_return value;
+}
+
 // The current month as the late list and the alerts see it: the clock read once, the active leases,
 // the leases paid this month, and the tenants and properties by id.
 using BadIdLog = std::function<void(const QString &, const QString &)>;
@@ -132,16 +144,16 @@ QCoro::Task<MonthView> monthView(FirestoreService *service, QString ownerId, Bad
     view.today = QDateTime::fromMSecsSinceEpoch(view.nowMs).date();
     view.period = rent::periodOf(view.today);
     const QPointer<fb::Firestore> store = service->firestore();
-    const auto activeSource = service->getActiveContractsStream(ownerId);
-    view.active = co_await firstValue(activeSource);
-    const auto payments = co_await paymentsOfPeriod(stillOpen(store), ownerId, view.period);
+    // The four reads start together; a failure is the first one's in this order.
+    auto activeTask = firstValue(service->getActiveContractsStream(ownerId));
+    auto paymentsTask = paymentsOfPeriod(stillOpen(store), ownerId, view.period);
+    auto tenantsTask = firstIndex(service->getTenantsStream(ownerId));
+    auto propertiesTask = firstIndex(service->getPropertiesStream(ownerId));
+    view.active = co_await std::move(activeTask);
+    const auto payments = co_await std::move(paymentsTask);
     view.paid = paidLeases(payments, onBadId);
-    stillOpen(store);
-    const auto tenantsSource = service->getTenantsStream(ownerId);
-    view.tenants = co_await firstIndex(tenantsSource);
-    stillOpen(store);
-    const auto propertiesSource = service->getPropertiesStream(ownerId);
-    view.properties = co_await firstIndex(propertiesSource);
+    view.tenants = co_await std::move(tenantsTask);
+    view.properties = co_await std::move(propertiesTask);
     co_return view;
 }
 
@@ -171,15 +183,17 @@ QString textOr(const Value &record, const char *field, const QString &fallback)
 
 } // namespace
 
-QCoro::Task<std::vector<Value>> FirestoreService::getLatePayments(QString ownerId)
-{
-    const BadIdLog badId = [](const QString &id, const QString &error) {
-        logLine(QStringLiteral("❌ FirestoreService: Error extracting contractId from payment ") + id + QStringLiteral(": ")
-                + error);
-    };
-    const MonthView month = co_await monthView(this, ownerId, badId);
-    const auto &[nowMs, today, period, active, paid, tenants, properties] = month;
+namespace {
 
+void logLateBadId(const QString &id, const QString &error)
+{
+    logLine(QStringLiteral("❌ FirestoreService: Error extracting contractId from payment ") + id + QStringLiteral(": ")
+            + error);
+}
+
+std::vector<Value> lateOf(const MonthView &month)
+{
+    const auto &[nowMs, today, period, active, paid, tenants, properties] = month;
     std::vector<Value> late;
     for (const ContractModel &c : active) {
         if (paid.contains(c.id()))
@@ -192,7 +206,31 @@ QCoro::Task<std::vector<Value>> FirestoreService::getLatePayments(QString ownerI
         entry["daysLate"] = rent::wholeDays(dueMs, nowMs);
         late.push_back(std::move(entry));
     }
+    return late;
+}
+
+} // namespace
+
+QCoro::Task<std::vector<Value>> FirestoreService::getLatePayments(QString ownerId)
+{
+    const MonthView month = co_await monthView(this, ownerId, logLateBadId);
+    std::vector<Value> late = lateOf(month);
     co_return late;
+}
+
+std::vector<Value> FirestoreService::_latePaymentsOf(qint64 nowMs, const std::vector<ContractModel> &active,
+                                                     const std::vector<fb::DocumentSnapshot> &monthPayments,
+                                                     const RecordList &tenants, const RecordList &properties)
+{
+    MonthView month;
+    month.nowMs = nowMs;
+    month.today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
+    month.period = rent::periodOf(month.today);
+    month.active = active;
+    month.paid = paidLeases(monthPayments, logLateBadId);
+    month.tenants = indexById(tenants);
+    month.properties = indexById(properties);
+    return lateOf(month);
 }
 
 QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString ownerId)
@@ -200,12 +238,21 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString own
     const QDate today = Clock::now().date();
     const QString period = rent::periodOf(today);
     const QPointer<fb::Firestore> store = m_firestore;
-    const auto activeSource = getActiveContractsStream(ownerId);
-    const std::vector<ContractModel> active = co_await firstValue(activeSource);
-    // The embedded store answers at once: each list is read in a turn of its own, so that the
-    // screens asking for it do not hold still.
-    co_await nextTurn();
-    const auto payments = co_await paymentsOfPeriod(stillOpen(store), ownerId, period);
+    // The four reads are on their way together. The embedded store answers at once: each starts in a
+    // turn of its own, so that the screens asking for it do not hold still.
+    auto activeTask = settled(firstValue(getActiveContractsStream(ownerId)));
+    auto paymentsTask = settled(afterTurns<std::vector<fb::DocumentSnapshot>>(1, [store, ownerId, period] {
+        return paymentsOfPeriod(stillOpen(store), ownerId, period);
+    }));
+    auto tenantsTask = settled(afterTurns<RecordIndex>(2, [store, ownerId] { return readableTenants(stillOpen(store), ownerId); }));
+    auto propertiesTask =
+        settled(afterTurns<RecordIndex>(3, [store, ownerId] { return readableProperties(stillOpen(store), ownerId); }));
+    Settled<std::vector<ContractModel>> activeRead = co_await std::move(activeTask);
+    Settled<std::vector<fb::DocumentSnapshot>> paymentsRead = co_await std::move(paymentsTask);
+    Settled<RecordIndex> tenantsRead = co_await std::move(tenantsTask);
+    Settled<RecordIndex> propertiesRead = co_await std::move(propertiesTask);
+    const std::vector<ContractModel> active = activeRead.take();
+    const auto payments = paymentsRead.take();
     const QSet<QString> paid = paidLeases(
         payments,
         [](const QString &id, const QString &error) {
@@ -215,10 +262,8 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString own
         [](const QString &id) {
             logLine(QStringLiteral("⚠️ FirestoreService: Payment ") + id + QStringLiteral(" has null or empty contractId"));
         });
-    co_await nextTurn();
-    const RecordIndex tenants = co_await readableTenants(stillOpen(store), ownerId);
-    co_await nextTurn();
-    const RecordIndex properties = co_await readableProperties(stillOpen(store), ownerId);
+    const RecordIndex tenants = tenantsRead.take();
+    const RecordIndex properties = propertiesRead.take();
 
     std::vector<Value> pending;
     for (const ContractModel &c : active) {

@@ -5,6 +5,7 @@
 #include "rent_calendar.h"
 
 #include "platform/async/clock.h"
+#include "platform/async/settled.h"
 
 using namespace ledger;
 
@@ -92,7 +93,15 @@ QCoro::Task<QString> createPaymentAttempt(fb::Firestore *store, fb::Transaction 
 {
     const qint64 now = Clock::nowSeconds();
     const fb::DocumentReference leaseRef = store->collection(kContracts).doc(contractId);
-    const fb::DocumentSnapshot lease = co_await t.get(leaseRef);
+    const fb::DocumentReference userRef = store->collection(kUsers).doc(ownerId);
+    // The three reads go together; all are awaited before the first failure is raised, in this order.
+    auto leaseTask = settled(t.get(leaseRef));
+    auto userTask = settled(t.get(userRef));
+    auto existingTask = settled(existingPayment(t, store, ownerId, contractId, period, QString()));
+    Settled<fb::DocumentSnapshot> leaseRead = co_await std::move(leaseTask);
+    Settled<fb::DocumentSnapshot> userRead = co_await std::move(userTask);
+    Settled<std::optional<QString>> existingRead = co_await std::move(existingTask);
+    const fb::DocumentSnapshot lease = leaseRead.take();
     if (!lease.exists())
         throw Exception(QStringLiteral("Contract not found"));
     if (requiredText(lease.data(), "ownerId", "Contract") != ownerId)
@@ -112,10 +121,8 @@ QCoro::Task<QString> createPaymentAttempt(fb::Firestore *store, fb::Transaction 
                         + QStringLiteral(") does not match contract propertyId (") + contract.propertyId()
                         + QStringLiteral(")"));
 
-    const fb::DocumentReference userRef = store->collection(kUsers).doc(ownerId);
-    const fb::DocumentSnapshot user = co_await t.get(userRef);
-    const QString noneExcepted;
-    if (auto existing = co_await existingPayment(t, store, ownerId, contractId, period, noneExcepted))
+    const fb::DocumentSnapshot user = userRead.take();
+    if (const std::optional<QString> existing = existingRead.take())
         throw duplicateOf(contractId, period, *existing);
 
     const FieldReader given(fields, QStringLiteral("Payment"));

@@ -53,7 +53,7 @@ QCoro::Task<bool> recordAllows(fb::Firestore *store, QPointer<fb::Storage> stora
             answer = false; // another owner's record: the store refuses the read
         }
         if (answer)
-            co_return *answer;
+            co_return bool(*answer);
     }
     const bool allowed = co_await objectNewOrUploadedBy(storage, path, uid);
     co_return allowed;

@@ -1,5 +1,6 @@
 #include "ledger_fixture.h"
 
+#include "platform/firebase/read_refusal.h"
 #include "platform/log.h"
 
 using namespace ledger_test;
@@ -92,6 +93,27 @@ private slots:
         QCOMPARE(idsOf(stats["tenantsAtRisk"]), QStringList{"t1"});
         QCOMPARE(idsOf(stats["recentPayments"]), (QStringList{"m1", "m2", "m3", "m4"}));
         QCOMPARE(idsOf(stats["recentContracts"]), (QStringList{"c2", "c1"}));
+    }
+
+    // The late list is worked out from the figures' own reads: each list and each month read once.
+    void eachSourceIsReadOnce()
+    {
+        Clock::setNowMs(localMs(2025, 6, 15, 12));
+        put(QStringLiteral("properties/p1"), propertyDoc("owner1", "occupied"));
+        put(QStringLiteral("tenants/t1"), tenantDoc("owner1"));
+        put(QStringLiteral("contracts/c1"), leaseDoc("owner1", "p1", "t1", "active", 5, 10));
+        auto reads = std::make_shared<QStringList>();
+        fb::setReadRefusal([reads](const QString &collection) -> std::exception_ptr {
+            *reads << collection;
+            return nullptr;
+        });
+        const Value stats = waitForTask(service()._calculateDashboardStats(QStringLiteral("owner1")));
+        fb::setReadRefusal({});
+        COMPARE_VALUES(stats["lateCount"], Value(1));
+        for (const char *list : {"properties", "tenants", "contracts"})
+            QCOMPARE(reads->count(QLatin1String(list)), 1);
+        // Six months and the newest payments.
+        QCOMPARE(reads->count(QStringLiteral("payments")), 7);
     }
 
     void anOwnerWithoutRecords()

@@ -164,7 +164,7 @@ QCoro::Task<HttpsCallableResult> Functions::callRemote(QString name, Value param
     std::optional<http::Response> response;
     try {
         QCoro::Task<http::Response> sending =
-            http::post(url, headers, QByteArray::fromStdString(body.dump()), qMax(0, options.timeoutMs));
+            m_http.post(url, headers, QByteArray::fromStdString(body.dump()), qMax(0, options.timeoutMs));
         response = co_await std::move(sending);
     } catch (const TimeoutException &) {
         throw functionsError(QStringLiteral("deadline-exceeded"),

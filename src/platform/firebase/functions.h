@@ -3,6 +3,7 @@
 #include "app.h"
 #include "firestore.h"
 #include "../value.h"
+#include "platform/http/http_client.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -65,6 +66,7 @@ private:
 
     App *m_app;
     QString m_region;
+    http::Client m_http; // kept alive between calls
     QHash<QString, LocalFunction> m_local;
 };
 

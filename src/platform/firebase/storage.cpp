@@ -111,7 +111,7 @@ QCoro::Task<detail::StoredObjectInfo> readable(QPointer<Storage> storage,
     const auto object = co_await std::move(asking);
     if (!object)
         throw notFound();
-    co_return *object;
+    co_return detail::StoredObjectInfo(*object);
 }
 } // namespace
 
@@ -214,7 +214,7 @@ QCoro::Task<std::optional<FullMetadata>> Storage::metadataForPolicy(QPointer<Sto
     const auto object = co_await std::move(asking);
     if (!object)
         co_return std::nullopt;
-    co_return object->metadata;
+    co_return FullMetadata(object->metadata);
 }
 
 QCoro::Task<TaskSnapshot> Storage::upload(QPointer<Storage> storage, QString path, std::optional<QString> localFile,

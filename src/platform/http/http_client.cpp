@@ -59,11 +59,9 @@ bool isLoopbackHost(const QString &host)
     return !address.isNull() && address.isLoopback();
 }
 
-} // namespace
-
-QCoro::Task<Response> post(QUrl url, Headers headers, QByteArray body, int timeoutMs)
+QCoro::Task<Response> send(std::shared_ptr<QNetworkAccessManager> manager, QUrl url, Headers headers, QByteArray body,
+                           int timeoutMs)
 {
-    auto manager = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
@@ -88,6 +86,22 @@ QCoro::Task<Response> post(QUrl url, Headers headers, QByteArray body, int timeo
     response.body = reply->readAll();
     response.contentType = reply->rawHeader("content-type");
     co_return response;
+}
+
+} // namespace
+
+QCoro::Task<Response> post(QUrl url, Headers headers, QByteArray body, int timeoutMs)
+{
+    return send(std::make_shared<QNetworkAccessManager>(), std::move(url), std::move(headers), std::move(body),
+                timeoutMs);
+}
+
+Client::Client() : m_manager(std::make_shared<QNetworkAccessManager>()) {}
+
+QCoro::Task<Response> Client::post(QUrl url, Headers headers, QByteArray body, int timeoutMs) const
+{
+    // The request holds the manager: it may outlive the client.
+    return send(m_manager, std::move(url), std::move(headers), std::move(body), timeoutMs);
 }
 
 QString decodeBody(const Response &response)

@@ -6,6 +6,9 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <memory>
+
+class QNetworkAccessManager;
 
 // The HTTP requests the application makes to outside services, over Qt Network.
 namespace http {
@@ -24,6 +27,17 @@ struct Response {
 // carry the headers elsewhere). Any status code is a response; a failure of the transport raises
 // an Exception with its text, and a reply that has not ended after `timeoutMs` a TimeoutException.
 QCoro::Task<Response> post(QUrl url, Headers headers, QByteArray body, int timeoutMs);
+
+// The client of one service: as `post`, over connections kept alive from one request to the next,
+// so that a request does not pay a new handshake. A request on its way keeps them until it ends.
+class Client {
+public:
+    Client();
+    QCoro::Task<Response> post(QUrl url, Headers headers, QByteArray body, int timeoutMs) const;
+
+private:
+    std::shared_ptr<QNetworkAccessManager> m_manager;
+};
 
 // The body as text by the reply's charset: a charset parameter naming UTF-8, ISO-8859-1 or US-ASCII
 // (or one of their registered aliases, in any case) selects it; "application/json" without a

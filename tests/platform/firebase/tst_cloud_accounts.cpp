@@ -7,9 +7,12 @@
 #include "platform/firebase/cloud/cloud_accounts.h"
 #include "platform/firebase/local/local_session_vault.h"
 #include "platform/log.h"
+#include "support/loopback_proxy.h"
 #include "support/test_keychains.h"
 
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +32,15 @@ QString codeOf(QCoro::Task<T> task)
 }
 
 const QString kPassword = QStringLiteral("s3cret-Pässword");
+
+// The emulator's tokens carry the second they were made in: a token made after that second differs.
+bool waitPastSecondOf(const QString &token)
+{
+    const QByteArray payload = QByteArray::fromBase64(token.section(QLatin1Char('.'), 1, 1).toLatin1(),
+                                                      QByteArray::Base64UrlEncoding);
+    const qint64 issued = QJsonDocument::fromJson(payload).object().value(QStringLiteral("iat")).toInteger(-1);
+    return issued > 0 && QTest::qWaitFor([issued] { return QDateTime::currentSecsSinceEpoch() > issued; }, 10000);
+}
 
 } // namespace
 
@@ -203,17 +215,49 @@ private slots:
         const QString first = waitForTask(auth()->idToken());
         QCOMPARE(first.count(QLatin1Char('.')), 2);
         QCOMPARE(waitForTask(auth()->idToken()), first);
-        // The emulator's tokens carry the second they were made in.
-        QTest::qWait(1100);
+        QVERIFY(waitPastSecondOf(first));
+        QCOMPARE(waitForTask(auth()->idToken()), first);
         Clock::advanceMs(60 * 60 * 1000 - fb::cloud::CloudAccounts::kRenewBeforeMs + 1000);
         const QString renewed = waitForTask(auth()->idToken());
         QVERIFY(renewed != first);
         QCOMPARE(waitForTask(auth()->idToken()), renewed);
-        QTest::qWait(1100);
+        QVERIFY(waitPastSecondOf(renewed));
+        QCOMPARE(waitForTask(auth()->idToken()), renewed);
         QVERIFY(waitForTask(auth()->idToken(true)) != renewed);
         // The renewed token is one the service takes.
         waitForTask(auth()->reload());
         QCOMPARE(auth()->currentUser()->email, std::optional<QString>(m_email));
+    }
+
+    void idTokenIsRenewedOncePerLifetime()
+    {
+        const QString host = m_emulators.auth.section(QLatin1Char(':'), 0, 0);
+        LoopbackProxy proxy(host, quint16(m_emulators.auth.section(QLatin1Char(':'), 1).toUInt()));
+        QVERIFY(proxy.listening());
+        restart(proxy.hostPort());
+        createAccount(m_email);
+        const QByteArray renewal = "POST /securetoken.googleapis.com/v1/token";
+        const int before = proxy.sentCount(renewal);
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(!waitForTask(auth()->idToken()).isEmpty());
+        QCOMPARE(proxy.sentCount(renewal), before);
+
+        Clock::advanceMs(60 * 60 * 1000 - fb::cloud::CloudAccounts::kRenewBeforeMs + 1000);
+        // Calls made while a renewal is on its way wait for that one.
+        QCoro::Task<QString> a = auth()->idToken();
+        QCoro::Task<QString> b = auth()->idToken();
+        const QString renewed = waitForTask(std::move(a));
+        QCOMPARE(waitForTask(std::move(b)), renewed);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(waitForTask(auth()->idToken()), renewed);
+        QCOMPARE(proxy.sentCount(renewal), before + 1);
+        waitForTask(auth()->idToken(true));
+        QCOMPARE(proxy.sentCount(renewal), before + 2);
+        // The requests share their connections rather than each opening one.
+        QVERIFY2(proxy.connections() < proxy.sentCount("POST /"),
+                 qPrintable(QStringLiteral("%1 connections for %2 requests")
+                                .arg(proxy.connections())
+                                .arg(proxy.sentCount("POST /"))));
     }
 
     void signInIsKeptAcrossARestartWithoutItsSecretsInTheClear()

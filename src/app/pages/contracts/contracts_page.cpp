@@ -2,6 +2,7 @@
 
 #include "app/shell/navigator.h"
 #include "contract_rules.h"
+#include "platform/async/settled.h"
 #include "platform/exception.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
@@ -81,18 +82,19 @@ QCoro::Task<> ContractsPageState::_loadPropertiesAndTenants()
     FirestoreService service = firestore();
     m_readingNames = true;
     try {
-        // The embedded store answers at once: each list is read in a turn of its own, out of the
-        // screen's construction.
+        // Out of the screen's construction; both lists are asked at once, and both are awaited
+        // before a failure of the first is raised.
         co_await nextTurn();
         if (!*alive)
             co_return;
-        const RecordList properties = co_await service.getProperties(owner);
-        co_await nextTurn();
+        auto propertiesTask = settled(service.getProperties(owner));
+        auto tenantsTask = settled(service.getTenants(owner));
+        Settled<RecordList> propertiesRead = co_await std::move(propertiesTask);
+        Settled<RecordList> tenantsRead = co_await std::move(tenantsTask);
         if (!*alive)
             co_return;
-        const RecordList tenants = co_await service.getTenants(owner);
-        if (!*alive)
-            co_return;
+        const RecordList properties = propertiesRead.take();
+        const RecordList tenants = tenantsRead.take();
         m_properties = byId(properties);
         m_tenants = byId(tenants);
         m_readingNames = false;

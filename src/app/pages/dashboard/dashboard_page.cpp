@@ -13,6 +13,9 @@
 #include "services/rent_calendar.h"
 #include "translate/dashboard_translations.h"
 
+#include <QSet>
+#include <algorithm>
+
 using dashboard::NameLookup;
 
 namespace {
@@ -36,11 +39,13 @@ QString fieldOf(const Value &record, const char *field)
 constexpr qint64 kLookupBudgetMs = 5000;
 
 // The properties and tenants one rebuild's sections name, each read once by its id and shared by
-// them. One section reads at a time, so that two never read the same record.
+// them: a section reads the names no other section is reading, all at once, and waits for the others.
 struct DashboardPageState::Lookup {
     QHash<QString, std::optional<Value>> properties;
     QHash<QString, std::optional<Value>> tenants;
-    bool busy = false;
+    QSet<QString> readingProperties;
+    QSet<QString> readingTenants;
+    // Woken each time a section's reads end.
     std::vector<Completer<>> waiters;
 
     // The landlord's own record, or none when it is gone, not theirs or cannot be read.
@@ -53,6 +58,13 @@ struct DashboardPageState::Lookup {
         } catch (...) {
         }
         co_return std::nullopt;
+    }
+    // A record read and when its read ended.
+    using Timed = std::pair<std::optional<Value>, qint64>;
+    static QCoro::Task<Timed> timed(QCoro::Task<std::optional<Value>> reading)
+    {
+        std::optional<Value> record = co_await std::move(reading);
+        co_return Timed(std::move(record), Clock::nowMs());
     }
 };
 
@@ -178,7 +190,8 @@ QCoro::Task<> DashboardPageState::_loadDashboardStats()
         co_return;
     const std::shared_ptr<bool> alive = aliveFlag();
     setViewFlags(m_isLoading, true);
-    rebuild();
+    // The sections' reads go with the figures' rather than after them.
+    build(true);
     FirestoreService service = firestore();
     bool loaded = false;
     Value stats;
@@ -197,7 +210,15 @@ QCoro::Task<> DashboardPageState::_loadDashboardStats()
         messenger().showError(QStringLiteral("Erreur de chargement"));
     setViewFlags(false, false);
     emit viewChanged();
-    rebuild();
+    if (m_sectionsBuild != m_build) {
+        rebuild();
+        co_return;
+    }
+    // The sections read with the figures stay; the activity names the figures' records.
+    redraw();
+    emit built();
+    if (view() == QLatin1String("content"))
+        readActivity(m_build);
 }
 
 void DashboardPageState::selectPeriodChip(const QString &key)
@@ -237,13 +258,19 @@ void DashboardPageState::setDark(bool dark)
 
 void DashboardPageState::rebuild()
 {
+    build(false);
+}
+
+void DashboardPageState::build(bool withFigures)
+{
     ++m_build;
     m_lookup = std::make_shared<Lookup>();
     redraw();
     emit built();
-    if (view() != QLatin1String("content"))
+    if (view() != QLatin1String("content") && !(withFigures && view() != QLatin1String("noUser")))
         return;
     const qint64 build = m_build;
+    m_sectionsBuild = build;
     readAlerts(build);
     readExpiring(build);
     readExpired(build);
@@ -459,30 +486,56 @@ QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList pro
 {
     const std::shared_ptr<Lookup> lookup = m_lookup;
     const std::shared_ptr<bool> alive = aliveFlag();
-    while (lookup->busy) {
-        Completer<> turn;
-        lookup->waiters.push_back(turn);
-        co_await turn;
-    }
     // A read that ends after the screen closed reads nothing more: the store may be gone with it.
     if (*alive) {
-        lookup->busy = true;
         FirestoreService service = firestore();
         const QString uid = this->uid();
-        // Each source reads for at most kLookupBudgetMs; the names it has not read by then fall back.
-        qint64 deadline = Clock::nowMs() + kLookupBudgetMs;
+        QStringList properties, tenants;
         for (const QString &id : propertyIds)
-            if (*alive && !id.isEmpty() && !lookup->properties.contains(id) && Clock::nowMs() < deadline)
-                lookup->properties.insert(id, co_await Lookup::read(service.getProperty(id), uid));
-        deadline = Clock::nowMs() + kLookupBudgetMs;
+            if (!id.isEmpty() && !lookup->properties.contains(id) && !lookup->readingProperties.contains(id)) {
+                lookup->readingProperties.insert(id);
+                properties << id;
+            }
         for (const QString &id : tenantIds)
-            if (*alive && !id.isEmpty() && !lookup->tenants.contains(id) && Clock::nowMs() < deadline)
-                lookup->tenants.insert(id, co_await Lookup::read(service.getTenant(id), uid));
-        lookup->busy = false;
-        std::vector<Completer<>> waiting = std::move(lookup->waiters);
-        lookup->waiters.clear();
-        for (Completer<> &waiter : waiting)
+            if (!id.isEmpty() && !lookup->tenants.contains(id) && !lookup->readingTenants.contains(id)) {
+                lookup->readingTenants.insert(id);
+                tenants << id;
+            }
+        // Each source reads for at most kLookupBudgetMs: the names it has not read by then fall back.
+        const qint64 start = Clock::nowMs();
+        std::vector<QCoro::Task<Lookup::Timed>> reads;
+        for (const QString &id : properties)
+            reads.push_back(Lookup::timed(Lookup::read(service.getProperty(id), uid)));
+        for (const QString &id : tenants)
+            reads.push_back(Lookup::timed(Lookup::read(service.getTenant(id), uid)));
+        std::vector<Lookup::Timed> read;
+        for (auto &task : reads)
+            read.push_back(co_await std::move(task));
+        for (qsizetype i = 0; i < properties.size(); ++i) {
+            lookup->readingProperties.remove(properties[i]);
+            if (*alive && read[size_t(i)].second - start < kLookupBudgetMs)
+                lookup->properties.insert(properties[i], read[size_t(i)].first);
+        }
+        for (qsizetype i = 0; i < tenants.size(); ++i) {
+            lookup->readingTenants.remove(tenants[i]);
+            const Lookup::Timed &got = read[size_t(properties.size() + i)];
+            if (*alive && got.second - start < kLookupBudgetMs)
+                lookup->tenants.insert(tenants[i], got.first);
+        }
+        for (Completer<> &waiter : std::exchange(lookup->waiters, {}))
             waiter.complete();
+        // The names another section is reading.
+        auto othersReading = [&] {
+            return std::any_of(propertyIds.begin(), propertyIds.end(),
+                               [&](const QString &id) { return lookup->readingProperties.contains(id); })
+                   || std::any_of(tenantIds.begin(), tenantIds.end(),
+                                  [&](const QString &id) { return lookup->readingTenants.contains(id); });
+        };
+        while (othersReading()) {
+            Completer<> turn;
+            lookup->waiters.push_back(turn);
+            co_await turn;
+        }
     }
     // Only the records asked for, as each section's own lookup would give them.
     NameLookup names;

@@ -126,6 +126,9 @@ private:
 
     QCoro::Task<> _loadDashboardStats();
     void rebuild();
+    // A new build; its sections are read now when `withFigures` (the figures on their way too) or
+    // when the content shows.
+    void build(bool withFigures);
     void redraw();
     void drawAlerts();
     void drawExpiring();
@@ -156,6 +159,8 @@ private:
     bool m_isRefreshing = false;
 
     qint64 m_build = 0;
+    // The build whose sections are being read or were read.
+    qint64 m_sectionsBuild = -1;
     bool m_dark = false;
     std::shared_ptr<Lookup> m_lookup;
 

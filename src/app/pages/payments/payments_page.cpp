@@ -72,8 +72,8 @@ PaymentsPageState::PaymentsPageState(QObject *parent) : ScreenState(parent)
         },
         this);
     connect(m_model, &PaymentListModel::rowDropped, this, &PaymentsPageState::viewChanged);
-    connect(this, &ScreenState::languageChanged, this, &PaymentsPageState::rebuild);
-    connect(this, &ScreenState::currencyChanged, this, &PaymentsPageState::rebuild);
+    connect(this, &ScreenState::languageChanged, this, &PaymentsPageState::rebuildForTexts);
+    connect(this, &ScreenState::currencyChanged, this, &PaymentsPageState::rebuildForTexts);
 }
 
 QString PaymentsPageState::t(const QString &key) const
@@ -83,7 +83,8 @@ QString PaymentsPageState::t(const QString &key) const
 
 void PaymentsPageState::start()
 {
-    rebuild();
+    // The opening's own announcement of the language and currency may have built the cards already.
+    rebuildForTexts();
 }
 
 void PaymentsPageState::setFilter(const QString &key)
@@ -92,11 +93,20 @@ void PaymentsPageState::setFilter(const QString &key)
     rebuild();
 }
 
+void PaymentsPageState::rebuildForTexts()
+{
+    if (m_generation > 0 && language() == m_builtLanguage && currency() == m_builtCurrency)
+        return;
+    rebuild();
+}
+
 void PaymentsPageState::rebuild()
 {
     if (!started())
         return;
     const int generation = ++m_generation;
+    m_builtLanguage = language();
+    m_builtCurrency = currency();
     m_paidSubscription.cancel();
     m_loading = true;
     m_emptyText.clear();

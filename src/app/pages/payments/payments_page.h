@@ -47,6 +47,8 @@ public:
 
     // Reads the selected view anew.
     void rebuild();
+    // On a change of language or currency: the cards are read again only when what they show changed.
+    void rebuildForTexts();
 
 signals:
     void viewChanged();
@@ -70,5 +72,8 @@ private:
     QString m_emptyText;
     PaymentListModel *m_model = nullptr;
     int m_generation = 0;
+    // The language and currency of the last build's cards.
+    QString m_builtLanguage;
+    QString m_builtCurrency;
     Subscription m_paidSubscription;
 };

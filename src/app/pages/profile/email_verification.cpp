@@ -18,7 +18,7 @@ QCoro::Task<std::optional<bool>> reloadedEmailVerified(FirebaseAuthService &serv
     const std::optional<fb::User> user = service.currentUser();
     if (!reloaded || !user)
         co_return std::nullopt;
-    co_return user->emailVerified;
+    co_return bool(user->emailVerified);
 }
 
 void repeatUntilVerified(QObject *owner, const int &intervalMs, std::function<bool()> verified,

@@ -165,7 +165,7 @@ QCoro::Task<Value> CloudAccounts::post(QUrl url, QByteArray contentType, QByteAr
     headers.append(qMakePair(QByteArray("Content-Type"), contentType));
     try {
         // Not a braced temporary inside the co_await: g++ 12 miscompiles that.
-        QCoro::Task<http::Response> sending = http::post(url, headers, body, kRequestTimeoutMs);
+        QCoro::Task<http::Response> sending = m_http.post(url, headers, body, kRequestTimeoutMs);
         response = co_await std::move(sending);
     } catch (const Exception &) {
         throw networkFailed();
@@ -458,7 +458,7 @@ QCoro::Task<QString> CloudAccounts::idToken(bool forceRefresh)
     if (m_uid.isEmpty() || m_tokens.refreshToken.isEmpty())
         throw noCurrentUser();
     if (!forceRefresh && !m_tokens.idToken.isEmpty() && Clock::nowMs() < m_tokens.expiresAtMs - kRenewBeforeMs)
-        co_return m_tokens.idToken;
+        co_return QString(m_tokens.idToken); // a copy: returning the member would move it out
     if (!forceRefresh && m_renewing == m_generation) {
         Completer<QString> answer;
         m_tokenWaiters.push_back(answer);

@@ -2,6 +2,7 @@
 
 #include "../accounts_backend.h"
 #include "platform/async/completer.h"
+#include "platform/http/http_client.h"
 #include "platform/value.h"
 
 #include <QUrl>
@@ -66,6 +67,8 @@ private:
     QCoro::Task<QString> refreshIdToken();
 
     FirebaseOptions m_options;
+    // One client for every request, its connection kept alive between them.
+    http::Client m_http;
     std::unique_ptr<local::SessionVault> m_vault;
     QString m_uid;
     Tokens m_tokens;

@@ -218,8 +218,10 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
         return Awaited<std::vector<Resp>>{outcome};
     }
 
+    // Inside `transaction`, or beginning one with `begin`.
     Awaited<std::vector<v1::BatchGetDocumentsResponse>> batchGet(const std::string &auth, const std::vector<QString> &paths,
-                                                                 const std::string &transaction = {})
+                                                                 const std::string &transaction = {},
+                                                                 std::optional<v1::TransactionOptions> begin = {})
     {
         v1::BatchGetDocumentsRequest req;
         req.set_database(db.root());
@@ -227,19 +229,24 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
             req.add_documents(db.documentName(p));
         if (!transaction.empty())
             req.set_transaction(transaction);
+        else if (begin)
+            *req.mutable_new_transaction() = *begin;
         return collect<v1::BatchGetDocumentsResponse>(auth, std::move(req), [](auto *async, auto *ctx, auto *r, auto *reactor) {
             async->BatchGetDocuments(ctx, r, reactor);
         });
     }
 
     Awaited<std::vector<v1::RunQueryResponse>> query(const std::string &auth, const QuerySpec &spec,
-                                                     const std::string &transaction = {})
+                                                     const std::string &transaction = {},
+                                                     std::optional<v1::TransactionOptions> begin = {})
     {
         v1::RunQueryRequest req;
         req.set_parent(db.parentOf(spec.collection));
         *req.mutable_structured_query() = structuredQuery(spec);
         if (!transaction.empty())
             req.set_transaction(transaction);
+        else if (begin)
+            *req.mutable_new_transaction() = *begin;
         return collect<v1::RunQueryResponse>(auth, std::move(req), [](auto *async, auto *ctx, auto *r, auto *reactor) {
             async->RunQuery(ctx, r, reactor);
         });
@@ -1004,29 +1011,26 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
     }
 
     // A transaction: what was read is read again inside it, and the commit goes through only when
-    // every read still has the version seen; the service holds those reads until the commit.
-    v1::BeginTransactionRequest begin;
-    begin.set_database(d->db.root());
-    begin.mutable_options()->mutable_read_write();
-    auto beginCall = d->unary<v1::BeginTransactionResponse>(
-        auth, std::move(begin), [](auto *async, auto *ctx, auto *r, auto *resp, auto cb) { async->BeginTransaction(ctx, r, resp, std::move(cb)); });
-    auto began = co_await beginCall;
-    if (!began->status.ok()) {
-        if (began->status.error_code() == grpc::StatusCode::ABORTED)
-            throw ConflictError();
-        throw errorOf(began->status);
-    }
-    const std::string transaction = began->value.transaction();
-
+    // every read still has the version seen; the service holds those reads until the commit. The
+    // first read begins the transaction; the queries then run inside it side by side.
+    std::string transaction;
     std::map<QString, qint64> seen;
     bool same = true;
     grpc::Status failure;
+    auto readWrite = [] {
+        v1::TransactionOptions options;
+        options.mutable_read_write();
+        return options;
+    };
     if (!reads.empty()) {
         std::vector<QString> paths;
         for (const ReadCheck &r : reads)
             paths.push_back(r.path);
-        auto call = d->batchGet(auth, paths, transaction);
+        auto call = d->batchGet(auth, paths, {}, readWrite());
         auto got = co_await call;
+        for (const auto &r : got->value)
+            if (!r.transaction().empty())
+                transaction = r.transaction();
         if (!got->status.ok()) {
             failure = got->status;
         } else {
@@ -1037,22 +1041,43 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
             }
         }
     }
-    for (const QueryCheck &q : queries) {
-        if (!failure.ok() || !same)
-            break;
-        auto call = d->query(auth, q.spec, transaction);
+    auto sameAnswer = [&](const QueryCheck &q, const std::vector<v1::RunQueryResponse> &answer) {
+        const DocList now = d->documentsOf(answer, q.spec);
+        bool equal = now.size() == q.answer.size();
+        for (size_t i = 0; equal && i < now.size(); ++i)
+            equal = now[i]->id == q.answer[i].first && now[i]->version == q.answer[i].second;
+        return equal;
+    };
+    size_t nextQuery = 0;
+    if (reads.empty() && failure.ok()) {
+        auto call = d->query(auth, queries.front().spec, {}, readWrite());
         auto got = co_await call;
-        if (!got->status.ok()) {
+        for (const auto &r : got->value)
+            if (!r.transaction().empty())
+                transaction = r.transaction();
+        if (!got->status.ok())
             failure = got->status;
-            break;
+        else
+            same = sameAnswer(queries.front(), got->value);
+        nextQuery = 1;
+    }
+    if (failure.ok() && same && nextQuery < queries.size()) {
+        std::vector<Awaited<std::vector<v1::RunQueryResponse>>> calls;
+        for (size_t i = nextQuery; i < queries.size(); ++i)
+            calls.push_back(d->query(auth, queries[i].spec, transaction));
+        for (size_t i = nextQuery; i < queries.size(); ++i) {
+            auto got = co_await calls[i - nextQuery];
+            if (!failure.ok() || !same)
+                continue; // the others are still awaited: each call's outcome is its own
+            if (!got->status.ok())
+                failure = got->status;
+            else
+                same = sameAnswer(queries[i], got->value);
         }
-        const DocList now = d->documentsOf(got->value, q.spec);
-        same = now.size() == q.answer.size();
-        for (size_t i = 0; same && i < now.size(); ++i)
-            same = now[i]->id == q.answer[i].first && now[i]->version == q.answer[i].second;
     }
     if (!failure.ok() || !same) {
-        d->rollback(auth, transaction);
+        if (!transaction.empty())
+            d->rollback(auth, transaction);
         if (!failure.ok() && failure.error_code() != grpc::StatusCode::ABORTED)
             throw errorOf(failure);
         throw ConflictError();

@@ -44,7 +44,7 @@ QCoro::Task<QString> writeRightsOfEmail(App *app, QString email, Rights rights)
         throw FirebaseAuthException(QStringLiteral("user-not-found"),
                                     QStringLiteral("No account has the e-mail %1.").arg(email.trimmed()));
     co_await writeRights(app, account->uid, rights);
-    co_return account->uid;
+    co_return QString(account->uid);
 }
 
 } // namespace fb::local

@@ -6,6 +6,7 @@
 #include "platform/desktop/local_notifications.h"
 #include "platform/firebase/auth.h"
 #include "platform/firebase/firestore.h"
+#include "platform/firebase/read_refusal.h"
 #include "services/notification_service.h"
 #include "services/payment_notification_service.h"
 #include "providers/settings_providers.h"
@@ -574,6 +575,36 @@ private slots:
         QTRY_VERIFY(state && state->hasData() && !state->loading());
         QCOMPARE(find(QStringLiteral("unpaidEmptyText"))->property("text").toString(),
                  QStringLiteral("Tous les locataires ont payé !"));
+    }
+
+    // An opening reads the lists once, as a refresh does: the announcements of the language and the
+    // currency that come with it read nothing again.
+    void anOpeningReadsItsListsOnce()
+    {
+        seedTwoLeases();
+        f->put(QStringLiteral("payments/pay1"), payment("c1", "t1", "p1", QStringLiteral("2025-03")));
+        auto reads = std::make_shared<QStringList>();
+        fb::setReadRefusal([reads](const QString &collection) -> std::exception_ptr {
+            *reads << collection;
+            return nullptr;
+        });
+        PaymentsPageState *state = openList();
+        QVERIFY(state);
+        QCOMPARE(state->filter(), QStringLiteral("all"));
+        f->settle();
+        const QStringList opening = *reads;
+        reads->clear();
+        state->refresh();
+        QTRY_VERIFY(!state->loading());
+        f->settle();
+        const QStringList refreshing = *reads;
+        fb::setReadRefusal({});
+        // The leases and payments: the cards' names are read as they are shown, the user when the
+        // screen opens.
+        for (const char *list : {"contracts", "payments"}) {
+            QVERIFY(refreshing.count(QLatin1String(list)) > 0);
+            QCOMPARE(opening.count(QLatin1String(list)), refreshing.count(QLatin1String(list)));
+        }
     }
 
     void signedOutShowsOnlyNoPayments()
