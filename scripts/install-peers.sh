@@ -25,4 +25,6 @@ if [ -d "$dest/node_modules" ] && cmp -s "$root/tools/peers/package-lock.json" "
   exit 0
 fi
 cp "$root/tools/peers/package.json" "$root/tools/peers/package-lock.json" "$dest/"
-(cd "$dest" && npm ci --no-audit --no-fund --loglevel=error)
+# Optional packages left out: the only one with native code (a regular-expression engine the
+# emulators fall back from) would be compiled from source, minutes on a small machine.
+(cd "$dest" && npm ci --omit=optional --no-audit --no-fund --loglevel=error)

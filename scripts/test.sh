@@ -4,4 +4,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
 cd "$root/build"
-ctest --output-on-failure -j"$(nproc)"
+started=$SECONDS
+status=0
+ctest --output-on-failure -j"$(nproc)" || status=$?
+echo "tests: $((SECONDS - started)) s"
+exit $status

@@ -126,7 +126,11 @@ int main(int argc, char **argv)
             }
         };
         // The first screen the program decides on: the home screen with a kept sign-in.
-        QTest::qWaitFor([&] { return navigator.currentScreen() != nullptr; }, 15000);
+        if (!QTest::qWaitFor([&] { return navigator.currentScreen() != nullptr; }, 15000)) {
+            std::fprintf(stderr, "the program showed no screen\n");
+            QCoreApplication::exit(1);
+            return;
+        }
         shoot(QStringLiteral("start"));
         if (fb::App::defaultApp()->currentUserId().isEmpty()) {
             std::fprintf(stderr, "nobody is signed in on this data folder\n");

@@ -14,6 +14,7 @@
 #include "services/firestore_service.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
@@ -318,7 +319,8 @@ class TestAppCrawler : public QObject {
     void settle()
     {
         QQuickItem *stack = m_harness->find(QStringLiteral("navigatorStack"));
-        QTest::qWaitFor([stack] { return !stack || !stack->property("busy").toBool(); }, 5000);
+        if (!QTest::qWaitFor([stack] { return !stack || !stack->property("busy").toBool(); }, 5000))
+            fail(screenName(), QStringLiteral("the route stack is still moving after 5 s"));
         const std::function<bool(QQuickItem *)> busy = [&busy](QQuickItem *item) {
             if (!item->isVisible())
                 return false;
@@ -327,8 +329,24 @@ class TestAppCrawler : public QObject {
             const auto children = item->childItems();
             return std::any_of(children.begin(), children.end(), busy);
         };
-        QTest::qWaitFor([&] { return !busy(window().contentItem()); }, 8000);
-        QTest::qWait(200);
+        if (!QTest::qWaitFor([&] { return !busy(window().contentItem()); }, 8000))
+            fail(screenName(), QStringLiteral("still busy after 8 s"));
+        untilStill();
+    }
+    // Until the window has drawn no new frame for a moment, as a fade or a list that still moves
+    // asks for one each turn; never longer than a person's glance, as the dashboard's carousels
+    // slide every few seconds for good.
+    void untilStill()
+    {
+        constexpr int calmMs = 50, capMs = 300;
+        QElapsedTimer sinceFrame, since;
+        sinceFrame.start();
+        since.start();
+        const QMetaObject::Connection drawn =
+            connect(&window(), &QQuickWindow::frameSwapped, this, [&sinceFrame] { sinceFrame.restart(); });
+        while (sinceFrame.elapsed() < calmMs && since.elapsed() < capMs)
+            QTest::qWait(10);
+        disconnect(drawn);
     }
     QQuickItem *shown(const QString &name)
     {
@@ -360,7 +378,7 @@ class TestAppCrawler : public QObject {
         if (step.contains(QLatin1Char('>')) && !shown(name)) {
             if (!click(step.section(QLatin1Char('>'), 0, 0), screen))
                 return false;
-            QTest::qWait(400); // a drawer's slide-in
+            untilStill(); // a drawer's slide-in
         }
         QQuickItem *item = nullptr;
         if (!QTest::qWaitFor([&] { return (item = shown(name)) != nullptr; }, 10000)) {
@@ -373,6 +391,8 @@ class TestAppCrawler : public QObject {
     // Back to the home screen, on the first route.
     void home()
     {
+        if (navigator().depth() == 1)
+            return;
         while (navigator().depth() > 1)
             navigator().pop();
         settle();
@@ -446,9 +466,9 @@ class TestAppCrawler : public QObject {
     }
 
     // The screen's texts, then each of its drop-downs, menus, dialogs and sheets open in turn.
+    // Called on a settled screen.
     void look(const QString &screen, QQuickItem *root)
     {
-        settle();
         chargeWarnings(screen);
         if (m_measured.contains(screen))
             return;
@@ -488,7 +508,7 @@ class TestAppCrawler : public QObject {
             chargeWarnings(name);
             return;
         }
-        QTest::qWait(150);
+        untilStill();
         chargeWarnings(name);
         auto *content = popup->property("contentItem").value<QQuickItem *>();
         measure(name, content && content->parentItem() ? content->parentItem() : window().contentItem());
@@ -502,7 +522,8 @@ class TestAppCrawler : public QObject {
         if (!QTest::qWaitFor([popup] { return !popup->property("visible").toBool(); }, 3000)) {
             fail(name, QStringLiteral("does not close on Escape"));
             QMetaObject::invokeMethod(popup, "close");
-            QTest::qWaitFor([popup] { return !popup->property("visible").toBool(); }, 3000);
+            if (!QTest::qWaitFor([popup] { return !popup->property("visible").toBool(); }, 3000))
+                fail(name, QStringLiteral("does not close when asked to"));
         }
         if (navigator().currentScreen() != screen)
             fail(name, QStringLiteral("Escape left the screen instead of closing the popup first"));
@@ -591,7 +612,8 @@ class TestAppCrawler : public QObject {
             }
             if (!click(step, place))
                 return;
-            QTest::qWaitFor([&] { return navigator().depth() > depth; }, navigator().depth() > 1 || i > 0 ? 5000 : 300);
+            // A tab or a console page changes in place: the wait may end with nothing pushed.
+            (void)QTest::qWaitFor([&] { return navigator().depth() > depth; }, navigator().depth() > 1 || i > 0 ? 5000 : 300);
             settle();
             place = navigator().depth() > depth ? screenName() : placeName(step);
         }
@@ -610,7 +632,7 @@ class TestAppCrawler : public QObject {
                 // A drawer's entries are shown once its button opened it.
                 if (found.isEmpty() && last.contains(QLatin1Char('>'))) {
                     click(last.section(QLatin1Char('>'), 0, 0), place);
-                    QTest::qWait(400);
+                    untilStill();
                     found = left();
                     if (found.isEmpty())
                         QTest::keyClick(&window(), Qt::Key_Escape);

@@ -82,7 +82,8 @@ class TestScreenLanguages : public QObject {
     {
         QStringList foreign;
         // Reads and transitions land within a few event-loop turns; the texts must then stay right.
-        QTest::qWaitFor([&] {
+        // The texts found are the answer, whether or not the wait saw them go.
+        (void)QTest::qWaitFor([&] {
             foreign = f->harness->foreignTexts(lang);
             return foreign.isEmpty() && f->harness->visibleTexts().size() > 1;
         }, 3000);

@@ -15,6 +15,7 @@
 #include "support/store_fixture.h"
 #include "support/test_keychains.h"
 #include "support/view_harness.h"
+#include "support/wait_or_fail.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,7 +35,7 @@ class TestAppOnEmulators : public QObject {
     void settle()
     {
         QQuickItem *stack = find(QStringLiteral("navigatorStack"));
-        QTest::qWaitFor([stack] { return stack && !stack->property("busy").toBool(); }, 5000);
+        WAIT_OR_FAIL([stack] { return stack && !stack->property("busy").toBool(); }, 5000);
     }
     static void put(const QString &path, const Value &fields)
     {

@@ -171,7 +171,8 @@ private:
             }
             return mapped != 0 || m_program->state() == QProcess::NotRunning;
         };
-        QTest::qWaitFor(poll, 120000);
+        // The window found, or none: the callers check it.
+        (void)QTest::qWaitFor(poll, 120000);
         return mapped;
     }
 

@@ -4,6 +4,7 @@
 #include "platform/firebase/auth.h"
 #include "platform/firebase/local/local_session_vault.h"
 #include "support/view_harness.h"
+#include "support/wait_or_fail.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -73,7 +74,7 @@ State *pushScreen(TenantScreenFixture &f, const QString &screen)
     Q_UNUSED(route);
     f.settle();
     // The slide-in, so that clicks land where they aim.
-    QTest::qWaitFor([&f] { return f.navigator().currentScreen() && f.navigator().currentScreen()->x() == 0.0; }, 5000);
+    WAIT_OR_FAIL([&f] { return f.navigator().currentScreen() && f.navigator().currentScreen()->x() == 0.0; }, 5000);
     return TenantScreenFixture::stateOf<State>(f.navigator().currentScreen());
 }
 

@@ -9,6 +9,7 @@
 #include "providers/url_launcher_provider.h"
 #include "services/firestore_service.h"
 #include "support/store_fixture.h"
+#include "support/wait_or_fail.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -167,7 +168,7 @@ class TestAdminRecords : public QObject {
         QCoro::Task<QVariant> route = f->navigator().push(QStringLiteral("AdminHomePage"));
         Q_UNUSED(route);
         f->settle();
-        QTest::qWaitFor([this] { return f->showing(QStringLiteral("adminHomePage")); }, 5000);
+        WAIT_OR_FAIL([this] { return f->showing(QStringLiteral("adminHomePage")); }, 5000);
     }
     template <class State>
     State *stateOf(const char *pageName)

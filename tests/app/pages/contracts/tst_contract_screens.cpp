@@ -9,6 +9,7 @@
 #include "services/notification_service.h"
 #include "services/payment_notification_service.h"
 #include "translate/contracts_translations.h"
+#include "support/wait_or_fail.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -95,7 +96,7 @@ class TestContractScreens : public QObject {
         [](QCoro::Task<QVariant> task, std::shared_ptr<std::optional<QVariant>> out) -> QCoro::Task<> {
             *out = co_await std::move(task);
         }(std::move(*route), closed);
-        QTest::qWaitFor([closed] { return closed->has_value(); }, 10000);
+        WAIT_OR_FAIL([closed] { return closed->has_value(); }, 10000);
         return *closed;
     }
     void seed()
@@ -129,7 +130,7 @@ class TestContractScreens : public QObject {
         // A form that closes itself (an unknown lease) is gone before its load ends.
         QPointer<AddEditContractPageState> alive(state);
         if (state)
-            QTest::qWaitFor([alive] { return !alive || !alive->loading(); }, 5000);
+            WAIT_OR_FAIL([alive] { return !alive || !alive->loading(); }, 5000);
         return alive;
     }
     // Fails when a visible text is a lease text of another language only.

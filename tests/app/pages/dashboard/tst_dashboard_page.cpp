@@ -6,6 +6,7 @@
 #include "providers/settings_providers.h"
 #include "theme/theme_controller.h"
 #include "translate/dashboard_translations.h"
+#include "support/wait_or_fail.h"
 
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -60,7 +61,7 @@ class TestDashboardPage : public QObject {
         QQuickItem *screen = f->openAlone(QStringLiteral("DashboardPage"));
         auto *state = TenantScreenFixture::stateOf<DashboardPageState>(screen);
         if (state)
-            QTest::qWaitFor([state] { return state->view() != QLatin1String("loading"); }, 8000);
+            WAIT_OR_FAIL([state] { return state->view() != QLatin1String("loading"); }, 8000);
         return state;
     }
     QQuickItem *find(const QString &name) { return f->harness->find(name); }

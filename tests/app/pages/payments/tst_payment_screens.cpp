@@ -11,6 +11,7 @@
 #include "services/payment_notification_service.h"
 #include "providers/settings_providers.h"
 #include "translate/payments_translations.h"
+#include "support/wait_or_fail.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -67,13 +68,13 @@ class TestPaymentScreens : public QObject {
         QQuickItem *screen = f->openAlone(QStringLiteral("PaymentsPage"));
         auto *state = TenantScreenFixture::stateOf<PaymentsPageState>(screen);
         if (state)
-            QTest::qWaitFor([state] { return !state->loading(); }, 5000);
+            WAIT_OR_FAIL([state] { return !state->loading(); }, 5000);
         return state;
     }
     AddEditPaymentPageState *currentForm()
     {
         AddEditPaymentPageState *form = nullptr;
-        QTest::qWaitFor([&] {
+        WAIT_OR_FAIL([&] {
             form = TenantScreenFixture::stateOf<AddEditPaymentPageState>(f->navigator().currentScreen());
             return form && !form->loading() && !form->contracts().isEmpty();
         }, 5000);
@@ -155,7 +156,7 @@ private slots:
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = find(QStringLiteral("paidCard_") + paymentId)) && card->isVisible());
         list->openCard(1);
-        QTest::qWaitFor([&] { return f->navigator().depth() == 2; }, 5000);
+        QVERIFY(QTest::qWaitFor([&] { return f->navigator().depth() == 2; }, 5000));
         form = currentForm();
         QVERIFY(form && form->editing());
         QTRY_COMPARE(form->amountText(), QStringLiteral("880.0"));
@@ -175,7 +176,7 @@ private slots:
 
         // Delete: "no" keeps it, "yes" removes it.
         list->openCard(1);
-        QTest::qWaitFor([&] { return f->navigator().depth() == 2; }, 5000);
+        QVERIFY(QTest::qWaitFor([&] { return f->navigator().depth() == 2; }, 5000));
         form = currentForm();
         QVERIFY(form);
         ViewHarness::click(find(QStringLiteral("deletePaymentButton")));

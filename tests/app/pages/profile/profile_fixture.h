@@ -10,6 +10,7 @@
 #include "providers/settings_providers.h"
 #include "services/platform_wiring.h"
 #include "support/session_fixture.h"
+#include "support/wait_or_fail.h"
 #include "support/view_harness.h"
 #include "translate/translations.h"
 
@@ -46,7 +47,7 @@ public:
         harness->engine().addImageProvider(QLatin1String(StoredImageProvider::kProviderId),
                                            new StoredImageProvider({}, session.dataDir() + QStringLiteral("/cache")));
         AuthNotifier &auth = harness->container().read(authProvider);
-        QTest::qWaitFor([&] { return auth.uid() == uid && (!withDocument || !auth.fullName().isEmpty()); }, 5000);
+        WAIT_OR_FAIL([&] { return auth.uid() == uid && (!withDocument || !auth.fullName().isEmpty()); }, 5000);
     }
     ~ProfileFixture() { harness.reset(); }
 
@@ -63,7 +64,7 @@ public:
     QQuickItem *openAlone(const QString &screen)
     {
         harness->load(QStringLiteral("NavigatorStack"), {{"initialScreen", screen}});
-        QTest::qWaitFor([this] { return navigator().currentScreen() != nullptr; }, 5000);
+        WAIT_OR_FAIL([this] { return navigator().currentScreen() != nullptr; }, 5000);
         settle();
         return navigator().currentScreen();
     }
@@ -71,7 +72,7 @@ public:
     void settle()
     {
         QQuickItem *stack = harness->find(QStringLiteral("navigatorStack"));
-        QTest::qWaitFor([stack] { return stack && !stack->property("busy").toBool(); }, 5000);
+        WAIT_OR_FAIL([stack] { return stack && !stack->property("busy").toBool(); }, 5000);
         QTest::qWait(20);
     }
     bool showing(const QString &objectName)

@@ -2,6 +2,7 @@
 
 #include "app/pages/profile/profile_page.h"
 #include "translate/profile/profile_translations.h"
+#include "support/wait_or_fail.h"
 
 #include <QImage>
 #include <QTest>
@@ -16,7 +17,7 @@ class TestProfilePage : public QObject {
         QQuickItem *screen = f->openAlone(QStringLiteral("ProfilePage"));
         auto *state = ProfileFixture::stateOf<ProfilePageState>(screen);
         if (state)
-            QTest::qWaitFor([state] { return !state->loading(); }, 5000);
+            WAIT_OR_FAIL([state] { return !state->loading(); }, 5000);
         return state;
     }
     QString text(const QString &name) const { return f->find(name)->property("text").toString(); }

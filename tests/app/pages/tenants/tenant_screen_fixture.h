@@ -12,6 +12,7 @@
 #include "services/platform_wiring.h"
 #include "support/store_fixture.h"
 #include "support/view_harness.h"
+#include "support/wait_or_fail.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -59,14 +60,14 @@ public:
     {
         harness->load(QStringLiteral("NavigatorStack"),
                       {{"initialScreen", screen}, {"initialArgs", args}});
-        QTest::qWaitFor([this] { return navigator().currentScreen() != nullptr; }, 5000);
+        WAIT_OR_FAIL([this] { return navigator().currentScreen() != nullptr; }, 5000);
         return navigator().currentScreen();
     }
     // Waits until the route stack's transition has ended, so that clicks land where they aim.
     void settle()
     {
         QQuickItem *stack = harness->find(QStringLiteral("navigatorStack"));
-        QTest::qWaitFor([stack] { return stack && !stack->property("busy").toBool(); }, 5000);
+        WAIT_OR_FAIL([stack] { return stack && !stack->property("busy").toBool(); }, 5000);
     }
     Navigator &navigator() { return harness->container().read(navigatorProvider); }
     SnackBarMessenger &messenger() { return harness->container().read(snackBarMessengerProvider); }

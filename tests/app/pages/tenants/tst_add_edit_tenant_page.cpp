@@ -6,6 +6,7 @@
 #include "providers/settings_providers.h"
 #include "platform/log.h"
 #include "services/firestore_service.h"
+#include "support/wait_or_fail.h"
 
 #include <QFile>
 #include <QImage>
@@ -48,7 +49,7 @@ class TestAddEditTenantPage : public QObject {
         route = f->navigator().push(QStringLiteral("AddEditTenantPage"), args);
         auto *state = TenantScreenFixture::stateOf<AddEditTenantPageState>(f->navigator().currentScreen());
         if (state)
-            QTest::qWaitFor([state] { return !state->loading(); }, 5000);
+            WAIT_OR_FAIL([state] { return !state->loading(); }, 5000);
         f->settle();
         return state;
     }

@@ -3,6 +3,7 @@
 #include "app/pages/tenants/tenant_detail_page.h"
 #include "app/pages/tenants/tenant_rules.h"
 #include "app/pages/tenants/tenant_summary_page.h"
+#include "support/wait_or_fail.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -36,7 +37,7 @@ class TestTenantDetailPage : public QObject {
     {
         auto *state = TenantScreenFixture::stateOf<TenantDetailPageState>(push(QStringLiteral("TenantDetailPage"), tenantId));
         if (state)
-            QTest::qWaitFor([state] { return !state->loading(); }, 5000);
+            WAIT_OR_FAIL([state] { return !state->loading(); }, 5000);
         return state;
     }
     // The delete dialog's `answer` button, once the dialog has opened.

@@ -2,6 +2,7 @@
 
 #include "app/pages/tenants/tenants_page.h"
 #include "platform/log.h"
+#include "support/wait_or_fail.h"
 
 #include <QTest>
 
@@ -24,7 +25,7 @@ class TestTenantsPage : public QObject {
         QQuickItem *screen = f->openAlone(QStringLiteral("TenantsPage"));
         auto *state = TenantScreenFixture::stateOf<TenantsPageState>(screen);
         if (state)
-            QTest::qWaitFor([state] { return !state->loading(); }, 5000);
+            WAIT_OR_FAIL([state] { return !state->loading(); }, 5000);
         return state;
     }
 
