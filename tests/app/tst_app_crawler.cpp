@@ -208,6 +208,8 @@ class TestAppCrawler : public QObject {
     QStringList m_failures;
     QSet<QString> m_measured; // screens whose texts and popups were looked at
     int m_warningsSeen = 0;
+    // Since the window last drew a frame; a member, as the render thread's news arrives queued.
+    QElapsedTimer m_sinceFrame;
 
     Navigator &navigator() { return m_harness->container().read(navigatorProvider); }
     QQuickWindow &window() { return m_harness->window(); }
@@ -339,14 +341,11 @@ class TestAppCrawler : public QObject {
     void untilStill()
     {
         constexpr int calmMs = 50, capMs = 300;
-        QElapsedTimer sinceFrame, since;
-        sinceFrame.start();
+        QElapsedTimer since;
         since.start();
-        const QMetaObject::Connection drawn =
-            connect(&window(), &QQuickWindow::frameSwapped, this, [&sinceFrame] { sinceFrame.restart(); });
-        while (sinceFrame.elapsed() < calmMs && since.elapsed() < capMs)
+        m_sinceFrame.restart();
+        while (m_sinceFrame.elapsed() < calmMs && since.elapsed() < capMs)
             QTest::qWait(10);
-        disconnect(drawn);
     }
     QQuickItem *shown(const QString &name)
     {
@@ -704,6 +703,8 @@ private slots:
         m_harness = std::make_unique<ViewHarness>();
         installStoredImageProvider(&m_harness->engine());
         QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
+        m_sinceFrame.start();
+        connect(&window(), &QQuickWindow::frameSwapped, this, [this] { m_sinceFrame.restart(); });
         QTRY_VERIFY_WITH_TIMEOUT(m_harness->find(QStringLiteral("homePage")), 15000);
         // What is measured must be what a person sees: drawn by the graphics stack, not the
         // software scene graph.
