@@ -361,6 +361,43 @@ private slots:
         QVERIFY(f->harness->warnings().isEmpty());
     }
 
+    // The help's numbered steps ("1️⃣ …") draw their sign from the icon font, as the text engine
+    // draws a keycap as a digit and a box; every word of the text is still shown.
+    void helpStepsShowTheirNumbersAsIcons_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"fr", "en", "tr"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+    void helpStepsShowTheirNumbersAsIcons()
+    {
+        QFETCH(QString, language);
+        f = std::make_unique<ProfileFixture>();
+        f->setLanguage(language);
+        f->openAlone("HelpPage");
+        QTRY_VERIFY(!f->shownTexts().isEmpty());
+        for (const QString &text : f->shownTexts())
+            QVERIFY2(!text.contains(QChar(0x20E3)), qPrintable(text));
+        QStringList icons;
+        for (QQuickItem *icon : f->harness->findAll("sectionStepIcon"))
+            if (icon->isVisible())
+                icons << icon->property("name").toString();
+        QCOMPARE(icons, (QStringList{"looks_one", "looks_two", "looks_3", "looks_4"}));
+        const QString content = HelpTranslations::t(language, "gettingStartedContent");
+        QStringList lines;
+        for (QQuickItem *line : f->harness->findAll("sectionContentLine"))
+            lines << line->property("text").toString();
+        QCOMPARE(lines.size(), content.count(QLatin1Char('\n')) + 1);
+        for (const QString &line : content.split(QLatin1Char('\n')))
+            QVERIFY2(lines.contains(line) || lines.contains(line.mid(3).trimmed()), qPrintable(line));
+        // The other sections keep their text whole.
+        QStringList whole;
+        for (QQuickItem *item : f->harness->findAll("sectionContent"))
+            if (item->isVisible())
+                whole << item->property("text").toString();
+        QVERIFY(whole.contains(HelpTranslations::t(language, "managingPropertiesContent")));
+    }
+
     void theVersionLineIsTranslated()
     {
         QCOMPARE(AboutTranslations::t("tr", "appVersion"), QStringLiteral("Sürüm 1.0.0"));
