@@ -181,11 +181,11 @@ private slots:
         state->chooseTenant(optionIndex(state->tenantOptions(), "t1"));
         click("stepNext");
         QCOMPARE(state->currentStep(), 1);
+        f->settle();
+        QTest::qWait(350); // the page slides in
         ViewHarness::setText(find("rentField"), QStringLiteral("900"));
         click("noEndDateBox");
         QVERIFY(state->noEndDate());
-        f->settle();
-        QTest::qWait(350);
         click("startDateTile");
         QTRY_VERIFY(find("pickerDay_1") && find("pickerDay_1")->isVisible());
         QTest::qWait(300);
