@@ -1,4 +1,5 @@
 #include "profile_fixture.h"
+#include "app/shell/icon_font.h"
 
 #include "app/pages/profile/device_info_page.h"
 #include "platform/firebase/firestore.h"
@@ -383,6 +384,8 @@ private slots:
             if (icon->isVisible())
                 icons << icon->property("name").toString();
         QCOMPARE(icons, (QStringList{"looks_one", "looks_two", "looks_3", "looks_4"}));
+        for (const QString &icon : icons)
+            QVERIFY2(!MaterialIcons::glyph(icon).isEmpty(), qPrintable(icon)); // the font draws it
         const QString content = HelpTranslations::t(language, "gettingStartedContent");
         QStringList lines;
         for (QQuickItem *line : f->harness->findAll("sectionContentLine"))
