@@ -231,7 +231,8 @@ private slots:
         QCOMPARE(card.value("kind").toString(), QStringLiteral("id"));
     }
 
-    // The card's menu, opened from its button at the window's right edge, lies inside the window.
+    // The card's menu, opened from its button at the window's right edge, lies inside the window,
+    // clear of its edges.
     void theCardMenuOpensInsideTheWindow()
     {
         fx.putDocument(record({{"name", "Bail"}, {"type", "contract"}, {"ownerId", value::fromString(fx.uid)}}));
@@ -253,7 +254,8 @@ private slots:
         QVERIFY(content && content->parentItem());
         QQuickItem *box = content->parentItem();
         const QRectF shown = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
-        const QRectF window(0, 0, fx.harness->window().width(), fx.harness->window().height());
+        // With room for its shadow.
+        const QRectF window(8, 8, fx.harness->window().width() - 16, fx.harness->window().height() - 16);
         QVERIFY2(window.contains(shown), qPrintable(QStringLiteral("menu at %1,%2 %3x%4")
                                                         .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
         QVERIFY(shown.width() > 100);
