@@ -10,6 +10,9 @@ Loader {
     objectName: "homeTab_" + screenName
     readonly property var screen: Screens.component(screenName)
     sourceComponent: screen
+    // Shown again (chosen, or a route above the home screen closed): a tab that read its records
+    // once reads them again after an edit saved elsewhere.
+    onVisibleChanged: if (visible && item && item.screenState) item.screenState.screenShown()
 
     Item {
         anchors.fill: parent

@@ -12,4 +12,6 @@ Menu {
     Material.accent: Theme.current.primaryText
     font.family: AppTheme.bodyFamily
     font.capitalization: Font.MixedCase
+    // Pushed inside the window with room for its shadow, whatever opened it near an edge.
+    margins: 8
 }

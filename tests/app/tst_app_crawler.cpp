@@ -510,6 +510,13 @@ class TestAppCrawler : public QObject {
         untilStill();
         chargeWarnings(name);
         auto *content = popup->property("contentItem").value<QQuickItem *>();
+        // A popup lies inside the window, whatever opened it near an edge.
+        if (QQuickItem *box = content ? content->parentItem() : nullptr) {
+            const QRectF shown = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+            if (!QRectF(-1, -1, window().width() + 2, window().height() + 2).contains(shown))
+                fail(name, QStringLiteral("drawn outside the window: %1,%2 %3x%4")
+                               .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()));
+        }
         measure(name, content && content->parentItem() ? content->parentItem() : window().contentItem());
         // A popup that the person may not close (a progress shown while sending) is closed for them.
         constexpr int closeOnEscape = 0x10; // Popup.CloseOnEscape

@@ -1,6 +1,7 @@
 #include "icon_font.h"
 
 #include <QFont>
+#include <QVariantMap>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -56,3 +57,27 @@ MaterialIcons::Choice MaterialIcons::choose(const QString &name, bool filled)
 QString MaterialIcons::glyph(const QString &name, bool filled) { return choose(name, filled).ligature; }
 
 QString MaterialIcons::familyOf(const QString &name, bool filled) { return choose(name, filled).family; }
+
+QVariantList MaterialIcons::keycapLines(const QString &text)
+{
+    static const QStringList boxed{QString(), QStringLiteral("looks_one"), QStringLiteral("looks_two"),
+                                   QStringLiteral("looks_3"), QStringLiteral("looks_4"), QStringLiteral("looks_5"),
+                                   QStringLiteral("looks_6")};
+    constexpr char16_t keycap = 0x20E3, variation = 0xFE0F;
+    QVariantList lines;
+    bool found = false;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        // A digit, the emoji variation selector (optional), the enclosing keycap.
+        const int signEnd = line.size() > 2 && line.at(1) == QChar(variation) ? 2 : 1;
+        const bool keycapped = line.size() > signEnd && line.at(signEnd) == QChar(keycap) && line.at(0).isDigit() &&
+                               line.at(0).digitValue() > 0 && line.at(0).digitValue() < int(boxed.size());
+        if (keycapped) {
+            found = true;
+            lines.append(QVariantMap{{"icon", boxed.at(line.at(0).digitValue())},
+                                     {"text", line.mid(signEnd + 1).trimmed()}});
+        } else {
+            lines.append(QVariantMap{{"icon", QString()}, {"text", line}});
+        }
+    }
+    return found ? lines : QVariantList();
+}

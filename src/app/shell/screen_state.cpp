@@ -1,6 +1,7 @@
 #include "screen_state.h"
 
 #include "app/shell/navigator.h"
+#include "platform/firebase/firestore.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "providers/auth_notifier.h"
 #include "providers/firestore_service_provider.h"
@@ -32,12 +33,24 @@ void ScreenState::componentComplete()
         emit userChanged();
     }
     m_started = true;
+    m_writesSeen = fb::Firestore::committedWrites();
     // The view's bindings were evaluated before the container was known.
     emit languageChanged();
     emit currencyChanged();
     if (!m_uid.isEmpty())
         emit userChanged();
     start();
+}
+
+void ScreenState::screenShown()
+{
+    if (!m_started)
+        return;
+    const quint64 writes = fb::Firestore::committedWrites();
+    if (writes == m_writesSeen)
+        return;
+    m_writesSeen = writes;
+    readAgain();
 }
 
 void ScreenState::onAuthStateChanged()

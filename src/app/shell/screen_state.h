@@ -53,6 +53,10 @@ public:
 
     ProviderContainer *container() const { return m_container; }
 
+    // The view shows the screen again (a tab chosen, a route above it closed): a screen that read
+    // its records once reads them again if anything was written since it last read.
+    Q_INVOKABLE void screenShown();
+
 signals:
     void languageChanged();
     void currencyChanged();
@@ -63,6 +67,8 @@ protected:
     virtual void start() {}
     // The signed-in user changed to another one: by default the screen starts again for them.
     virtual void restart() { start(); }
+    // Reads the screen's records again, for screenShown(); screens with live lists need nothing.
+    virtual void readAgain() {}
 
     FirestoreService &firestore() const;
     StorageService &storage() const;
@@ -90,5 +96,6 @@ private:
     QString m_uid;
     QString m_textTable;
     bool m_started = false;
+    quint64 m_writesSeen = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -393,10 +393,13 @@ QCoro::Task<DocumentSnapshot> runServiceGet(std::shared_ptr<FirestoreBackend> ba
     co_return DocumentSnapshot(backend, doc);
 }
 
+quint64 g_committedWrites = 0;
+
 QCoro::Task<> runCommit(std::shared_ptr<FirestoreBackend> backend, std::vector<PendingWrite> writes)
 {
     QCoro::Task<> task = backend->commit(std::move(writes), std::vector<ReadCheck>());
     co_await std::move(task);
+    ++g_committedWrites;
 }
 
 PendingWrite makeWrite(PendingWrite::Kind kind, const DocumentReference &ref, Value data)
@@ -780,6 +783,7 @@ Firestore *Firestore::instance(App *app)
 
 App *Firestore::app() const { return m_backend->app(); }
 bool Firestore::persistenceEnabled() const { return m_backend->persistenceEnabled(); }
+quint64 Firestore::committedWrites() { return g_committedWrites; }
 
 CollectionReference Firestore::collection(const QString &path)
 {
@@ -816,6 +820,7 @@ QCoro::Task<> Firestore::runTransactionCore(std::function<QCoro::Task<>(Transact
             QCoro::Task<> commit = backend->commit(std::move(txn.m_state->writes), std::move(txn.m_state->reads),
                                                    std::move(txn.m_state->queries));
             co_await std::move(commit);
+            ++g_committedWrites;
         } catch (const ConflictError &) {
             conflict = true;
             if (n >= maxAttempts)

@@ -267,6 +267,9 @@ public:
     static QString databaseFileName() { return QStringLiteral("firestore.sqlite"); }
     // Whether what is read survives the process and answers while the service cannot be reached.
     bool persistenceEnabled() const;
+    // How many writes (batches, transactions) this process committed, on any store: a screen that
+    // read its records once knows from it whether they may have changed since.
+    static quint64 committedWrites();
 
     ~Firestore() override;
     const std::shared_ptr<detail::FirestoreBackend> &backend() const { return m_backend; }

@@ -95,7 +95,7 @@ Item {
 
             Column {
                 anchors.centerIn: parent
-                visible: screenState.errorText === "" && screenState.reports.length === 0
+                visible: screenState.errorText === "" && screenState.reports.count === 0
                 spacing: 12
                 AppIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -115,7 +115,7 @@ Item {
             ListView {
                 objectName: "adminBugReportsList"
                 anchors.fill: parent
-                visible: screenState.errorText === "" && screenState.reports.length > 0
+                visible: screenState.errorText === "" && screenState.reports.count > 0
                 clip: true
                 model: screenState.reports
                 spacing: 12

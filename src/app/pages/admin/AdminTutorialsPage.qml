@@ -96,7 +96,7 @@ Item {
 
             Column {
                 anchors.centerIn: parent
-                visible: screenState.errorText === "" && screenState.tutorials.length === 0
+                visible: screenState.errorText === "" && screenState.tutorials.count === 0
                 spacing: 12
                 AppIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -116,7 +116,7 @@ Item {
             ListView {
                 objectName: "adminTutorialsList"
                 anchors.fill: parent
-                visible: screenState.errorText === "" && screenState.tutorials.length > 0
+                visible: screenState.errorText === "" && screenState.tutorials.count > 0
                 clip: true
                 model: screenState.tutorials
                 spacing: 12

@@ -188,12 +188,18 @@ Item {
                                 }
                                 Image {
                                     id: avatar
+                                    objectName: "adminUserPhoto"
                                     anchors.fill: parent
                                     visible: card.photoUrl !== "" && status === Image.Ready
                                     source: card.photoUrl !== "" ? StoredImages.source(card.photoUrl) : ""
                                     sourceSize.width: 120
                                     fillMode: Image.PreserveAspectCrop
                                     asynchronous: true
+                                }
+                                RoundCorners {
+                                    anchors.fill: avatar
+                                    visible: avatar.visible
+                                    color: Theme.current.colorScheme.surface
                                 }
                             }
                             Rectangle {

@@ -54,7 +54,10 @@ QString shown(const Value &report, const char *field)
 
 } // namespace
 
-AdminBugReportsPageState::AdminBugReportsPageState(QObject *parent) : AdminSearchListState(parent) {}
+AdminBugReportsPageState::AdminBugReportsPageState(QObject *parent) : AdminSearchListState(parent)
+{
+    connect(this, &AdminBugReportsPageState::listChanged, this, [this] { m_cards.setRows(reports()); });
+}
 
 Stream<std::vector<Value>> AdminBugReportsPageState::openStream() { return firestore().getAllBugReportsStream(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pages/admin/admin_live_list.h"
+#include "app/shell/row_list_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantList>
@@ -17,7 +18,8 @@ class AdminBugReportsPageState : public AdminSearchListState {
     // The cards: "id", "subject", "status", "statusLabel", "statusColor" ("orange", "blue", "green",
     // "grey"), "statusIcon", "category", "description", "userName", "userEmail", "createdLine",
     // "updatedLine" (empty unless updated after its creation).
-    Q_PROPERTY(QVariantList reports READ reports NOTIFY listChanged)
+    // The cards, changed in place by each list.
+    Q_PROPERTY(RowListModel *reports READ reportsModel CONSTANT)
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
     // The details dialog, as the report stood when it opened: "label" and "value" rows.
@@ -30,6 +32,7 @@ public:
 
     QVariantList statusFilters() const;
     QVariantList reports() const;
+    RowListModel *reportsModel() { return &m_cards; }
     QString errorText() const { return listError(); }
     QString emptyText() const;
     QString detailsId() const { return m_detailsId; }
@@ -66,4 +69,5 @@ private:
     QString m_detailsId;
     QVariantList m_detailsRows;
     std::optional<Change> m_change;
+    RowListModel m_cards{QStringLiteral("id"), this};
 };

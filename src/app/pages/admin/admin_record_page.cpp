@@ -6,10 +6,11 @@
 #include <QDateTime>
 #include <QPointer>
 #include <cmath>
+#include <limits>
 
 // --- model ------------------------------------------------------------------------------------------
 
-AdminRecordsModel::AdminRecordsModel(AdminRecordPageState *page) : QAbstractListModel(page), m_page(page) {}
+AdminRecordsModel::AdminRecordsModel(AdminRecordPageState *page) : InPlaceListModel(page), m_page(page) {}
 
 QHash<int, QByteArray> AdminRecordsModel::roleNames() const { return {{RecordIdRole, "recordId"}, {CardRole, "card"}}; }
 
@@ -17,7 +18,7 @@ QVariant AdminRecordsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= int(m_rows.size()))
         return {};
-    const size_t record = m_rows[size_t(index.row())];
+    const size_t record = m_rows[size_t(index.row())].record;
     if (record >= m_page->keys().size())
         return {};
     switch (role) {
@@ -29,12 +30,29 @@ QVariant AdminRecordsModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-void AdminRecordsModel::setRows(std::vector<size_t> rows)
+void AdminRecordsModel::setRows(const std::vector<size_t> &records, bool newRecords)
 {
     const int before = int(m_rows.size());
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
+    const std::vector<RecordKeys> &keys = m_page->keys();
+    std::vector<Row> next;
+    next.reserve(records.size());
+    for (size_t record : records)
+        next.push_back({record, keys[record].id});
+    if (newRecords) {
+        // The rows now stand for the same records in the new list; those that left show nothing
+        // until they are removed.
+        QHash<QString, size_t> placeOf;
+        placeOf.reserve(qsizetype(next.size()));
+        for (const Row &row : next)
+            placeOf.insert(row.id, row.record);
+        for (Row &row : m_rows)
+            row.record = placeOf.value(row.id, std::numeric_limits<size_t>::max());
+    }
+    const bool inPlace = applyInPlace(
+        m_rows, std::move(next), [](const Row &row) { return row.id; },
+        [](const Row &a, const Row &b) { return a.record == b.record; }, {RecordIdRole, CardRole});
+    if (newRecords && inPlace)
+        refreshCards();
     if (before != int(m_rows.size()))
         emit countChanged();
 }
@@ -158,7 +176,7 @@ void AdminRecordPageState::setKeys(std::vector<RecordKeys> keys)
 {
     m_keys = std::move(keys);
     m_errorText.clear();
-    refilter();
+    refilter(true);
 }
 
 void AdminRecordPageState::failList(std::exception_ptr error)
@@ -167,10 +185,10 @@ void AdminRecordPageState::failList(std::exception_ptr error)
     refilter();
 }
 
-void AdminRecordPageState::refilter()
+void AdminRecordPageState::refilter(bool newRecords)
 {
-    m_model.setRows(m_errorText.isEmpty() ? filterKeys(m_keys, m_searchQuery, m_selectedFilter)
-                                          : std::vector<size_t>{});
+    m_model.setRows(m_errorText.isEmpty() ? filterKeys(m_keys, m_searchQuery, m_selectedFilter) : std::vector<size_t>{},
+                    newRecords);
     const bool shown = cardsShown();
     if (m_cardsWereShown && !shown)
         ++m_cardsShownSerial;

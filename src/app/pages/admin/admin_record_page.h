@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/in_place_list_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/stream.h"
 #include "platform/async/subscription.h"
@@ -27,8 +28,8 @@ struct RecordKeys {
 class AdminRecordPageState;
 
 // The cards of a record page: the records that the search and the chip keep, in the list's order.
-// A card's texts are made only when a delegate asks for them.
-class AdminRecordsModel : public QAbstractListModel {
+// A card's texts are made only when a delegate asks for them. A new list changes the rows in place.
+class AdminRecordsModel : public InPlaceListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Given by a record page's state")
@@ -41,17 +42,22 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setRows(std::vector<size_t> rows);
+    // The rows are these positions of the page's records; with `newRecords`, the page holds a new
+    // list (the rows are found in it by id, and every card is read again).
+    void setRows(const std::vector<size_t> &records, bool newRecords);
     // The cards' texts changed (the currency setting): every delegate reads its card again.
     void refreshCards();
-    const std::vector<size_t> &rows() const { return m_rows; }
 
 signals:
     void countChanged();
 
 private:
+    struct Row {
+        size_t record;
+        QString id;
+    };
     AdminRecordPageState *m_page;
-    std::vector<size_t> m_rows;
+    std::vector<Row> m_rows;
 };
 
 // The console's record pages: heading, search field, one row of chips, the live list of cards with
@@ -177,7 +183,7 @@ protected:
 
 private:
     void listen();
-    void refilter();
+    void refilter(bool newRecords = false);
 
     Texts m_texts;
     QString m_searchQuery;

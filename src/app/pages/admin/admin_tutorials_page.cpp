@@ -35,7 +35,10 @@ QString shownOrNA(const std::optional<QString> &v) { return v.value_or(same("not
 
 } // namespace
 
-AdminTutorialsPageState::AdminTutorialsPageState(QObject *parent) : AdminSearchListState(parent) {}
+AdminTutorialsPageState::AdminTutorialsPageState(QObject *parent) : AdminSearchListState(parent)
+{
+    connect(this, &AdminTutorialsPageState::listChanged, this, [this] { m_cards.setRows(tutorials()); });
+}
 
 Stream<std::vector<Value>> AdminTutorialsPageState::openStream() { return firestore().getTutorialsStream(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pages/admin/admin_live_list.h"
+#include "app/shell/row_list_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantList>
@@ -20,7 +21,8 @@ class AdminTutorialsPageState : public AdminSearchListState {
     Q_PROPERTY(QVariantList languageOptions READ languageOptions CONSTANT)
     // The cards: "id", "title", "isPublished", "publishedLabel", "languageLabel", "description",
     // "createdLine", "hasVideo", "toggleLabel", "toggleIcon".
-    Q_PROPERTY(QVariantList tutorials READ tutorials NOTIFY listChanged)
+    // The cards, changed in place by each list.
+    Q_PROPERTY(RowListModel *tutorials READ tutorialsModel CONSTANT)
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
     Q_PROPERTY(QString detailsId READ detailsId NOTIFY detailsChanged)
@@ -35,6 +37,7 @@ public:
     QVariantList languageFilters() const;
     QVariantList languageOptions() const;
     QVariantList tutorials() const;
+    RowListModel *tutorialsModel() { return &m_cards; }
     QString errorText() const { return listError(); }
     QString emptyText() const;
     QString detailsId() const { return m_detailsId; }
@@ -79,4 +82,5 @@ private:
     QVariantList m_detailsRows;
     QString m_videoUrlError;
     bool m_dialogOpen = false;
+    RowListModel m_cards{QStringLiteral("id"), this};
 };

@@ -125,9 +125,7 @@ QVariant AdminUsersModel::data(const QModelIndex &index, int role) const
 void AdminUsersModel::setUsers(std::vector<Value> users)
 {
     const int before = int(m_users.size());
-    beginResetModel();
-    m_users = std::move(users);
-    endResetModel();
+    applyInPlace(m_users, std::move(users), userIdOf, [](const Value &a, const Value &b) { return a == b; });
     if (before != int(m_users.size()))
         emit countChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/in_place_list_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
@@ -11,8 +12,9 @@
 #include <optional>
 #include <vector>
 
-// The cards of the users list, as filtered by the page: one row per user map.
-class AdminUsersModel : public QAbstractListModel {
+// The cards of the users list, as filtered by the page: one row per user map, changed in place by
+// each new list.
+class AdminUsersModel : public InPlaceListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Given by AdminUsersPageState")
@@ -29,7 +31,7 @@ public:
         LastLoginRole,
         StatusRole, // "banned", "suspended" or ""
     };
-    using QAbstractListModel::QAbstractListModel;
+    using InPlaceListModel::InPlaceListModel;
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_users.size()); }
     QVariant data(const QModelIndex &index, int role) const override;

@@ -19,6 +19,9 @@ AppDialog {
     modal: true
     width: 360
     padding: 12
+    // Gone at once: a modal popup's overlay takes every click while it fades out, and the person's
+    // next click (the form's "next") comes right after the day.
+    exit: Transition {}
 
     function pad(n) { return (n < 10 ? "0" : "") + n }
     function iso(y, m, d) { return y + "-" + pad(m + 1) + "-" + pad(d) }

@@ -168,9 +168,11 @@ Item {
                                     width: parent.width - 24
                                     spacing: 12
                                     Rectangle {
+                                        objectName: "monthPaidIcon"
                                         visible: !paidItem.failed
-                                        width: 40
-                                        height: 40
+                                        Layout.preferredWidth: 40
+                                        Layout.preferredHeight: 40
+                                        Layout.alignment: Qt.AlignTop
                                         radius: 20
                                         color: AppTheme.withOpacity("#2E7D32", 0.15)
                                         AppIcon { anchors.centerIn: parent; name: "check_circle"; color: "#2E7D32"; size: 22 }
@@ -178,11 +180,18 @@ Item {
                                     ColumnLayout {
                                         Layout.fillWidth: true
                                         spacing: 2
-                                        AppText { visible: paidItem.failed; text: paidItem.modelData.error ?? ""; color: "#D32F2F" }
-                                        AppText { visible: !paidItem.failed; text: paidItem.modelData.title ?? ""; font.weight: Font.Bold }
-                                        AppText { visible: !paidItem.failed; text: paidItem.modelData.amountText ?? ""; color: Theme.current.secondaryText }
+                                        AppText { Layout.fillWidth: true; visible: paidItem.failed; text: paidItem.modelData.error ?? ""; color: "#D32F2F" }
+                                        AppText {
+                                            objectName: "monthPaidTitle"
+                                            Layout.fillWidth: true
+                                            visible: !paidItem.failed
+                                            text: paidItem.modelData.title ?? ""
+                                            font.weight: Font.Bold
+                                        }
+                                        AppText { Layout.fillWidth: true; visible: !paidItem.failed; text: paidItem.modelData.amountText ?? ""; color: Theme.current.secondaryText }
                                         AppText {
                                             objectName: "paidLateLine"
+                                            Layout.fillWidth: true
                                             visible: !paidItem.failed && (paidItem.modelData.lateText ?? "") !== ""
                                             text: paidItem.modelData.lateText ?? ""
                                             color: Theme.current.dark ? "#FF8A80" : "#C62828"

@@ -29,10 +29,13 @@ Rectangle {
         width: parent.width - 26
         spacing: 8
         RowLayout {
+            Layout.fillWidth: true
             spacing: 12
             Rectangle {
-                width: 44
-                height: 44
+                objectName: "paymentCardIcon"
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 44
+                Layout.alignment: Qt.AlignTop
                 radius: 22
                 color: AppTheme.withOpacity(frame.tone, 0.15)
                 AppIcon { anchors.centerIn: parent; name: frame.icon; color: frame.tone; size: 24 }
@@ -40,8 +43,8 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                AppText { Layout.fillWidth: true; text: frame.tenantName; font.weight: Font.Bold; elide: Text.ElideRight }
-                AppText { Layout.fillWidth: true; text: frame.propertyTitle; color: Theme.current.secondaryText }
+                AppText { objectName: "paymentCardTenant"; Layout.fillWidth: true; text: frame.tenantName; font.weight: Font.Bold; elide: Text.ElideRight }
+                AppText { objectName: "paymentCardProperty"; Layout.fillWidth: true; text: frame.propertyTitle; color: Theme.current.secondaryText }
                 AppText {
                     Layout.fillWidth: true
                     visible: frame.address !== ""

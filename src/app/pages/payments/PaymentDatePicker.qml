@@ -15,6 +15,8 @@ AppDialog {
     property string initialDate: "2000-01-01"
     property bool startWithYear: false
     signal picked(int year, int month, int day)
+    // Gone at once: a modal popup's overlay takes every click while it fades out.
+    exit: Transition {}
 
     property int shownYear: 2000
     property int shownMonth: 1

@@ -3,6 +3,7 @@
 #include "platform/async/event_loop.h"
 #include "services/firestore_service.h"
 
+#include <QSet>
 #include <algorithm>
 
 CardReads::CardReads(Reader reader, std::function<void()> onRead) : m_reader(std::move(reader)), m_onRead(std::move(onRead)) {}
@@ -78,7 +79,7 @@ QCoro::Task<> CardReads::run(std::shared_ptr<Build> build, QString collection, Q
 }
 
 PaymentListModel::PaymentListModel(PaidCard paidCard, CardReads::Reader reader, QObject *parent)
-    : QAbstractListModel(parent), m_paidCard(std::move(paidCard))
+    : InPlaceListModel(parent), m_paidCard(std::move(paidCard))
 {
     m_reads = std::make_unique<CardReads>(std::move(reader), [this] { scheduleRefresh(); });
 }
@@ -87,7 +88,18 @@ int PaymentListModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
+    if (m_editing)
+        return int(m_unpaid.size()) + shownBetween(0, m_windowFrom) + int(m_window.size()) +
+               shownBetween(m_windowTo, size_t(m_paid.size()));
     return int(m_unpaid.size()) + m_paid.size() - int(m_skipped.size());
+}
+
+// The places in [from, to) of the snapshot that have a row.
+int PaymentListModel::shownBetween(size_t from, size_t to) const
+{
+    const auto first = std::lower_bound(m_skipped.begin(), m_skipped.end(), from);
+    const auto last = std::lower_bound(first, m_skipped.end(), to);
+    return int(to - from) - int(last - first);
 }
 
 QHash<int, QByteArray> PaymentListModel::roleNames() const
@@ -104,6 +116,10 @@ QVariant PaymentListModel::data(const QModelIndex &index, int role) const
 
 void PaymentListModel::show(QVariantList unpaid, fb::QuerySnapshot paid, bool newBuild)
 {
+    if (!newBuild && unpaid == m_unpaid) {
+        showInPlace(std::move(paid));
+        return;
+    }
     beginResetModel();
     m_unpaid = std::move(unpaid);
     m_paid = std::move(paid);
@@ -114,17 +130,76 @@ void PaymentListModel::show(QVariantList unpaid, fb::QuerySnapshot paid, bool ne
     endResetModel();
 }
 
+// The stretch that differs between the two snapshots (documents are shared between a listener's
+// snapshots, so an unchanged one is the same document) is edited row by row, by document id.
+void PaymentListModel::showInPlace(fb::QuerySnapshot paid)
+{
+    const fb::QuerySnapshot old = m_paid;
+    const size_t oldSize = size_t(old.size()), newSize = size_t(paid.size());
+    auto same = [](const fb::DocumentSnapshot &a, const fb::DocumentSnapshot &b) { return &a.raw() == &b.raw(); };
+    size_t prefix = 0;
+    while (prefix < oldSize && prefix < newSize && same(old.at(int(prefix)), paid.at(int(prefix))))
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < oldSize - prefix && suffix < newSize - prefix &&
+           same(old.at(int(oldSize - 1 - suffix)), paid.at(int(newSize - 1 - suffix))))
+        ++suffix;
+
+    // The rows of the old stretch, and the unreadable documents in it (they stay without a row).
+    QSet<const void *> unreadable;
+    m_window.clear();
+    auto skippedAt = std::lower_bound(m_skipped.begin(), m_skipped.end(), prefix);
+    for (size_t i = prefix; i < oldSize - suffix; ++i) {
+        const fb::DocumentSnapshot doc = old.at(int(i));
+        if (skippedAt != m_skipped.end() && *skippedAt == i) {
+            unreadable.insert(&doc.raw());
+            ++skippedAt;
+        } else {
+            m_window.push_back(doc);
+        }
+    }
+    std::vector<size_t> skipped;
+    for (size_t place : m_skipped) {
+        if (place < prefix)
+            skipped.push_back(place);
+        else if (place >= oldSize - suffix)
+            skipped.push_back(place - oldSize + newSize);
+    }
+    std::vector<fb::DocumentSnapshot> next;
+    std::vector<size_t> nextSkipped;
+    for (size_t i = prefix; i < newSize - suffix; ++i) {
+        fb::DocumentSnapshot doc = paid.at(int(i));
+        if (unreadable.contains(&doc.raw()))
+            nextSkipped.push_back(i);
+        else
+            next.push_back(std::move(doc));
+    }
+    m_paid = std::move(paid);
+    m_skipped = std::move(skipped);
+    m_unreadable.clear();
+    m_windowFrom = prefix;
+    m_windowTo = newSize - suffix;
+    m_editing = true;
+    applyInPlace(
+        m_window, std::move(next), [](const fb::DocumentSnapshot &doc) { return doc.id(); }, same, {CardRole},
+        int(m_unpaid.size()) + shownBetween(0, prefix));
+    m_editing = false;
+    m_window.clear();
+    const auto at = std::lower_bound(m_skipped.begin(), m_skipped.end(), m_windowTo);
+    m_skipped.insert(at, nextSkipped.begin(), nextSkipped.end());
+}
+
 void PaymentListModel::clear()
 {
     show({}, fb::QuerySnapshot(), true);
 }
 
 // The rows skip the unreadable payments: a row's place in the snapshot counts those before it.
-size_t PaymentListModel::snapshotIndex(int paidRow) const
+size_t PaymentListModel::snapshotIndex(int paidRow, size_t from) const
 {
-    size_t index = size_t(paidRow);
-    for (size_t skipped : m_skipped) {
-        if (skipped > index)
+    size_t index = from + size_t(paidRow);
+    for (auto it = std::lower_bound(m_skipped.begin(), m_skipped.end(), from); it != m_skipped.end(); ++it) {
+        if (*it > index)
             break;
         ++index;
     }
@@ -133,6 +208,15 @@ size_t PaymentListModel::snapshotIndex(int paidRow) const
 
 std::optional<PaymentModel> PaymentListModel::paymentAt(int paidRow) const
 {
+    if (m_editing) {
+        // Rows of the stretch being edited, or of the unchanged end after it.
+        const int before = shownBetween(0, m_windowFrom);
+        if (paidRow >= before + int(m_window.size()))
+            return FirestoreService::paymentOf(
+                m_paid.at(int(snapshotIndex(paidRow - before - int(m_window.size()), m_windowTo))));
+        if (paidRow >= before)
+            return FirestoreService::paymentOf(m_window[size_t(paidRow - before)]);
+    }
     const size_t index = snapshotIndex(paidRow);
     std::optional<PaymentModel> payment = FirestoreService::paymentOf(m_paid.at(int(index)));
     if (!payment && std::find(m_unreadable.begin(), m_unreadable.end(), index) == m_unreadable.end()) {

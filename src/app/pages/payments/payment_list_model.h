@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/in_place_list_model.h"
 #include "models/payment_model.h"
 #include "platform/firebase/firestore.h"
 #include "platform/value.h"
@@ -58,8 +59,8 @@ private:
 
 // The payments list: the unpaid cards, then the payments of one snapshot in its order. A card's
 // texts are built when its row is shown, from the snapshot's shared document; its tenant and
-// property come through CardReads.
-class PaymentListModel : public QAbstractListModel {
+// property come through CardReads. A live list's next snapshot changes the rows in place.
+class PaymentListModel : public InPlaceListModel {
     Q_OBJECT
 public:
     enum Role { CardRole = Qt::UserRole + 1 };
@@ -72,8 +73,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Shows these cards. With `newBuild`, the cards' documents are read anew; otherwise the reads of
-    // this build stay (a live list's next snapshot).
+    // Shows these cards. With `newBuild`, the cards' documents are read anew and the rows are new;
+    // otherwise the reads of this build stay and the rows change in place (a live list's next
+    // snapshot).
     void show(QVariantList unpaid, fb::QuerySnapshot paid, bool newBuild);
     void clear();
     // The card of a row, built now; an empty map past the end.
@@ -87,7 +89,9 @@ signals:
 
 private:
     std::optional<PaymentModel> paymentAt(int paidRow) const;
-    size_t snapshotIndex(int paidRow) const;
+    size_t snapshotIndex(int paidRow, size_t from = 0) const;
+    int shownBetween(size_t from, size_t to) const;
+    void showInPlace(fb::QuerySnapshot paid);
     void scheduleRefresh();
     void dropUnreadable();
     void postDrop() const;
@@ -96,6 +100,11 @@ private:
     QVariantList m_unpaid;
     fb::QuerySnapshot m_paid;
     std::vector<size_t> m_skipped;                // snapshot places whose payment cannot be read, sorted
+    // While a snapshot is applied in place: the rows of the changed stretch of the snapshot
+    // [m_windowFrom, m_windowTo), which stand for those places meanwhile.
+    bool m_editing = false;
+    size_t m_windowFrom = 0, m_windowTo = 0;
+    std::vector<fb::DocumentSnapshot> m_window;
     mutable std::vector<size_t> m_unreadable;     // found while building a card, dropped soon after
     mutable std::unique_ptr<CardReads> m_reads;
     bool m_refreshPosted = false;

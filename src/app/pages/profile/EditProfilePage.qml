@@ -111,6 +111,20 @@ Item {
                             fillMode: Image.PreserveAspectCrop
                             asynchronous: true
                         }
+                        RoundCorners {
+                            anchors.fill: photo
+                            visible: photo.visible
+                            color: Theme.current.scaffoldBackground
+                        }
+                        // The ring again, over the photo's covered corners.
+                        Rectangle {
+                            anchors.fill: parent
+                            visible: photo.visible
+                            radius: width / 2
+                            color: "transparent"
+                            border.color: AppTheme.accentAmber
+                            border.width: 2
+                        }
                         BusyIndicator {
                             anchors.centerIn: parent
                             visible: screenState.photoSource !== "" && photo.status === Image.Loading

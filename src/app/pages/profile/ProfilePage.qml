@@ -105,6 +105,11 @@ Item {
                                 fillMode: Image.PreserveAspectCrop
                                 asynchronous: true
                             }
+                            RoundCorners {
+                                anchors.fill: photo
+                                visible: photo.visible
+                                color: Theme.current.colorScheme.surface
+                            }
                             BusyIndicator {
                                 anchors.centerIn: parent
                                 width: 32

@@ -53,10 +53,39 @@ Rectangle {
                 font.weight: Font.Bold
             }
         }
+        // Steps numbered with keycap emoji: each step's sign drawn from the icon font.
+        readonly property var keycapLines: MaterialIcons.keycapLines(card.content)
+        Repeater {
+            model: inner.keycapLines
+            RowLayout {
+                id: line
+                required property var modelData
+                Layout.fillWidth: true
+                spacing: 8
+                AppIcon {
+                    objectName: "sectionStepIcon"
+                    Layout.alignment: Qt.AlignTop
+                    visible: line.modelData.icon !== ""
+                    name: line.modelData.icon
+                    color: AppTheme.accentAmber
+                    size: 22
+                }
+                AppText {
+                    objectName: "sectionContentLine"
+                    Layout.fillWidth: true
+                    text: line.modelData.text
+                    textStyle: "bodyMedium"
+                    family: AppTheme.bodyFamily
+                    font.pixelSize: 14
+                    lineHeightMode: Text.ProportionalHeight
+                    lineHeight: 1.6
+                }
+            }
+        }
         AppText {
             objectName: "sectionContent"
             Layout.fillWidth: true
-            visible: card.content !== ""
+            visible: card.content !== "" && inner.keycapLines.length === 0
             text: card.content
             textStyle: "bodyMedium"
             family: AppTheme.bodyFamily

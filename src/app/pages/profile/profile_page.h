@@ -93,6 +93,7 @@ signals:
 
 protected:
     void start() override;
+    void readAgain() override { _loadUserProfile(); }
     void restart() override;
 
 private:

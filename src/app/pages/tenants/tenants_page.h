@@ -48,6 +48,7 @@ signals:
 
 protected:
     void start() override;
+    void readAgain() override { _loadTenants(); }
 
 private:
     struct PaymentState {

@@ -139,7 +139,7 @@ Page {
 
             ColumnLayout {
                 objectName: "vaultEmptyState"
-                visible: !vault.loading && vault.documents.length === 0
+                visible: !vault.loading && vault.documents.count === 0
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 480)
                 spacing: 12
@@ -171,7 +171,7 @@ Page {
                 id: list
                 objectName: "vaultList"
                 anchors.fill: parent
-                visible: !vault.loading && vault.documents.length > 0
+                visible: !vault.loading && vault.documents.count > 0
                 model: vault.documents
                 clip: true
 

@@ -143,7 +143,7 @@ QCoro::Task<> ZelvoVaultPageState::readPropertyTitle(QString propertyId, int gen
 
 void ZelvoVaultPageState::rebuildCards()
 {
-    m_cards.clear();
+    QVariantList cards;
     for (const Value &record : m_records) {
         const qint64 createdAt = record.contains("createdAt") && record["createdAt"].is_number()
                                      ? qint64(record["createdAt"].get<double>())
@@ -153,7 +153,7 @@ void ZelvoVaultPageState::rebuildCards()
                                type == QLatin1String("receipt");
         const std::optional<QString> propertyId = recordText(record, "propertyId");
         const bool hasProperty = propertyId && m_propertyTitles.contains(*propertyId);
-        m_cards.append(QVariantMap{
+        cards.append(QVariantMap{
             {"id", recordText(record, "id").value_or(QString())},
             {"name", recordText(record, "name").value_or(text("unnamedDocument"))},
             {"subtitle", QDateTime::fromSecsSinceEpoch(createdAt).toString(QStringLiteral("dd/MM/yyyy")) +
@@ -164,6 +164,7 @@ void ZelvoVaultPageState::rebuildCards()
             {"propertyTitle", hasProperty ? m_propertyTitles.value(*propertyId) : QString()},
         });
     }
+    m_cards.setRows(cards);
     emit listChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/async/stream.h"
 #include "platform/value.h"
+#include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
 
 #include <QCoro/QCoroTask>
@@ -23,8 +24,8 @@ class ZelvoVaultPageState : public ScreenState {
     Q_PROPERTY(QVariantList filters READ filters NOTIFY languageChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
     // One map per card: id, name, subtitle, kind ("contract", "id", "receipt" or "other"), notes,
-    // propertyTitle and hasProperty, url.
-    Q_PROPERTY(QVariantList documents READ documents NOTIFY listChanged)
+    // propertyTitle and hasProperty; changed in place by each snapshot.
+    Q_PROPERTY(RowListModel *documents READ documentsModel CONSTANT)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
     Q_PROPERTY(bool showEmptyDescription READ showEmptyDescription NOTIFY listChanged)
 public:
@@ -34,7 +35,8 @@ public:
     QString selectedFilter() const { return m_selectedFilter; }
     QVariantList filters() const;
     bool loading() const { return m_loading; }
-    QVariantList documents() const { return m_cards; }
+    RowListModel *documentsModel() { return &m_cards; }
+    const QVariantList &documents() const { return m_cards.rows(); }
     QString emptyTitle() const;
     bool showEmptyDescription() const { return m_listError.isEmpty(); }
 
@@ -80,5 +82,5 @@ private:
     // The failure of the list's stream, shown after the text of the current language.
     QString m_listError;
     QHash<QString, QString> m_propertyTitles;
-    QVariantList m_cards;
+    RowListModel m_cards{QStringLiteral("id"), this};
 };

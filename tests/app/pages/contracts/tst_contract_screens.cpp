@@ -169,6 +169,33 @@ private slots:
         LocalNotifications::instance().reset();
     }
 
+    // The click on "next" right after a day was picked reaches the button, not the fading picker.
+    void nextRightAfterPickingADateIsNotLost()
+    {
+        f->openAlone(QStringLiteral("ContractsPage"));
+        click("addContractButton");
+        f->settle();
+        auto *state = TenantScreenFixture::stateOf<AddEditContractPageState>(f->navigator().currentScreen());
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        state->chooseProperty(optionIndex(state->propertyOptions(), "p1"));
+        state->chooseTenant(optionIndex(state->tenantOptions(), "t1"));
+        click("stepNext");
+        QCOMPARE(state->currentStep(), 1);
+        f->settle();
+        QTest::qWait(350); // the page slides in
+        ViewHarness::setText(find("rentField"), QStringLiteral("900"));
+        click("noEndDateBox");
+        QVERIFY(state->noEndDate());
+        click("startDateTile");
+        QTRY_VERIFY(find("pickerDay_1") && find("pickerDay_1")->isVisible());
+        QTest::qWait(300);
+        click("pickerDay_1");
+        QCOMPARE(state->startDateText(), QStringLiteral("01/03/2025"));
+        click("stepNext");
+        QCOMPARE(state->currentStep(), 2);
+    }
+
     void createsALeaseThroughTheFourPages()
     {
         f->openAlone(QStringLiteral("ContractsPage"));

@@ -4,6 +4,7 @@
 #include "platform/async/completer.h"
 #include "platform/firebase/firestore_backend.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
 #include <map>
@@ -77,6 +78,53 @@ fb::QuerySnapshot snapshotOf(const QStringList &payments)
         docs.push_back(doc);
     }
     return fb::QuerySnapshot(nullptr, std::make_shared<fb::detail::DocListSequence>(docs));
+}
+
+// The documents of a live list, shared between its snapshots as the store shares them: "b*" in a
+// list is document b written anew, "x!" a document that does not read as a payment.
+struct LiveDocs {
+    std::map<QString, std::shared_ptr<fb::detail::DocumentData>> docs;
+
+    fb::QuerySnapshot snapshot(const QString &list)
+    {
+        fb::detail::DocList out;
+        for (QString word : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const bool rewritten = word.endsWith(QLatin1Char('*'));
+            const bool damaged = word.endsWith(QLatin1Char('!'));
+            if (rewritten || damaged)
+                word.chop(1);
+            auto &doc = docs[word];
+            if (!doc || rewritten) {
+                const int version = doc ? int(doc->version) + 1 : 1;
+                doc = std::make_shared<fb::detail::DocumentData>();
+                doc->id = word;
+                doc->path = QStringLiteral("payments/") + word;
+                doc->exists = true;
+                doc->version = version;
+                doc->encoded = damaged ? std::string(R"({"amount":"lots"})")
+                                       : Value{{"ownerId", "owner1"}, {"contractId", "c1"}, {"tenantId", "t1"},
+                                               {"propertyId", "p1"}, {"period", "2025-03"}, {"amount", 500.0 + version},
+                                               {"currency", "EUR"}, {"paidAt", 1741600000}, {"paymentMethod", "cash"},
+                                               {"createdAt", 1741600000}, {"updatedAt", 1741600000}}
+                                             .dump();
+            }
+            out.push_back(doc);
+        }
+        return fb::QuerySnapshot(nullptr, std::make_shared<fb::detail::DocListSequence>(out));
+    }
+};
+
+QVariantMap amountCardOf(const PaymentModel &p, const std::optional<Value> &, const std::optional<Value> &, bool)
+{
+    return {{"paymentId", p.id()}, {"amount", p.amount()}};
+}
+
+QString idsOf(const PaymentListModel &model)
+{
+    QStringList ids;
+    for (int i = 0; i < model.rowCount(); ++i)
+        ids << model.card(i).value("paymentId").toString();
+    return ids.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -212,6 +260,63 @@ private slots:
         QCOMPARE(model.card(3).value("tenant").toString(), QStringLiteral("Bruno"));
         model.show({}, snap, true);
         QCOMPARE(model.card(3).value("detailsLoaded").toBool(), false);
+    }
+
+    // A live list's next snapshot changes the rows in place: rows that stay keep their index (and
+    // so a view its place), only the rewritten ones are reported changed, never a reset; a payment
+    // found unreadable stays out.
+    void theNextSnapshotChangesRowsInPlace_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("changed");
+        QTest::newRow("added on top") << "a b c d e" << "n a b c d e" << "n a b c d e" << 0;
+        QTest::newRow("added at the end") << "a b c d e" << "a b c d e n" << "a b c d e n" << 0;
+        QTest::newRow("deleted above and below") << "a b c d e" << "b c d" << "b c d" << 0;
+        QTest::newRow("rewritten") << "a b c d e" << "a b* c d* e" << "a b c d e" << 2;
+        QTest::newRow("moved") << "a b c d e" << "b c d a e" << "b c d a e" << 0;
+        QTest::newRow("all at once") << "a b c d e" << "n a c* d m" << "n a c d m" << 1;
+        QTest::newRow("unreadable stays out") << "a x! b c" << "a x b n c" << "a b n c" << 0;
+        QTest::newRow("unreadable rewritten") << "a x! b" << "a x* b" << "a x b" << 0;
+        QTest::newRow("emptied") << "a b" << "" << "" << 0;
+    }
+    void theNextSnapshotChangesRowsInPlace()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, shown);
+        QFETCH(int, changed);
+        ControlledReader r;
+        LiveDocs docs;
+        PaymentListModel model(amountCardOf, r.reader());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.show({}, docs.snapshot(before), true);
+        idsOf(model);
+        settle(); // unreadable rows found while shown are dropped
+        QHash<QString, QPersistentModelIndex> followed;
+        for (int i = 0; i < model.rowCount(); ++i)
+            followed.insert(model.card(i).value("paymentId").toString(), QPersistentModelIndex(model.index(i)));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.show({}, docs.snapshot(after), false);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), changed);
+        idsOf(model);
+        settle();
+        QCOMPARE(idsOf(model), shown);
+        for (auto it = followed.cbegin(); it != followed.cend(); ++it) {
+            QCOMPARE(it.value().isValid(), shown.split(QLatin1Char(' ')).contains(it.key()));
+            if (it.value().isValid())
+                QCOMPARE(model.card(it.value().row()).value("paymentId").toString(), it.key());
+        }
+        // A rewritten payment shows its new content.
+        if (after.contains(QStringLiteral("b*")))
+            QCOMPARE(model.card(1).value("amount").toDouble(), 502.0);
+        // And the list goes on from there.
+        model.show({}, docs.snapshot(QStringLiteral("z ") + after), false);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(idsOf(model), (QStringLiteral("z ") + shown).trimmed());
     }
 
     // A payment that cannot be read leaves the list when its row is first built.

@@ -501,8 +501,30 @@ private slots:
         QCOMPARE(c3.value("rentText").toString(), QStringLiteral("750 EUR"));
         QCOMPARE(c3.value("dateText").toString(), QStringLiteral("31/03/2025"));
 
+        // The unpaid card's icon circle sits inside its frame, clear of the border.
+        QQuickItem *unpaidCard = nullptr;
+        QTRY_VERIFY((unpaidCard = find(QStringLiteral("monthUnpaidCard_c3"))) && unpaidCard->isVisible());
+        QList<QQuickItem *> circles;
+        collectItems(unpaidCard, QStringLiteral("paymentCardIcon"), circles);
+        QCOMPARE(circles.size(), 1);
+        QCOMPARE(circles.first()->width(), 44.0);
+        QVERIFY(circles.first()->mapToItem(unpaidCard, QPointF(0, 0)).x() >= 8);
+
         ViewHarness::click(find(QStringLiteral("paidTab")));
         QTRY_COMPARE(find(QStringLiteral("monthTabs"))->property("currentIndex").toInt(), 0);
+        // The paid card's texts start right beside its icon circle.
+        QQuickItem *paidCard = nullptr;
+        QTRY_VERIFY((paidCard = find(QStringLiteral("monthPaidCard_c1"))) && paidCard->isVisible());
+        QList<QQuickItem *> icons, titles;
+        collectItems(paidCard, QStringLiteral("monthPaidIcon"), icons);
+        collectItems(paidCard, QStringLiteral("monthPaidTitle"), titles);
+        QCOMPARE(icons.size(), 1);
+        QCOMPARE(titles.size(), 1);
+        QCOMPARE(icons.first()->width(), 40.0);
+        const qreal iconRight = icons.first()->mapToItem(paidCard, QPointF(icons.first()->width(), 0)).x();
+        const qreal titleLeft = titles.first()->mapToItem(paidCard, QPointF(0, 0)).x();
+        QVERIFY2(titleLeft >= iconRight && titleLeft - iconRight <= 16,
+                 qPrintable(QStringLiteral("icon ends at %1, title starts at %2").arg(iconRight).arg(titleLeft)));
 
         // February: picked on its year first; c3 is not listed, c1 and c2 are days late.
         state->chooseMonth(2025, 2, 1);

@@ -1,4 +1,5 @@
 #include "profile_fixture.h"
+#include "app/pages/tenants/tenants_page.h"
 
 #include "app/pages/profile/profile_page.h"
 #include "translate/profile/profile_translations.h"
@@ -240,6 +241,22 @@ private slots:
         const Value stored = f->session.fields(QStringLiteral("users/") + f->uid);
         QCOMPARE(QString::fromStdString(stored["profilePhotoUrl"].get<std::string>()), state->photoUrl());
         QTRY_VERIFY(f->find("profilePhoto")->isVisible());
+        // Drawn round: the photo's corners show the circle's surroundings, its middle the photo.
+        QQuickItem *photo = f->find("profilePhoto");
+        QTest::qWait(100);
+        const QImage shot = f->harness->window().grabWindow();
+        const qreal ratio = shot.devicePixelRatio();
+        auto at = [&](qreal x, qreal y) {
+            const QPointF p = photo->mapToScene(QPointF(x, y)) * ratio;
+            return shot.pixelColor(p.toPoint());
+        };
+        const QColor middle = at(photo->width() / 2, photo->height() / 2);
+        QVERIFY2(middle.red() > 200 && middle.green() < 60, qPrintable(middle.name()));
+        for (const QPointF &corner : {QPointF(3, 3), QPointF(photo->width() - 4, 3), QPointF(3, photo->height() - 4),
+                                      QPointF(photo->width() - 4, photo->height() - 4)}) {
+            const QColor c = at(corner.x(), corner.y());
+            QVERIFY2(!(c.red() > 200 && c.green() < 60), qPrintable(c.name()));
+        }
     }
 
     void cancellingThePickerShowsNothing()
@@ -281,6 +298,53 @@ private slots:
             QMetaObject::invokeMethod(f->popup(QString::fromLatin1(dialog) + "Dialog"), "close");
             QTRY_VERIFY(f->popupClosed(QString::fromLatin1(dialog) + "Dialog"));
         }
+    }
+
+    // Tabs kept alive side by side read again when shown after a write made elsewhere: the tenants
+    // tab after a lease was signed in the leases tab, the profile tab after the profile was edited
+    // on a screen above the home screen.
+    void aTabReadsAgainWhenShownAfterAWriteElsewhere()
+    {
+        f = std::make_unique<ProfileFixture>();
+        const std::string owner = f->uid.toStdString();
+        waitForTask(fb::Firestore::instance()->doc(QStringLiteral("tenants/t1")).set(
+            Value{{"ownerId", owner}, {"fullName", "Ana Roy"}, {"phone", "0601020304"}, {"createdAt", 1700000000},
+                  {"updatedAt", 1700000000}}));
+        f->openAlone(QStringLiteral("HomePage"));
+        auto stateIn = [this]<class State>(const char *tab, const char *page, State *) -> State * {
+            QQuickItem *item = f->find(QString::fromLatin1(tab));
+            QList<QQuickItem *> found;
+            if (item)
+                collectItems(item, QString::fromLatin1(page), found);
+            return found.isEmpty() ? nullptr : ProfileFixture::stateOf<State>(found.first());
+        };
+        TenantsPageState *tenants = nullptr;
+        QTRY_VERIFY((tenants = stateIn("homeTab_TenantsPage", "tenantsPage", static_cast<TenantsPageState *>(nullptr))));
+        QVERIFY(f->click("homeBarItem_tenants"));
+        QTRY_VERIFY(!tenants->loading() && tenants->cards().size() == 1);
+        QVERIFY(!tenants->cards().first().toMap().value("hasLeaseSummary").toBool());
+
+        QVERIFY(f->click("homeBarItem_contracts"));
+        waitForTask(fb::Firestore::instance()->doc(QStringLiteral("contracts/c1")).set(
+            Value{{"ownerId", owner}, {"propertyId", "p1"}, {"tenantId", "t1"}, {"monthlyRent", 750.0},
+                  {"currency", "EUR"}, {"dueDay", 5}, {"startDate", 1700000000}, {"deposit", 1500.0},
+                  {"status", "active"}, {"createdAt", 1700000000}, {"updatedAt", 1700000000}}));
+        QVERIFY(f->click("homeBarItem_tenants"));
+        QTRY_VERIFY(tenants->cards().first().toMap().value("hasLeaseSummary").toBool());
+
+        ProfilePageState *profile = nullptr;
+        QTRY_VERIFY((profile = stateIn("homeTab_ProfilePage", "profilePage", static_cast<ProfilePageState *>(nullptr))));
+        QVERIFY(f->click("homeBarItem_profile"));
+        QTRY_VERIFY(!profile->loading());
+        QCOMPARE(profile->phone(), QString());
+        QCoro::Task<QVariant> route = f->navigator().push(QStringLiteral("AboutPage"));
+        Q_UNUSED(route);
+        f->settle();
+        waitForTask(fb::Firestore::instance()->doc(QStringLiteral("users/") + f->uid).set(
+            Value{{"phone", "+33601020304"}, {"city", "Lyon"}}, true));
+        QVERIFY(f->navigator().pop());
+        QTRY_COMPARE(profile->phone(), QStringLiteral("+33601020304"));
+        QTRY_VERIFY(f->find("profilePhone") && f->find("profilePhone")->isVisible());
     }
 
     void theProfileIsTheHomeScreensFifthTab()

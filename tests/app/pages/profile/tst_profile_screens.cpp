@@ -1,4 +1,5 @@
 #include "profile_fixture.h"
+#include "app/shell/icon_font.h"
 
 #include "app/pages/profile/device_info_page.h"
 #include "platform/firebase/firestore.h"
@@ -359,6 +360,45 @@ private slots:
         QTRY_VERIFY(!f->shownTexts().isEmpty());
         f->shot(screen + QLatin1Char('_') + mode);
         QVERIFY(f->harness->warnings().isEmpty());
+    }
+
+    // The help's numbered steps ("1️⃣ …") draw their sign from the icon font, as the text engine
+    // draws a keycap as a digit and a box; every word of the text is still shown.
+    void helpStepsShowTheirNumbersAsIcons_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"fr", "en", "tr"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+    void helpStepsShowTheirNumbersAsIcons()
+    {
+        QFETCH(QString, language);
+        f = std::make_unique<ProfileFixture>();
+        f->setLanguage(language);
+        f->openAlone("HelpPage");
+        QTRY_VERIFY(!f->shownTexts().isEmpty());
+        for (const QString &text : f->shownTexts())
+            QVERIFY2(!text.contains(QChar(0x20E3)), qPrintable(text));
+        QStringList icons;
+        for (QQuickItem *icon : f->harness->findAll("sectionStepIcon"))
+            if (icon->isVisible())
+                icons << icon->property("name").toString();
+        QCOMPARE(icons, (QStringList{"looks_one", "looks_two", "looks_3", "looks_4"}));
+        for (const QString &icon : icons)
+            QVERIFY2(!MaterialIcons::glyph(icon).isEmpty(), qPrintable(icon)); // the font draws it
+        const QString content = HelpTranslations::t(language, "gettingStartedContent");
+        QStringList lines;
+        for (QQuickItem *line : f->harness->findAll("sectionContentLine"))
+            lines << line->property("text").toString();
+        QCOMPARE(lines.size(), content.count(QLatin1Char('\n')) + 1);
+        for (const QString &line : content.split(QLatin1Char('\n')))
+            QVERIFY2(lines.contains(line) || lines.contains(line.mid(3).trimmed()), qPrintable(line));
+        // The other sections keep their text whole.
+        QStringList whole;
+        for (QQuickItem *item : f->harness->findAll("sectionContent"))
+            if (item->isVisible())
+                whole << item->property("text").toString();
+        QVERIFY(whole.contains(HelpTranslations::t(language, "managingPropertiesContent")));
     }
 
     void theVersionLineIsTranslated()

@@ -56,8 +56,9 @@ class TestZelvoVaultPage : public QObject {
     // Opens the menu of the card at `index` and chooses an entry.
     void chooseFromMenu(int index, const QString &entry)
     {
-        QQuickItem *card = fx.find(QStringLiteral("vaultCard_%1").arg(index));
-        QVERIFY(card);
+        // The list changes its rows in place: a new row's card is made at the view's next frame.
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = fx.find(QStringLiteral("vaultCard_%1").arg(index))));
         QList<QQuickItem *> menus;
         collectItems(card, QStringLiteral("vaultCardMenu"), menus);
         QVERIFY(!menus.isEmpty());
@@ -253,6 +254,38 @@ private slots:
         QCOMPARE(card.value("kind").toString(), QStringLiteral("id"));
     }
 
+    // The card's menu, opened from its button at the window's right edge, lies inside the window,
+    // clear of its edges.
+    void theCardMenuOpensInsideTheWindow()
+    {
+        fx.putDocument(record({{"name", "Bail"}, {"type", "contract"}, {"ownerId", value::fromString(fx.uid)}}));
+        openVault();
+        QTRY_COMPARE(cardNames().size(), 1);
+        QQuickItem *card = fx.find(QStringLiteral("vaultCard_0"));
+        QVERIFY(card);
+        QList<QQuickItem *> buttons;
+        collectItems(card, QStringLiteral("vaultCardMenu"), buttons);
+        QVERIFY(!buttons.isEmpty());
+        QVERIFY(buttons.first()->mapToScene(QPointF(buttons.first()->width(), 0)).x() > fx.harness->window().width() - 40);
+        ViewHarness::click(buttons.first());
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = visibleItem(QStringLiteral("vaultDownload"))));
+        auto *menu = entry->property("menu").value<QObject *>();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        auto *content = menu->property("contentItem").value<QQuickItem *>();
+        QVERIFY(content && content->parentItem());
+        QQuickItem *box = content->parentItem();
+        const QRectF shown = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        // With room for its shadow.
+        const QRectF window(8, 8, fx.harness->window().width() - 16, fx.harness->window().height() - 16);
+        QVERIFY2(window.contains(shown), qPrintable(QStringLiteral("menu at %1,%2 %3x%4")
+                                                        .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        QVERIFY(shown.width() > 100);
+        QTest::keyClick(&fx.harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+    }
+
     void aRecordThatCannotBeDeletedKeepsItsFile()
     {
         // Another landlord's record, and ours that names it as its id.
@@ -267,6 +300,9 @@ private slots:
         fields["id"] = value::fromString(theirs);
         waitForTask(fx.store()->collection(QStringLiteral("documents")).doc(ours).set(fields));
         QTRY_COMPARE(vault()->documents().first().toMap().value("id").toString(), theirs);
+        // The row changed its key: its card is made anew at the view's next frame.
+        QTRY_VERIFY(fx.find(QStringLiteral("vaultCard_0")) &&
+                    fx.find(QStringLiteral("vaultCard_0"))->property("modelData").toMap().value("id").toString() == theirs);
 
         fx.messenger().clearAll();
         chooseFromMenu(0, QStringLiteral("vaultDelete"));
