@@ -333,6 +333,17 @@ class TestAppCrawler : public QObject {
         };
         if (!QTest::qWaitFor([&] { return !busy(window().contentItem()); }, 8000))
             fail(screenName(), QStringLiteral("still busy after 8 s"));
+        // A popup, dialog or drawer opening or closing fades itself or its dimmer in the overlay.
+        const auto fading = [this] {
+            for (QQuickItem *top : window().contentItem()->childItems())
+                if (top->inherits("QQuickOverlay"))
+                    for (QQuickItem *child : top->childItems())
+                        if (child->isVisible() && child->opacity() > 0.01 && child->opacity() < 0.99)
+                            return true;
+            return false;
+        };
+        if (!QTest::qWaitFor([&] { return !fading(); }, 5000))
+            fail(screenName(), QStringLiteral("a popup is still opening or closing after 5 s"));
         untilStill();
     }
     // Until the window has drawn no new frame for a moment, as a fade or a list that still moves
@@ -379,8 +390,18 @@ class TestAppCrawler : public QObject {
                 return false;
             untilStill(); // a drawer's slide-in
         }
+        // The item is one that stands still in the window: a carousel slides its cards by.
         QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] { return (item = shown(name)) != nullptr; }, 10000)) {
+        QPointF at;
+        const auto standing = [&] {
+            QQuickItem *found = shown(name);
+            const QPointF now = found ? found->mapToScene(QPointF(found->width() / 2, found->height() / 2)) : QPointF();
+            const bool still = found && found == item && now == at;
+            item = found;
+            at = now;
+            return still;
+        };
+        if (!QTest::qWaitFor(standing, 10000)) {
             fail(screen, QStringLiteral("nothing named %1 to click").arg(name));
             return false;
         }
@@ -638,6 +659,8 @@ class TestAppCrawler : public QObject {
                 // A drawer's entries are shown once its button opened it.
                 if (found.isEmpty() && last.contains(QLatin1Char('>'))) {
                     click(last.section(QLatin1Char('>'), 0, 0), place);
+                    // Its entries, done or not, are shown once it has slid in.
+                    (void)QTest::qWaitFor([&] { return !matches(last.section(QLatin1Char('>'), -1)).isEmpty(); }, 5000);
                     untilStill();
                     found = left();
                     if (found.isEmpty())
