@@ -30,11 +30,13 @@ public:
                             const QList<QPair<QString, Value>> &seeds = {})
     {
         uid = session.createAccount(QString::fromLatin1(kEmail));
+        bool named = false;
         if (withDocument) {
             Value doc{{"uid", uid.toStdString()}, {"email", kEmail}, {"fullName", "Léa Martin"},
                       {"language", "fr"}, {"currency", "EUR"}, {"createdAt", 1700000000}};
             for (auto it = fields.begin(); it != fields.end(); ++it)
                 doc[it.key()] = it.value();
+            named = doc["fullName"].is_string() && !doc["fullName"].get<std::string>().empty();
             session.seedBeforeOpen(QStringLiteral("users/") + uid, doc);
         }
         session.seedBeforeOpen(QStringLiteral("users/boss"), Value{{"isAdmin", true}, {"createdAt", 1}});
@@ -47,7 +49,8 @@ public:
         harness->engine().addImageProvider(QLatin1String(StoredImageProvider::kProviderId),
                                            new StoredImageProvider({}, session.dataDir() + QStringLiteral("/cache")));
         AuthNotifier &auth = harness->container().read(authProvider);
-        WAIT_OR_FAIL([&] { return auth.uid() == uid && (!withDocument || !auth.fullName().isEmpty()); }, 5000);
+        // A document with a name is read once the name is known; one without has nothing to wait for.
+        WAIT_OR_FAIL([&] { return auth.uid() == uid && (!named || !auth.fullName().isEmpty()); }, 5000);
     }
     ~ProfileFixture() { harness.reset(); }
 
