@@ -12,7 +12,12 @@ Loader {
     sourceComponent: screen
     // Shown again (chosen, or a route above the home screen closed): a tab that read its records
     // once reads them again after an edit saved elsewhere.
-    onVisibleChanged: if (visible && item && item.screenState) item.screenState.screenShown()
+    onVisibleChanged: {
+        // A screen's state is a property of the screen loaded, whatever its type.
+        const state = visible && item ? item["screenState"] : null
+        if (state)
+            state.screenShown()
+    }
 
     Item {
         anchors.fill: parent

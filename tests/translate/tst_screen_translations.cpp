@@ -67,7 +67,7 @@ const QHash<QString, Table> &tables()
         "linkToPropertyHint", "noProperty", "selectFile", "selectFileHint", "fileRequired", "nameRequired",
         "typeRequired", "documentCreated", "documentUpdated", "documentDeleted", "errorCreatingDocument",
         "errorUpdatingDocument", "errorDeletingDocument", "errorDownloadingDocument", "errorLoadingDocuments",
-        "errorPickingFile", "unnamedDocument"
+        "errorPickingFile", "unnamedDocument", "openFailed"
     };
     static const QStringList contractsKeys{
         "title", "contract", "totalContracts", "myContracts", "addContract", "editContract", "contractDetails", "searchHint", "filterAll", "filterActive", "filterExpiring", "filterExpired", "filterPending", "contractsFound", "noContractsFound", "noContractsMessage", "active", "expiring", "expired", "ended", "pending", "startDate", "endDate", "dueDay", "monthlyRent", "deposit", "duration", "month", "months", "rent", "property", "tenant", "currency", "status", "autoReminders", "notes", "close", "save", "cancel", "delete", "edit", "endContract", "renewContract", "deleteContract", "deleteConfirmation", "endConfirmation", "yes", "no", "step1", "step2", "step3", "step4", "selectProperty", "selectPropertyHint", "propertyRequired", "selectTenant", "selectTenantHint", "tenantRequired", "monthlyRentLabel", "monthlyRentHint", "monthlyRentRequired", "propertyMonthlyRentInfo", "monthlyRentInvalid", "currencyLabel", "currencyRequired", "startDateLabel", "startDateHint", "startDateRequired", "endDateLabel", "endDateHint", "endDateInvalid", "noEndDate", "depositLabel", "depositHint", "depositRequired", "depositInvalid", "dueDayLabel", "dueDayHint", "dueDayRequired", "dueDayInvalid", "autoRemindersLabel", "autoRemindersDescription", "notesLabel", "notesHint", "contractCreated", "contractUpdated", "contractDeleted", "contractEnded", "errorCreatingContract", "errorUpdatingContract", "errorDeletingContract", "errorEndingContract", "errorLoadingContracts", "next", "previous", "finish", "userNotAuthenticated", "propertyOccupied", "propertyOccupiedBy", "tenantHasActiveContract", "tenantAssignedTo", "withOwner", "dueDayExplanation", "createdAt", "updatedAt", "daysUntilExpiry", "expiredDaysAgo", "contractExpiredDays", "days", "day", "infinite"
@@ -113,7 +113,7 @@ private slots:
         QTest::newRow("properties") << "PropertiesTranslations" << 119;
         QTest::newRow("tenants") << "TenantsTranslations" << 86;
         QTest::newRow("tenant detail") << "TenantDetailTranslations" << 17;
-        QTest::newRow("vault") << "ZelvoVaultTranslations" << 46;
+        QTest::newRow("vault") << "ZelvoVaultTranslations" << 47;
         QTest::newRow("dashboard") << "DashboardTranslations" << 96;
     }
     void everyKeyInEveryLanguage()
