@@ -14,7 +14,6 @@
 #include "services/firestore_service.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
@@ -208,8 +207,6 @@ class TestAppCrawler : public QObject {
     QStringList m_failures;
     QSet<QString> m_measured; // screens whose texts and popups were looked at
     int m_warningsSeen = 0;
-    // Since the window last drew a frame; a member, as the render thread's news arrives queued.
-    QElapsedTimer m_sinceFrame;
 
     Navigator &navigator() { return m_harness->container().read(navigatorProvider); }
     QQuickWindow &window() { return m_harness->window(); }
@@ -344,19 +341,8 @@ class TestAppCrawler : public QObject {
         };
         if (!QTest::qWaitFor([&] { return !fading(); }, 5000))
             fail(screenName(), QStringLiteral("a popup is still opening or closing after 5 s"));
-        untilStill();
-    }
-    // Until the window has drawn no new frame for a moment, as a fade or a list that still moves
-    // asks for one each turn; never longer than a person's glance, as the dashboard's carousels
-    // slide every few seconds for good.
-    void untilStill()
-    {
-        constexpr int calmMs = 50, capMs = 300;
-        QElapsedTimer since;
-        since.start();
-        m_sinceFrame.restart();
-        while (m_sinceFrame.elapsed() < calmMs && since.elapsed() < capMs)
-            QTest::qWait(10);
+        // What fades or slides without a popup (a page's own transitions) has ended by then.
+        QTest::qWait(200);
     }
     QQuickItem *shown(const QString &name)
     {
@@ -388,7 +374,7 @@ class TestAppCrawler : public QObject {
         if (step.contains(QLatin1Char('>')) && !shown(name)) {
             if (!click(step.section(QLatin1Char('>'), 0, 0), screen))
                 return false;
-            untilStill(); // a drawer's slide-in
+            QTest::qWait(400); // a drawer's slide-in
         }
         // The item is one that stands still in the window: a carousel slides its cards by.
         QQuickItem *item = nullptr;
@@ -528,7 +514,7 @@ class TestAppCrawler : public QObject {
             chargeWarnings(name);
             return;
         }
-        untilStill();
+        QTest::qWait(150);
         chargeWarnings(name);
         auto *content = popup->property("contentItem").value<QQuickItem *>();
         // A popup lies inside the window, whatever opened it near an edge.
@@ -661,7 +647,7 @@ class TestAppCrawler : public QObject {
                     click(last.section(QLatin1Char('>'), 0, 0), place);
                     // Its entries, done or not, are shown once it has slid in.
                     (void)QTest::qWaitFor([&] { return !matches(last.section(QLatin1Char('>'), -1)).isEmpty(); }, 5000);
-                    untilStill();
+                    QTest::qWait(400);
                     found = left();
                     if (found.isEmpty())
                         QTest::keyClick(&window(), Qt::Key_Escape);
@@ -733,8 +719,6 @@ private slots:
         m_harness = std::make_unique<ViewHarness>();
         installStoredImageProvider(&m_harness->engine());
         QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
-        m_sinceFrame.start();
-        connect(&window(), &QQuickWindow::frameSwapped, this, [this] { m_sinceFrame.restart(); });
         QTRY_VERIFY_WITH_TIMEOUT(m_harness->find(QStringLiteral("homePage")), 15000);
         // What is measured must be what a person sees: drawn by the graphics stack, not the
         // software scene graph.
