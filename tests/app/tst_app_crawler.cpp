@@ -397,8 +397,6 @@ class TestAppCrawler : public QObject {
     // Back to the home screen, on the first route.
     void home()
     {
-        if (navigator().depth() == 1)
-            return;
         while (navigator().depth() > 1)
             navigator().pop();
         settle();
@@ -472,9 +470,9 @@ class TestAppCrawler : public QObject {
     }
 
     // The screen's texts, then each of its drop-downs, menus, dialogs and sheets open in turn.
-    // Called on a settled screen.
     void look(const QString &screen, QQuickItem *root)
     {
+        settle();
         chargeWarnings(screen);
         if (m_measured.contains(screen))
             return;
