@@ -141,7 +141,11 @@ private slots:
                                  15000);
         settle();
         QCOMPARE(form->selectedContractId(), leaseId);
-        ViewHarness::click(find(QStringLiteral("methodBox")));
+        QQuickItem *methodBox = find(QStringLiteral("methodBox"));
+        ViewHarness::click(methodBox);
+        // Its entries take a click once the popup has opened, not while it still grows into place.
+        auto *methods = methodBox->property("popup").value<QObject *>();
+        QTRY_VERIFY_WITH_TIMEOUT(methods && methods->property("opened").toBool(), 15000);
         QQuickItem *transfer = nullptr;
         QTRY_VERIFY((transfer = find(QStringLiteral("methodBox_option_virement"))) && transfer->isVisible());
         ViewHarness::click(transfer);
