@@ -391,7 +391,21 @@ class TestAppCrawler : public QObject {
             fail(screen, QStringLiteral("nothing named %1 to click").arg(name));
             return false;
         }
-        ViewHarness::click(item);
+        // Where it stands wholly in sight it is clicked there and then, before a carousel moves it
+        // on; one that a list holds partly out of sight is scrolled to first.
+        const auto inSight = [item] {
+            for (QQuickItem *a = item->parentItem(); a; a = a->parentItem())
+                if (a->inherits("QQuickFlickable")) {
+                    const QRectF r = item->mapRectToItem(a, QRectF(0, 0, item->width(), item->height()));
+                    if (r.top() < 0 || r.bottom() > a->height())
+                        return false;
+                }
+            return true;
+        };
+        if (QRectF(QPointF(0, 0), window().size()).contains(at) && inSight())
+            QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        else
+            ViewHarness::click(item);
         return true;
     }
     // Back to the home screen, on the first route.

@@ -124,16 +124,7 @@ void ViewHarness::click(QQuickItem *item)
         if (!scrolled)
             break;
     }
-    // An item still moving (a popup's opening, a list placing its rows) is clicked once it stands
-    // still, where a person would aim; one that never stops is clicked after a second.
-    QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    for (int frames = 0; frames < 60; ++frames) {
-        QTest::qWait(16);
-        const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        if (now == centre)
-            break;
-        centre = now;
-    }
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QVERIFY2(QRectF(QPointF(0, 0), window->size()).contains(centre),
              qPrintable(QStringLiteral("the item %1 is outside the window, at %2,%3")
                             .arg(item->objectName()).arg(centre.x()).arg(centre.y())));
