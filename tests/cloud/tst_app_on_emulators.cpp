@@ -150,8 +150,9 @@ private slots:
         QTRY_VERIFY((transfer = find(QStringLiteral("methodBox_option_virement"))) && transfer->isVisible());
         ViewHarness::click(transfer);
         QTRY_VERIFY(form->methodError().isEmpty());
-        // The choice's popup has closed before the save is pressed.
-        QTRY_VERIFY_WITH_TIMEOUT(!transfer->isVisible(), 15000);
+        // The choice's popup has closed before the save is pressed; its entries go with it, so the
+        // popup is asked.
+        QTRY_VERIFY_WITH_TIMEOUT(!methods->property("visible").toBool(), 15000);
         const QString period = form->selectedPeriod();
         ViewHarness::click(find(QStringLiteral("savePaymentButton")));
         SnackBarMessenger &messenger = m_harness->container().read(snackBarMessengerProvider);
