@@ -1,4 +1,5 @@
 #include "value.h"
+#include "record_text.h"
 
 #include <QDateTime>
 #include <charconv>
@@ -11,6 +12,16 @@ Value fromString(const QString &s) { return Value(s.toStdString()); }
 QString toQString(const Value &v)
 {
     return v.is_string() ? QString::fromStdString(v.get_ref<const std::string &>()) : QString();
+}
+
+std::optional<QString> textAt(const Value &map, const char *key)
+{
+    if (!map.is_object())
+        return std::nullopt;
+    const auto it = map.find(key);
+    if (it == map.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get_ref<const std::string &>());
 }
 
 QVariant toVariant(const Value &v)

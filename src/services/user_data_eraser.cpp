@@ -5,6 +5,7 @@
 #include "platform/firebase/auth.h"
 #include "platform/log.h"
 #include "platform/private_files.h"
+#include "platform/record_text.h"
 #include "services/app_preferences.h"
 #include "services/notification_service.h"
 #include "services/profile_photo_storage.h"
@@ -21,13 +22,6 @@ QString objectPathOf(const QString &downloadUrl)
     const QString withoutQuery = downloadUrl.section(QLatin1Char('?'), 0, 0);
     const int at = withoutQuery.lastIndexOf(QStringLiteral("/o/"));
     return at < 0 ? QString() : QUrl::fromPercentEncoding(withoutQuery.mid(at + 3).toUtf8());
-}
-
-QString textField(const Value &fields, const char *key)
-{
-    if (!fields.is_object() || !fields.contains(key) || !fields[key].is_string())
-        return {};
-    return value::toQString(fields[key]);
 }
 
 // One plain segment: no separator, no "." or "..".
@@ -112,17 +106,17 @@ QStringList UserDataEraser::filesOf(const QString &collection, const QString &id
             }
     } else if (collection == QLatin1String("tenants")) {
         out << QStringLiteral("tenant_photos/") + id + QStringLiteral(".jpg");
-        const QStringList parts = objectPathOf(textField(fields, "profilePhotoUrl")).split(QLatin1Char('/'));
+        const QStringList parts = objectPathOf(value::textOf(fields, "profilePhotoUrl")).split(QLatin1Char('/'));
         if (parts.size() == 2 && parts[0] == QLatin1String("tenant_photos") && parts[1].endsWith(QLatin1String(".jpg")) &&
             isRecordsUploadId(parts[1].chopped(4), id) && !out.contains(parts.join(QLatin1Char('/'))))
             out << parts.join(QLatin1Char('/'));
     } else if (collection == QLatin1String("documents")) {
         const QString prefix = QStringLiteral("documents/") + uid + QLatin1Char('/') + id + QLatin1Char('/');
-        const QString path = objectPathOf(textField(fields, "url"));
+        const QString path = objectPathOf(value::textOf(fields, "url"));
         if (path.startsWith(prefix) && isPlainName(path.mid(prefix.size())))
             out << path;
     } else if (collection == QLatin1String("backups")) {
-        const QString fileName = textField(fields, "fileName");
+        const QString fileName = value::textOf(fields, "fileName");
         if (isPlainName(fileName))
             out << QStringLiteral("backups/") + uid + QLatin1Char('/') + fileName;
     }

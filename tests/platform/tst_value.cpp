@@ -1,4 +1,5 @@
 #include "platform/value.h"
+#include "platform/record_text.h"
 
 #include <QTest>
 
@@ -44,6 +45,35 @@ private slots:
         QVERIFY(v["list"].is_array());
         QVERIFY(v["none"].is_null());
         QCOMPARE(value::toVariant(v).toMap(), in);
+    }
+
+    // A record's text field: only a stored text reads; every other form reads as none.
+    void aTextFieldReadsOnlyAStoredText_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a text") << R"({"name":"Léa"})" << true << "Léa";
+        QTest::newRow("an empty text") << R"({"name":""})" << true << "";
+        QTest::newRow("absent") << R"({"other":"Léa"})" << false << "";
+        QTest::newRow("null") << R"({"name":null})" << false << "";
+        QTest::newRow("a number") << R"({"name":3})" << false << "";
+        QTest::newRow("a flag") << R"({"name":true})" << false << "";
+        QTest::newRow("a map") << R"({"name":{"first":"Léa"}})" << false << "";
+        QTest::newRow("not a map") << R"(["name"])" << false << "";
+        QTest::newRow("a text alone") << R"("name")" << false << "";
+    }
+    void aTextFieldReadsOnlyAStoredText()
+    {
+        QFETCH(QString, json);
+        QFETCH(bool, present);
+        QFETCH(QString, text);
+        const Value record = Value::parse(json.toStdString());
+        const std::optional<QString> read = value::textAt(record, "name");
+        QCOMPARE(read.has_value(), present);
+        if (present)
+            QCOMPARE(*read, text);
+        QCOMPARE(value::textOf(record, "name"), text);
     }
 
     void doubleText_data()

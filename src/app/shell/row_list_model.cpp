@@ -6,16 +6,33 @@ RowListModel::RowListModel(QString keyField, QObject *parent) : QAbstractListMod
 {
 }
 
+RowListModel::RowListModel(QString keyField, QList<Field> fields, QObject *parent)
+    : QAbstractListModel(parent), m_keyField(std::move(keyField)), m_fields(std::move(fields))
+{
+}
+
 QVariant RowListModel::data(const QModelIndex &index, int role) const
 {
-    if (role != RowRole || !index.isValid() || index.row() >= int(m_rows.size()))
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
         return {};
-    return m_rows.at(index.row());
+    if (m_fields.isEmpty())
+        return role == RowRole ? m_rows.at(index.row()) : QVariant();
+    if (role == KeyRole)
+        return keyOf(m_rows.at(index.row()));
+    const int field = role - FirstFieldRole;
+    if (field < 0 || field >= int(m_fields.size()))
+        return {};
+    return m_rows.at(index.row()).toMap().value(m_fields.at(field).field);
 }
 
 QHash<int, QByteArray> RowListModel::roleNames() const
 {
-    return {{RowRole, "modelData"}};
+    if (m_fields.isEmpty())
+        return {{RowRole, "modelData"}};
+    QHash<int, QByteArray> names{{KeyRole, "rowKey"}};
+    for (int i = 0; i < int(m_fields.size()); ++i)
+        names.insert(FirstFieldRole + i, m_fields.at(i).role);
+    return names;
 }
 
 void RowListModel::setRows(const QVariantList &rows)
@@ -52,7 +69,7 @@ void RowListModel::setRows(const QVariantList &rows)
         }
         if (m_rows.at(i) != row) {
             m_rows[i] = row;
-            emit dataChanged(index(i), index(i), {RowRole});
+            emit dataChanged(index(i), index(i));
         }
     }
     // Rows left over are repeats of a key.

@@ -112,8 +112,14 @@ Item {
 
                 delegate: AppCard {
                     id: card
-                    required property var modelData
-                    objectName: "activityCard_" + modelData.key
+                    required property string rowKey
+                    required property string icon
+                    required property string markColor
+                    required property string title
+                    required property string subtitle
+                    required property string amount
+                    required property string time
+                    objectName: "activityCard_" + card.rowKey
                     width: ListView.view.width
                     contentPadding: 4
 
@@ -123,7 +129,7 @@ Item {
                         parent: card
                         anchors.fill: parent
                         z: 1
-                        onClicked: page.screenState.openCard(card.modelData.key)
+                        onClicked: page.screenState.openCard(card.rowKey)
                     }
 
 
@@ -135,12 +141,12 @@ Item {
                             Layout.preferredWidth: 48
                             Layout.preferredHeight: 48
                             radius: 12
-                            color: AppTheme.withOpacity(card.modelData.color, 0.1)
+                            color: AppTheme.withOpacity(card.markColor, 0.1)
                             AppIcon {
                                 objectName: "activityCardIcon"
                                 anchors.centerIn: parent
-                                name: card.modelData.icon
-                                color: card.modelData.color
+                                name: card.icon
+                                color: card.markColor
                                 size: 24
                             }
                         }
@@ -150,7 +156,7 @@ Item {
                             AppText {
                                 objectName: "activityCardTitle"
                                 Layout.fillWidth: true
-                                text: card.modelData.title
+                                text: card.title
                                 font.pixelSize: 16
                                 font.weight: Font.DemiBold
                                 color: Theme.current.text
@@ -161,7 +167,7 @@ Item {
                                 objectName: "activityCardSubtitle"
                                 Layout.fillWidth: true
                                 visible: text !== ""
-                                text: card.modelData.subtitle
+                                text: card.subtitle
                                 font.pixelSize: 12
                                 color: Theme.current.secondaryText
                                 elide: Text.ElideRight
@@ -174,14 +180,14 @@ Item {
                                 objectName: "activityCardAmount"
                                 Layout.alignment: Qt.AlignRight
                                 visible: text !== ""
-                                text: card.modelData.amount
+                                text: card.amount
                                 font.weight: Font.Bold
                                 wrapMode: Text.NoWrap
                             }
                             AppText {
                                 objectName: "activityCardTime"
                                 Layout.alignment: Qt.AlignRight
-                                text: card.modelData.time
+                                text: card.time
                                 font.pixelSize: 11
                                 color: Theme.current.secondaryText
                                 wrapMode: Text.NoWrap

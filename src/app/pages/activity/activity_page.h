@@ -72,5 +72,5 @@ private:
     bool m_delivered = false;
     std::vector<activity::Entry> m_entries;
     QHash<QString, activity::Details> m_details;
-    RowListModel m_cards{QStringLiteral("key"), this};
+    RowListModel m_cards{QStringLiteral("key"), {"icon", {"markColor", "color"}, "title", "subtitle", "amount", "time"}, this};
 };

@@ -124,9 +124,19 @@ Item {
 
                 delegate: Rectangle {
                     id: card
-                    required property var modelData
-                    readonly property color statusInk: page.inkOf(modelData.statusColor)
-                    objectName: "adminBugCard_" + modelData.id
+                    required property string rowKey
+                    required property string subject
+                    required property string statusLabel
+                    required property string statusColor
+                    required property string statusIcon
+                    required property string category
+                    required property string description
+                    required property string userName
+                    required property string userEmail
+                    required property string createdLine
+                    required property string updatedLine
+                    readonly property color statusInk: page.inkOf(card.statusColor)
+                    objectName: "adminBugCard_" + card.rowKey
                     x: 16
                     width: ListView.view.width - 32
                     implicitHeight: cardColumn.implicitHeight + 32
@@ -138,7 +148,7 @@ Item {
                     MouseArea {
                         anchors.fill: parent
                         onClicked: {
-                            screenState.openDetails(card.modelData.id)
+                            screenState.openDetails(card.rowKey)
                             detailsDialog.open()
                         }
                     }
@@ -158,7 +168,7 @@ Item {
                                 implicitHeight: 44
                                 radius: 12
                                 color: AppTheme.withOpacity(card.statusInk, 0.12)
-                                AppIcon { anchors.centerIn: parent; name: card.modelData.statusIcon; color: card.statusInk; size: 24 }
+                                AppIcon { anchors.centerIn: parent; name: card.statusIcon; color: card.statusInk; size: 24 }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
@@ -166,7 +176,7 @@ Item {
                                 AppText {
                                     objectName: "adminBugSubject"
                                     Layout.fillWidth: true
-                                    text: card.modelData.subject
+                                    text: card.subject
                                     font.pixelSize: 16
                                     font.weight: Font.Bold
                                     color: Theme.current.text
@@ -177,43 +187,43 @@ Item {
                                     spacing: 6
                                     AdminBadge {
                                         objectName: "adminBugStatus"
-                                        text: card.modelData.statusLabel
+                                        text: card.statusLabel
                                         ink: card.statusInk
                                     }
                                     AdminBadge {
                                         objectName: "adminBugCategory"
-                                        text: card.modelData.category
+                                        text: card.category
                                         ink: page.accentInk
                                     }
                                 }
                             }
                             ToolButton {
-                                objectName: "adminBugMenu_" + card.modelData.id
+                                objectName: "adminBugMenu_" + card.rowKey
                                 Layout.alignment: Qt.AlignTop
                                 contentItem: AppIcon { name: "more_vert"; color: Theme.current.text; size: 24 }
                                 onClicked: cardMenu.open()
                                 AppMenu {
                                     id: cardMenu
                                     MenuItem {
-                                        objectName: "adminBugDetails_" + card.modelData.id
+                                        objectName: "adminBugDetails_" + card.rowKey
                                         text: page.same("details")
                                         onTriggered: {
-                                            screenState.openDetails(card.modelData.id)
+                                            screenState.openDetails(card.rowKey)
                                             detailsDialog.open()
                                         }
                                     }
                                     MenuItem {
-                                        objectName: "adminBugChangeStatus_" + card.modelData.id
+                                        objectName: "adminBugChangeStatus_" + card.rowKey
                                         text: page.same("changeStatus")
-                                        onTriggered: screenState.startStatusChange(card.modelData.id)
+                                        onTriggered: screenState.startStatusChange(card.rowKey)
                                     }
                                 }
                             }
                         }
                         AppText {
                             Layout.fillWidth: true
-                            visible: card.modelData.description !== ""
-                            text: card.modelData.description
+                            visible: card.description !== ""
+                            text: card.description
                             color: Theme.current.secondaryText
                             maximumLineCount: 2
                             elide: Text.ElideRight
@@ -224,21 +234,21 @@ Item {
                             AppIcon { name: "person"; size: 16; color: Theme.current.secondaryText }
                             AppText {
                                 objectName: "adminBugUser"
-                                text: card.modelData.userName
+                                text: card.userName
                                 font.pixelSize: 13
                                 color: Theme.current.secondaryText
                                 wrapMode: Text.NoWrap
                             }
                             AppIcon {
                                 Layout.leftMargin: 12
-                                visible: card.modelData.userEmail !== ""
+                                visible: card.userEmail !== ""
                                 name: "email"
                                 size: 16
                                 color: Theme.current.secondaryText
                             }
                             AppText {
                                 Layout.fillWidth: true
-                                text: card.modelData.userEmail
+                                text: card.userEmail
                                 font.pixelSize: 13
                                 color: Theme.current.secondaryText
                                 wrapMode: Text.NoWrap
@@ -251,7 +261,7 @@ Item {
                             AppIcon { name: "access_time"; size: 16; color: Theme.current.secondaryText }
                             AppText {
                                 objectName: "adminBugCreated"
-                                text: card.modelData.createdLine
+                                text: card.createdLine
                                 font.pixelSize: 12
                                 color: Theme.current.secondaryText
                                 wrapMode: Text.NoWrap
@@ -259,8 +269,8 @@ Item {
                             AppText {
                                 objectName: "adminBugUpdated"
                                 Layout.leftMargin: 12
-                                visible: card.modelData.updatedLine !== ""
-                                text: card.modelData.updatedLine
+                                visible: card.updatedLine !== ""
+                                text: card.updatedLine
                                 font.pixelSize: 12
                                 color: Theme.current.secondaryText
                                 wrapMode: Text.NoWrap

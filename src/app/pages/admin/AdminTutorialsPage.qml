@@ -125,20 +125,29 @@ Item {
 
                 delegate: Rectangle {
                     id: card
-                    required property var modelData
-                    objectName: "adminTutorialCard_" + modelData.id
+                    required property string rowKey
+                    required property string title
+                    required property bool isPublished
+                    required property string publishedLabel
+                    required property string languageLabel
+                    required property string description
+                    required property string createdLine
+                    required property bool hasVideo
+                    required property string toggleLabel
+                    required property string toggleIcon
+                    objectName: "adminTutorialCard_" + card.rowKey
                     x: 16
                     width: ListView.view.width - 32
                     implicitHeight: cardColumn.implicitHeight + 32
                     radius: 16
                     color: Theme.current.colorScheme.surface
-                    border.width: modelData.isPublished ? 2 : 1
-                    border.color: modelData.isPublished ? AppTheme.withOpacity(page.greenInk, 0.6) : Theme.current.border
+                    border.width: card.isPublished ? 2 : 1
+                    border.color: card.isPublished ? AppTheme.withOpacity(page.greenInk, 0.6) : Theme.current.border
 
                     MouseArea {
                         anchors.fill: parent
                         onClicked: {
-                            screenState.openDetails(card.modelData.id)
+                            screenState.openDetails(card.rowKey)
                             detailsDialog.open()
                         }
                     }
@@ -160,7 +169,7 @@ Item {
                                 AppText {
                                     objectName: "adminTutorialTitle"
                                     Layout.fillWidth: true
-                                    text: card.modelData.title
+                                    text: card.title
                                     font.pixelSize: 16
                                     font.weight: Font.Bold
                                     color: Theme.current.text
@@ -171,44 +180,44 @@ Item {
                                     spacing: 6
                                     AdminBadge {
                                         objectName: "adminTutorialPublished"
-                                        text: card.modelData.publishedLabel
-                                        ink: card.modelData.isPublished ? page.greenInk : page.orangeInk
+                                        text: card.publishedLabel
+                                        ink: card.isPublished ? page.greenInk : page.orangeInk
                                     }
                                     AdminBadge {
                                         objectName: "adminTutorialLanguage"
-                                        text: card.modelData.languageLabel
+                                        text: card.languageLabel
                                         ink: page.accentInk
                                     }
                                 }
                             }
                             ToolButton {
-                                objectName: "adminTutorialMenu_" + card.modelData.id
+                                objectName: "adminTutorialMenu_" + card.rowKey
                                 Layout.alignment: Qt.AlignTop
                                 contentItem: AppIcon { name: "more_vert"; color: Theme.current.text; size: 24 }
                                 onClicked: cardMenu.open()
                                 AppMenu {
                                     id: cardMenu
                                     MenuItem {
-                                        objectName: "adminTutorialDetails_" + card.modelData.id
+                                        objectName: "adminTutorialDetails_" + card.rowKey
                                         text: page.same("details")
                                         onTriggered: {
-                                            screenState.openDetails(card.modelData.id)
+                                            screenState.openDetails(card.rowKey)
                                             detailsDialog.open()
                                         }
                                     }
                                     MenuItem {
-                                        objectName: "adminTutorialEdit_" + card.modelData.id
+                                        objectName: "adminTutorialEdit_" + card.rowKey
                                         text: page.same("edit")
-                                        onTriggered: tutorialDialog.openFor(card.modelData.id)
+                                        onTriggered: tutorialDialog.openFor(card.rowKey)
                                     }
                                     MenuItem {
                                         id: toggleItem
-                                        objectName: "adminTutorialToggle_" + card.modelData.id
-                                        text: card.modelData.toggleLabel
-                                        onTriggered: screenState.togglePublish(card.modelData.id)
+                                        objectName: "adminTutorialToggle_" + card.rowKey
+                                        text: card.toggleLabel
+                                        onTriggered: screenState.togglePublish(card.rowKey)
                                         contentItem: Row {
                                             spacing: 12
-                                            AppIcon { anchors.verticalCenter: parent.verticalCenter; name: card.modelData.toggleIcon; color: Theme.current.text; size: 20 }
+                                            AppIcon { anchors.verticalCenter: parent.verticalCenter; name: card.toggleIcon; color: Theme.current.text; size: 20 }
                                             Text {
                                                 anchors.verticalCenter: parent.verticalCenter
                                                 text: toggleItem.text
@@ -219,9 +228,9 @@ Item {
                                     }
                                     MenuItem {
                                         id: deleteItem
-                                        objectName: "adminTutorialDelete_" + card.modelData.id
+                                        objectName: "adminTutorialDelete_" + card.rowKey
                                         text: page.same("delete")
-                                        onTriggered: deleteDialog.ask(card.modelData.id)
+                                        onTriggered: deleteDialog.ask(card.rowKey)
                                         contentItem: Text {
                                             text: deleteItem.text
                                             font: deleteItem.font
@@ -234,8 +243,8 @@ Item {
                         }
                         AppText {
                             Layout.fillWidth: true
-                            visible: card.modelData.description !== ""
-                            text: card.modelData.description
+                            visible: card.description !== ""
+                            text: card.description
                             color: Theme.current.secondaryText
                             maximumLineCount: 2
                             elide: Text.ElideRight
@@ -247,20 +256,20 @@ Item {
                             AppText {
                                 objectName: "adminTutorialCreated"
                                 Layout.fillWidth: true
-                                text: card.modelData.createdLine
+                                text: card.createdLine
                                 font.pixelSize: 12
                                 color: Theme.current.secondaryText
                                 wrapMode: Text.NoWrap
                             }
                             AppIcon {
-                                visible: card.modelData.hasVideo
+                                visible: card.hasVideo
                                 name: "play_circle_outline"
                                 size: 16
                                 color: page.accentInk
                             }
                             AppText {
                                 objectName: "adminTutorialVideo"
-                                visible: card.modelData.hasVideo
+                                visible: card.hasVideo
                                 text: page.same("videoAvailable")
                                 font.pixelSize: 12
                                 color: page.accentInk

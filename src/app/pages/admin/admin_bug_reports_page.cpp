@@ -3,6 +3,7 @@
 #include "app/pages/admin/admin_record_fields.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/exception.h"
+#include "platform/record_text.h"
 #include "services/firestore_service.h"
 #include "translate/admin/admin_notifications_translations.h"
 
@@ -26,7 +27,7 @@ const StatusLook kStatuses[] = {
     {"closed", "statusClosed", "grey", "close"},
 };
 
-QString statusOf(const Value &report) { return admin_fields::text(report, "status").value_or(QStringLiteral("pending")); }
+QString statusOf(const Value &report) { return value::textAt(report, "status").value_or(QStringLiteral("pending")); }
 
 const StatusLook *lookOf(const QString &status)
 {
@@ -83,7 +84,7 @@ std::vector<Value> AdminBugReportsPageState::filterReports(const std::vector<Val
         if (!needle.isEmpty()) {
             bool found = false;
             for (const char *field : {"subject", "description", "userName", "category"})
-                found = found || admin_fields::text(report, field).value_or(QString()).toLower().contains(needle);
+                found = found || value::textOf(report, field).toLower().contains(needle);
             if (!found)
                 continue;
         }
@@ -103,16 +104,16 @@ QVariantList AdminBugReportsPageState::reports() const
         const QString status = statusOf(report);
         const StatusLook *look = lookOf(status);
         out.append(QVariantMap{
-            {"id", admin_fields::text(report, "id").value_or(QString())},
-            {"subject", admin_fields::text(report, "subject").value_or(same("noSubject"))},
+            {"id", value::textOf(report, "id")},
+            {"subject", value::textAt(report, "subject").value_or(same("noSubject"))},
             {"status", status},
             {"statusLabel", look ? same(look->label) : status},
             {"statusColor", QString::fromLatin1(look ? look->color : "grey")},
             {"statusIcon", QString::fromLatin1(look ? look->icon : "help_outline")},
-            {"category", admin_fields::text(report, "category").value_or(same("otherCategory"))},
-            {"description", admin_fields::text(report, "description").value_or(QString())},
-            {"userName", admin_fields::text(report, "userName").value_or(same("unknownUser"))},
-            {"userEmail", admin_fields::text(report, "userEmail").value_or(QString())},
+            {"category", value::textAt(report, "category").value_or(same("otherCategory"))},
+            {"description", value::textOf(report, "description")},
+            {"userName", value::textAt(report, "userName").value_or(same("unknownUser"))},
+            {"userEmail", value::textOf(report, "userEmail")},
             {"createdLine", same("createdOn") + timeText(admin_fields::seconds(report, "createdAt"))},
             {"updatedLine", updatedLater(report) ? same("updatedOn") + timeText(admin_fields::seconds(report, "updatedAt"))
                                                  : QString()},

@@ -69,5 +69,8 @@ private:
     QString m_detailsId;
     QVariantList m_detailsRows;
     std::optional<Change> m_change;
-    RowListModel m_cards{QStringLiteral("id"), this};
+    RowListModel m_cards{QStringLiteral("id"),
+                         {"subject", "statusLabel", "statusColor", "statusIcon", "category", "description", "userName",
+                          "userEmail", "createdLine", "updatedLine"},
+                         this};
 };

@@ -3,6 +3,7 @@
 #include "app/pages/admin/admin_record_fields.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/exception.h"
+#include "platform/record_text.h"
 #include "translate/admin/admin_notifications_translations.h"
 
 #include <QPointer>
@@ -48,7 +49,7 @@ const Value *AdminLiveListState::recordById(const QString &id) const
     if (!m_records)
         return nullptr;
     for (const Value &record : *m_records)
-        if (admin_fields::text(record, "id") == id)
+        if (value::textAt(record, "id") == id)
             return &record;
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "platform/exception.h"
 #include "platform/firebase/functions.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 #include "services/firestore_service.h"
 #include "translate/admin/admin_notifications_translations.h"
 
@@ -26,9 +27,9 @@ QString same(const char *key) { return AdminContentTranslations::text(QString::f
 
 QString idOf(const Value &record)
 {
-    if (auto id = admin_fields::text(record, "id"))
+    if (auto id = value::textAt(record, "id"))
         return *id;
-    return admin_fields::text(record, "uid").value_or(QString());
+    return value::textOf(record, "uid");
 }
 
 bool knownType(const QString &type)
@@ -45,7 +46,7 @@ QString entryOf(const Value &templ, const char *field, const char *language)
     auto it = templ.find(field);
     if (it == templ.end() || !it->is_object())
         return {};
-    return admin_fields::text(*it, language).value_or(QString());
+    return value::textOf(*it, language);
 }
 
 // The page language's entry, even an empty one; the French one only when the language has none.
@@ -53,7 +54,7 @@ QString localizedEntry(const Value &templ, const char *field, const QString &lan
 {
     auto it = templ.find(field);
     if (it != templ.end() && it->is_object())
-        if (const auto own = admin_fields::text(*it, language.toLatin1().constData()))
+        if (const auto own = value::textAt(*it, language.toLatin1().constData()))
             return *own;
     return entryOf(templ, field, "fr");
 }
@@ -121,7 +122,7 @@ QVariantList AdminNotificationsPageState::templates() const
     const QString lang = language();
     const QString previewLabels[] = {same("french"), same("english"), same("turkish")};
     for (const Value &templ : *records()) {
-        const std::optional<QString> type = admin_fields::text(templ, "type");
+        const std::optional<QString> type = value::textAt(templ, "type");
         if (m_selectedTemplateType != QLatin1String("all") && type != m_selectedTemplateType)
             continue;
         QVariantList previews;
@@ -132,7 +133,7 @@ QVariantList AdminNotificationsPageState::templates() const
         auto active = templ.find("isActive");
         out.append(QVariantMap{
             {"id", idOf(templ)},
-            {"name", admin_fields::text(templ, "name").value_or(QString())},
+            {"name", value::textOf(templ, "name")},
             {"isActive", active == templ.end() || !active->is_boolean() || active->get<bool>()},
             {"typeLine", same("typeLabel") + QStringLiteral(": ") + typeText(lang, type)},
             {"title", localizedEntry(templ, "titles", lang)},
@@ -178,13 +179,13 @@ QVariant AdminNotificationsPageState::dialogValues(const QString &templateId) co
     const Value *templ = templateId.isEmpty() ? nullptr : recordById(templateId);
     const Value none = Value::object();
     const Value &t = templ ? *templ : none;
-    QString type = admin_fields::text(t, "type").value_or(QString());
+    QString type = value::textOf(t, "type");
     if (!knownType(type))
         type = QStringLiteral("system");
     return QVariantMap{
         {"recordId", templ ? templateId : QString()},
         {"dialogTitle", this->t(templ ? QStringLiteral("editTemplate") : QStringLiteral("createTemplate"))},
-        {"name", admin_fields::text(t, "name").value_or(QString())},
+        {"name", value::textOf(t, "name")},
         {"type", type},
         {"titleFr", entryOf(t, "titles", "fr")},
         {"titleEn", entryOf(t, "titles", "en")},
@@ -343,7 +344,7 @@ QVariantList AdminNotificationsPageState::sendTemplates() const
 {
     QVariantList out;
     for (const Value &templ : m_sendTemplates)
-        out.append(QVariantMap{{"id", idOf(templ)}, {"name", admin_fields::text(templ, "name").value_or(QString())}});
+        out.append(QVariantMap{{"id", idOf(templ)}, {"name", value::textOf(templ, "name")}});
     return out;
 }
 

@@ -9,14 +9,6 @@
 // Lenient reads of a console record map: a field of another type than expected reads as missing.
 namespace admin_fields {
 
-inline std::optional<QString> text(const Value &record, const char *field)
-{
-    auto it = record.find(field);
-    if (it == record.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
-
 // True only for a stored true.
 inline bool flag(const Value &record, const char *field)
 {

@@ -245,16 +245,6 @@ void AdminRecordPageState::chooseDetailsAction(const QString &key)
 
 namespace admin_records {
 
-std::optional<QString> textOf(const Value &map, const char *field)
-{
-    if (!map.is_object())
-        return std::nullopt;
-    auto it = map.find(field);
-    if (it == map.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
-
 std::optional<double> numberOf(const Value &map, const char *field)
 {
     if (!map.is_object())

@@ -201,8 +201,6 @@ private:
 
 namespace admin_records {
 
-// A text field; none when missing, null or not a text.
-std::optional<QString> textOf(const Value &map, const char *field);
 // A number field; none when missing or not a number.
 std::optional<double> numberOf(const Value &map, const char *field);
 // Whole Unix seconds; 0 when missing or not a number.

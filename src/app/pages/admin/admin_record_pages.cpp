@@ -4,6 +4,7 @@
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/desktop/url_launcher.h"
 #include "platform/exception.h"
+#include "platform/record_text.h"
 #include "providers/firestore_service_provider.h"
 #include "providers/url_launcher_provider.h"
 #include "services/currency_service.h"
@@ -63,7 +64,7 @@ QString lowerTextOf(const Value &map, const char *field)
 
 QString textOr(const Value &map, const char *field, const QString &fallback)
 {
-    return textOf(map, field).value_or(fallback);
+    return value::textAt(map, field).value_or(fallback);
 }
 
 // A stored number as the records show it; `fallback` when missing.
@@ -83,7 +84,7 @@ QString yesNo(bool yes) { return tx(yes ? "yes" : "no"); }
 namespace {
 
 // The status as the filter and the card read it.
-QString propertyStatus(const Value &property) { return textOf(property, "status").value_or(QStringLiteral("vacant")); }
+QString propertyStatus(const Value &property) { return value::textAt(property, "status").value_or(QStringLiteral("vacant")); }
 
 } // namespace
 
@@ -199,7 +200,7 @@ QCoro::Task<> AdminPropertiesPageState::_deleteProperty(QString propertyId)
         if (!record)
             co_return;
         // A property without an owner is not deleted from the console.
-        const QString owner = textOf(*record, "ownerId").value_or(QString());
+        const QString owner = value::textOf(*record, "ownerId");
         if (owner.isEmpty())
             co_return;
         co_await property_removal::removeProperty(service, propertyId, owner, *record, QStringLiteral("fr"));
@@ -215,7 +216,7 @@ QCoro::Task<> AdminPropertiesPageState::_deleteProperty(QString propertyId)
 
 namespace {
 
-bool hasLease(const Value &tenant) { return !textOf(tenant, "currentLeaseId").value_or(QString()).isEmpty(); }
+bool hasLease(const Value &tenant) { return !value::textOf(tenant, "currentLeaseId").isEmpty(); }
 
 } // namespace
 
@@ -500,7 +501,7 @@ DocumentLook lookOf(const QString &type)
     return {"insert_drive_file", "grey"};
 }
 
-QString documentUrl(const Value &document) { return textOf(document, "url").value_or(QString()); }
+QString documentUrl(const Value &document) { return value::textOf(document, "url"); }
 
 } // namespace
 

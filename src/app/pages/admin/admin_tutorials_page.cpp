@@ -3,6 +3,7 @@
 #include "app/pages/admin/admin_record_fields.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/exception.h"
+#include "platform/record_text.h"
 #include "services/firestore_service.h"
 #include "translate/admin/admin_notifications_translations.h"
 
@@ -75,13 +76,13 @@ std::vector<Value> AdminTutorialsPageState::filterTutorials(const std::vector<Va
     const QString needle = query.toLower();
     std::vector<Value> out;
     for (const Value &tutorial : tutorials) {
-        if (!needle.isEmpty() && !admin_fields::text(tutorial, "title").value_or(QString()).toLower().contains(needle)
-            && !admin_fields::text(tutorial, "description").value_or(QString()).toLower().contains(needle))
+        if (!needle.isEmpty() && !value::textOf(tutorial, "title").toLower().contains(needle)
+            && !value::textOf(tutorial, "description").toLower().contains(needle))
             continue;
         const bool published = admin_fields::flag(tutorial, "isPublished");
         if ((status == QLatin1String("published") && !published) || (status == QLatin1String("unpublished") && published))
             continue;
-        if (language != QLatin1String("all") && admin_fields::text(tutorial, "language") != language)
+        if (language != QLatin1String("all") && value::textAt(tutorial, "language") != language)
             continue;
         out.push_back(tutorial);
     }
@@ -96,14 +97,14 @@ QVariantList AdminTutorialsPageState::tutorials() const
     for (const Value &tutorial : filterTutorials(*records(), searchQuery(), selectedStatus(), m_selectedLanguage)) {
         const bool published = admin_fields::flag(tutorial, "isPublished");
         out.append(QVariantMap{
-            {"id", admin_fields::text(tutorial, "id").value_or(QString())},
-            {"title", admin_fields::text(tutorial, "title").value_or(same("untitled"))},
+            {"id", value::textOf(tutorial, "id")},
+            {"title", value::textAt(tutorial, "title").value_or(same("untitled"))},
             {"isPublished", published},
             {"publishedLabel", same(published ? "isPublished" : "isUnpublished")},
-            {"languageLabel", languageLabel(admin_fields::text(tutorial, "language"))},
-            {"description", admin_fields::text(tutorial, "description").value_or(QString())},
+            {"languageLabel", languageLabel(value::textAt(tutorial, "language"))},
+            {"description", value::textOf(tutorial, "description")},
             {"createdLine", same("createdOn") + dateText(tutorial)},
-            {"hasVideo", !admin_fields::text(tutorial, "videoUrl").value_or(QString()).isEmpty()},
+            {"hasVideo", !value::textOf(tutorial, "videoUrl").isEmpty()},
             {"toggleLabel", same(published ? "unpublish" : "publish")},
             {"toggleIcon", QString::fromLatin1(published ? "visibility_off" : "visibility")},
         });
@@ -124,11 +125,11 @@ void AdminTutorialsPageState::openDetails(const QString &tutorialId)
     m_detailsId = tutorialId;
     auto row = [](const char *label, const QString &value) { return QVariantMap{{"label", same(label)}, {"value", value}}; };
     m_detailsRows = {
-        row("fieldTitle", shownOrNA(admin_fields::text(*tutorial, "title"))),
-        row("fieldDescription", shownOrNA(admin_fields::text(*tutorial, "description"))),
-        row("fieldLanguage", shownOrNA(admin_fields::text(*tutorial, "language"))),
+        row("fieldTitle", shownOrNA(value::textAt(*tutorial, "title"))),
+        row("fieldDescription", shownOrNA(value::textAt(*tutorial, "description"))),
+        row("fieldLanguage", shownOrNA(value::textAt(*tutorial, "language"))),
         row("fieldPublished", same(admin_fields::flag(*tutorial, "isPublished") ? "yes" : "no")),
-        row("fieldVideoUrl", shownOrNA(admin_fields::text(*tutorial, "videoUrl"))),
+        row("fieldVideoUrl", shownOrNA(value::textAt(*tutorial, "videoUrl"))),
         row("fieldCreated", dateText(*tutorial)),
     };
     emit detailsChanged();
@@ -143,10 +144,10 @@ QVariant AdminTutorialsPageState::dialogValues(const QString &tutorialId)
     return QVariantMap{
         {"recordId", tutorial ? tutorialId : QString()},
         {"dialogTitle", same(tutorial ? "editTutorial" : "createTutorial")},
-        {"title", admin_fields::text(t, "title").value_or(QString())},
-        {"description", admin_fields::text(t, "description").value_or(QString())},
-        {"language", admin_fields::text(t, "language").value_or(QStringLiteral("fr"))},
-        {"videoUrl", admin_fields::text(t, "videoUrl").value_or(QString())},
+        {"title", value::textOf(t, "title")},
+        {"description", value::textOf(t, "description")},
+        {"language", value::textAt(t, "language").value_or(QStringLiteral("fr"))},
+        {"videoUrl", value::textOf(t, "videoUrl")},
         {"isPublished", admin_fields::flag(t, "isPublished")},
     };
 }

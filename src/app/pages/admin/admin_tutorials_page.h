@@ -82,5 +82,8 @@ private:
     QVariantList m_detailsRows;
     QString m_videoUrlError;
     bool m_dialogOpen = false;
-    RowListModel m_cards{QStringLiteral("id"), this};
+    RowListModel m_cards{QStringLiteral("id"),
+                         {"title", "isPublished", "publishedLabel", "languageLabel", "description", "createdLine", "hasVideo",
+                          "toggleLabel", "toggleIcon"},
+                         this};
 };

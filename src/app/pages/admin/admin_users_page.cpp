@@ -3,6 +3,7 @@
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/async/clock.h"
 #include "platform/exception.h"
+#include "platform/record_text.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
 #include "translate/admin/admin_translations.h"
@@ -15,15 +16,6 @@ namespace {
 constexpr qint64 kActiveWindowSeconds = 2592000; // 30 days
 
 QString tx(const char *key) { return AdminConsoleTranslations::text(QString::fromLatin1(key)); }
-
-// A text field; none when missing, null or not a text.
-std::optional<QString> textOf(const Value &user, const char *field)
-{
-    auto it = user.find(field);
-    if (it == user.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
 
 bool flagOf(const Value &user, const char *field)
 {
@@ -60,9 +52,9 @@ QString wholeText(double n) { return QString::number(qint64(n)); }
 
 QString userIdOf(const Value &user)
 {
-    if (auto id = textOf(user, "id"))
+    if (auto id = value::textAt(user, "id"))
         return *id;
-    return textOf(user, "uid").value_or(QString());
+    return value::textOf(user, "uid");
 }
 
 QString dateText(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd/MM/yyyy")); }
@@ -95,15 +87,15 @@ QVariant AdminUsersModel::data(const QModelIndex &index, int role) const
     case UserIdRole:
         return userIdOf(user);
     case NameRole:
-        return textOf(user, "fullName").value_or(tx("noName"));
+        return value::textAt(user, "fullName").value_or(tx("noName"));
     case InitialRole: {
-        const QString name = textOf(user, "fullName").value_or(tx("noName"));
+        const QString name = value::textAt(user, "fullName").value_or(tx("noName"));
         return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
     }
     case EmailRole:
-        return textOf(user, "email").value_or(QString());
+        return value::textOf(user, "email");
     case PhotoUrlRole:
-        return textOf(user, "profilePhotoUrl").value_or(QString());
+        return value::textOf(user, "profilePhotoUrl");
     case IsAdminRole:
         return flagOf(user, "isAdmin") || flagOf(user, "isSuperAdmin");
     case CreatedRole: {
@@ -141,8 +133,8 @@ std::vector<Value> AdminUsersPageState::filterUsers(const std::vector<Value> &us
     const qint64 cutoff = nowSeconds - kActiveWindowSeconds;
     std::vector<Value> out;
     for (const Value &user : users) {
-        if (!needle.isEmpty() && !textOf(user, "fullName").value_or(QString()).toLower().contains(needle)
-            && !textOf(user, "email").value_or(QString()).toLower().contains(needle))
+        if (!needle.isEmpty() && !value::textOf(user, "fullName").toLower().contains(needle)
+            && !value::textOf(user, "email").toLower().contains(needle))
             continue;
         bool keep = true;
         if (filter == QLatin1String("active"))
@@ -380,7 +372,7 @@ void AdminUsersPageState::openDetails(const QString &userId)
     const Value *user = userById(userId);
     if (!user)
         return;
-    m_detailsName = textOf(*user, "fullName").value_or(tx("userFallback"));
+    m_detailsName = value::textAt(*user, "fullName").value_or(tx("userFallback"));
     m_detailsRows.clear();
     const std::pair<const char *, const char *> rows[] = {{"email", "email"},     {"phone", "phone"},
                                                           {"country", "country"}, {"city", "city"},

@@ -5,10 +5,24 @@ import Zelvo512
 // One lease in the list: names, badge, the days strip, dates and rent. A tap anywhere opens it.
 Rectangle {
     id: card
-    property var view: ({})
+    required property string rowKey
+    required property string propertyName
+    required property string tenantName
+    required property string badgeText
+    required property color badgeColor
+    required property bool expired
+    required property bool showStrip
+    required property bool stripExpired
+    required property string stripText
+    required property color stripColor
+    required property string startLabel
+    required property string startText
+    required property string endLabel
+    required property string endText
+    required property string rentText
+    required property string perMonthText
     signal opened()
 
-    readonly property bool expired: view.expired === true
     readonly property color red: "#F44336"
     readonly property color mainText: expired ? (Theme.current.dark ? "#FF8A80" : "#C62828") : Theme.current.text
 
@@ -36,7 +50,7 @@ Rectangle {
                 AppText {
                     objectName: "cardProperty"
                     Layout.fillWidth: true
-                    text: card.view.propertyName ?? ""
+                    text: card.propertyName
                     color: card.mainText
                     font.weight: Font.Bold
                     font.pixelSize: 16
@@ -45,25 +59,25 @@ Rectangle {
                 AppText {
                     objectName: "cardTenant"
                     Layout.fillWidth: true
-                    text: card.view.tenantName ?? ""
+                    text: card.tenantName
                     color: Theme.current.secondaryText
                     elide: Text.ElideRight
                 }
             }
             ContractStatusBadge {
                 objectName: "cardBadge"
-                text: card.view.badgeText ?? ""
-                tint: card.view.badgeColor ?? AppTheme.accentAmber
+                text: card.badgeText
+                tint: card.badgeColor
             }
         }
 
         Rectangle {
             objectName: "daysStrip"
-            visible: card.view.showStrip === true
+            visible: card.showStrip
             Layout.fillWidth: true
             implicitHeight: stripRow.implicitHeight + 12
             radius: 8
-            color: AppTheme.withOpacity(card.view.stripColor ?? "orange", 0.12)
+            color: AppTheme.withOpacity(card.stripColor, 0.12)
             RowLayout {
                 id: stripRow
                 x: 10
@@ -71,15 +85,15 @@ Rectangle {
                 width: parent.width - 20
                 spacing: 8
                 AppIcon {
-                    name: card.view.stripExpired ? "warning" : "calendar_today"
+                    name: card.stripExpired ? "warning" : "calendar_today"
                     size: 16
-                    color: card.view.stripColor ?? "orange"
+                    color: card.stripColor
                 }
                 AppText {
                     objectName: "daysStripText"
                     Layout.fillWidth: true
-                    text: card.view.stripText ?? ""
-                    color: AppTheme.ink(card.view.stripColor ?? "orange", Theme.current.dark)
+                    text: card.stripText
+                    color: AppTheme.ink(card.stripColor, Theme.current.dark)
                     font.weight: Font.DemiBold
                 }
             }
@@ -90,13 +104,13 @@ Rectangle {
             spacing: 16
             ColumnLayout {
                 spacing: 2
-                AppText { text: card.view.startLabel ?? ""; color: Theme.current.secondaryText; font.pixelSize: 12 }
-                AppText { objectName: "cardStart"; text: card.view.startText ?? ""; color: card.mainText }
+                AppText { text: card.startLabel; color: Theme.current.secondaryText; font.pixelSize: 12 }
+                AppText { objectName: "cardStart"; text: card.startText; color: card.mainText }
             }
             ColumnLayout {
                 spacing: 2
-                AppText { text: card.view.endLabel ?? ""; color: Theme.current.secondaryText; font.pixelSize: 12 }
-                AppText { objectName: "cardEnd"; text: card.view.endText ?? ""; color: card.mainText }
+                AppText { text: card.endLabel; color: Theme.current.secondaryText; font.pixelSize: 12 }
+                AppText { objectName: "cardEnd"; text: card.endText; color: card.mainText }
             }
             Item { Layout.fillWidth: true }
             ColumnLayout {
@@ -104,13 +118,13 @@ Rectangle {
                 AppText {
                     objectName: "cardRent"
                     Layout.alignment: Qt.AlignRight
-                    text: card.view.rentText ?? ""
+                    text: card.rentText
                     color: card.mainText
                     font.weight: Font.Bold
                 }
                 AppText {
                     Layout.alignment: Qt.AlignRight
-                    text: card.view.perMonthText ?? ""
+                    text: card.perMonthText
                     color: Theme.current.secondaryText
                     font.pixelSize: 12
                 }

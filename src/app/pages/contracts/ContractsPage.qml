@@ -150,12 +150,11 @@ Page {
                 bottomMargin: 88
                 clip: true
                 delegate: ContractCard {
-                    required property var modelData
+                    id: contractCard
                     required property int index
                     objectName: "contractCard_" + index
                     width: ListView.view.width
-                    view: modelData
-                    onOpened: screenState.openContract(modelData.id) // qmllint disable unqualified
+                    onOpened: screenState.openContract(contractCard.rowKey) // qmllint disable unqualified
                 }
             }
             // Pulled past the top (drag, wheel) or F5: the names are read again.

@@ -7,6 +7,7 @@
 #include "platform/async/first_value.h"
 #include "platform/exception.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 #include "services/firestore_service.h"
 #include "services/payment_notification_service.h"
 
@@ -26,14 +27,6 @@ constexpr CurrencyEntry kCurrencies[] = {
 
 constexpr qint64 kDayMs = 86400LL * 1000;
 constexpr qint64 kTenYearsMs = 3650 * kDayMs;
-
-QString textOf(const Value &record, const char *key)
-{
-    if (!record.is_object())
-        return {};
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? value::toQString(*it) : QString();
-}
 
 QString wholeNumberText(double amount) { return QString::number(std::round(amount), 'f', 0); }
 
@@ -144,7 +137,7 @@ QCoro::Task<> AddEditContractPageState::_loadOccupiedPropertiesAndAssignedTenant
             const auto property = co_await service.getProperty(c.propertyId());
             occupied.insert(c.propertyId(), tenantName(tenant, QStringLiteral("Locataire inconnu")));
             const auto user = co_await service.getUserDocument(owner);
-            const QString ownerName = user ? textOf(*user, "fullName") : QString();
+            const QString ownerName = user ? value::textOf(*user, "fullName") : QString();
             assigned.insert(c.tenantId(),
                             {{"propertyTitle", propertyName(property, QStringLiteral("Bien inconnu"))},
                              {"ownerName", ownerName.isEmpty() ? QStringLiteral("Propriétaire") : ownerName}});
@@ -220,7 +213,7 @@ QVariantList AddEditContractPageState::propertyOptions() const
     QVariantList out{QVariantMap{{"value", QString()}, {"label", t(QStringLiteral("selectPropertyHint"))},
                                  {"disabled", false}, {"line1", QString()}, {"line2", QString()}}};
     for (const Value &p : m_properties) {
-        const QString id = textOf(p, "id");
+        const QString id = value::textOf(p, "id");
         if (id.isEmpty())
             continue;
         const auto occupant = m_occupiedProperties.constFind(id);
@@ -241,14 +234,14 @@ QVariantList AddEditContractPageState::tenantOptions() const
     QVariantList out{QVariantMap{{"value", QString()}, {"label", t(QStringLiteral("selectTenantHint"))},
                                  {"disabled", false}, {"line1", QString()}, {"line2", QString()}}};
     for (const Value &tenant : m_tenants) {
-        const QString id = textOf(tenant, "id");
+        const QString id = value::textOf(tenant, "id");
         if (id.isEmpty())
             continue;
         const auto assignment = m_assignedTenants.constFind(id);
         const bool taken = assignment != m_assignedTenants.constEnd();
         out.append(QVariantMap{
             {"value", id},
-            {"label", textOf(tenant, "fullName")},
+            {"label", value::textOf(tenant, "fullName")},
             {"disabled", taken},
             {"line1", taken ? replaced(t(QStringLiteral("tenantAssignedTo")), QStringLiteral("{property}"),
                                        assignment->value("propertyTitle").toString())
@@ -579,7 +572,7 @@ QCoro::Task<> AddEditContractPageState::scheduleReminders(FirestoreService &serv
     if (!contract)
         co_return;
     const auto property = co_await service.getProperty(propertyId);
-    QString title = property ? textOf(*property, "title") : QString();
+    QString title = property ? value::textOf(*property, "title") : QString();
     if (title.isEmpty())
         title = QStringLiteral("Bien inconnu");
     co_await PaymentNotificationService::scheduleContractNotifications(

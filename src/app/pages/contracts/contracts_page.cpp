@@ -4,6 +4,7 @@
 #include "contract_rules.h"
 #include "platform/async/settled.h"
 #include "platform/exception.h"
+#include "platform/record_text.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
 
@@ -13,17 +14,11 @@ namespace {
 const QStringList kFilterKeys{"all", "active", "expiring", "expired", "pending"};
 const QStringList kChipKeys{"filterAll", "filterActive", "filterExpiring", "filterExpired", "filterPending"};
 
-QString textOf(const Value &record, const char *key)
-{
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? value::toQString(*it) : QString();
-}
-
 QHash<QString, Value> byId(const RecordList &records)
 {
     QHash<QString, Value> out;
     for (const Value &r : records)
-        out.insert(textOf(r, "id"), r);
+        out.insert(value::textOf(r, "id"), r);
     return out;
 }
 } // namespace

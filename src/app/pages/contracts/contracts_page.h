@@ -86,5 +86,9 @@ private:
     // The leases and the names they show usually arrive in one go: the cards are built once.
     NextTurnCall m_rebuildSoon{this, [this] { rebuild(); }};
     QString m_emptyTitle;
-    RowListModel m_cards{QStringLiteral("id"), this};
+    RowListModel m_cards{QStringLiteral("id"),
+                         {"propertyName", "tenantName", "badgeText", "badgeColor", "expired", "showStrip", "stripExpired",
+                          "stripText", "stripColor", "startLabel", "startText", "endLabel", "endText", "rentText",
+                          "perMonthText"},
+                         this};
 };

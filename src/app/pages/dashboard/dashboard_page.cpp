@@ -7,6 +7,7 @@
 #include "platform/async/first_value.h"
 #include "platform/exception.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 #include "providers/auth_notifier.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
@@ -24,13 +25,6 @@ QString idOf(const Value &record)
 {
     return record.is_object() && record.contains("id") && record["id"].is_string()
                ? QString::fromStdString(record["id"].get<std::string>())
-               : QString();
-}
-
-QString fieldOf(const Value &record, const char *field)
-{
-    return record.is_object() && record.contains(field) && record[field].is_string()
-               ? QString::fromStdString(record[field].get<std::string>())
                : QString();
 }
 
@@ -53,7 +47,7 @@ struct DashboardPageState::Lookup {
     {
         try {
             std::optional<RecordMap> record = co_await std::move(reading);
-            if (record && fieldOf(*record, "ownerId") == uid)
+            if (record && value::textOf(*record, "ownerId") == uid)
                 co_return std::optional<Value>(std::move(*record));
         } catch (...) {
         }
@@ -471,8 +465,8 @@ QCoro::Task<> DashboardPageState::readActivity(qint64 build)
     for (const char *list : {"recentPayments", "recentContracts"}) {
         const Value records = m_dashboardStats->value(list, Value::array());
         for (const Value &r : records) {
-            propertyIds << fieldOf(r, "propertyId");
-            tenantIds << fieldOf(r, "tenantId");
+            propertyIds << value::textOf(r, "propertyId");
+            tenantIds << value::textOf(r, "tenantId");
         }
     }
     NameLookup names = co_await _getContractsDetails(propertyIds, tenantIds);

@@ -1,6 +1,7 @@
 #include "dashboard_sections.h"
 
 #include "platform/async/clock.h"
+#include "platform/record_text.h"
 #include "services/currency_service.h"
 #include "services/rent_calendar.h"
 #include "translate/dashboard_translations.h"
@@ -19,13 +20,6 @@ const QString kRed = QStringLiteral("#F44336");
 QString tr(const QString &language, const char *key)
 {
     return DashboardTranslations::t(language, QLatin1String(key));
-}
-
-QString textOf(const Value &record, const char *field)
-{
-    if (!record.is_object() || !record.contains(field) || !record[field].is_string())
-        return {};
-    return QString::fromStdString(record[field].get<std::string>());
 }
 
 double numberOf(const Value &record, const char *field)
@@ -48,7 +42,7 @@ QString nameOf(const NameLookup &names, const QString &id, const char *field, co
     const auto it = names.constFind(id);
     if (it == names.constEnd())
         return fallback;
-    const QString name = textOf(*it, field);
+    const QString name = value::textOf(*it, field);
     return name.isEmpty() ? fallback : name;
 }
 
@@ -163,15 +157,15 @@ QVariantMap alertCard(const Value &alert, const QString &language, const QString
     const QString status = overdue ? withPlaceholder(tr(language, "overduePayment"), "{days}",
                                                      QString::number(std::llabs(days)))
                                    : withPlaceholder(tr(language, "upcomingPayment"), "{days}", QString::number(days));
-    const QString ownCurrency = textOf(alert, "currency");
-    return {{"contractId", textOf(alert, "contractId")},
+    const QString ownCurrency = value::textOf(alert, "currency");
+    return {{"contractId", value::textOf(alert, "contractId")},
             {"overdue", overdue},
             {"color", overdue ? QStringLiteral("#D32F2F") : QStringLiteral("#F57C00")},
             {"icon", overdue ? QStringLiteral("warning") : QStringLiteral("schedule")},
             {"statusText", status},
-            {"tenantName", textOf(alert, "tenantName")},
-            {"propertyTitle", textOf(alert, "propertyTitle")},
-            {"propertyAddress", textOf(alert, "propertyAddress")},
+            {"tenantName", value::textOf(alert, "tenantName")},
+            {"propertyTitle", value::textOf(alert, "propertyTitle")},
+            {"propertyAddress", value::textOf(alert, "propertyAddress")},
             {"amountText", CurrencyService::formatAmount(ownCurrency.isEmpty() ? currency : ownCurrency,
                                                          numberOf(alert, "monthlyRent"))},
             {"dueDateText", dateText(integerOf(alert, "dueDate"), language)},
@@ -229,8 +223,8 @@ QVariantList tenantsAtRisk(const Value &tenants, const QString &language)
     for (const Value &t : tenants) {
         if (cards.size() == 3)
             break;
-        const QString name = textOf(t, "fullName");
-        cards.append(QVariantMap{{"id", textOf(t, "id")}, {"name", name.isEmpty() ? tr(language, "tenant") : name}});
+        const QString name = value::textOf(t, "fullName");
+        cards.append(QVariantMap{{"id", value::textOf(t, "id")}, {"name", name.isEmpty() ? tr(language, "tenant") : name}});
     }
     return cards;
 }
@@ -244,13 +238,13 @@ QVariantList activityRows(const Value &recentPayments, const Value &recentContra
         for (const Value &p : recentPayments) {
             if (rows.size() == 5)
                 break;
-            const QString subtitle = nameOf(names, textOf(p, "tenantId"), "fullName", tenantFallback)
-                                     + QStringLiteral(" • ") + textOf(p, "propertyId").left(8) + QStringLiteral("...");
+            const QString subtitle = nameOf(names, value::textOf(p, "tenantId"), "fullName", tenantFallback)
+                                     + QStringLiteral(" • ") + value::textOf(p, "propertyId").left(8) + QStringLiteral("...");
             rows.append(QVariantMap{
                 {"icon", QStringLiteral("euro")},
                 {"title", tr(language, "paymentReceived")},
                 {"subtitle", subtitle},
-                {"amount", QStringLiteral("+") + CurrencyService::formatAmount(textOf(p, "currency"),
+                {"amount", QStringLiteral("+") + CurrencyService::formatAmount(value::textOf(p, "currency"),
                                                                                 numberOf(p, "amount"))},
                 {"color", kAmber},
                 {"time", formatTimeAgo(QDateTime::fromSecsSinceEpoch(integerOf(p, "paidAt")), language)}});
@@ -262,9 +256,9 @@ QVariantList activityRows(const Value &recentPayments, const Value &recentContra
             if (rows.size() == 5 || taken == 5)
                 break;
             ++taken;
-            const QString subtitle = nameOf(names, textOf(c, "tenantId"), "fullName", tenantFallback)
+            const QString subtitle = nameOf(names, value::textOf(c, "tenantId"), "fullName", tenantFallback)
                                      + QStringLiteral(" • ")
-                                     + nameOf(names, textOf(c, "propertyId"), "title", tr(language, "property"));
+                                     + nameOf(names, value::textOf(c, "propertyId"), "title", tr(language, "property"));
             rows.append(QVariantMap{
                 {"icon", QStringLiteral("description")},
                 {"title", tr(language, "contractSigned")},

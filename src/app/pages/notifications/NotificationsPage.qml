@@ -136,9 +136,17 @@ Item {
 
                 delegate: Rectangle {
                     id: card
-                    required property var modelData
-                    readonly property bool unread: !modelData.isRead
-                    objectName: "notificationCard_" + modelData.id
+                    required property string rowKey
+                    required property bool isRead
+                    required property string icon
+                    required property bool iconFilled
+                    required property string markColor
+                    required property string title
+                    required property string message
+                    required property string imageUrl
+                    required property string time
+                    readonly property bool unread: !card.isRead
+                    objectName: "notificationCard_" + card.rowKey
                     x: 16
                     width: ListView.view.width - 32
                     implicitHeight: content.implicitHeight + 32
@@ -150,7 +158,7 @@ Item {
 
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: page.screenState.tapNotification(card.modelData.id, card.unread)
+                        onClicked: page.screenState.tapNotification(card.rowKey, card.unread)
                     }
 
                     RowLayout {
@@ -165,13 +173,13 @@ Item {
                             Layout.preferredWidth: 48
                             Layout.preferredHeight: 48
                             radius: 12
-                            color: AppTheme.withOpacity(card.modelData.color, 0.1)
+                            color: AppTheme.withOpacity(card.markColor, 0.1)
                             AppIcon {
                                 objectName: "notificationIcon"
                                 anchors.centerIn: parent
-                                name: card.modelData.icon
-                                filled: card.modelData.iconFilled
-                                color: card.modelData.color
+                                name: card.icon
+                                filled: card.iconFilled
+                                color: card.markColor
                                 size: 24
                             }
                         }
@@ -183,7 +191,7 @@ Item {
                                 AppText {
                                     objectName: "notificationTitle"
                                     Layout.fillWidth: true
-                                    text: card.modelData.title
+                                    text: card.title
                                     font.pixelSize: 16
                                     font.weight: card.unread ? Font.Bold : Font.Medium
                                     color: Theme.current.text
@@ -200,13 +208,13 @@ Item {
                             AppText {
                                 objectName: "notificationMessage"
                                 Layout.fillWidth: true
-                                text: card.modelData.message
+                                text: card.message
                                 font.pixelSize: 13
                                 color: Theme.current.secondaryText
                             }
                             Item {
                                 objectName: "notificationImage"
-                                visible: card.modelData.imageUrl !== ""
+                                visible: card.imageUrl !== ""
                                 Layout.fillWidth: true
                                 Layout.preferredHeight: 150
                                 clip: true
@@ -214,7 +222,7 @@ Item {
                                 RoundedImage {
                                     anchors.fill: parent
                                     radius: 8
-                                    source: card.modelData.imageUrl
+                                    source: card.imageUrl
                                     fillMode: Image.PreserveAspectCrop
                                     asynchronous: true
                                     visible: status === Image.Ready
@@ -224,7 +232,7 @@ Item {
                                 objectName: "notificationTime"
                                 Layout.fillWidth: true
                                 visible: text !== ""
-                                text: card.modelData.time
+                                text: card.time
                                 font.pixelSize: 11
                                 color: Theme.current.secondaryText
                             }

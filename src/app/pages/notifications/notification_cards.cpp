@@ -1,6 +1,7 @@
 #include "notification_cards.h"
 
 #include "models/record_map.h"
+#include "platform/record_text.h"
 #include "translate/notifications_translations.h"
 
 #include <QDateTime>
@@ -10,12 +11,6 @@
 namespace notifications {
 
 namespace {
-
-QString textOf(const Value &map, const char *key)
-{
-    const Value *v = presentField(map, key);
-    return v && v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString();
-}
 
 QString french(const char *key)
 {
@@ -77,7 +72,7 @@ QString formatTime(qint64 createdAtSeconds, qint64 nowSeconds)
 
 QVariantMap card(const Value &record, qint64 nowSeconds)
 {
-    const QString type = textOf(record, "type");
+    const QString type = value::textOf(record, "type");
     // Only a missing type reads as "system"; a stored empty one is a type of its own.
     const TypeMark mark = markOf(presentField(record, "type") ? type : QStringLiteral("system"));
     const Value *isRead = presentField(record, "isRead");
@@ -85,13 +80,13 @@ QVariantMap card(const Value &record, qint64 nowSeconds)
     const qint64 created = createdAt && createdAt->is_number() ? qint64(createdAt->get<double>()) : 0;
     const Value *image = presentField(record, "imageUrl");
     return QVariantMap{
-        {"id", textOf(record, "id")},
+        {"id", value::textOf(record, "id")},
         {"type", type},
         {"icon", mark.icon},
         {"iconFilled", mark.filled},
         {"color", mark.color},
-        {"title", textOf(record, "title")},
-        {"message", textOf(record, "message")},
+        {"title", value::textOf(record, "title")},
+        {"message", value::textOf(record, "message")},
         {"isRead", isRead && isRead->is_boolean() && isRead->get<bool>()},
         {"imageUrl", image ? imageAddress(*image) : QString()},
         {"time", formatTime(created, nowSeconds)},

@@ -63,5 +63,7 @@ private:
     QString m_status = QStringLiteral("loading");
     QString m_errorText;
     std::vector<Value> m_records;
-    RowListModel m_cards{QStringLiteral("id"), this};
+    RowListModel m_cards{QStringLiteral("id"),
+                         {"isRead", "icon", "iconFilled", {"markColor", "color"}, "title", "message", "imageUrl", "time"},
+                         this};
 };

@@ -8,12 +8,11 @@
 #include "platform/async/first_value.h"
 #include "platform/exception.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 #include "services/firestore_service.h"
 #include "translate/payments_translations.h"
 
 #include <QSet>
-
-using payments::textOf;
 
 namespace {
 
@@ -116,11 +115,11 @@ QCoro::Task<> AddEditPaymentPageState::_loadData()
             co_return;
         QHash<QString, Value> propertyById, tenantById;
         for (const Value &p : properties)
-            if (propertyIds.contains(textOf(p, "id")))
-                propertyById.insert(textOf(p, "id"), p);
+            if (propertyIds.contains(value::textOf(p, "id")))
+                propertyById.insert(value::textOf(p, "id"), p);
         for (const Value &t : tenants)
-            if (tenantIds.contains(textOf(t, "id")))
-                tenantById.insert(textOf(t, "id"), t);
+            if (tenantIds.contains(value::textOf(t, "id")))
+                tenantById.insert(value::textOf(t, "id"), t);
         QHash<QString, Details> details;
         for (const ContractModel &c : contracts) {
             Details d;
@@ -187,8 +186,8 @@ QCoro::Task<> AddEditPaymentPageState::_loadPayment()
         if (!payment || !*alive)
             co_return;
         const Value &p = *payment;
-        const QString contractId = textOf(p, "contractId");
-        const QString period = textOf(p, "period");
+        const QString contractId = value::textOf(p, "contractId");
+        const QString period = value::textOf(p, "period");
         m_loadedContractId = contractId;
         m_selectedContractId = contractId.isEmpty() ? std::nullopt : std::optional(contractId);
         m_selectedPeriod = period.isEmpty() ? std::nullopt : std::optional(period);
@@ -198,9 +197,9 @@ QCoro::Task<> AddEditPaymentPageState::_loadPayment()
             m_amountText.clear();
         if (p.contains("paidAt") && p["paidAt"].is_number())
             m_paymentDate = QDateTime::fromSecsSinceEpoch(p["paidAt"].get<qint64>());
-        const QString method = textOf(p, "paymentMethod");
+        const QString method = value::textOf(p, "paymentMethod");
         m_selectedPaymentMethod = method.isEmpty() ? std::nullopt : std::optional(method);
-        m_notesText = textOf(p, "notes");
+        m_notesText = value::textOf(p, "notes");
         emit formChanged();
         co_await _loadData();
         if (!*alive)
@@ -228,14 +227,14 @@ const ContractModel *AddEditPaymentPageState::contractById(const QString &id) co
 QString AddEditPaymentPageState::contractName(const ContractModel &contract) const
 {
     const Details d = m_contractDetails.value(contract.id());
-    QString title = d.property ? textOf(*d.property, "title") : QString();
-    QString name = d.tenant ? textOf(*d.tenant, "fullName") : QString();
+    QString title = d.property ? value::textOf(*d.property, "title") : QString();
+    QString name = d.tenant ? value::textOf(*d.tenant, "fullName") : QString();
     if (!d.property || !(*d.property).contains("title") || !(*d.property)["title"].is_string())
         title = t(QStringLiteral("property"));
     if (!d.tenant || !(*d.tenant).contains("fullName") || !(*d.tenant)["fullName"].is_string())
         name = t(QStringLiteral("tenant"));
     QString text = title + QStringLiteral(" - ") + name;
-    const QString address = d.property ? textOf(*d.property, "address") : QString();
+    const QString address = d.property ? value::textOf(*d.property, "address") : QString();
     if (!address.isEmpty())
         text += QStringLiteral(" (") + address + QStringLiteral(")");
     return text;
@@ -280,9 +279,9 @@ QVariantMap AddEditPaymentPageState::details() const
     const Details d = m_contractDetails.value(*m_selectedContractId);
     card["hasProperty"] = d.property.has_value();
     card["hasTenant"] = d.tenant.has_value();
-    card["propertyTitle"] = d.property ? textOf(*d.property, "title") : QString();
-    card["address"] = d.property ? textOf(*d.property, "address") : QString();
-    card["tenantName"] = d.tenant ? textOf(*d.tenant, "fullName") : QString();
+    card["propertyTitle"] = d.property ? value::textOf(*d.property, "title") : QString();
+    card["address"] = d.property ? value::textOf(*d.property, "address") : QString();
+    card["tenantName"] = d.tenant ? value::textOf(*d.tenant, "fullName") : QString();
     card["periodInfo"] = contract ? payments::periodInfoText(m_selectedPeriod, contract->dueDay(), language()) : QString();
     return card;
 }
@@ -601,7 +600,7 @@ std::optional<AddEditPaymentPageState::LeaseReminders> AddEditPaymentPageState::
     if (!contract)
         return std::nullopt;
     const Details d = m_contractDetails.value(contractId);
-    QString title = d.property ? textOf(*d.property, "title") : QString();
+    QString title = d.property ? value::textOf(*d.property, "title") : QString();
     if (title.isEmpty())
         title = QStringLiteral("Bien inconnu");
     return LeaseReminders{*contract, title};

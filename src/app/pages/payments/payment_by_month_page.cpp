@@ -5,14 +5,13 @@
 #include "platform/async/clock.h"
 #include "platform/exception.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
 #include "translate/payments_translations.h"
 
 #include <algorithm>
 #include <cmath>
-
-using payments::textOf;
 
 namespace {
 
@@ -164,13 +163,13 @@ QVariantList PaymentByMonthPageState::buildPaidCards() const
                 .arg(unpaid.size())
                 .arg(paymentsList.size()));
     for (const Value &contract : paid) {
-        const QString id = textOf(contract, "id");
+        const QString id = value::textOf(contract, "id");
         logLine(QStringLiteral("📋 PaymentByMonthPage: Building card for contract ") + id
                 + QStringLiteral(", isPaid: true"));
         try {
             const Value *payment = nullptr;
             for (const Value &p : paymentsList)
-                if (textOf(p, "contractId") == id) {
+                if (value::textOf(p, "contractId") == id) {
                     payment = &p;
                     break;
                 }
@@ -182,7 +181,7 @@ QVariantList PaymentByMonthPageState::buildPaidCards() const
             cards.append(QVariantMap{
                 {"id", id},
                 {"title", payments::contractsText(lang, QStringLiteral("contract")) + QLatin1Char(' ') + shortId},
-                {"amountText", CurrencyService::formatAmount(textOf(contract, "currency"), numberOf(contract, "monthlyRent"))},
+                {"amountText", CurrencyService::formatAmount(value::textOf(contract, "currency"), numberOf(contract, "monthlyRent"))},
                 {"lateText", lateText},
             });
         } catch (const std::exception &e) {
@@ -207,7 +206,7 @@ QVariantList PaymentByMonthPageState::buildUnpaidCards() const
     const QDate today = Clock::now().date();
     for (const Value &entry : listOf(*m_paymentData, "unpaid")) {
         const Value contract = entry.is_object() && entry.contains("contract") ? entry["contract"] : Value();
-        const QString id = textOf(contract, "id");
+        const QString id = value::textOf(contract, "id");
         if (integerOf(contract, "startDate", 0) >= monthEnd)
             continue;
         logLine(QStringLiteral("📋 PaymentByMonthPage: Building unpaid card for contract ") + id);
@@ -217,16 +216,16 @@ QVariantList PaymentByMonthPageState::buildUnpaidCards() const
             const qint64 dueDay = integerOf(contract, "dueDay", 1);
             const QDate due = payments::rolledDueDate(month.year(), month.month(), dueDay);
             const payments::DueState state = payments::dueStateOf(due, today);
-            const QString tenantName = textOf(tenant, "fullName");
-            const QString propertyTitle = textOf(property, "title");
+            const QString tenantName = value::textOf(tenant, "fullName");
+            const QString propertyTitle = value::textOf(property, "title");
             const double rent = numberOf(contract, "monthlyRent");
             cards.append(QVariantMap{
                 {"id", id},
                 {"late", state.late},
                 {"tenantName", tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName},
                 {"propertyTitle", propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle},
-                {"address", textOf(property, "address")},
-                {"rentText", QString::number(std::round(rent), 'f', 0) + QLatin1Char(' ') + textOf(contract, "currency")},
+                {"address", value::textOf(property, "address")},
+                {"rentText", QString::number(std::round(rent), 'f', 0) + QLatin1Char(' ') + value::textOf(contract, "currency")},
                 {"badge", payments::unpaidBadge(state, lang)},
                 {"period", period()},
                 // The date the badge counts from, a real date past the month's length.

@@ -9,13 +9,6 @@
 
 namespace payments {
 
-QString textOf(const Value &map, const char *key)
-{
-    return map.is_object() && map.contains(key) && map[key].is_string()
-               ? QString::fromStdString(map[key].get<std::string>())
-               : QString();
-}
-
 const QStringList &paymentMethods()
 {
     static const QStringList methods{QStringLiteral("cash"), QStringLiteral("virement"), QStringLiteral("om"),

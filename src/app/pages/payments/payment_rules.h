@@ -14,8 +14,6 @@
 // amounts and method names. Dates are local calendar dates; day counts are calendar days.
 namespace payments {
 
-// A text field of a record map; empty when it is missing or not a text.
-QString textOf(const Value &map, const char *key);
 
 // The six stored payment methods, in the order they are offered.
 const QStringList &paymentMethods();

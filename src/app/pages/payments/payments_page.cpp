@@ -8,6 +8,7 @@
 #include "platform/exception.h"
 #include "models/record_map.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
 #include "translate/payments_translations.h"
@@ -15,8 +16,6 @@
 #include <QPointer>
 #include <algorithm>
 #include <utility>
-
-using payments::textOf;
 
 namespace {
 
@@ -162,11 +161,11 @@ QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QStri
             QVariantList cards;
             QSet<QString> pendingLeases;
             for (const Value &entry : pending) {
-                pendingLeases.insert(textOf(entry, "contractId"));
+                pendingLeases.insert(value::textOf(entry, "contractId"));
                 cards.append(unpaidCard(entry));
             }
             for (const Value &entry : late)
-                if (!pendingLeases.contains(textOf(entry, "contractId")))
+                if (!pendingLeases.contains(value::textOf(entry, "contractId")))
                     cards.append(unpaidCard(entry));
             // The payments come newest first; each card reads its tenant and property when shown.
             showCards(generation, cards, paid);
@@ -218,28 +217,28 @@ QVariantMap PaymentsPageState::unpaidCard(const Value &entry) const
     const Value none;
     const Value &lease = contract ? *contract : none;
     const double amount = numberOf(entry, "amount").value_or(numberOf(lease, "monthlyRent").value_or(0.0));
-    QString currencyCode = textOf(entry, "currency");
+    QString currencyCode = value::textOf(entry, "currency");
     if (currencyCode.isEmpty())
-        currencyCode = textOf(lease, "currency");
+        currencyCode = value::textOf(lease, "currency");
     if (currencyCode.isEmpty())
         currencyCode = currency();
     const qint64 dueDay = integerOf(entry, "dueDay").value_or(integerOf(lease, "dueDay").value_or(1));
-    const QString period = textOf(entry, "period");
+    const QString period = value::textOf(entry, "period");
     const auto parts = payments::splitPeriod(period);
     const QDate today = Clock::now().date();
     const QDate due = parts ? payments::clampedDueDate(parts->first, parts->second, dueDay) : today;
     const payments::DueState state = payments::dueStateOf(due, today);
 
-    const QString tenantName = tenant ? textOf(*tenant, "fullName") : QString();
-    const QString propertyTitle = property ? textOf(*property, "title") : QString();
+    const QString tenantName = tenant ? value::textOf(*tenant, "fullName") : QString();
+    const QString propertyTitle = property ? value::textOf(*property, "title") : QString();
     return QVariantMap{
         {"kind", QStringLiteral("unpaid")},
-        {"contractId", textOf(entry, "contractId")},
+        {"contractId", value::textOf(entry, "contractId")},
         {"period", period},
         {"late", state.late},
         {"tenantName", tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName},
         {"propertyTitle", propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle},
-        {"address", property ? textOf(*property, "address") : QString()},
+        {"address", property ? value::textOf(*property, "address") : QString()},
         {"amountText", CurrencyService::formatAmount(currencyCode, amount)},
         {"badge", state.late ? payments::lateDaysText(state.daysLate, lang) : t(QStringLiteral("statusPending"))},
         // The day the badge counts from, a real date even past the month's length.
@@ -257,8 +256,8 @@ QVariantMap PaymentsPageState::paidCard(const PaymentModel &payment, const std::
                                         const std::optional<Value> &property, bool detailsLoaded) const
 {
     const QString lang = language();
-    const QString tenantName = tenant ? textOf(*tenant, "fullName") : QString();
-    const QString propertyTitle = property ? textOf(*property, "title") : QString();
+    const QString tenantName = tenant ? value::textOf(*tenant, "fullName") : QString();
+    const QString propertyTitle = property ? value::textOf(*property, "title") : QString();
     QString lateText;
     if (payment.isLate() && payment.lateDays())
         lateText = QStringLiteral("(") + payments::lateDaysText(*payment.lateDays(), lang) + QStringLiteral(")");
@@ -271,7 +270,7 @@ QVariantMap PaymentsPageState::paidCard(const PaymentModel &payment, const std::
         {"lateText", lateText},
         {"tenantName", tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName},
         {"propertyTitle", propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle},
-        {"address", property ? textOf(*property, "address") : QString()},
+        {"address", property ? value::textOf(*property, "address") : QString()},
         {"amountText", CurrencyService::formatAmount(payment.currency(), payment.amount())},
         {"periodText", payment.getPeriodLabel()},
         {"dateText", payments::shownDate(QDateTime::fromSecsSinceEpoch(payment.paidAt()).date())},

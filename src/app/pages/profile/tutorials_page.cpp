@@ -5,6 +5,7 @@
 #include "platform/async/clock.h"
 #include "platform/exception.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 #include "providers/url_launcher_provider.h"
 #include "services/firestore_service.h"
 #include "translate/profile/tutorials_translations.h"
@@ -21,11 +22,6 @@ const std::pair<const char *, const char *> kCategoryKeys[] = {
     {"tenants", "categoryTenants"},                {"contracts", "categoryContracts"},
     {"payments", "categoryPayments"},              {"advanced", "categoryAdvanced"},
 };
-
-QString textOf(const Value &record, const char *key)
-{
-    return record.is_object() && record.contains(key) ? value::toQString(record[key]) : QString();
-}
 
 std::optional<qint64> wholeNumberOf(const Value &record, const char *key)
 {
@@ -104,13 +100,13 @@ QVariantList TutorialsPageState::tutorials() const
         const QDateTime when = createdAt && *createdAt > 0 ? QDateTime::fromSecsSinceEpoch(*createdAt)
                                                            : QDateTime::fromMSecsSinceEpoch(Clock::nowMs());
         out.append(QVariantMap{
-            {"title", textOf(record, "title")},
-            {"description", textOf(record, "description")},
-            {"thumbnailUrl", textOf(record, "thumbnailUrl")},
+            {"title", value::textOf(record, "title")},
+            {"description", value::textOf(record, "description")},
+            {"thumbnailUrl", value::textOf(record, "thumbnailUrl")},
             {"duration", duration && *duration > 0 ? _formatDuration(*duration) : QString()},
-            {"category", _getCategoryLabel(textOf(record, "category"), language())},
+            {"category", _getCategoryLabel(value::textOf(record, "category"), language())},
             {"date", locale.toString(when.date(), QStringLiteral("dd/MM/yyyy"))},
-            {"hasVideo", !textOf(record, "videoUrl").isEmpty()},
+            {"hasVideo", !value::textOf(record, "videoUrl").isEmpty()},
         });
     }
     return out;
@@ -120,7 +116,7 @@ void TutorialsPageState::openVideo(int index)
 {
     if (!m_records || index < 0 || size_t(index) >= m_records->size())
         return;
-    const QString link = textOf((*m_records)[size_t(index)], "videoUrl");
+    const QString link = value::textOf((*m_records)[size_t(index)], "videoUrl");
     if (!link.isEmpty())
         _openVideo(link);
 }

@@ -238,11 +238,10 @@ Item {
                 bottomMargin: 88
                 clip: true
                 delegate: PropertyCard {
-                    required property var modelData
+                    id: propertyCard
                     width: ListView.view.width
-                    view: modelData
                     language: screenState.language // qmllint disable unqualified
-                    onOpened: screenState.openProperty(modelData.id) // qmllint disable unqualified
+                    onOpened: screenState.openProperty(propertyCard.rowKey) // qmllint disable unqualified
                 }
             }
             // Pulled past the top (drag, wheel) or F5: the screen is rebuilt.

@@ -8,13 +8,27 @@ import Zelvo512
 // occupied property its tenant and next rent due date.
 Item {
     id: card
-    property var view: ({})
+    required property string rowKey
+    required property string title
+    required property string typeIcon
+    required property string typeLabel
+    required property bool occupied
+    required property string statusText
+    required property string firstImage
+    required property string roomsText
+    required property string areaText
+    required property string rentText
+    required property bool showTenant
+    required property string tenantName
+    required property bool showDue
+    required property string dueText
+    required property string dueKind
     property string language: "fr"
     signal opened()
 
     function tr(key) { return Texts.t("PropertiesTranslations", card.language, key) }
 
-    objectName: "propertyCard_" + (view.id || "")
+    objectName: "propertyCard_" + card.rowKey
     implicitHeight: pane.implicitHeight
 
     AppCard {
@@ -42,8 +56,8 @@ Item {
                     id: thumbnail
                     objectName: "cardThumbnail"
                     anchors.fill: parent
-                    visible: card.view.firstImage !== "" && status === Image.Ready
-                    source: StoredImages.source(card.view.firstImage || "")
+                    visible: card.firstImage !== "" && status === Image.Ready
+                    source: StoredImages.source(card.firstImage)
                     sourceSize.width: 120
                     sourceSize.height: 120
                     fillMode: Image.PreserveAspectCrop
@@ -61,7 +75,7 @@ Item {
                     objectName: "cardTypeIcon"
                     anchors.centerIn: parent
                     visible: !thumbnail.visible && thumbnail.status !== Image.Loading
-                    name: card.view.typeIcon || "apartment"
+                    name: card.typeIcon
                     color: AppTheme.accentAmber
                     size: 30
                 }
@@ -73,7 +87,7 @@ Item {
                 AppText {
                     objectName: "cardTitle"
                     Layout.fillWidth: true
-                    text: card.view.title || ""
+                    text: card.title
                     textStyle: "titleMedium"
                     font.weight: Font.Bold
                     elide: Text.ElideRight
@@ -81,10 +95,10 @@ Item {
                 }
                 RowLayout {
                     spacing: 4
-                    PropertyIcon { name: card.view.typeIcon || "apartment"; size: 14; color: Theme.current.secondaryText }
+                    PropertyIcon { name: card.typeIcon; size: 14; color: Theme.current.secondaryText }
                     AppText {
                         objectName: "cardType"
-                        text: card.view.typeLabel || ""
+                        text: card.typeLabel
                         color: Theme.current.secondaryText
                         font.pixelSize: 12
                     }
@@ -93,8 +107,8 @@ Item {
 
             PropertyStatusBadge {
                 objectName: "cardStatus"
-                occupied: card.view.occupied === true
-                text: card.view.statusText || ""
+                occupied: card.occupied
+                text: card.statusText
             }
         }
 
@@ -104,13 +118,13 @@ Item {
             PropertyIcon { name: "bed"; size: 16; color: Theme.current.secondaryText }
             AppText {
                 objectName: "cardRooms"
-                text: (card.view.roomsText || "0") + " " + card.tr("rooms")
+                text: card.roomsText + " " + card.tr("rooms")
             }
             Item { Layout.preferredWidth: 8 }
             PropertyIcon { name: "ruler"; size: 16; color: Theme.current.secondaryText }
             AppText {
                 objectName: "cardArea"
-                text: card.view.areaText || ""
+                text: card.areaText
             }
             Item { Layout.fillWidth: true }
             ColumnLayout {
@@ -118,7 +132,7 @@ Item {
                 AppText {
                     objectName: "cardRent"
                     Layout.alignment: Qt.AlignRight
-                    text: card.view.rentText || ""
+                    text: card.rentText
                     color: Theme.current.accentText
                     font.pixelSize: 20
                     font.weight: Font.Bold
@@ -134,7 +148,7 @@ Item {
 
         Rectangle {
             objectName: "cardTenantBox"
-            visible: card.view.showTenant === true
+            visible: card.showTenant
             Layout.fillWidth: true
             implicitHeight: tenantRow.implicitHeight + 16
             radius: 10
@@ -148,7 +162,7 @@ Item {
                 AppText {
                     objectName: "cardTenant"
                     Layout.fillWidth: true
-                    text: card.tr("currentTenant") + ": " + (card.view.tenantName || "")
+                    text: card.tr("currentTenant") + ": " + card.tenantName
                     elide: Text.ElideRight
                 }
             }
@@ -157,12 +171,12 @@ Item {
         PropertyInfoBox {
             objectName: "cardDueBox"
             valueObjectName: "cardDueText"
-            visible: card.view.showDue === true
+            visible: card.showDue
             Layout.fillWidth: true
             icon: "calendar_today"
             label: card.tr("nextPayment")
-            value: card.view.dueText || ""
-            tone: PropertyDueColors.tone(card.view.dueKind || "")
+            value: card.dueText
+            tone: PropertyDueColors.tone(card.dueKind)
         }
     }
     }

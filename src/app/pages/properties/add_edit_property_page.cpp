@@ -6,6 +6,7 @@
 #include "platform/desktop/image_picker.h"
 #include "platform/exception.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 #include "property_photos.h"
 #include "property_rules.h"
 #include "providers/firestore_service_provider.h"
@@ -25,12 +26,6 @@ constexpr Country kCountries[] = {{"FR", "France"},         {"TR", "Turkey"},  {
                                   {"US", "United States"},  {"GB", "United Kingdom"}, {"DE", "Germany"},
                                   {"ES", "Spain"},          {"IT", "Italy"},   {"BE", "Belgium"},
                                   {"CH", "Switzerland"},    {"CA", "Canada"}};
-
-QString storedText(const Value &record, const char *key)
-{
-    auto it = record.find(key);
-    return it != record.end() && it->is_string() ? value::toQString(*it) : QString();
-}
 
 QString storedNumber(const Value &record, const char *key)
 {
@@ -108,13 +103,13 @@ QCoro::Task<SaveOutcome> storeProperty(SaveJob job)
             const std::optional<Value> record = co_await service.getProperty(id);
             if (record) {
                 job.keptPhotos = storedImages(*record);
-                currency = storedText(*record, "currency");
+                currency = value::textOf(*record, "currency");
             }
         }
         if (currency.isEmpty()) {
             const QString owner = job.ownerId;
             const std::optional<Value> user = co_await service.getUserDocument(owner);
-            currency = user ? storedText(*user, "currency") : QString();
+            currency = user ? value::textOf(*user, "currency") : QString();
             if (currency.isEmpty())
                 currency = job.settingCurrency;
         }
@@ -236,12 +231,12 @@ QCoro::Task<> AddEditPropertyPageState::_loadProperty()
 
 void AddEditPropertyPageState::fillFrom(const Value &record)
 {
-    m_title = storedText(record, "title");
-    m_address = storedText(record, "address");
-    m_city = storedText(record, "city");
-    m_notes = storedText(record, "notes");
-    m_selectedCountry = storedText(record, "country");
-    m_selectedType = storedText(record, "type");
+    m_title = value::textOf(record, "title");
+    m_address = value::textOf(record, "address");
+    m_city = value::textOf(record, "city");
+    m_notes = value::textOf(record, "notes");
+    m_selectedCountry = value::textOf(record, "country");
+    m_selectedType = value::textOf(record, "type");
     m_rooms = storedNumber(record, "rooms");
     m_bedrooms = storedNumber(record, "bedrooms");
     m_livingRooms = storedNumber(record, "livingRooms");
@@ -462,7 +457,7 @@ QCoro::Task<> AddEditPropertyPageState::_saveProperty()
     job.settingCurrency = currency();
     // A change keeps the property's own currency; the user's currency is for new properties.
     if (!creating && m_loaded)
-        job.keptCurrency = storedText(*m_loaded, "currency");
+        job.keptCurrency = value::textOf(*m_loaded, "currency");
     job.reloadPhotos = !creating && !m_loaded;
 
     const SaveOutcome outcome = co_await storeProperty(job);

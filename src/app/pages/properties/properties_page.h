@@ -90,5 +90,8 @@ private:
     int m_buildCount = 0;
     // The three lists often arrive in one go: the cards are built once for all of them.
     NextTurnCall m_rebuildSoon{this, [this] { rebuildCards(); }};
-    RowListModel m_cards{QStringLiteral("id"), this};
+    RowListModel m_cards{QStringLiteral("id"),
+                         {"title", "typeIcon", "typeLabel", "occupied", "statusText", "firstImage", "roomsText", "areaText",
+                          "rentText", "showTenant", "tenantName", "showDue", "dueText", "dueKind"},
+                         this};
 };

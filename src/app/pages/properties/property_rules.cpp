@@ -1,19 +1,12 @@
 #include "property_rules.h"
 
+#include "platform/record_text.h"
 #include "services/currency_service.h"
 #include "translate/properties_translations.h"
 
 namespace property_rules {
 
 namespace {
-
-QString text(const Value &map, const char *key)
-{
-    if (!map.is_object())
-        return {};
-    auto it = map.find(key);
-    return it != map.end() && it->is_string() ? value::toQString(*it) : QString();
-}
 
 bool has(const Value &map, const char *key)
 {
@@ -55,12 +48,12 @@ std::vector<Value> filterProperties(const std::vector<Value> &properties, const 
     std::vector<Value> out;
     for (const Value &p : properties) {
         if (status != QLatin1String("all") && (!has(p, "status") || !p.at("status").is_string()
-                                               || text(p, "status") != status))
+                                               || value::textOf(p, "status") != status))
             continue;
-        if (type != QLatin1String("all") && (!has(p, "type") || !p.at("type").is_string() || text(p, "type") != type))
+        if (type != QLatin1String("all") && (!has(p, "type") || !p.at("type").is_string() || value::textOf(p, "type") != type))
             continue;
-        if (!needle.isEmpty() && !text(p, "address").toLower().contains(needle)
-            && !text(p, "title").toLower().contains(needle) && !text(p, "city").toLower().contains(needle))
+        if (!needle.isEmpty() && !value::textOf(p, "address").toLower().contains(needle)
+            && !value::textOf(p, "title").toLower().contains(needle) && !value::textOf(p, "city").toLower().contains(needle))
             continue;
         out.push_back(p);
     }
@@ -69,12 +62,12 @@ std::vector<Value> filterProperties(const std::vector<Value> &properties, const 
 
 std::optional<ContractModel> leaseFor(const Value &property, const std::vector<ContractModel> &leases)
 {
-    const QString id = text(property, "id");
+    const QString id = value::textOf(property, "id");
     for (const ContractModel &c : leases)
         if (c.propertyId() == id && c.status() == QLatin1String("active"))
             return c;
     if (has(property, "currentLeaseId")) {
-        const QString leaseId = text(property, "currentLeaseId");
+        const QString leaseId = value::textOf(property, "currentLeaseId");
         for (const ContractModel &c : leases)
             if (c.id() == leaseId)
                 return c;
@@ -86,9 +79,9 @@ std::optional<Value> tenantFor(const Value &property, const std::vector<Value> &
 {
     if (!has(property, "currentTenantId"))
         return std::nullopt;
-    const QString tenantId = text(property, "currentTenantId");
+    const QString tenantId = value::textOf(property, "currentTenantId");
     for (const Value &t : tenants)
-        if (text(t, "id") == tenantId)
+        if (value::textOf(t, "id") == tenantId)
             return t;
     return std::nullopt;
 }
@@ -137,7 +130,7 @@ CardLookup::CardLookup(const std::vector<ContractModel> &leases, const std::vect
             m_byId.insert(c.id(), &c);
     }
     for (const Value &t : tenants) {
-        const QString id = text(t, "id");
+        const QString id = value::textOf(t, "id");
         if (!m_tenants.contains(id))
             m_tenants.insert(id, &t);
     }
@@ -145,10 +138,10 @@ CardLookup::CardLookup(const std::vector<ContractModel> &leases, const std::vect
 
 std::optional<ContractModel> CardLookup::leaseFor(const Value &property) const
 {
-    if (const ContractModel *c = m_activeByProperty.value(text(property, "id")))
+    if (const ContractModel *c = m_activeByProperty.value(value::textOf(property, "id")))
         return *c;
     if (has(property, "currentLeaseId"))
-        if (const ContractModel *c = m_byId.value(text(property, "currentLeaseId")))
+        if (const ContractModel *c = m_byId.value(value::textOf(property, "currentLeaseId")))
             return *c;
     return std::nullopt;
 }
@@ -157,7 +150,7 @@ std::optional<Value> CardLookup::tenantFor(const Value &property) const
 {
     if (!has(property, "currentTenantId"))
         return std::nullopt;
-    if (const Value *t = m_tenants.value(text(property, "currentTenantId")))
+    if (const Value *t = m_tenants.value(value::textOf(property, "currentTenantId")))
         return *t;
     return std::nullopt;
 }
@@ -174,7 +167,7 @@ QVariantMap propertyView(const Value &property, const CardLookup &lookup, const 
 {
     auto t = [&](const QString &key) { return PropertiesTranslations::t(language, key); };
     const Value type = property.is_object() && property.contains("type") ? property.at("type") : Value();
-    const bool occupied = text(property, "status") == QLatin1String("occupied");
+    const bool occupied = value::textOf(property, "status") == QLatin1String("occupied");
 
     QStringList images;
     if (has(property, "images") && property.at("images").is_array())
@@ -182,22 +175,22 @@ QVariantMap propertyView(const Value &property, const CardLookup &lookup, const 
             if (url.is_string())
                 images << value::toQString(url);
 
-    QString title = text(property, "title");
+    QString title = value::textOf(property, "title");
     if (title.isEmpty() && !has(property, "title"))
-        title = text(property, "address");
+        title = value::textOf(property, "address");
     const double rent = has(property, "monthlyRent") && property.at("monthlyRent").is_number()
                             ? property.at("monthlyRent").get<double>()
                             : 0.0;
     const QString currency = has(property, "currency") && property.at("currency").is_string()
-                                 ? text(property, "currency")
+                                 ? value::textOf(property, "currency")
                                  : fallbackCurrency;
 
     QVariantMap v;
-    v[QStringLiteral("id")] = text(property, "id");
+    v[QStringLiteral("id")] = value::textOf(property, "id");
     v[QStringLiteral("title")] = title;
-    v[QStringLiteral("address")] = text(property, "address");
-    v[QStringLiteral("addressLine")] = text(property, "address") + QStringLiteral(", ") + text(property, "city")
-                                      + QStringLiteral(", ") + text(property, "country");
+    v[QStringLiteral("address")] = value::textOf(property, "address");
+    v[QStringLiteral("addressLine")] = value::textOf(property, "address") + QStringLiteral(", ") + value::textOf(property, "city")
+                                      + QStringLiteral(", ") + value::textOf(property, "country");
     v[QStringLiteral("typeLabel")] = t(typeLabelKey(type));
     v[QStringLiteral("typeIcon")] = typeIconName(type);
     v[QStringLiteral("occupied")] = occupied;
@@ -208,11 +201,14 @@ QVariantMap propertyView(const Value &property, const CardLookup &lookup, const 
     v[QStringLiteral("areaText")] = numberText(property, "area", QStringLiteral("0")) + QStringLiteral(" m²");
     v[QStringLiteral("rentText")] = CurrencyService::formatAmount(currency, rent);
 
+    v[QStringLiteral("tenantName")] = QString();
+    v[QStringLiteral("dueKind")] = QString();
+    v[QStringLiteral("dueText")] = QString();
     bool showTenant = false, showDue = false;
     if (occupied) {
         if (auto tenant = lookup.tenantFor(property)) {
             showTenant = true;
-            v[QStringLiteral("tenantName")] = text(*tenant, "fullName");
+            v[QStringLiteral("tenantName")] = value::textOf(*tenant, "fullName");
         }
         if (auto lease = lookup.leaseFor(property)) {
             showDue = true;

@@ -135,15 +135,27 @@ Item {
                 // qmllint disable unqualified
                 delegate: Rectangle {
                     id: card
-                    required property var modelData
-                    objectName: "tenantCard_" + modelData.id
+                    required property string rowKey
+                    required property string fullName
+                    required property string phone
+                    required property string email
+                    required property string photoUrl
+                    required property bool isLate
+                    required property bool hasPaymentState
+                    required property bool hasLeaseSummary
+                    required property bool isUnlimited
+                    required property string endDateText
+                    required property string badgeText
+                    required property bool dueSoon
+                    required property bool showCurrentProperty
+                    objectName: "tenantCard_" + card.rowKey
                     width: ListView.view.width
                     implicitHeight: cardRow.implicitHeight + 24
                     radius: 16
-                    color: modelData.isLate ? AppTheme.withOpacity(page.lateRed, 0.08) : Theme.current.card.color
-                    border.color: modelData.isLate ? page.lateRed : "transparent"
-                    border.width: modelData.isLate ? 1 : 0
-                    TapHandler { onTapped: screenState.openTenant(card.modelData.id) }
+                    color: card.isLate ? AppTheme.withOpacity(page.lateRed, 0.08) : Theme.current.card.color
+                    border.color: card.isLate ? page.lateRed : "transparent"
+                    border.width: card.isLate ? 1 : 0
+                    TapHandler { onTapped: screenState.openTenant(card.rowKey) }
                     RowLayout {
                         id: cardRow
                         x: 12
@@ -153,53 +165,53 @@ Item {
                         TenantPhotoCircle {
                             width: 48
                             surround: card.color
-                            address: card.modelData.photoUrl
-                            glyphColor: card.modelData.isLate ? page.lateRed : AppTheme.accentAmber
+                            address: card.photoUrl
+                            glyphColor: card.isLate ? page.lateRed : AppTheme.accentAmber
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
                             AppText {
                                 Layout.fillWidth: true
-                                text: card.modelData.fullName
+                                text: card.fullName
                                 elide: Text.ElideRight
                                 font.weight: Font.Bold
-                                color: card.modelData.isLate ? Theme.current.errorText : Theme.current.text
+                                color: card.isLate ? Theme.current.errorText : Theme.current.text
                             }
                             Row {
-                                visible: card.modelData.phone !== ""
+                                visible: card.phone !== ""
                                 spacing: 6
                                 AppIcon { name: "phone"; size: 16; color: Theme.current.secondaryText; anchors.verticalCenter: parent.verticalCenter }
-                                AppText { text: card.modelData.phone; color: Theme.current.secondaryText }
+                                AppText { text: card.phone; color: Theme.current.secondaryText }
                             }
                             Row {
-                                visible: card.modelData.email !== ""
+                                visible: card.email !== ""
                                 spacing: 6
                                 AppIcon { name: "email"; size: 16; color: Theme.current.secondaryText; anchors.verticalCenter: parent.verticalCenter }
-                                AppText { text: card.modelData.email; color: Theme.current.secondaryText }
+                                AppText { text: card.email; color: Theme.current.secondaryText }
                             }
                         }
                         ColumnLayout {
                             spacing: 4
                             Row {
                                 objectName: "leaseBlock"
-                                visible: card.modelData.hasLeaseSummary && (card.modelData.isUnlimited || card.modelData.endDateText !== "")
+                                visible: card.hasLeaseSummary && (card.isUnlimited || card.endDateText !== "")
                                 spacing: 6
                                 AppIcon {
-                                    name: card.modelData.isUnlimited ? "all_inclusive" : "calendar_today"
+                                    name: card.isUnlimited ? "all_inclusive" : "calendar_today"
                                     size: 16
                                     color: AppTheme.accentAmber
                                 }
                                 AppText {
                                     objectName: "leaseText"
-                                    text: card.modelData.isUnlimited ? page.tr("contractUnlimited")
-                                                                     : page.tr("contractEndDate") + "\n" + card.modelData.endDateText
+                                    text: card.isUnlimited ? page.tr("contractUnlimited")
+                                                                     : page.tr("contractEndDate") + "\n" + card.endDateText
                                     color: Theme.current.accentText
                                 }
                             }
                             Rectangle {
                                 objectName: "lateBadge"
-                                visible: card.modelData.hasPaymentState && card.modelData.isLate
+                                visible: card.hasPaymentState && card.isLate
                                 implicitWidth: lateRow.implicitWidth + 16
                                 implicitHeight: lateRow.implicitHeight + 8
                                 radius: 8
@@ -211,19 +223,19 @@ Item {
                                     AppIcon { name: "warning"; size: 16; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                                     AppText {
                                         objectName: "lateText"
-                                        text: card.modelData.badgeText
+                                        text: card.badgeText
                                         color: "white"
                                     }
                                 }
                             }
                             AppText {
                                 objectName: "paymentBadge"
-                                visible: card.modelData.hasPaymentState && !card.modelData.isLate
-                                text: card.modelData.badgeText
-                                color: AppTheme.ink(card.modelData.dueSoon ? page.dueSoonOrange : AppTheme.accentAmber, Theme.current.dark)
+                                visible: card.hasPaymentState && !card.isLate
+                                text: card.badgeText
+                                color: AppTheme.ink(card.dueSoon ? page.dueSoonOrange : AppTheme.accentAmber, Theme.current.dark)
                             }
                             AppText {
-                                visible: card.modelData.showCurrentProperty
+                                visible: card.showCurrentProperty
                                 text: page.tr("currentProperty")
                                 color: Theme.current.accentText
                             }

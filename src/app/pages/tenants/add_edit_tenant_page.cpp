@@ -9,24 +9,13 @@
 #include "platform/desktop/image_picker.h"
 #include "platform/exception.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 #include "services/firestore_service.h"
 #include "services/storage_service.h"
 
 namespace {
 
 const char *const kIdTypes[] = {"CNI", "passport", "other"};
-
-std::optional<QString> optionalTextOf(const Value &map, const char *key)
-{
-    if (!map.contains(key) || !map[key].is_string())
-        return std::nullopt;
-    return QString::fromStdString(map[key].get<std::string>());
-}
-
-QString textOf(const Value &map, const char *key)
-{
-    return optionalTextOf(map, key).value_or(QString());
-}
 
 // A property's id as text: a non-text id is written as text; none for a missing or empty id.
 QString propertyIdOf(const Value &property)
@@ -119,10 +108,10 @@ QCoro::Task<> AddEditTenantPageState::_loadPropertyAssignments(QString ownerId)
             co_return;
         QHash<QString, QString> assignments;
         for (const Value &tenant : tenants) {
-            const QString propertyId = textOf(tenant, "propertyId");
-            if (propertyId.isEmpty() || (editing() && textOf(tenant, "id") == m_tenantId))
+            const QString propertyId = value::textOf(tenant, "propertyId");
+            if (propertyId.isEmpty() || (editing() && value::textOf(tenant, "id") == m_tenantId))
                 continue;
-            const std::optional<QString> name = optionalTextOf(tenant, "fullName");
+            const std::optional<QString> name = value::textAt(tenant, "fullName");
             assignments.insert(propertyId, name.value_or(QStringLiteral("Locataire inconnu")));
         }
         m_assignments = std::move(assignments);
@@ -166,15 +155,15 @@ QCoro::Task<> AddEditTenantPageState::_loadTenant()
             setLoading(false);
             co_return;
         }
-        m_fullName = textOf(*tenant, "fullName");
-        m_phone = textOf(*tenant, "phone");
-        m_email = textOf(*tenant, "email");
-        m_idNumber = textOf(*tenant, "idNumber");
-        m_nationality = textOf(*tenant, "nationality");
-        m_notes = textOf(*tenant, "notes");
-        m_idType = optionalTextOf(*tenant, "idType");
-        m_selectedProperty = optionalTextOf(*tenant, "propertyId");
-        m_storedPhoto = optionalTextOf(*tenant, "profilePhotoUrl");
+        m_fullName = value::textOf(*tenant, "fullName");
+        m_phone = value::textOf(*tenant, "phone");
+        m_email = value::textOf(*tenant, "email");
+        m_idNumber = value::textOf(*tenant, "idNumber");
+        m_nationality = value::textOf(*tenant, "nationality");
+        m_notes = value::textOf(*tenant, "notes");
+        m_idType = value::textAt(*tenant, "idType");
+        m_selectedProperty = value::textAt(*tenant, "propertyId");
+        m_storedPhoto = value::textAt(*tenant, "profilePhotoUrl");
         emit fieldsChanged();
         emit propertiesChanged();
         emit photoChanged();
@@ -208,7 +197,7 @@ QCoro::Task<> AddEditTenantPageState::_checkPropertyAssignment(std::optional<QSt
     if (!*alive)
         co_return;
     if (answer) {
-        const std::optional<QString> name = optionalTextOf(*answer, "tenantName");
+        const std::optional<QString> name = value::textAt(*answer, "tenantName");
         m_assignmentWarning = QStringLiteral("Ce bien est déjà assigné à ") + name.value_or(QStringLiteral("un locataire"));
     } else {
         m_assignmentWarning.reset();
@@ -251,9 +240,9 @@ QVariantList AddEditTenantPageState::propertyOptions() const
         const QString id = propertyIdOf(property);
         if (id.isEmpty())
             continue;
-        QString label = textOf(property, "title");
+        QString label = value::textOf(property, "title");
         if (label.isEmpty())
-            label = textOf(property, "address");
+            label = value::textOf(property, "address");
         const QString holder = m_assignments.value(id);
         options.append(QVariantMap{{"value", id}, {"label", label},
                                    {"assignedTo", holder.isEmpty() ? QString() : QStringLiteral("Déjà assigné à: ") + holder},

@@ -6,16 +6,13 @@
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/exception.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 #include "services/firestore_service.h"
 #include "translate/translations.h"
 
 #include <QDateTime>
 
 namespace {
-QString textOf(const Value &map, const char *key)
-{
-    return map.contains(key) && map[key].is_string() ? QString::fromStdString(map[key].get<std::string>()) : QString();
-}
 bool present(const Value &map, const char *key)
 {
     return map.contains(key) && !map[key].is_null();
@@ -59,7 +56,7 @@ QCoro::Task<> TenantDetailPageState::_loadTenantDetails()
             co_return;
         if (tenant) {
             std::optional<Value> property;
-            const QString propertyId = textOf(*tenant, "propertyId");
+            const QString propertyId = value::textOf(*tenant, "propertyId");
             if (!propertyId.isEmpty()) {
                 property = co_await firestore().getProperty(propertyId);
                 if (!*alive)
@@ -81,12 +78,12 @@ QCoro::Task<> TenantDetailPageState::_loadTenantDetails()
 
 QString TenantDetailPageState::fullName() const
 {
-    return m_tenant ? textOf(*m_tenant, "fullName") : QString();
+    return m_tenant ? value::textOf(*m_tenant, "fullName") : QString();
 }
 
 QString TenantDetailPageState::photoUrl() const
 {
-    return m_tenant ? textOf(*m_tenant, "profilePhotoUrl") : QString();
+    return m_tenant ? value::textOf(*m_tenant, "profilePhotoUrl") : QString();
 }
 
 QVariantList TenantDetailPageState::cards() const
@@ -98,28 +95,28 @@ QVariantList TenantDetailPageState::cards() const
     auto add = [&](const char *kind, const QString &labelKey, const QString &value) {
         cards.append(QVariantMap{{"kind", QString::fromLatin1(kind)}, {"label", t(labelKey)}, {"value", value}});
     };
-    add("phone", QStringLiteral("phone"), textOf(tenant, "phone"));
-    if (!textOf(tenant, "email").isEmpty())
-        add("email", QStringLiteral("email"), textOf(tenant, "email"));
+    add("phone", QStringLiteral("phone"), value::textOf(tenant, "phone"));
+    if (!value::textOf(tenant, "email").isEmpty())
+        add("email", QStringLiteral("email"), value::textOf(tenant, "email"));
     if (present(tenant, "idType") && present(tenant, "idNumber")) {
-        const QString type = textOf(tenant, "idType");
+        const QString type = value::textOf(tenant, "idType");
         const QString labelKey = tenants::idTypeLabelKey(type);
         // A type of another kind is shown as stored.
         const QString label = labelKey.isEmpty() ? type : t(labelKey);
-        add("identity", QStringLiteral("idType"), label + QStringLiteral(": ") + textOf(tenant, "idNumber"));
+        add("identity", QStringLiteral("idType"), label + QStringLiteral(": ") + value::textOf(tenant, "idNumber"));
     }
-    if (!textOf(tenant, "nationality").isEmpty())
-        add("nationality", QStringLiteral("nationality"), textOf(tenant, "nationality"));
+    if (!value::textOf(tenant, "nationality").isEmpty())
+        add("nationality", QStringLiteral("nationality"), value::textOf(tenant, "nationality"));
     if (m_property) {
-        QString value = textOf(*m_property, "title");
+        QString value = value::textOf(*m_property, "title");
         if (value.isEmpty())
-            value = textOf(*m_property, "address");
+            value = value::textOf(*m_property, "address");
         add("property", QStringLiteral("currentProperty"), value);
-    } else if (textOf(tenant, "propertyId").isEmpty()) {
+    } else if (value::textOf(tenant, "propertyId").isEmpty()) {
         add("property", QStringLiteral("currentProperty"), t(QStringLiteral("noCurrentProperty")));
     }
-    if (!textOf(tenant, "notes").isEmpty())
-        add("notes", QStringLiteral("notes"), textOf(tenant, "notes"));
+    if (!value::textOf(tenant, "notes").isEmpty())
+        add("notes", QStringLiteral("notes"), value::textOf(tenant, "notes"));
     if (present(tenant, "createdAt"))
         add("created", QStringLiteral("createdAt"), dayOf(tenant, "createdAt"));
     if (present(tenant, "updatedAt"))

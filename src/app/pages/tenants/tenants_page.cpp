@@ -7,17 +7,11 @@
 #include "platform/async/first_value.h"
 #include "platform/exception.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 #include "services/firestore_service.h"
 
 #include <QDateTime>
 #include <QPointer>
-
-namespace {
-QString textOf(const Value &map, const char *key)
-{
-    return map.contains(key) && map[key].is_string() ? QString::fromStdString(map[key].get<std::string>()) : QString();
-}
-} // namespace
 
 TenantsPageState::TenantsPageState(QObject *parent) : ScreenState(parent)
 {
@@ -124,14 +118,14 @@ std::vector<Value> TenantsPageState::filteredTenants() const
     std::vector<Value> kept;
     const QString search = m_searchText.toLower();
     for (const Value &tenant : m_tenants) {
-        const auto state = m_paymentStates.constFind(textOf(tenant, "id"));
+        const auto state = m_paymentStates.constFind(value::textOf(tenant, "id"));
         const bool late = state != m_paymentStates.cend() && state->isLate;
         if (m_filter == QLatin1String("late") && !late)
             continue;
         if (m_filter == QLatin1String("upToDate") && late)
             continue;
-        if (!search.isEmpty() && !textOf(tenant, "fullName").toLower().contains(search) &&
-            !textOf(tenant, "phone").toLower().contains(search) && !textOf(tenant, "email").toLower().contains(search))
+        if (!search.isEmpty() && !value::textOf(tenant, "fullName").toLower().contains(search) &&
+            !value::textOf(tenant, "phone").toLower().contains(search) && !value::textOf(tenant, "email").toLower().contains(search))
             continue;
         kept.push_back(tenant);
     }
@@ -140,12 +134,12 @@ std::vector<Value> TenantsPageState::filteredTenants() const
 
 QVariantMap TenantsPageState::cardOf(const Value &tenant) const
 {
-    const QString id = textOf(tenant, "id");
+    const QString id = value::textOf(tenant, "id");
     QVariantMap card{{"id", id},
-                     {"fullName", textOf(tenant, "fullName")},
-                     {"phone", textOf(tenant, "phone")},
-                     {"email", textOf(tenant, "email")},
-                     {"photoUrl", textOf(tenant, "profilePhotoUrl")},
+                     {"fullName", value::textOf(tenant, "fullName")},
+                     {"phone", value::textOf(tenant, "phone")},
+                     {"email", value::textOf(tenant, "email")},
+                     {"photoUrl", value::textOf(tenant, "profilePhotoUrl")},
                      {"isUnlimited", false},
                      {"endDateText", QString()},
                      {"daysUntilPayment", 0},
@@ -171,7 +165,7 @@ QVariantMap TenantsPageState::cardOf(const Value &tenant) const
                                                 .replace(QStringLiteral("{days}"), QString::number(state->daysUntilPayment));
         card["dueSoon"] = state->daysUntilPayment <= 7;
     }
-    card["showCurrentProperty"] = !hasState && !hasSummary && !textOf(tenant, "propertyId").isEmpty();
+    card["showCurrentProperty"] = !hasState && !hasSummary && !value::textOf(tenant, "propertyId").isEmpty();
     return card;
 }
 

@@ -17,7 +17,7 @@ class TenantsPageState : public ScreenState {
     Q_PROPERTY(bool loading READ loading NOTIFY tenantsChanged)
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY tenantsChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY tenantsChanged)
-    // One map per card left after filter and search, with what the card shows.
+    // One row per card left after filter and search, with what the card shows, a role per field.
     // Changed in place, so that the list keeps its place.
     Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
     // "3 tenants found".
@@ -72,5 +72,8 @@ private:
     std::vector<Value> m_tenants;
     QHash<QString, PaymentState> m_paymentStates;
     QHash<QString, LeaseSummary> m_leaseSummaries;
-    RowListModel m_cards{QStringLiteral("id"), this};
+    RowListModel m_cards{QStringLiteral("id"),
+                         {"fullName", "phone", "email", "photoUrl", "isLate", "hasPaymentState", "hasLeaseSummary",
+                          "isUnlimited", "endDateText", "badgeText", "dueSoon", "showCurrentProperty"},
+                         this};
 };

@@ -177,7 +177,13 @@ Page {
 
                 delegate: AppCard {
                     id: card
-                    required property var modelData
+                    required property string rowKey
+                    required property string kind
+                    required property string name
+                    required property string subtitle
+                    required property bool hasProperty
+                    required property string propertyTitle
+                    required property string notes
                     required property int index
                     readonly property var host: page // qmllint disable unqualified
                     objectName: "vaultCard_" + index
@@ -185,7 +191,7 @@ Page {
                     contentPadding: 12
 
                     TapHandler {
-                        onTapped: card.host.openForm(card.modelData.id)
+                        onTapped: card.host.openForm(card.rowKey)
                     }
 
                     RowLayout {
@@ -194,7 +200,7 @@ Page {
 
                         Rectangle {
                             objectName: "vaultTypeTile"
-                            property string kind: card.modelData.kind
+                            property string kind: card.kind
                             Layout.preferredWidth: 48
                             Layout.preferredHeight: 48
                             radius: 12
@@ -202,8 +208,8 @@ Page {
 
                             AppIcon {
                                 anchors.centerIn: parent
-                                name: card.host.kindIcon(card.modelData.kind)
-                                color: card.host.kindColor(card.modelData.kind)
+                                name: card.host.kindIcon(card.kind)
+                                color: card.host.kindColor(card.kind)
                             }
                         }
 
@@ -218,7 +224,7 @@ Page {
                                 family: AppTheme.bodyFamily
                                 elide: Text.ElideRight
                                 wrapMode: Text.NoWrap
-                                text: card.modelData.name
+                                text: card.name
                             }
                             RowLayout {
                                 Layout.fillWidth: true
@@ -229,11 +235,11 @@ Page {
                                     textStyle: "bodySmall"
                                     family: AppTheme.bodyFamily
                                     wrapMode: Text.NoWrap
-                                    text: card.modelData.subtitle
+                                    text: card.subtitle
                                 }
                                 AppIcon {
                                     objectName: "vaultCardPropertyIcon"
-                                    visible: card.modelData.hasProperty
+                                    visible: card.hasProperty
                                     name: "home"
                                     color: AppTheme.accentAmber
                                     size: 14
@@ -241,27 +247,27 @@ Page {
                                 AppText {
                                     objectName: "vaultCardProperty"
                                     Layout.fillWidth: true
-                                    visible: card.modelData.hasProperty
+                                    visible: card.hasProperty
                                     textStyle: "bodySmall"
                                     family: AppTheme.bodyFamily
                                     color: Theme.current.accentText
                                     elide: Text.ElideRight
                                     wrapMode: Text.NoWrap
                                     maximumLineCount: 1
-                                    text: card.modelData.propertyTitle
+                                    text: card.propertyTitle
                                 }
                             }
                             AppText {
                                 objectName: "vaultCardNotes"
                                 Layout.fillWidth: true
-                                visible: card.modelData.notes !== ""
+                                visible: card.notes !== ""
                                 textStyle: "bodySmall"
                                 family: AppTheme.bodyFamily
                                 color: Theme.current.secondaryText
                                 elide: Text.ElideRight
                                 wrapMode: Text.NoWrap
                                 maximumLineCount: 1
-                                text: card.modelData.notes
+                                text: card.notes
                             }
                         }
 
@@ -276,7 +282,7 @@ Page {
                                     id: downloadItem
                                     objectName: "vaultDownload"
                                     text: card.host.tr("download")
-                                    onTriggered: card.host.download(card.modelData.id)
+                                    onTriggered: card.host.download(card.rowKey)
                                     contentItem: Row {
                                         spacing: 12
                                         leftPadding: 4
@@ -293,7 +299,7 @@ Page {
                                     id: deleteItem
                                     objectName: "vaultDelete"
                                     text: card.host.tr("delete")
-                                    onTriggered: card.host.askDelete(card.modelData.id)
+                                    onTriggered: card.host.askDelete(card.rowKey)
                                     contentItem: Row {
                                         spacing: 12
                                         leftPadding: 4

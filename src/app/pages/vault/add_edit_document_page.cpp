@@ -9,6 +9,7 @@
 #include "platform/exception.h"
 #include "platform/firebase/auth.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 #include "providers/file_picker_provider.h"
 #include "providers/firestore_service_provider.h"
 #include "providers/provider_container.h"
@@ -154,8 +155,8 @@ QCoro::Task<> AddEditDocumentPageState::_loadProperties()
         co_return;
     m_properties.clear();
     for (const Value &property : properties) {
-        const QString title = recordText(property, "title").value_or(QString());
-        m_properties.emplace_back(recordText(property, "id").value_or(QString()),
+        const QString title = value::textOf(property, "title");
+        m_properties.emplace_back(value::textOf(property, "id"),
                                   title.isEmpty() ? QStringLiteral("Propriété sans nom") : title);
     }
     emit propertiesChanged();
@@ -176,10 +177,10 @@ QCoro::Task<> AddEditDocumentPageState::_loadDocument()
     if (!self)
         co_return;
     if (record) {
-        setName(recordText(*record, "name").value_or(QString()));
-        m_selectedType = recordText(*record, "type").value_or(QString());
-        m_selectedPropertyId = recordText(*record, "propertyId").value_or(QString());
-        setNotes(recordText(*record, "notes").value_or(QString()));
+        setName(value::textOf(*record, "name"));
+        m_selectedType = value::textOf(*record, "type");
+        m_selectedPropertyId = value::textOf(*record, "propertyId");
+        setNotes(value::textOf(*record, "notes"));
         emit selectionChanged();
     }
     setLoading(false);

@@ -27,9 +27,3 @@ QString safeDocumentFileName(const QString &name)
     return out;
 }
 
-std::optional<QString> recordText(const Value &record, const char *key)
-{
-    if (!record.is_object() || !record.contains(key) || !record[key].is_string())
-        return std::nullopt;
-    return value::toQString(record[key]);
-}

@@ -14,5 +14,3 @@ QString fileNameFromDownloadUrl(const QString &url);
 // dropped; "." and ".." give the empty text.
 QString safeDocumentFileName(const QString &name);
 
-// The text a record holds under `key`; none when the key is missing or holds another type.
-std::optional<QString> recordText(const Value &record, const char *key);

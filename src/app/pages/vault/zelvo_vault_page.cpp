@@ -4,6 +4,7 @@
 #include "app/shell/snack_bar_messenger.h"
 #include "document_files.h"
 #include "platform/exception.h"
+#include "platform/record_text.h"
 #include "providers/firestore_service_provider.h"
 #include "providers/provider_container.h"
 #include "providers/storage_service_provider.h"
@@ -120,7 +121,7 @@ void ZelvoVaultPageState::readPropertyTitles()
 {
     QSet<QString> asked;
     for (const Value &record : m_records)
-        if (const auto propertyId = recordText(record, "propertyId"); propertyId && !asked.contains(*propertyId)) {
+        if (const auto propertyId = value::textAt(record, "propertyId"); propertyId && !asked.contains(*propertyId)) {
             asked.insert(*propertyId);
             readPropertyTitle(*propertyId, m_generation);
         }
@@ -137,7 +138,7 @@ QCoro::Task<> ZelvoVaultPageState::readPropertyTitle(QString propertyId, int gen
     }
     if (!self || m_generation != generation || !property)
         co_return;
-    m_propertyTitles.insert(propertyId, recordText(*property, "title").value_or(QString()));
+    m_propertyTitles.insert(propertyId, value::textOf(*property, "title"));
     rebuildCards();
 }
 
@@ -148,18 +149,18 @@ void ZelvoVaultPageState::rebuildCards()
         const qint64 createdAt = record.contains("createdAt") && record["createdAt"].is_number()
                                      ? qint64(record["createdAt"].get<double>())
                                      : 0;
-        const QString type = recordText(record, "type").value_or(QStringLiteral("other"));
+        const QString type = value::textAt(record, "type").value_or(QStringLiteral("other"));
         const bool knownKind = type == QLatin1String("contract") || type == QLatin1String("id") ||
                                type == QLatin1String("receipt");
-        const std::optional<QString> propertyId = recordText(record, "propertyId");
+        const std::optional<QString> propertyId = value::textAt(record, "propertyId");
         const bool hasProperty = propertyId && m_propertyTitles.contains(*propertyId);
         cards.append(QVariantMap{
-            {"id", recordText(record, "id").value_or(QString())},
-            {"name", recordText(record, "name").value_or(text("unnamedDocument"))},
+            {"id", value::textOf(record, "id")},
+            {"name", value::textAt(record, "name").value_or(text("unnamedDocument"))},
             {"subtitle", QDateTime::fromSecsSinceEpoch(createdAt).toString(QStringLiteral("dd/MM/yyyy")) +
                              QStringLiteral(" • ") + text(type)},
             {"kind", knownKind ? type : QStringLiteral("other")},
-            {"notes", recordText(record, "notes").value_or(QString())},
+            {"notes", value::textOf(record, "notes")},
             {"hasProperty", hasProperty},
             {"propertyTitle", hasProperty ? m_propertyTitles.value(*propertyId) : QString()},
         });
@@ -173,7 +174,7 @@ const Value *ZelvoVaultPageState::recordById(const QString &documentId) const
     if (documentId.isEmpty())
         return nullptr;
     for (const Value &record : m_records)
-        if (recordText(record, "id").value_or(QString()) == documentId)
+        if (value::textOf(record, "id") == documentId)
             return &record;
     return nullptr;
 }
@@ -212,7 +213,7 @@ void ZelvoVaultPageState::downloadDocument(const QString &documentId)
     if (!record || !m_container)
         return;
     auto &messenger = m_container->read(snackBarMessengerProvider);
-    const QString url = recordText(*record, "url").value_or(QString());
+    const QString url = value::textOf(*record, "url");
     if (url.isEmpty()) {
         messenger.showError(text("errorDownloadingDocument"));
         return;
@@ -251,8 +252,8 @@ QCoro::Task<> ZelvoVaultPageState::runDelete(Value record)
     QPointer<ZelvoVaultPageState> self(this);
     QPointer<ProviderContainer> container(m_container);
     const QString uid = ScreenState::uid();
-    const QString documentId = recordText(record, "id").value_or(QString());
-    const QString fileName = fileNameFromDownloadUrl(recordText(record, "url").value_or(QString()));
+    const QString documentId = value::textOf(record, "id");
+    const QString fileName = fileNameFromDownloadUrl(value::textOf(record, "url"));
     const QString deletedText = text("documentDeleted");
     const QString failedText = text("errorDeletingDocument");
     // The record goes first: while it stays, its file must stay with it.

@@ -82,5 +82,5 @@ private:
     // The failure of the list's stream, shown after the text of the current language.
     QString m_listError;
     QHash<QString, QString> m_propertyTitles;
-    RowListModel m_cards{QStringLiteral("id"), this};
+    RowListModel m_cards{QStringLiteral("id"), {"kind", "name", "subtitle", "hasProperty", "propertyTitle", "notes"}, this};
 };

@@ -3,6 +3,7 @@
 #include "../local/local_session_vault.h"
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
+#include "platform/record_text.h"
 
 #include <QHash>
 #include <QUrlQuery>
@@ -31,12 +32,6 @@ void requireStrong(const QString &password)
 {
     if (password.toUcs4().size() < 6)
         throw authError("weak-password", "Password should be at least 6 characters.");
-}
-
-QString text(const Value &v, const char *key)
-{
-    auto it = v.find(key);
-    return it != v.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
 bool flag(const Value &v, const char *key)
@@ -180,7 +175,7 @@ QCoro::Task<Value> CloudAccounts::post(QUrl url, QByteArray contentType, QByteAr
     }
     if (response->statusCode != 200) {
         const auto error = reply.find("error");
-        const QString message = error != reply.end() && error->is_object() ? text(*error, "message") : QString();
+        const QString message = error != reply.end() && error->is_object() ? value::textOf(*error, "message") : QString();
         if (message.isEmpty() && response->statusCode >= 500)
             throw networkFailed();
         throw errorFor(message);
@@ -199,9 +194,9 @@ CloudAccounts::Tokens CloudAccounts::tokensOf(const Value &reply, const char *id
                                               const char *expiresKey)
 {
     Tokens t;
-    t.idToken = text(reply, idKey);
-    t.refreshToken = text(reply, refreshKey);
-    const qint64 seconds = text(reply, expiresKey).toLongLong();
+    t.idToken = value::textOf(reply, idKey);
+    t.refreshToken = value::textOf(reply, refreshKey);
+    const qint64 seconds = value::textOf(reply, expiresKey).toLongLong();
     t.expiresAtMs = Clock::nowMs() + (seconds > 0 ? seconds : 3600) * 1000;
     if (t.idToken.isEmpty() || t.refreshToken.isEmpty())
         throw authError("internal-error", "The accounts service sent no sign-in.");
@@ -211,11 +206,11 @@ CloudAccounts::Tokens CloudAccounts::tokensOf(const Value &reply, const char *id
 User CloudAccounts::userOf(const Value &record)
 {
     User u;
-    u.uid = text(record, "localId");
-    const QString email = text(record, "email");
+    u.uid = value::textOf(record, "localId");
+    const QString email = value::textOf(record, "email");
     if (!email.isEmpty())
         u.email = email;
-    const QString name = text(record, "displayName");
+    const QString name = value::textOf(record, "displayName");
     if (!name.isEmpty())
         u.displayName = name;
     u.emailVerified = flag(record, "emailVerified");
@@ -242,8 +237,8 @@ std::optional<User> CloudAccounts::restore()
         m_vault->clear();
         return std::nullopt;
     }
-    const QString uid = text(v, "uid");
-    const QString refresh = text(v, "refreshToken");
+    const QString uid = value::textOf(v, "uid");
+    const QString refresh = value::textOf(v, "refreshToken");
     if (uid.isEmpty() || refresh.isEmpty()) {
         m_vault->clear();
         return std::nullopt;
@@ -254,9 +249,9 @@ std::optional<User> CloudAccounts::restore()
     m_authTimeMs = v.value("authTime", qint64(0));
     User u;
     u.uid = uid;
-    if (const QString email = text(v, "email"); !email.isEmpty())
+    if (const QString email = value::textOf(v, "email"); !email.isEmpty())
         u.email = email;
-    if (const QString name = text(v, "displayName"); !name.isEmpty())
+    if (const QString name = value::textOf(v, "displayName"); !name.isEmpty())
         u.displayName = name;
     u.emailVerified = flag(v, "emailVerified");
     m_user = u;
@@ -273,7 +268,7 @@ QCoro::Task<User> CloudAccounts::passwordSignIn(QString email, QString password,
     const Value reply = co_await callAccounts(method, body);
     Tokens tokens = tokensOf(reply, "idToken", "refreshToken", "expiresIn");
     const User user = co_await accountOf(tokens.idToken);
-    if (user.uid != text(reply, "localId"))
+    if (user.uid != value::textOf(reply, "localId"))
         throw errorFor(QStringLiteral("USER_NOT_FOUND"));
     // Only a complete sign-in replaces the open one.
     openSession(user.uid, std::move(tokens));
@@ -383,7 +378,7 @@ QCoro::Task<User> CloudAccounts::reauthenticate(QString uid, QString email, QStr
     body["password"] = json(password);
     body["returnSecureToken"] = true;
     const Value reply = co_await callAccounts(QStringLiteral("signInWithPassword"), body);
-    if (text(reply, "localId") != uid)
+    if (value::textOf(reply, "localId") != uid)
         throw errorFor(QStringLiteral("USER_MISMATCH"));
     if (m_uid != uid)
         throw noCurrentUser();
@@ -497,7 +492,7 @@ QCoro::Task<QString> CloudAccounts::refreshIdToken()
     const Value reply = co_await post(tokenUrl(), "application/x-www-form-urlencoded",
                                       form.toString(QUrl::FullyEncoded).toUtf8());
     Tokens fresh = tokensOf(reply, "id_token", "refresh_token", "expires_in");
-    if (text(reply, "user_id") != uid)
+    if (value::textOf(reply, "user_id") != uid)
         throw errorFor(QStringLiteral("USER_MISMATCH"));
     if (generation != m_generation)
         co_return fresh.idToken; // signed out or in again meanwhile: the answer is for the caller only

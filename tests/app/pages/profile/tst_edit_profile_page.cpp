@@ -4,6 +4,7 @@
 #include "app/pages/profile/edit_profile_page.h"
 #include "app/pages/profile/profile_phone.h"
 #include "platform/firebase/storage.h"
+#include "platform/record_text.h"
 #include "services/profile_photo_storage.h"
 #include "services/storage_service.h"
 #include "translate/profile/edit_profile_translations.h"
@@ -18,11 +19,6 @@ namespace {
 std::optional<QString> opt(const QString &text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
-QString text(const Value &doc, const char *key)
-{
-    return doc.contains(key) && doc[key].is_string() ? QString::fromStdString(doc[key].get<std::string>()) : QString();
 }
 
 } // namespace
@@ -212,13 +208,13 @@ private slots:
         QCOMPARE(f->messenger().text(), EditProfileTranslations::t("fr", "profileUpdated"));
         QVERIFY(f->messenger().floating());
         const Value doc = userDocument();
-        QCOMPARE(text(doc, "fullName"), QStringLiteral("Al"));
-        QCOMPARE(text(doc, "country"), QStringLiteral("TR"));
-        QCOMPARE(text(doc, "city"), QStringLiteral("Izmir"));
-        QCOMPARE(text(doc, "phone"), QStringLiteral("+33612345678"));
-        QCOMPARE(text(doc, "language"), QStringLiteral("fr"));
+        QCOMPARE(value::textOf(doc, "fullName"), QStringLiteral("Al"));
+        QCOMPARE(value::textOf(doc, "country"), QStringLiteral("TR"));
+        QCOMPARE(value::textOf(doc, "city"), QStringLiteral("Izmir"));
+        QCOMPARE(value::textOf(doc, "phone"), QStringLiteral("+33612345678"));
+        QCOMPARE(value::textOf(doc, "language"), QStringLiteral("fr"));
         QCOMPARE(QString::fromStdString(doc["preferences"]["currency"].get<std::string>()), QStringLiteral("EUR"));
-        QCOMPARE(text(doc, "email"), QStringLiteral("not an address"));
+        QCOMPARE(value::textOf(doc, "email"), QStringLiteral("not an address"));
         QCOMPARE(f->harness->container().read(authProvider).fullName(), QStringLiteral("Al"));
     }
 
@@ -237,7 +233,7 @@ private slots:
         QCOMPARE(f->messenger().background(), QColor::fromRgba(SnackBarMessenger::kErrorRed));
         QVERIFY(f->showing("editProfilePage"));
         QVERIFY(!state->isSaving());
-        QCOMPARE(text(userDocument(), "fullName"), QStringLiteral("Léa Martin"));
+        QCOMPARE(value::textOf(userDocument(), "fullName"), QStringLiteral("Léa Martin"));
     }
 
     // A number that does not fit keeps the user on the step with the input's own message and no
@@ -310,8 +306,8 @@ private slots:
         QVERIFY(f->click("stepNext"));
         QTRY_VERIFY(f->showing("aboutPage"));
         const Value doc = userDocument();
-        QCOMPARE(text(doc, "phone"), phone);
-        QCOMPARE(text(doc, "country"), residence);
+        QCOMPARE(value::textOf(doc, "phone"), phone);
+        QCOMPARE(value::textOf(doc, "country"), residence);
     }
 
     void openingTakesTheStoredLanguageAndCurrency_data()
@@ -379,7 +375,7 @@ private slots:
         QCOMPARE(state->photoSource(), newFile);
         QVERIFY(f->clickBack());
         QTRY_VERIFY(f->showing("aboutPage"));
-        QCOMPARE(text(userDocument(), "profilePhotoUrl"), oldUrl);
+        QCOMPARE(value::textOf(userDocument(), "profilePhotoUrl"), oldUrl);
         QCOMPARE(waitForTask(photo.getMetadata()).size, oldSize);
 
         state = push();
@@ -393,7 +389,7 @@ private slots:
             QVERIFY(next(state, step));
         QVERIFY(f->click("stepNext"));
         QTRY_VERIFY_WITH_TIMEOUT(f->showing("aboutPage"), 8000);
-        const QString saved = text(userDocument(), "profilePhotoUrl");
+        const QString saved = value::textOf(userDocument(), "profilePhotoUrl");
         QVERIFY(!saved.isEmpty());
         QVERIFY(saved != oldUrl);
         QVERIFY(saved.contains(QStringLiteral("profile_photos%2F") + f->uid + QStringLiteral(".jpg")));

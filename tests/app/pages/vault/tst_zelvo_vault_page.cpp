@@ -302,7 +302,7 @@ private slots:
         QTRY_COMPARE(vault()->documents().first().toMap().value("id").toString(), theirs);
         // The row changed its key: its card is made anew at the view's next frame.
         QTRY_VERIFY(fx.find(QStringLiteral("vaultCard_0")) &&
-                    fx.find(QStringLiteral("vaultCard_0"))->property("modelData").toMap().value("id").toString() == theirs);
+                    fx.find(QStringLiteral("vaultCard_0"))->property("rowKey").toString() == theirs);
 
         fx.messenger().clearAll();
         chooseFromMenu(0, QStringLiteral("vaultDelete"));
