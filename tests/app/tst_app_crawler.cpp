@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSGRendererInterface>
 #include <QSet>
@@ -314,7 +315,21 @@ class TestAppCrawler : public QObject {
 
     // ---- driving the window ----
 
-    // Waits for the route stack's transitions, the screens' loading and their fades.
+    // Every popup under `object`, combo boxes' and tool tips' too.
+    static void allPopups(QObject *object, QList<QPointer<QObject>> &out, QSet<QObject *> &seen)
+    {
+        if (seen.contains(object))
+            return;
+        seen.insert(object);
+        if (object->inherits("QQuickPopup"))
+            out << object;
+        for (QObject *child : object->children())
+            allPopups(child, out, seen);
+        if (auto *item = qobject_cast<QQuickItem *>(object))
+            for (QQuickItem *child : item->childItems())
+                allPopups(child, out, seen);
+    }
+    // Waits for the route stack's transitions, the screens' loading and the popups' fades and slides.
     void settle()
     {
         QQuickItem *stack = m_harness->find(QStringLiteral("navigatorStack"));
@@ -330,19 +345,30 @@ class TestAppCrawler : public QObject {
         };
         if (!QTest::qWaitFor([&] { return !busy(window().contentItem()); }, 8000))
             fail(screenName(), QStringLiteral("still busy after 8 s"));
-        // A popup, dialog or drawer opening or closing fades itself or its dimmer in the overlay.
-        const auto fading = [this] {
+        // A popup, dialog or drawer opening or closing fades itself or its dimmer in the overlay, and
+        // is shown but not yet, or no longer, opened: a drawer's dimmer starts its fade from full.
+        // A shown popup stands in the overlay: with none there, the tree is not searched for them.
+        QList<QPointer<QObject>> popups;
+        QSet<QObject *> seen;
+        const auto overlaid = [this](const std::function<bool(QQuickItem *)> &test) {
             for (QQuickItem *top : window().contentItem()->childItems())
-                if (top->inherits("QQuickOverlay"))
-                    for (QQuickItem *child : top->childItems())
-                        if (child->isVisible() && child->opacity() > 0.01 && child->opacity() < 0.99)
-                            return true;
+                if (top->inherits("QQuickOverlay")) {
+                    const auto children = top->childItems();
+                    return std::any_of(children.begin(), children.end(), test);
+                }
             return false;
+        };
+        if (overlaid([](QQuickItem *child) { return child->isVisible(); }))
+            allPopups(window().contentItem(), popups, seen);
+        const auto fading = [&] {
+            if (overlaid([](QQuickItem *child) { return child->isVisible() && child->opacity() > 0.01 && child->opacity() < 0.99; }))
+                return true;
+            return std::any_of(popups.begin(), popups.end(), [](const QPointer<QObject> &popup) {
+                return popup && popup->property("visible").toBool() && !isOpen(popup);
+            });
         };
         if (!QTest::qWaitFor([&] { return !fading(); }, 5000))
             fail(screenName(), QStringLiteral("a popup is still opening or closing after 5 s"));
-        // What fades or slides without a popup (a page's own transitions) has ended by then.
-        QTest::qWait(200);
     }
     QQuickItem *shown(const QString &name)
     {
@@ -374,7 +400,7 @@ class TestAppCrawler : public QObject {
         if (step.contains(QLatin1Char('>')) && !shown(name)) {
             if (!click(step.section(QLatin1Char('>'), 0, 0), screen))
                 return false;
-            QTest::qWait(400); // a drawer's slide-in
+            settle(); // a drawer's slide-in
         }
         // The item is one that stands still in the window: a carousel slides its cards by.
         QQuickItem *item = nullptr;
@@ -491,6 +517,9 @@ class TestAppCrawler : public QObject {
         if (m_measured.contains(screen))
             return;
         m_measured.insert(screen);
+        // What fades or slides without a popup (a page's own transitions) has ended by then; only
+        // what is measured waits for it.
+        QTest::qWait(200);
         measure(screen, window().contentItem());
         QList<QObject *> popups;
         QList<QQuickItem *> combos;
@@ -637,8 +666,11 @@ class TestAppCrawler : public QObject {
             }
             if (!click(step, place))
                 return;
-            // A tab or a console page changes in place: the wait may end with nothing pushed.
-            (void)QTest::qWaitFor([&] { return navigator().depth() > depth; }, navigator().depth() > 1 || i > 0 ? 5000 : 300);
+            // A tab or a console page changes in place: the wait may end with nothing pushed. A tab
+            // is selected once clicked, and then nothing is to come.
+            QPointer<QQuickItem> clicked = shown(step);
+            (void)QTest::qWaitFor([&] { return navigator().depth() > depth || (clicked && clicked->property("selected").toBool()); },
+                                  navigator().depth() > 1 || i > 0 ? 5000 : 300);
             settle();
             place = navigator().depth() > depth ? screenName() : placeName(step);
         }
@@ -654,12 +686,15 @@ class TestAppCrawler : public QObject {
                     return found;
                 };
                 QStringList found = left();
+                // A list read after its screen opened shows its first entries a moment later.
+                if (found.isEmpty() && done.isEmpty() && !last.contains(QLatin1Char('>')))
+                    (void)QTest::qWaitFor([&] { return !(found = left()).isEmpty(); }, 5000);
                 // A drawer's entries are shown once its button opened it.
                 if (found.isEmpty() && last.contains(QLatin1Char('>'))) {
                     click(last.section(QLatin1Char('>'), 0, 0), place);
                     // Its entries, done or not, are shown once it has slid in.
                     (void)QTest::qWaitFor([&] { return !matches(last.section(QLatin1Char('>'), -1)).isEmpty(); }, 5000);
-                    QTest::qWait(400);
+                    settle();
                     found = left();
                     if (found.isEmpty())
                         QTest::keyClick(&window(), Qt::Key_Escape);
