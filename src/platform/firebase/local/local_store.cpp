@@ -1,7 +1,9 @@
 #include "local_store.h"
 
 #include "access_rules.h"
+#include "local_accounts.h"
 #include "sealed_fields.h"
+#include "platform/log.h"
 #include "platform/private_files.h"
 #include "../document_values.h"
 
@@ -234,6 +236,7 @@ struct Change {
     std::optional<std::string> oldOwner;
     std::optional<std::string> newOwner;
     bool grantsChanged = false; // a user document whose administrator grant changed
+    std::optional<bool> barring; // a user document that bans or suspends its user, or no longer does
 };
 
 using SqlValue = std::variant<std::monostate, qint64, double, std::string>;
@@ -606,6 +609,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     // Listeners waiting for their first snapshot, served one per turn of the event loop.
     std::deque<std::weak_ptr<Listener>> firstRuns;
     std::unique_ptr<FieldSealer> sealer;
+    QString folder; // the data folder the file is in, with the accounts beside it
     // Commits of other processes on the file, looked for while listeners are open.
     QTimer *otherWriters = nullptr;
     qint64 seenDataVersion = -1;
@@ -688,8 +692,9 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
 
     void openFile(const QString &file)
     {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        sealer = std::make_unique<FieldSealer>(QFileInfo(file).absolutePath());
+        folder = QFileInfo(file).absolutePath();
+        QDir().mkpath(folder);
+        sealer = std::make_unique<FieldSealer>(folder);
         try {
             openWritable(file);
         } catch (const FirebaseException &) {
@@ -789,18 +794,9 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     {
         QString uid = app ? app->currentUserId() : QString();
         std::weak_ptr<Impl> weak = weak_from_this();
-        return Caller(uid, [weak, uid] {
+        return Caller(uid, [weak, uid]() -> std::shared_ptr<const DocumentData> {
             auto self = weak.lock();
-            if (!self)
-                return false;
-            auto doc = self->loadRow(QStringLiteral("users/") + uid);
-            if (!doc->exists)
-                return false;
-            try {
-                return grantsAdmin(doc->value());
-            } catch (const FirebaseException &) {
-                return false;
-            }
+            return self ? self->loadRow(QStringLiteral("users/") + uid) : nullptr;
         });
     }
 
@@ -1254,7 +1250,7 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         if (!writes.empty() && !who.signedIn())
             throw FirebaseException::permissionDenied();
         if (!writes.empty())
-            who.isAdmin(); // as the store stood before this commit
+            who.isAdmin(); // the caller's document as the store stood before this commit
         // The key may take the credential store a moment: fetch it before the file is locked.
         for (const PendingWrite &w : writes)
             if (FieldSealer::hasSealedFields(w.path))
@@ -1319,6 +1315,8 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         const std::string encoded = encodeDocument(sealer->seal(w.path, result), w.path);
         change.newOwner = ownerValue(collection, result);
         change.grantsChanged = userDocument && grantsAdmin(result) != (stored && grantsAdmin(*stored));
+        if (userDocument && (barsUser(result) || (stored && barsUser(*stored))))
+            change.barring = barsUser(result);
         Stmt s = prepare("INSERT INTO documents (collection, id, owner, data, version) VALUES (?1, ?2, ?3, ?4, ?5)"
                          " ON CONFLICT (collection, id) DO UPDATE SET owner = excluded.owner, data = excluded.data,"
                          " version = excluded.version");
@@ -1330,6 +1328,22 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         s.bind(5, seq);
         s.step();
         changes.push_back(std::move(change));
+    }
+
+    // What the cloud's function does with the server's rights: a banned or suspended user's account is
+    // disabled and its kept sign-ins end; once both flags are cleared it is enabled again. The store is
+    // written already: a failure here is logged, and the rules refuse the user meanwhile.
+    void moderateAccounts(const std::vector<Change> &changes)
+    {
+        for (const Change &c : changes) {
+            if (!c.barring)
+                continue;
+            try {
+                LocalAccounts::open(QDir(folder).absoluteFilePath(LocalAccounts::fileName()))->setDisabled(c.id, *c.barring);
+            } catch (const std::exception &e) {
+                logLine(QStringLiteral("❌ LocalStore: the account of a moderated user was not updated: ") + errorText(e));
+            }
+        }
     }
 
     // ---- listeners
@@ -1584,6 +1598,7 @@ QCoro::Task<> LocalStore::commit(std::vector<PendingWrite> writes, std::vector<R
 {
     auto impl = d;
     std::vector<Change> changes = impl->commitNow(writes, reads, queries);
+    impl->moderateAccounts(changes);
     impl->notify(changes);
     co_return;
 }
@@ -1592,6 +1607,7 @@ QCoro::Task<> LocalStore::commitAsOperator(std::vector<PendingWrite> writes)
 {
     auto impl = d;
     std::vector<Change> changes = impl->commitNow(writes, {}, {}, true);
+    impl->moderateAccounts(changes);
     impl->notify(changes);
     co_return;
 }
