@@ -1,8 +1,10 @@
 'use strict';
 
-// The callable functions of the project.
+// The callable functions of the project, and what follows a moderation of a user.
 const { onCall, HttpsError } = require('firebase-functions/v2/https');
+const { onDocumentWritten } = require('firebase-functions/v2/firestore');
 const { initializeApp } = require('firebase-admin/app');
+const { getAuth } = require('firebase-admin/auth');
 const { getFirestore } = require('firebase-admin/firestore');
 
 initializeApp();
@@ -234,4 +236,47 @@ exports.chatCompletion = onCall({ region: 'us-central1', timeoutSeconds: 90 }, a
     contentType: reply.contentType,
     body: withoutKey(reply.body, settings.apiKey).toString('base64'),
   };
+});
+
+// ---- bans and suspensions
+
+function barred(data) {
+  return !!data && (data.isBanned === true || data.isSuspended === true);
+}
+
+// A banned or suspended user's account is disabled and their sessions revoked, so that no client
+// renews their tokens; it is enabled again once both flags are cleared. A deleted document changes
+// nothing: the account goes with it, or stays as it was.
+exports.moderateAccount = onDocumentWritten({ document: 'users/{uid}', region: 'us-central1' }, async (event) => {
+  const change = event.data;
+  if (!change || !change.after.exists) {
+    return;
+  }
+  const uid = event.params.uid;
+  const was = barred(change.before.exists ? change.before.data() : null);
+  const is = barred(change.after.data());
+  if (!was && !is) {
+    return;
+  }
+  const auth = getAuth();
+  try {
+    if (is) {
+      const account = await auth.getUser(uid);
+      if (was && account.disabled) {
+        return;
+      }
+      await auth.updateUser(uid, { disabled: true });
+      await auth.revokeRefreshTokens(uid);
+      console.log(`Account ${uid} disabled: banned or suspended`);
+    } else {
+      await auth.updateUser(uid, { disabled: false });
+      console.log(`Account ${uid} enabled: no longer banned or suspended`);
+    }
+  } catch (e) {
+    if (e.code === 'auth/user-not-found') {
+      console.log(`No account ${uid} to moderate`);
+      return;
+    }
+    throw e;
+  }
 });

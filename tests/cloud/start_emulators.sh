@@ -24,9 +24,11 @@ read -r auth_port functions_port hub_port logging_port chat_port < <(node -e '
   Promise.all(servers.map((s) => new Promise((r) => s.listen(0, "127.0.0.1", () => r(s.address().port)))))
     .then((ports) => { console.log(ports.join(" ")); servers.forEach((s) => s.close()); });')
 
-# Google's document store emulator with the project's rules loaded; the tests reach it past the rules
-# through a small side door of their own (firestore_peer.js), as the project's owner.
-"$here/../support/store_emulator.sh" start-rules "$dir/firestore" "$here/../../firestore.rules" > /dev/null
+# Google's document store emulator with the project's rules loaded, its triggers sent to the functions
+# emulator; the tests reach it past the rules through a small side door of their own (firestore_peer.js),
+# as the project's owner.
+"$here/../support/store_emulator.sh" start-rules "$dir/firestore" "$here/../../firestore.rules" "" \
+  "127.0.0.1:$functions_port" > /dev/null
 firestore_port="$(cut -d: -f2 "$dir/firestore/address")"
 node "$here/firestore_peer.js" "$peers" "$project" "$firestore_port" > "$dir/firestore.log" 2>&1 &
 echo $! > "$dir/firestore.pid"
@@ -63,6 +65,10 @@ echo $! > "$dir/emulators.pid"
 
 for _ in $(seq 1 1200); do
   if grep -q 'All emulators ready' "$dir/emulators.log" && grep -q 'http function initialized' "$dir/emulators.log"; then
+    # The functions emulator registers document triggers only with a store emulator it started itself:
+    # this one is told of them here.
+    node "$here/store_triggers.js" "127.0.0.1:$functions_port" "127.0.0.1:$firestore_port" "$project" \
+      >> "$dir/emulators.log" 2>&1 || { cat "$dir/emulators.log"; exit 1; }
     cat > "$dir/hosts.env" <<ENV
 FIREBASE_AUTH_EMULATOR_HOST=127.0.0.1:$auth_port
 FIREBASE_FUNCTIONS_EMULATOR_HOST=127.0.0.1:$functions_port

@@ -44,12 +44,20 @@ class TestLoginPage : public QObject {
     }
 
     // Ana's kept sign-in, then the program's root as at a start.
-    bool signInAndOpenTheApp()
+    void signIn()
     {
         waitForTask(m_session->auth()->signInWithEmailAndPassword(QStringLiteral("ana@example.com"),
                                                                   QString::fromLatin1(SessionFixture::kPassword)));
+    }
+    bool openTheApp()
+    {
         m_harness = std::make_unique<ViewHarness>();
         return m_harness->load(QStringLiteral("Zelvo512App"));
+    }
+    bool signInAndOpenTheApp()
+    {
+        signIn();
+        return openTheApp();
     }
 
 private slots:
@@ -190,10 +198,12 @@ private slots:
         QFETCH(bool, firstLaunchCompleted);
         waitForTask(AppPreferences().setFirstLaunchCompleted(firstLaunchCompleted));
         const QString uid = m_session->createAccount(QStringLiteral("ana@example.com"));
+        // Barred after the sign-in was made, which the app still holds when it opens.
+        signIn();
         Value doc{{"email", "ana@example.com"}, {"fullName", "Ana"}};
         doc[flag.toStdString()] = true;
         m_session->seedBeforeOpen(QStringLiteral("users/") + uid, doc);
-        QVERIFY(signInAndOpenTheApp());
+        QVERIFY(openTheApp());
         QTRY_VERIFY(find("loginPage"));
         SnackBarMessenger &messenger = m_harness->container().read(snackBarMessengerProvider);
         QTRY_VERIFY(messenger.isVisible());

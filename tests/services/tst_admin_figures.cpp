@@ -33,8 +33,6 @@ private slots:
         // Exactly 30 days since the last sign-in is no longer active; one second less still is.
         m_store->seedBeforeOpen(QStringLiteral("users/owner1"),
                                 Value{{"lastSuccessfulLogin", kNowS - 2592000}, {"isBanned", false}, {"createdAt", 2}});
-        m_store->seedBeforeOpen(QStringLiteral("users/owner2"),
-                                Value{{"lastSuccessfulLogin", kNowS - 2592000 + 1}, {"isBanned", true}, {"createdAt", 3}});
         put(QStringLiteral("properties/p1"), propertyDoc("owner1"), "owner1");
         put(QStringLiteral("properties/q1"), propertyDoc("owner2"), "owner2");
         put(QStringLiteral("tenants/t1"), tenantDoc("owner1"), "owner1");
@@ -54,6 +52,9 @@ private slots:
             "owner1");
         put(QStringLiteral("tutorials/v1"), Value{{"title", "A"}, {"isPublished", true}}, "boss");
         put(QStringLiteral("tutorials/v2"), Value{{"title", "B"}, {"isPublished", false}}, "boss");
+        // Banned once their records were made: a banned landlord writes nothing.
+        m_store->seedBeforeOpen(QStringLiteral("users/owner2"),
+                                Value{{"lastSuccessfulLogin", kNowS - 2592000 + 1}, {"isBanned", true}, {"createdAt", 3}});
     }
     void cleanup() { m_store.reset(); }
 

@@ -2,8 +2,10 @@
 # Starts or stops a document store emulator of a test run.
 #   store_emulator.sh start <run dir> <node_modules> [queries file]   npm's emulator, which records every
 #                                                    query it is asked in the file (it evaluates no rules)
-#   store_emulator.sh start-rules <run dir> <rules file> [port]      Google's emulator with the rules
-#                                                    loaded, on a free loopback port (or that one)
+#   store_emulator.sh start-rules <run dir> <rules file> [port] [functions host:port]
+#                                                    Google's emulator with the rules loaded, on a free
+#                                                    loopback port (or that one); its triggers call the
+#                                                    functions emulator at that address
 #   store_emulator.sh stop <run dir>
 # Both wait until the emulator listens and write "127.0.0.1:<port>" to <run dir>/address.
 set -euo pipefail
@@ -48,6 +50,7 @@ start)
 start-rules)
   rules="$(realpath "$3")"
   port="${4:-}"
+  functions="${5:-}"
   if [ ! -x "$google_launcher" ]; then
     echo "Google's document store emulator is not installed ($google_launcher): install the Debian package google-cloud-cli-firestore-emulator (scripts/install-deps.sh)" >&2
     exit 1
@@ -65,7 +68,7 @@ start-rules)
   # Its own process group, so that stopping it stops the Java process under the launcher too.
   # A small heap and one compiler thread: several run at once on a loaded machine.
   (JAVA="java -Xmx512m -XX:+UseSerialGC -XX:TieredStopAtLevel=1" exec setsid "$google_launcher" start \
-     --host=127.0.0.1 --port="$port" --rules="$rules" </dev/null >"$dir/emulator.log" 2>&1) &
+     --host=127.0.0.1 --port="$port" --rules="$rules" ${functions:+--functions_emulator="$functions"} </dev/null >"$dir/emulator.log" 2>&1) &
   echo $! >"$dir/pid"
   for _ in $(seq 1 600); do
     if grep -q 'Dev App Server is now running' "$dir/emulator.log"; then

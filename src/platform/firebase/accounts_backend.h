@@ -50,6 +50,7 @@ public:
 
     // The open sign-in's ID token for other services, refreshed when it is about to expire; empty when
     // the backend has none (the embedded one, whose services read the signed-in account from the App).
+    // Either fails once the account is disabled (user-disabled) or gone (user-not-found).
     virtual QCoro::Task<QString> idToken(bool forceRefresh) = 0;
 };
 

@@ -110,7 +110,8 @@ public:
 
     // The signed-in account's ID token for the cloud services ("Authorization: Bearer"), renewed
     // when it is about to expire or when `forceRefresh`; empty with the embedded backend.
-    // no-current-user when signed out.
+    // no-current-user when signed out; user-disabled or user-not-found, which end the sign-in, once
+    // the account is disabled or gone.
     QCoro::Task<QString> idToken(bool forceRefresh = false);
 
     // The embedded backend (account moderation, sign-in provider switch); null on the cloud.

@@ -85,6 +85,11 @@ void seed(RulesFixture &f)
     shared.set(f.db->doc("tutorials/draft"), json(R"({"title":"Draft","language":"fr","isPublished":false})"));
     shared.set(f.db->doc("app_config/openai"), json(R"({"enabled":true})"));
     shared.set(f.db->doc("notification_templates/tpl1"), json(R"({"name":"Rappel"})"));
+    // A banned and a suspended landlord, each with a record of their own.
+    shared.set(f.db->doc("users/banned"), json(R"({"uid":"banned","isBanned":true,"banReason":"spam"})"));
+    shared.set(f.db->doc("properties/bp1"), json(R"({"ownerId":"banned","title":"Barred"})"));
+    shared.set(f.db->doc("users/suspended"), json(R"({"uid":"suspended","isSuspended":true,"restrictionReason":"late"})"));
+    shared.set(f.db->doc("properties/sp1"), json(R"({"ownerId":"suspended","title":"Paused"})"));
     waitForTask(shared.commit());
 }
 
@@ -258,6 +263,49 @@ private slots:
         row("super admin clears own right", "super", "update", "users/super", R"({"isSuperAdmin":false})", false);
         row("super admin deletes self", "super", "delete", "users/super", "", true);
         row("admin demotes admin", "super", "update", "users/admin", R"({"isAdmin":false,"isSuperAdmin":false})", true);
+        // Each moderation field, written by the user on self, by an administrator on another user and on
+        // a super administrator, and by a user on another.
+        for (const QString &field : local::moderationFields()) {
+            // A value the field does not hold yet: the super administrator holds both rights.
+            auto change = [&field](bool onSuper) {
+                const bool right = field == QLatin1String("isAdmin") || field == QLatin1String("isSuperAdmin");
+                const Value value = field.startsWith(QLatin1String("is")) ? Value(!(onSuper && right))
+                                    : field == QLatin1String("banUntil")  ? Value(1)
+                                                                          : Value("x");
+                return QString::fromStdString(Value{{field.toStdString(), value}}.dump());
+            };
+            auto at = [&](const char *what) { return QStringLiteral("%1: %2").arg(field, QLatin1String(what)).toUtf8(); };
+            QTest::newRow(at("user on self").constData()) << "owner" << "update" << "users/owner" << change(false) << false;
+            QTest::newRow(at("user on another").constData()) << "other" << "update" << "users/owner" << change(false) << false;
+            QTest::newRow(at("admin on another").constData())
+                << "admin" << "update" << "users/owner" << change(false) << (field != QLatin1String("isSuperAdmin"));
+            QTest::newRow(at("admin on a super admin").constData()) << "admin" << "update" << "users/super" << change(true) << false;
+            QTest::newRow(at("super admin on self").constData()) << "super" << "update" << "users/super" << change(true) << false;
+        }
+        // Banned or suspended: their own user document may be read, nothing else.
+        row("banned reads own record", "banned", "get", "properties/bp1", "", false);
+        row("banned lists own records", "banned", "query", "properties", "ownerId=banned", false);
+        row("banned counts own records", "banned", "count", "properties", "ownerId=banned", false);
+        row("banned creates a record", "banned", "set", "properties/new", R"({"ownerId":"banned"})", false);
+        row("banned updates own record", "banned", "update", "properties/bp1", R"({"title":"x"})", false);
+        row("banned deletes own record", "banned", "delete", "properties/bp1", "", false);
+        row("banned records a payment", "banned", "set", "payments/new", R"({"ownerId":"banned","amount":1})", false);
+        row("banned lists own payments", "banned", "query", "payments", "ownerId=banned", false);
+        row("banned reads a missing record", "banned", "get", "properties/none", "", false);
+        row("banned reads a tutorial", "banned", "get", "tutorials/t1", "", false);
+        row("banned lists published tutorials", "banned", "query", "tutorials", "isPublished=true", false);
+        row("banned reads own user document", "banned", "get", "users/banned", "", true);
+        row("banned edits own profile", "banned", "update", "users/banned", R"({"fullName":"N"})", false);
+        row("banned lifts own ban", "banned", "update", "users/banned", R"({"isBanned":false})", false);
+        row("banned reads another user", "banned", "get", "users/owner", "", false);
+        row("suspended reads own record", "suspended", "get", "properties/sp1", "", false);
+        row("suspended lists own records", "suspended", "query", "properties", "ownerId=suspended", false);
+        row("suspended creates a record", "suspended", "set", "properties/new", R"({"ownerId":"suspended"})", false);
+        row("suspended updates own record", "suspended", "update", "properties/sp1", R"({"title":"x"})", false);
+        row("suspended reads own user document", "suspended", "get", "users/suspended", "", true);
+        row("admin reads a banned user's record", "admin", "get", "properties/bp1", "", true);
+        row("admin lifts a ban", "admin", "update", "users/banned", R"({"isBanned":false,"banReason":null})", true);
+        row("admin lifts a suspension", "admin", "update", "users/suspended", R"({"isSuspended":false,"restrictionReason":null})", true);
         row("user lists users", "owner", "query", "users", "", false);
         row("admin lists users", "admin", "query", "users", "", true);
         // Shared content.

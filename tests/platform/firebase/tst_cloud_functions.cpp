@@ -4,7 +4,10 @@
 #include "platform/firebase/auth.h"
 #include "platform/firebase/functions.h"
 #include "platform/firebase/local/local_session_vault.h"
+#include "platform/firebase/local/operator_rights.h"
+#include "services/firebase_auth_service.h"
 #include "services/notification_template_seeds.h"
+#include "services/platform_wiring.h"
 #include "support/store_fixture.h"
 #include "support/test_keychains.h"
 
@@ -35,6 +38,19 @@ nlohmann::json withoutTimes(Value doc)
 const QStringList kTemplateIds = {QStringLiteral("default_payment"), QStringLiteral("default_contract"),
                                   QStringLiteral("default_reminder"), QStringLiteral("default_system"),
                                   QStringLiteral("default_admin")};
+
+template <class T>
+QString codeOf(QCoro::Task<T> task)
+{
+    try {
+        waitForTask(std::move(task));
+    } catch (const fb::FirebaseException &e) {
+        return e.code();
+    } catch (const fb::FirebaseAuthException &e) {
+        return e.code();
+    }
+    return {};
+}
 
 } // namespace
 
@@ -163,6 +179,81 @@ private slots:
         user = m_emulators.document(QStringLiteral("users/") + uid);
         QVERIFY2(!user.value("isSuperAdmin", true) && !user.value("isAdmin", true), user.dump().c_str());
         QCOMPARE(grant({QStringLiteral("grant"), QStringLiteral("nobody-") + email}), 1);
+    }
+
+    // The console's ban or suspension holds on the landlord's own client: the rules refuse their next
+    // read and write at once, and their account is disabled (on the cloud by the function, with the
+    // server's rights), so that their kept sign-in ends with the user-disabled text. Lifted, it lets
+    // them in again.
+    void aBanHoldsOnTheLandlordsClient_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<bool>("suspension");
+        QTest::newRow("cloud, ban") << true << false;
+        QTest::newRow("cloud, suspension") << true << true;
+        QTest::newRow("embedded, ban") << false << false;
+        QTest::newRow("embedded, suspension") << false << true;
+    }
+    void aBanHoldsOnTheLandlordsClient()
+    {
+        QFETCH(bool, cloud);
+        QFETCH(bool, suspension);
+        fb::FirebaseOptions options;
+        if (cloud) {
+            options.apiKey = QStringLiteral("demo-api-key");
+            options.projectId = QString::fromLatin1(CloudEmulators::kProject);
+            options.authEmulatorHost = m_emulators.auth;
+            options.firestoreEmulatorHost = m_emulators.firestore;
+        }
+        // Two clients; on the embedded backend both on one machine's data folder.
+        QTemporaryDir landlordDir;
+        QTemporaryDir adminDir;
+        fb::App landlordApp(options, landlordDir.path());
+        fb::App adminApp(options, cloud ? adminDir.path() : landlordDir.path());
+        if (cloud) {
+            wirePlatform(&landlordApp);
+            wirePlatform(&adminApp);
+        }
+        fb::Auth *auth = fb::Auth::instanceFor(&landlordApp);
+        const QString email = CloudEmulators::uniqueEmail();
+        const QString password = QStringLiteral("secret-1");
+        const QString uid = waitForTask(auth->createUserWithEmailAndPassword(email, password)).user->uid;
+        fb::Firestore *mine = fb::Firestore::instance(&landlordApp);
+        const QString record = QStringLiteral("properties/") + uid;
+        waitForTask(mine->doc(QStringLiteral("users/") + uid).set(Value{{"uid", uid.toStdString()}, {"fullName", "L"}}));
+        waitForTask(mine->doc(record).set(Value{{"ownerId", uid.toStdString()}, {"title", "Villa"}}));
+
+        // The administrator's rights come from the deployment's operator.
+        if (cloud) {
+            const QString admin = waitForTask(fb::Auth::instanceFor(&adminApp)->createUserWithEmailAndPassword(
+                                                  CloudEmulators::uniqueEmail(), password))
+                                      .user->uid;
+            QVERIFY(m_emulators.setDocument(QStringLiteral("users/") + admin, Value{{"isAdmin", true}}));
+        } else {
+            const QString admin = QStringLiteral("admin-") + uid;
+            waitForTask(fb::local::writeRights(&adminApp, admin, fb::local::Rights::Admin));
+            adminApp.setCurrentUserId(admin);
+        }
+        FirestoreService console(fb::Firestore::instance(&adminApp));
+        waitForTask(suspension ? console.suspendUser(uid, QStringLiteral("late")) : console.banUser(uid, QStringLiteral("spam")));
+
+        // Refused at once, while the landlord's ID token still holds.
+        QCOMPARE(codeOf(mine->doc(record).get()), QStringLiteral("permission-denied"));
+        const Value another{{"ownerId", uid.toStdString()}, {"title", "Loft"}};
+        QCOMPARE(codeOf(mine->doc(record + QStringLiteral("-2")).set(another)), QStringLiteral("permission-denied"));
+        // The renewal of the kept sign-in is refused once the account is disabled, and ends it.
+        QString renewal;
+        QVERIFY(QTest::qWaitFor([&] { return !(renewal = codeOf(auth->idToken(true))).isEmpty(); }, 30000));
+        QCOMPARE(renewal, QStringLiteral("user-disabled"));
+        QVERIFY(!auth->currentUser());
+        FirebaseAuthService accounts(auth);
+        QCOMPARE(failureOf(accounts.signInWithEmailAndPassword(email, password)),
+                 QStringLiteral("Ce compte a été désactivé. Contactez le support pour plus d'informations."));
+
+        waitForTask(suspension ? console.unsuspendUser(uid) : console.unbanUser(uid));
+        QVERIFY(QTest::qWaitFor([&] { return failureOf(accounts.signInWithEmailAndPassword(email, password)).isEmpty(); }, 30000));
+        QVERIFY(waitForTask(mine->doc(record).get()).exists());
+        waitForTask(mine->doc(record + QStringLiteral("-2")).set(another));
     }
 
     void unknownFunctionIsNotFound()

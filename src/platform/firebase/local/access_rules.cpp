@@ -96,17 +96,7 @@ bool moderationRefused(const Caller &caller, const QString &id, const Value *sto
            || moderationValue(stored, super) != moderationValue(result, super);
 }
 
-bool restricted(const Value *stored)
-{
-    if (!stored || !stored->is_object())
-        return false;
-    for (const char *flag : {"isBanned", "isSuspended"}) {
-        auto it = stored->find(flag);
-        if (it != stored->end() && it->is_boolean() && it->get<bool>())
-            return true;
-    }
-    return false;
-}
+bool restricted(const Value *stored) { return stored && barsUser(*stored); }
 
 bool isPublished(const Value *doc)
 {
@@ -125,20 +115,42 @@ Caller Caller::deploymentOperator()
     return c;
 }
 
+const Value *Caller::ownDocument() const
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        if (!m_uid.isEmpty() && m_source)
+            m_document = m_source();
+    }
+    if (!m_document || !m_document->exists)
+        return nullptr;
+    try {
+        return &m_document->value();
+    } catch (const FirebaseException &) {
+        return nullptr; // unreadable: grants nothing, bars nothing
+    }
+}
+
 bool Caller::isAdmin() const
 {
-    if (!m_isAdmin)
-        m_isAdmin = signedIn() && m_isAdminFn && m_isAdminFn();
-    return *m_isAdmin;
+    const Value *doc = ownDocument();
+    return signedIn() && doc && grantsAdmin(*doc);
+}
+
+bool Caller::isBarred() const
+{
+    const Value *doc = ownDocument();
+    return doc && barsUser(*doc);
 }
 
 bool grantsAdmin(const Value &userDocument)
 {
-    auto flag = [&](const char *key) {
-        auto it = userDocument.find(key);
-        return it != userDocument.end() && it->is_boolean() && it->get<bool>();
-    };
-    return userDocument.is_object() && (flag("isAdmin") || flag("isSuperAdmin"));
+    return flagOn(&userDocument, "isAdmin") || flagOn(&userDocument, "isSuperAdmin");
+}
+
+bool barsUser(const Value &userDocument)
+{
+    return flagOn(&userDocument, "isBanned") || flagOn(&userDocument, "isSuspended");
 }
 
 QString ownerFieldOf(const QString &collection)
@@ -187,6 +199,9 @@ bool mayAccess(const Caller &caller, Access access, const QString &collection, c
         return true;
     if (!caller.signedIn())
         return false;
+    // Disabled with the account, and at once: a banned or suspended user sees why, and nothing else.
+    if (caller.isBarred())
+        return access == Access::Read && collection == QLatin1String("users") && id == caller.uid();
     if ((access == Access::Read || access == Access::Delete) && !stored)
         return true;
     const CollectionRule &rule = ruleOf(collection);
@@ -238,7 +253,7 @@ bool mayAccess(const Caller &caller, Access access, const QString &collection, c
 
 bool mayQuery(const Caller &caller, const QString &collection, const std::vector<detail::Filter> &filters)
 {
-    if (!caller.signedIn())
+    if (!caller.signedIn() || caller.isBarred())
         return false;
     const CollectionRule &rule = ruleOf(collection);
     if (rule.read == Who::SignedIn)

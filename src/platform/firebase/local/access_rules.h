@@ -26,7 +26,8 @@
 // those of ordinary users (granting and withdrawing isAdmin included), not their own nor a super
 // administrator's; no one sets or clears isSuperAdmin (the deployment's operator does, with
 // zelvo512-admin or functions/grant_admin.js). † Not while banned or suspended; no administrator
-// deletes a super administrator's document. Signed out, nothing is allowed.
+// deletes a super administrator's document. Signed out, nothing is allowed; banned or suspended
+// (their own user document says so at each check), nothing but reading that document.
 // A missing document may be read (and deleted) by any signed-in caller: it reveals nothing.
 // A query is allowed when its filters guarantee that every result is readable: an equality filter
 // of the owner field on the caller's id, an equality filter of "isPublished" on true where only
@@ -37,10 +38,12 @@ namespace fb::local {
 
 enum class Access { Read, Create, Update, Delete };
 
-// The caller of one operation. `isAdmin` is asked only when a rule needs it, at most once.
+// The caller of one operation. Their own user document (none when missing or unreadable) is read
+// when a rule first needs it, once.
 class Caller {
 public:
-    Caller(QString uid, std::function<bool()> isAdmin) : m_uid(std::move(uid)), m_isAdminFn(std::move(isAdmin)) {}
+    using DocumentSource = std::function<std::shared_ptr<const detail::DocumentData>()>;
+    Caller(QString uid, DocumentSource ownDocument) : m_uid(std::move(uid)), m_source(std::move(ownDocument)) {}
     // Whoever runs the deployment (the holder of the store's file, as the cloud's server
     // credentials): past every rule. Only the operator's command writes as them.
     static Caller deploymentOperator();
@@ -48,16 +51,23 @@ public:
     bool signedIn() const { return !m_uid.isEmpty() || m_operator; }
     bool isOperator() const { return m_operator; }
     bool isAdmin() const;
+    // Banned or suspended: nothing but reading their own user document.
+    bool isBarred() const;
 
 private:
+    const Value *ownDocument() const;
+
     QString m_uid;
-    std::function<bool()> m_isAdminFn;
-    mutable std::optional<bool> m_isAdmin;
+    DocumentSource m_source;
+    mutable std::shared_ptr<const detail::DocumentData> m_document;
+    mutable bool m_loaded = false;
     bool m_operator = false;
 };
 
 // True when a user document grants administration.
 bool grantsAdmin(const Value &userDocument);
+// True when a user document bans or suspends its user.
+bool barsUser(const Value &userDocument);
 
 // The field that names a document's owner in a collection ("" when none; users go by document id).
 QString ownerFieldOf(const QString &collection);

@@ -280,8 +280,16 @@ QCoro::Task<QString> LocalAccountsBackend::verifyPasswordResetCode(QString code)
     co_return account.email;
 }
 
+// No token to hand out; but, as a renewal on the cloud, it fails once the account is gone or disabled.
 QCoro::Task<QString> LocalAccountsBackend::idToken(bool)
 {
+    if (!m_uid.isEmpty()) {
+        const auto account = m_accounts->account(m_uid);
+        if (!account)
+            throw userNotFound();
+        if (account->disabled)
+            throw userDisabled();
+    }
     co_return QString();
 }
 

@@ -1,11 +1,14 @@
 #include "local_store.h"
 
 #include "access_rules.h"
+#include "local_accounts.h"
 #include "sealed_fields.h"
 #include "store_commit.h"
 #include "store_reads.h"
 #include "../../async/event_loop.h"
+#include "platform/log.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <deque>
@@ -62,10 +65,12 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     // Commits of other processes on the file, looked for while listeners are open.
     QTimer *otherWriters = nullptr;
     qint64 seenDataVersion = -1;
+    QString folder; // the data folder the file is in, with the accounts beside it
 
     void openFile(const QString &file)
     {
-        sealer = std::make_unique<FieldSealer>(QFileInfo(file).absolutePath());
+        folder = QFileInfo(file).absolutePath();
+        sealer = std::make_unique<FieldSealer>(folder);
         reads = std::make_unique<StoreReads>(this->file, *sealer);
         this->file.open(file);
     }
@@ -74,18 +79,9 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     {
         QString uid = app ? app->currentUserId() : QString();
         std::weak_ptr<Impl> weak = weak_from_this();
-        return Caller(uid, [weak, uid] {
+        return Caller(uid, [weak, uid]() -> std::shared_ptr<const DocumentData> {
             auto self = weak.lock();
-            if (!self)
-                return false;
-            auto doc = self->reads->loadRow(QStringLiteral("users/") + uid);
-            if (!doc->exists)
-                return false;
-            try {
-                return grantsAdmin(doc->value());
-            } catch (const FirebaseException &) {
-                return false;
-            }
+            return self ? self->reads->loadRow(QStringLiteral("users/") + uid) : nullptr;
         });
     }
 
@@ -116,6 +112,22 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     {
         const Caller who = asOperator ? Caller::deploymentOperator() : caller();
         return commitWrites(file, *reads, *sealer, who, writes, readChecks, queries);
+    }
+
+    // What the cloud's function does with the server's rights: a banned or suspended user's account is
+    // disabled and its kept sign-ins end; once both flags are cleared it is enabled again. The store is
+    // written already: a failure here is logged, and the rules refuse the user meanwhile.
+    void moderateAccounts(const std::vector<Change> &changes)
+    {
+        for (const Change &c : changes) {
+            if (!c.barring)
+                continue;
+            try {
+                LocalAccounts::open(QDir(folder).absoluteFilePath(LocalAccounts::fileName()))->setDisabled(c.id, *c.barring);
+            } catch (const std::exception &e) {
+                logLine(QStringLiteral("❌ LocalStore: the account of a moderated user was not updated: ") + errorText(e));
+            }
+        }
     }
 
     // The listener's rows after a commit that changed `ids` of its collection: each changed row is
@@ -389,6 +401,7 @@ QCoro::Task<> LocalStore::commit(std::vector<PendingWrite> writes, std::vector<R
 {
     auto impl = d;
     std::vector<Change> changes = impl->commitNow(writes, reads, queries);
+    impl->moderateAccounts(changes);
     impl->notify(changes);
     co_return;
 }
@@ -397,6 +410,7 @@ QCoro::Task<> LocalStore::commitAsOperator(std::vector<PendingWrite> writes)
 {
     auto impl = d;
     std::vector<Change> changes = impl->commitNow(writes, {}, {}, true);
+    impl->moderateAccounts(changes);
     impl->notify(changes);
     co_return;
 }

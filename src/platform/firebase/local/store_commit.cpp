@@ -50,6 +50,8 @@ void applyOne(StoreFile &file, StoreReads &reads, FieldSealer &sealer, const Cal
     const std::string encoded = encodeDocument(sealer.seal(w.path, result), w.path);
     change.newOwner = ownerValue(collection, result);
     change.grantsChanged = userDocument && grantsAdmin(result) != (stored && grantsAdmin(*stored));
+    if (userDocument && (barsUser(result) || (stored && barsUser(*stored))))
+        change.barring = barsUser(result);
     Stmt s = file.prepare("INSERT INTO documents (collection, id, owner, data, version) VALUES (?1, ?2, ?3, ?4, ?5)"
                           " ON CONFLICT (collection, id) DO UPDATE SET owner = excluded.owner, data = excluded.data,"
                           " version = excluded.version");
@@ -83,7 +85,7 @@ std::vector<Change> commitWrites(StoreFile &file, StoreReads &reads, FieldSealer
     if (!writes.empty() && !who.signedIn())
         throw FirebaseException::permissionDenied();
     if (!writes.empty())
-        who.isAdmin(); // as the store stood before this commit
+        who.isAdmin(); // the caller's document as the store stood before this commit
     // The key may take the credential store a moment: fetch it before the file is locked.
     for (const PendingWrite &w : writes)
         if (FieldSealer::hasSealedFields(w.path))

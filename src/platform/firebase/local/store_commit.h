@@ -16,6 +16,7 @@ struct Change {
     std::optional<std::string> oldOwner;
     std::optional<std::string> newOwner;
     bool grantsChanged = false; // a user document whose administrator grant changed
+    std::optional<bool> barring; // a user document that bans or suspends its user, or no longer does
 };
 
 // The owner column of a document: its owner field when that holds a text.
