@@ -14,19 +14,10 @@ Item {
     AdminBugReportsPageState { id: screenState }
     readonly property alias screenState: screenState
     readonly property bool dark: Theme.current.dark
-    readonly property color redInk: dark ? "#EF9A9A" : "#B71C1C"
-    readonly property color accentInk: dark ? AppTheme.accentAmber : "#8A5300"
+    readonly property color redInk: Theme.current.status.red
+    readonly property color accentInk: Theme.current.status.amber
 
     function same(key) { return Texts.t("AdminContentTranslations", "fr", key) }
-    function inkOf(name) {
-        if (name === "orange")
-            return dark ? "#FFB74D" : "#BF360C"
-        if (name === "blue")
-            return dark ? "#90CAF9" : "#1565C0"
-        if (name === "green")
-            return dark ? "#81C784" : "#2E7D32"
-        return dark ? "#BDBDBD" : "#616161"
-    }
 
     Connections {
         target: screenState
@@ -125,7 +116,7 @@ Item {
                 delegate: Rectangle {
                     id: card
                     required property var modelData
-                    readonly property color statusInk: page.inkOf(modelData.statusColor)
+                    readonly property color statusInk: AppTheme.inkOf(modelData.statusColor, page.dark)
                     objectName: "adminBugCard_" + modelData.id
                     x: 16
                     width: ListView.view.width - 32
