@@ -40,7 +40,9 @@ Flickable {
                 readonly property var host: row // qmllint disable unqualified
                 readonly property bool selected: modelData.key === host.selectedKey
                 objectName: host.objectNamePrefix + modelData.key
-                implicitWidth: chipContent.implicitWidth + 24
+                leftPadding: 12
+                rightPadding: 12
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 implicitHeight: 36
                 focusPolicy: host.tabStops ? Qt.StrongFocus : Qt.NoFocus
                 onClicked: host.chosen(modelData.key)
@@ -51,26 +53,22 @@ Flickable {
                     border.color: chip.selected ? AppTheme.accentAmber : Theme.current.border
                     border.width: 1
                 }
-                contentItem: Item {
-                    Row {
-                        id: chipContent
-                        anchors.centerIn: parent
-                        spacing: 6
-                        AppIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: (chip.modelData.icon ?? "") !== "" || (chip.selected && chip.host.showCheck)
-                            name: (chip.modelData.icon ?? "") !== "" ? chip.modelData.icon : "check"
-                            size: 16
-                            color: chip.selected ? Theme.current.onAccent : Theme.current.text
-                        }
-                        AppText {
-                            objectName: "chipLabel"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: chip.modelData.label
-                            wrapMode: Text.NoWrap
-                            color: chip.selected ? Theme.current.onAccent : Theme.current.text
-                            font.weight: chip.selected ? Font.Bold : Font.Normal
-                        }
+                contentItem: Row {
+                    spacing: 6
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: (chip.modelData.icon ?? "") !== "" || (chip.selected && chip.host.showCheck)
+                        name: (chip.modelData.icon ?? "") !== "" ? chip.modelData.icon : "check"
+                        size: 16
+                        color: chip.selected ? Theme.current.onAccent : Theme.current.text
+                    }
+                    AppText {
+                        objectName: "chipLabel"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: chip.modelData.label
+                        wrapMode: Text.NoWrap
+                        color: chip.selected ? Theme.current.onAccent : Theme.current.text
+                        font.weight: chip.selected ? Font.Bold : Font.Normal
                     }
                 }
             }

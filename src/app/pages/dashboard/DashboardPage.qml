@@ -282,8 +282,8 @@ Item {
                 Layout.bottomMargin: 16
                 sideMargin: 0
                 objectNamePrefix: "periodChip_"
-                chips: ["all", "week", "month", "year"].map(key => ({
-                    key: key, label: page.tr("filter" + key.charAt(0).toUpperCase() + key.slice(1)) }))
+                chips: [ { key: "all", label: page.tr("filterAll") }, { key: "week", label: page.tr("filterWeek") },
+                         { key: "month", label: page.tr("filterMonth") }, { key: "year", label: page.tr("filterYear") } ]
                 selectedKey: screenState.selectedPeriodChip
                 onChosen: key => screenState.selectPeriodChip(key)
             }
