@@ -153,8 +153,8 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: sentColumn.implicitHeight + 40
                 radius: 16
-                color: AppTheme.withOpacity("#4CAF50", 0.12)
-                border.color: "#4CAF50"
+                color: AppTheme.withOpacity(AppTheme.brightGreen, 0.12)
+                border.color: AppTheme.brightGreen
                 border.width: 1.5
                 ColumnLayout {
                     id: sentColumn
@@ -165,7 +165,7 @@ Page {
                         Layout.alignment: Qt.AlignHCenter
                         name: "check_circle"
                         size: 48
-                        color: "#4CAF50"
+                        color: AppTheme.brightGreen
                     }
                     AppText {
                         objectName: "forgotPasswordSuccessTitle"

@@ -5,6 +5,6 @@ import Zelvo512
 DiagonalGradient {
     id: background
     readonly property bool dark: Theme.current.dark
-    startColor: background.dark ? "#121212" : "#F0F5FF"
-    endColor: background.dark ? "#1E1E1E" : "#D6E4FA"
+    startColor: Theme.current.scaffoldBackground
+    endColor: Theme.current.backdropEnd
 }

@@ -31,8 +31,8 @@ Page {
     }
 
     background: DiagonalGradient {
-        startColor: page.dark ? "#121212" : "#F0F5FF"
-        endColor: page.dark ? "#1B2A44" : "#D6E4FA"
+        startColor: Theme.current.scaffoldBackground
+        endColor: Theme.current.welcomeBackdropEnd
     }
 
     NumberAnimation {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,26 @@ ButtonTheme button(const QColor &foreground, double horizontalPadding, double ve
     b.verticalPadding = verticalPadding;
     b.labelFont = label;
     return b;
+}
+
+QColor either(bool dark, QRgb whenDark, QRgb whenLight)
+{
+    return QColor::fromRgba(dark ? whenDark : whenLight);
+}
+
+StatusInks statusInks(bool dark)
+{
+    StatusInks s;
+    s.red = AppTheme::ink(either(dark, 0xFFEF9A9A, 0xFFB71C1C), dark);
+    s.orange = AppTheme::ink(either(dark, 0xFFFFB74D, 0xFFB45309), dark);
+    s.deepOrange = either(dark, 0xFFFFCC80, 0xFFBF360C);
+    s.green = AppTheme::ink(either(dark, 0xFF81C784, 0xFF2E7D32), dark);
+    s.blue = AppTheme::ink(either(dark, 0xFF64B5F6, 0xFF1565C0), dark);
+    s.grey = AppTheme::ink(either(dark, 0xFFBDBDBD, 0xFF616161), dark);
+    s.amber = AppTheme::ink(AppTheme::accentAmberColor(), dark);
+    s.error = either(dark, 0xFFFF8A80, 0xFFC62828);
+    s.danger = either(dark, 0xFFFF6B6B, 0xFFB02A37);
+    return s;
 }
 
 // The colours in which the two brightnesses differ.
@@ -58,6 +79,11 @@ ThemeData buildTheme(const Brightness &b)
     t.errorText = AppTheme::ink(AppTheme::errorRedColor(), b.dark);
     t.successText = AppTheme::ink(QColor::fromRgba(AppTheme::successGreen), b.dark);
     t.warningText = AppTheme::ink(QColor::fromRgba(AppTheme::warningOrange), b.dark);
+    t.status = statusInks(b.dark);
+    t.backdropEnd = either(b.dark, AppTheme::darkSurface, 0xFFD6E4FA);
+    t.welcomeBackdropEnd = either(b.dark, 0xFF1B2A44, 0xFFD6E4FA);
+    t.amberWash = either(b.dark, 0xFF3A2E1A, 0xFFFFF4E0);
+    t.blueWash = either(b.dark, 0xFF1A2638, 0xFFE3EEFF);
     t.textTheme = AppTheme::buildTextTheme(b.text, b.secondaryText);
 
     t.appBar.background = b.appBarBackground;
@@ -149,6 +175,21 @@ QColor AppTheme::ink(const QColor &hue, bool dark)
         c = QColor::fromHslF(h, s, l, a).toRgb();
     }
     return c;
+}
+
+QColor AppTheme::inkOf(const QString &name, bool dark)
+{
+    // Built once: delegates ask in their bindings.
+    static const StatusInks light = statusInks(false), darkInks = statusInks(true);
+    const StatusInks &s = dark ? darkInks : light;
+    const std::pair<QLatin1StringView, QColor> named[] = {
+        {QLatin1StringView("red"), s.red},     {QLatin1StringView("orange"), s.orange},
+        {QLatin1StringView("green"), s.green}, {QLatin1StringView("blue"), s.blue},
+        {QLatin1StringView("grey"), s.grey},   {QLatin1StringView("amber"), s.amber}};
+    for (const auto &[key, colour] : named)
+        if (name == key)
+            return colour;
+    return QColor::fromRgba(dark ? darkText : lightText);
 }
 
 TextTheme AppTheme::buildTextTheme(const QColor &text, const QColor &secondaryText)

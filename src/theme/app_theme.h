@@ -156,6 +156,27 @@ public:
     double radius = 0;
 };
 
+// The status hues as text in one brightness: deeper when light, lighter when dark, each reading on
+// the screens, the cards and a faint fill of its own hue (the badges).
+struct StatusInks {
+    Q_GADGET
+    QML_VALUE_TYPE(statusInks)
+    Q_PROPERTY(QColor red MEMBER red)
+    Q_PROPERTY(QColor orange MEMBER orange)
+    Q_PROPERTY(QColor deepOrange MEMBER deepOrange)
+    Q_PROPERTY(QColor green MEMBER green)
+    Q_PROPERTY(QColor blue MEMBER blue)
+    Q_PROPERTY(QColor grey MEMBER grey)
+    Q_PROPERTY(QColor amber MEMBER amber)
+    // Failure messages, banners and expired or overdue figures.
+    Q_PROPERTY(QColor error MEMBER error)
+    // Destructive actions: sign out, deletion, a required field's mark.
+    Q_PROPERTY(QColor danger MEMBER danger)
+public:
+    bool operator==(const StatusInks &) const = default;
+    QColor red, orange, deepOrange, green, blue, grey, amber, error, danger;
+};
+
 // A complete theme: what every screen's controls look like in one brightness.
 struct ThemeData {
     Q_GADGET
@@ -180,6 +201,14 @@ struct ThemeData {
     Q_PROPERTY(QColor warningText MEMBER warningText)
     // The dimming behind modal dialogs and sheets: always darker than the screen.
     Q_PROPERTY(QColor scrim MEMBER scrim)
+    Q_PROPERTY(StatusInks status MEMBER status)
+    // The far end of the sign-in screens' backdrop gradient (it starts at the scaffold colour), and
+    // of the welcome wizard's.
+    Q_PROPERTY(QColor backdropEnd MEMBER backdropEnd)
+    Q_PROPERTY(QColor welcomeBackdropEnd MEMBER welcomeBackdropEnd)
+    // Pale washes of the accent and of the primary blue (the help screen's header).
+    Q_PROPERTY(QColor amberWash MEMBER amberWash)
+    Q_PROPERTY(QColor blueWash MEMBER blueWash)
     Q_PROPERTY(TextTheme textTheme MEMBER textTheme)
     Q_PROPERTY(AppBarTheme appBar MEMBER appBar)
     Q_PROPERTY(ButtonTheme elevatedButton MEMBER elevatedButton)
@@ -194,6 +223,8 @@ public:
     ColorScheme colorScheme;
     QColor scaffoldBackground, border, text, secondaryText, primaryText, scrim;
     QColor onAccent, accentText, errorText, successText, warningText;
+    StatusInks status;
+    QColor backdropEnd, welcomeBackdropEnd, amberWash, blueWash;
     TextTheme textTheme;
     AppBarTheme appBar;
     ButtonTheme elevatedButton, outlinedButton, textButton;
@@ -213,6 +244,22 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor accentAmber READ accentAmberColor CONSTANT)
     Q_PROPERTY(QColor errorRed READ errorRedColor CONSTANT)
     Q_PROPERTY(QColor successGreen READ successGreenColor CONSTANT)
+    // The status hues as fills, borders and icons; the same in both brightnesses.
+    Q_PROPERTY(QColor lateRed READ lateRedColor CONSTANT)
+    Q_PROPERTY(QColor alertRed READ alertRedColor CONSTANT)
+    Q_PROPERTY(QColor deepRed READ deepRedColor CONSTANT)
+    Q_PROPERTY(QColor pendingOrange READ pendingOrangeColor CONSTANT)
+    Q_PROPERTY(QColor vacantOrange READ vacantOrangeColor CONSTANT)
+    Q_PROPERTY(QColor brightGreen READ brightGreenColor CONSTANT)
+    Q_PROPERTY(QColor infoBlue READ infoBlueColor CONSTANT)
+    Q_PROPERTY(QColor deepBlue READ deepBlueColor CONSTANT)
+    Q_PROPERTY(QColor indigo READ indigoColor CONSTANT)
+    // Text and icons on the accent amber in the chips, badges and bubbles that are filled with it.
+    Q_PROPERTY(QColor inkOnAmber READ inkOnAmberColor CONSTANT)
+    Q_PROPERTY(QColor mutedInkOnAmber READ mutedInkOnAmberColor CONSTANT)
+    // The shade over a picture (a video's thumbnail) and behind a caption laid on it.
+    Q_PROPERTY(QColor pictureShade READ pictureShadeColor CONSTANT)
+    Q_PROPERTY(QColor captionShade READ captionShadeColor CONSTANT)
     Q_PROPERTY(QString defaultFamily READ defaultFamilyName CONSTANT)
     Q_PROPERTY(QString bodyFamily READ bodyFamilyName CONSTANT)
     Q_PROPERTY(QString headingFamily READ headingFamilyName CONSTANT)
@@ -239,6 +286,16 @@ public:
     // The status hues of the screens (error red is above).
     static constexpr QRgb successGreen = 0xFF2E7D32;
     static constexpr QRgb warningOrange = 0xFFF57C00;
+    static constexpr QRgb lateRed = 0xFFD32F2F;
+    static constexpr QRgb alertRed = 0xFFF44336;
+    static constexpr QRgb deepRed = 0xFFC62828;
+    static constexpr QRgb vacantOrange = 0xFFFF9800;
+    static constexpr QRgb brightGreen = 0xFF4CAF50;
+    static constexpr QRgb infoBlue = 0xFF2196F3;
+    static constexpr QRgb deepBlue = 0xFF1565C0;
+    static constexpr QRgb indigo = 0xFF5C6BC0;
+    static constexpr QRgb inkOnAmber = 0xFF1A1A1A;
+    static constexpr QRgb mutedInkOnAmber = 0xFF3D3D3D;
 
     // WCAG contrast ratio of two opaque colours, from 1 to 21.
     static double contrast(const QColor &a, const QColor &b);
@@ -248,6 +305,10 @@ public:
     // itself (the badges' backgrounds); a hue that reads already is returned as it is. Bindings pass
     // Theme.current.dark, so that they follow a change of theme.
     Q_INVOKABLE static QColor ink(const QColor &hue, bool dark);
+
+    // A status ink by the name the records give it ("red", "orange", "green", "blue", "grey",
+    // "amber"); any other name is the theme's text colour.
+    Q_INVOKABLE static QColor inkOf(const QString &name, bool dark);
 
     // Every text style of the themes is Inter; screens set body texts, labels and buttons in Outfit
     // and titles, headings and large figures in Space Grotesk.
@@ -274,4 +335,17 @@ public:
     static QColor accentAmberColor() { return QColor::fromRgba(accentAmber); }
     static QColor errorRedColor() { return QColor::fromRgba(errorRed); }
     static QColor successGreenColor() { return QColor::fromRgba(successGreen); }
+    static QColor lateRedColor() { return QColor::fromRgba(lateRed); }
+    static QColor alertRedColor() { return QColor::fromRgba(alertRed); }
+    static QColor deepRedColor() { return QColor::fromRgba(deepRed); }
+    static QColor pendingOrangeColor() { return QColor::fromRgba(warningOrange); }
+    static QColor vacantOrangeColor() { return QColor::fromRgba(vacantOrange); }
+    static QColor brightGreenColor() { return QColor::fromRgba(brightGreen); }
+    static QColor infoBlueColor() { return QColor::fromRgba(infoBlue); }
+    static QColor deepBlueColor() { return QColor::fromRgba(deepBlue); }
+    static QColor indigoColor() { return QColor::fromRgba(indigo); }
+    static QColor inkOnAmberColor() { return QColor::fromRgba(inkOnAmber); }
+    static QColor mutedInkOnAmberColor() { return QColor::fromRgba(mutedInkOnAmber); }
+    static QColor pictureShadeColor() { return QColor(0, 0, 0, 0x59); }
+    static QColor captionShadeColor() { return QColor(0, 0, 0, 0xCC); }
 };

@@ -166,6 +166,17 @@ private slots:
                 {"label style", {t.textTheme.labelMedium.color, t.colorScheme.surface}},
                 {"elevated button", {t.elevatedButton.foreground, t.elevatedButton.background}},
                 {"on accent", {t.onAccent, AppTheme::accentAmberColor()}},
+                {"ink on amber", {AppTheme::inkOnAmberColor(), AppTheme::accentAmberColor()}},
+                {"muted ink on amber", {AppTheme::mutedInkOnAmberColor(), AppTheme::accentAmberColor()}},
+                {"text on backdrop end", {t.text, t.backdropEnd}},
+                {"text on welcome backdrop end", {t.text, t.welcomeBackdropEnd}},
+                {"text on amber wash", {t.text, t.amberWash}},
+                {"text on blue wash", {t.text, t.blueWash}},
+                {"error ink on screen", {t.status.error, t.scaffoldBackground}},
+                {"error ink on surface", {t.status.error, t.colorScheme.surface}},
+                {"danger ink on screen", {t.status.danger, t.scaffoldBackground}},
+                {"danger ink on surface", {t.status.danger, t.colorScheme.surface}},
+                {"deep orange ink on surface", {t.status.deepOrange, t.colorScheme.surface}},
             };
             for (const auto &[name, colours] : pairs)
                 QTest::newRow(theme + name) << colours.first << colours.second;
@@ -221,6 +232,58 @@ private slots:
         QVERIFY2(std::abs(shown.hslHueF() - hue.hslHueF()) < 0.02, qPrintable(shown.name() + " from " + hue.name()));
         if (AppTheme::contrast(hue, t.colorScheme.surface) >= 6 && AppTheme::contrast(hue, fill(0.2)) >= 5)
             QCOMPARE(shown, hue);
+    }
+
+    // The inks the records name ("red", "grey"…) are the theme's status inks, one per name in both
+    // brightnesses; they read on their badges' faint fills; a name the theme does not know is text.
+    void statusInksByName_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("expected");
+        for (const ThemeData &t : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+            const QByteArray theme = t.dark ? "dark " : "light ";
+            const QList<std::pair<const char *, QColor>> inks = {
+                {"red", t.status.red},   {"orange", t.status.orange}, {"green", t.status.green},
+                {"blue", t.status.blue}, {"grey", t.status.grey},     {"amber", t.status.amber},
+                {"purple", t.text},      {"", t.text},
+            };
+            for (const auto &[name, colour] : inks)
+                QTest::newRow(theme + (*name ? name : "no name")) << t.dark << QString::fromLatin1(name) << colour;
+        }
+    }
+    void statusInksByName()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, name);
+        QFETCH(QColor, expected);
+        const QColor shown = AppTheme::inkOf(name, dark);
+        QCOMPARE(shown, expected);
+        const ThemeData t = dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
+        const QColor &s = t.colorScheme.surface;
+        const QColor badge = QColor::fromRgbF(float(0.15 * shown.redF() + 0.85 * s.redF()),
+                                              float(0.15 * shown.greenF() + 0.85 * s.greenF()),
+                                              float(0.15 * shown.blueF() + 0.85 * s.blueF()));
+        for (const QColor &under : {t.scaffoldBackground, s, badge})
+            QVERIFY2(AppTheme::contrast(shown, under) >= 4.5,
+                     qPrintable(shown.name() + " on " + under.name() + ": " + QString::number(AppTheme::contrast(shown, under), 'f', 2)));
+    }
+
+    // Each status is one colour: the names do not fall together, and the two brightnesses differ.
+    void statusInksAreDistinct()
+    {
+        const ThemeData light = AppTheme::lightTheme(), dark = AppTheme::darkTheme();
+        const auto all = [](const StatusInks &s) {
+            return QList<QColor>{s.red, s.orange, s.deepOrange, s.green, s.blue, s.grey, s.amber, s.error, s.danger};
+        };
+        const QList<QColor> l = all(light.status), d = all(dark.status);
+        for (qsizetype i = 0; i < l.size(); ++i) {
+            QVERIFY2(l[i] != d[i], qPrintable(QString::number(i)));
+            for (qsizetype j = i + 1; j < l.size(); ++j) {
+                QVERIFY2(l[i] != l[j], qPrintable(QStringLiteral("light %1 %2").arg(i).arg(j)));
+                QVERIFY2(d[i] != d[j], qPrintable(QStringLiteral("dark %1 %2").arg(i).arg(j)));
+            }
+        }
     }
 
     void contrastOfKnownPairs()

@@ -10,7 +10,7 @@ Item {
 
     AdminAnalyticsPageState { id: screenState }
     readonly property alias screenState: screenState
-    readonly property color amberInk: Theme.current.dark ? AppTheme.accentAmber : "#8A5300"
+    readonly property color amberInk: Theme.current.status.amber
 
     function tx(key) { return Texts.t("AdminConsoleTranslations", screenState.language, key) }
 

@@ -14,19 +14,10 @@ Item {
     AdminBugReportsPageState { id: screenState }
     readonly property alias screenState: screenState
     readonly property bool dark: Theme.current.dark
-    readonly property color redInk: dark ? "#EF9A9A" : "#B71C1C"
-    readonly property color accentInk: dark ? AppTheme.accentAmber : "#8A5300"
+    readonly property color redInk: Theme.current.status.red
+    readonly property color accentInk: Theme.current.status.amber
 
     function same(key) { return Texts.t("AdminContentTranslations", "fr", key) }
-    function inkOf(name) {
-        if (name === "orange")
-            return dark ? "#FFB74D" : "#BF360C"
-        if (name === "blue")
-            return dark ? "#90CAF9" : "#1565C0"
-        if (name === "green")
-            return dark ? "#81C784" : "#2E7D32"
-        return dark ? "#BDBDBD" : "#616161"
-    }
 
     Connections {
         target: screenState
@@ -135,7 +126,7 @@ Item {
                     required property string userEmail
                     required property string createdLine
                     required property string updatedLine
-                    readonly property color statusInk: page.inkOf(card.statusColor)
+                    readonly property color statusInk: AppTheme.inkOf(card.statusColor, page.dark)
                     objectName: "adminBugCard_" + card.rowKey
                     x: 16
                     width: ListView.view.width - 32

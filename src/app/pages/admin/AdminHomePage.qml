@@ -21,7 +21,7 @@ Item {
     // White on amber would not be legible; the amber buttons' primary blue is.
     readonly property color headerInk: Theme.current.onAccent
     // The accent amber, deeper on the light theme's pale surfaces.
-    readonly property color accentInk: dark ? AppTheme.accentAmber : "#8A5300"
+    readonly property color accentInk: Theme.current.status.amber
 
     function tx(key) { return Texts.t("AdminConsoleTranslations", screenState.language, key) }
 

@@ -14,9 +14,9 @@ Item {
     AdminNotificationsPageState { id: screenState }
     readonly property alias screenState: screenState
     readonly property bool dark: Theme.current.dark
-    readonly property color redInk: dark ? "#EF9A9A" : "#B71C1C"
-    readonly property color greenInk: dark ? "#81C784" : "#2E7D32"
-    readonly property color accentInk: dark ? AppTheme.accentAmber : "#8A5300"
+    readonly property color redInk: Theme.current.status.red
+    readonly property color greenInk: Theme.current.status.green
+    readonly property color accentInk: Theme.current.status.amber
 
     function tx(key) { return Texts.t("AdminNotificationsTranslations", screenState.language, key) }
     function same(key) { return Texts.t("AdminContentTranslations", "fr", key) }

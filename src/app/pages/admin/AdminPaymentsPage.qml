@@ -37,7 +37,7 @@ Item {
                         title: page.tx("total")
                         value: screenState.totalText
                         icon: "euro"
-                        accent: records.inkOf("amber")
+                        accent: Theme.current.status.amber
                     }
                     AdminStatCard {
                         objectName: "adminPaymentsLateCount"
@@ -46,7 +46,7 @@ Item {
                         title: page.tx("paymentLate")
                         value: screenState.lateCountText
                         icon: "warning"
-                        accent: records.inkOf("red")
+                        accent: Theme.current.status.red
                     }
                 }
             }

@@ -50,7 +50,7 @@ Item {
             AppTextButton {
                 objectName: "adminPropertiesDeleteOk"
                 text: page.tx("recordsDelete")
-                textColor: records.inkOf("red")
+                textColor: Theme.current.status.red
                 onClicked: {
                     const id = deleteDialog.propertyId
                     deleteDialog.close()

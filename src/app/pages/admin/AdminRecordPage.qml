@@ -20,19 +20,6 @@ Item {
 
     readonly property bool dark: Theme.current.dark
 
-    // A named hue as text, deepened by the theme where its faint fill would leave it pale.
-    function inkOf(name) {
-        switch (name) {
-        case "green": return AppTheme.ink(dark ? "#81C784" : "#2E7D32", dark)
-        case "orange": return AppTheme.ink(dark ? "#FFB74D" : "#B45309", dark)
-        case "blue": return AppTheme.ink(dark ? "#64B5F6" : "#1565C0", dark)
-        case "red": return AppTheme.ink(dark ? "#EF9A9A" : "#B71C1C", dark)
-        case "amber": return Theme.current.accentText
-        case "grey": return AppTheme.ink(dark ? "#BDBDBD" : "#616161", dark)
-        }
-        return Theme.current.text
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 12
@@ -90,7 +77,7 @@ Item {
                 visible: recordPage.screenState.errorText !== ""
                 horizontalAlignment: Text.AlignHCenter
                 text: recordPage.screenState.errorText
-                color: recordPage.inkOf("red")
+                color: Theme.current.status.red
             }
 
             Column {
@@ -136,7 +123,7 @@ Item {
                     radius: 16
                     color: Theme.current.colorScheme.surface
                     border.width: alert ? 2 : 1
-                    border.color: alert ? recordPage.inkOf("red") : Theme.current.border
+                    border.color: alert ? Theme.current.status.red : Theme.current.border
 
                     MouseArea {
                         anchors.fill: parent
@@ -157,12 +144,12 @@ Item {
                             implicitHeight: frame.card.pictureSize
                             radius: 12
                             clip: true
-                            color: AppTheme.withOpacity(recordPage.inkOf("grey"), 0.15)
+                            color: AppTheme.withOpacity(Theme.current.status.grey, 0.15)
                             AppIcon {
                                 anchors.centerIn: parent
                                 visible: picture.status !== Image.Ready && picture.status !== Image.Loading
                                 name: frame.card.icon
-                                color: recordPage.inkOf("grey")
+                                color: Theme.current.status.grey
                                 size: 32
                             }
                             BusyIndicator {
@@ -188,11 +175,11 @@ Item {
                             implicitWidth: 48
                             implicitHeight: 48
                             radius: 12
-                            color: AppTheme.withOpacity(recordPage.inkOf(frame.card.iconColor), 0.15)
+                            color: AppTheme.withOpacity(AppTheme.inkOf(frame.card.iconColor, recordPage.dark), 0.15)
                             AppIcon {
                                 anchors.centerIn: parent
                                 name: frame.card.icon
-                                color: recordPage.inkOf(frame.card.iconColor)
+                                color: AppTheme.inkOf(frame.card.iconColor, recordPage.dark)
                                 size: 26
                             }
                         }
@@ -219,7 +206,7 @@ Item {
                                     implicitWidth: sideBadge.implicitWidth + 16
                                     implicitHeight: sideBadge.implicitHeight + 6
                                     radius: 8
-                                    color: AppTheme.withOpacity(recordPage.inkOf(frame.card.badgeColor), 0.15)
+                                    color: AppTheme.withOpacity(AppTheme.inkOf(frame.card.badgeColor, recordPage.dark), 0.15)
                                     AppText {
                                         id: sideBadge
                                         objectName: "recordCardBadge"
@@ -227,7 +214,7 @@ Item {
                                         text: frame.card.badge
                                         font.pixelSize: 12
                                         font.weight: Font.DemiBold
-                                        color: recordPage.inkOf(frame.card.badgeColor)
+                                        color: AppTheme.inkOf(frame.card.badgeColor, recordPage.dark)
                                         wrapMode: Text.NoWrap
                                     }
                                 }
@@ -239,7 +226,7 @@ Item {
                                     implicitWidth: belowBadge.implicitWidth + 16
                                     implicitHeight: belowBadge.implicitHeight + 6
                                     radius: 8
-                                    color: AppTheme.withOpacity(recordPage.inkOf(frame.card.badgeColor), 0.15)
+                                    color: AppTheme.withOpacity(AppTheme.inkOf(frame.card.badgeColor, recordPage.dark), 0.15)
                                     AppText {
                                         id: belowBadge
                                         objectName: "recordCardBadgeBelow"
@@ -247,7 +234,7 @@ Item {
                                         text: frame.card.badge
                                         font.pixelSize: 12
                                         font.weight: Font.DemiBold
-                                        color: recordPage.inkOf(frame.card.badgeColor)
+                                        color: AppTheme.inkOf(frame.card.badgeColor, recordPage.dark)
                                         wrapMode: Text.NoWrap
                                     }
                                 }
@@ -365,12 +352,12 @@ Item {
                         AppIcon {
                             name: menuEntry.modelData.icon
                             size: 20
-                            color: menuEntry.modelData.danger ? recordPage.inkOf("red") : Theme.current.text
+                            color: menuEntry.modelData.danger ? Theme.current.status.red : Theme.current.text
                         }
                         AppText {
                             Layout.fillWidth: true
                             text: menuEntry.modelData.label
-                            color: menuEntry.modelData.danger ? recordPage.inkOf("red") : Theme.current.text
+                            color: menuEntry.modelData.danger ? Theme.current.status.red : Theme.current.text
                             wrapMode: Text.NoWrap
                         }
                     }

@@ -14,14 +14,10 @@ Item {
     AdminUsersPageState { id: screenState }
     readonly property alias screenState: screenState
     readonly property bool dark: Theme.current.dark
-    readonly property color redInk: dark ? "#F44336" : "#B71C1C"
-    readonly property color greenInk: dark ? "#81C784" : "#2E7D32"
-    readonly property color orangeInk: dark ? "#FFB74D" : "#BF360C"
+    readonly property color redInk: Theme.current.status.red
+    readonly property color greenInk: Theme.current.status.green
 
     function tx(key) { return Texts.t("AdminConsoleTranslations", screenState.language, key) }
-    function inkOf(name) {
-        return name === "red" ? redInk : name === "green" ? greenInk : name === "orange" ? orangeInk : Theme.current.text
-    }
 
     Connections {
         target: screenState
@@ -151,7 +147,7 @@ Item {
                     radius: 16
                     color: Theme.current.colorScheme.surface
                     border.width: 1
-                    border.color: status === "banned" ? AppTheme.withOpacity("#F44336", 0.5) : Theme.current.border
+                    border.color: status === "banned" ? AppTheme.withOpacity(AppTheme.alertRed, 0.5) : Theme.current.border
 
                     MouseArea {
                         anchors.fill: parent
@@ -210,7 +206,7 @@ Item {
                                 width: 22
                                 height: 22
                                 radius: 11
-                                color: "#1565C0"
+                                color: AppTheme.deepBlue
                                 border.color: Theme.current.colorScheme.surface
                                 border.width: 2
                                 AppIcon { anchors.centerIn: parent; name: "admin_panel_settings"; color: "white"; size: 12 }
@@ -328,14 +324,14 @@ Item {
                         AppIcon {
                             name: action.modelData.icon
                             filled: false
-                            color: page.inkOf(action.modelData.color)
+                            color: AppTheme.inkOf(action.modelData.color, page.dark)
                             size: 24
                         }
                         AppText {
                             Layout.fillWidth: true
                             text: action.modelData.label
                             font.pixelSize: 16
-                            color: page.inkOf(action.modelData.color)
+                            color: AppTheme.inkOf(action.modelData.color, page.dark)
                             wrapMode: Text.NoWrap
                         }
                     }
@@ -397,19 +393,10 @@ Item {
         onClosed: if (!answered) screenState.cancelAction()
         contentItem: ScrollView {
             implicitHeight: 3 * 24 + 28
-            TextArea {
+            AppTextArea {
                 id: reasonField
                 objectName: "adminReasonField"
                 placeholderText: page.tx("reasonHint")
-                placeholderTextColor: Theme.current.secondaryText
-                color: Theme.current.text
-                wrapMode: TextEdit.Wrap
-                background: Rectangle {
-                    radius: 12
-                    color: Theme.current.input.fill
-                    border.color: reasonField.activeFocus ? Theme.current.input.focusedBorderColor
-                                                          : Theme.current.input.enabledBorderColor
-                }
             }
         }
         footer: DialogButtonBox {

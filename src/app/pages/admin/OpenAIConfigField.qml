@@ -39,7 +39,7 @@ ColumnLayout {
         objectName: field.fieldName + "Error"
         visible: text !== ""
         text: field.error
-        color: Theme.current.dark ? "#FF8A80" : "#B71C1C"
+        color: Theme.current.status.error
         font.pixelSize: 12
     }
 }

@@ -123,7 +123,7 @@ Item {
                 objectName: "openAIModelError"
                 visible: text !== ""
                 text: screenState.modelError === "" ? "" : page.tr(screenState.modelError)
-                color: Theme.current.dark ? "#FF8A80" : "#B71C1C"
+                color: Theme.current.status.error
                 font.pixelSize: 12
             }
 

@@ -41,7 +41,7 @@ Item {
         scrollAnimation.restart()
     }
 
-    readonly property color bannerRed: Theme.current.dark ? "#FF8A80" : "#C62828"
+    readonly property color bannerRed: Theme.current.status.error
 
     Rectangle {
         anchors.fill: parent
@@ -82,7 +82,7 @@ Item {
                     implicitWidth: 32
                     implicitHeight: 32
                     radius: 8
-                    color: Qt.rgba(1, 1, 1, 0.18)
+                    color: AppTheme.withOpacity("white", 0.18)
                     AppIcon {
                         anchors.centerIn: parent
                         name: "smart_toy"
@@ -108,8 +108,8 @@ Item {
             Layout.margins: 12
             implicitHeight: bannerRow.implicitHeight + 16
             radius: 8
-            color: Qt.rgba(0xF4 / 255, 0x43 / 255, 0x36 / 255, 0.1)
-            border.color: Qt.rgba(0xF4 / 255, 0x43 / 255, 0x36 / 255, 0.3)
+            color: AppTheme.withOpacity(AppTheme.alertRed, 0.1)
+            border.color: AppTheme.withOpacity(AppTheme.alertRed, 0.3)
             RowLayout {
                 id: bannerRow
                 anchors.fill: parent
@@ -225,7 +225,7 @@ Item {
                             anchors.centerIn: parent
                             visible: !screenState.loading
                             name: "send"
-                            color: "#1F1F1F"
+                            color: AppTheme.inkOnAmber
                             size: 22
                         }
                         BusyIndicator {
@@ -235,7 +235,7 @@ Item {
                             running: visible
                             implicitWidth: 24
                             implicitHeight: 24
-                            Material.accent: "#1F1F1F"
+                            Material.accent: AppTheme.inkOnAmber
                         }
                     }
                     onClicked: page.send()

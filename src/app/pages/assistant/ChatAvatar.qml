@@ -10,7 +10,7 @@ Rectangle {
     implicitWidth: 32
     implicitHeight: 32
     radius: width / 2
-    color: Qt.rgba(tint.r, tint.g, tint.b, Theme.current.dark ? 0.3 : 0.15)
+    color: AppTheme.withOpacity(tint, Theme.current.dark ? 0.3 : 0.15)
 
     AppIcon {
         anchors.centerIn: parent

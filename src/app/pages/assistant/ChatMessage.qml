@@ -42,7 +42,7 @@ RowLayout {
                 width: parent.width
                 text: message.text
                 textStyle: "bodyMedium"
-                color: message.isUser ? "#1F1F1F" : Theme.current.text
+                color: message.isUser ? AppTheme.inkOnAmber : Theme.current.text
             }
             AppText {
                 id: stamp
@@ -51,7 +51,7 @@ RowLayout {
                 text: message.time
                 textStyle: "bodySmall"
                 horizontalAlignment: message.isUser ? Text.AlignRight : Text.AlignLeft
-                color: message.isUser ? "#3D3D3D" : Theme.current.secondaryText
+                color: message.isUser ? AppTheme.mutedInkOnAmber : Theme.current.secondaryText
             }
         }
     }

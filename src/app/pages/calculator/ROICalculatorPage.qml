@@ -193,22 +193,22 @@ Item {
                 ProjectionRow {
                     label: page.labels.totalRevenue
                     value: screenState.totalRevenueText
-                    tint: "#4CAF50"
-                    textTint: Theme.current.dark ? "#4CAF50" : "#2E7D32"
+                    tint: AppTheme.brightGreen
+                    textTint: Theme.current.status.green
                     valueObjectName: "totalRevenueValue"
                 }
                 ProjectionRow {
                     label: page.labels.totalExpenses
                     value: screenState.totalExpensesText
-                    tint: "#FF9800"
-                    textTint: Theme.current.dark ? "#FF9800" : "#B45309"
+                    tint: AppTheme.vacantOrange
+                    textTint: Theme.current.status.orange
                     valueObjectName: "totalExpensesValue"
                 }
                 ProjectionRow {
                     label: page.labels.netProfit
                     value: screenState.netProfitText
                     tint: AppTheme.accentAmber
-                    textTint: Theme.current.dark ? AppTheme.accentAmber : "#8A5300"
+                    textTint: Theme.current.status.amber
                     valueObjectName: "netProfitValue"
                 }
             }

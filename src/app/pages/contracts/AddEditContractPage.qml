@@ -239,7 +239,7 @@ Item {
                                     AppText {
                                         anchors.centerIn: parent
                                         text: tile.day
-                                        color: tile.marked ? (Theme.current.dark ? AppTheme.accentAmber : "#8A5A00") : Theme.current.text
+                                        color: tile.marked ? Theme.current.status.amber : Theme.current.text
                                         font.weight: tile.marked ? Font.Bold : Font.Normal
                                     }
                                     TapHandler { onTapped: screenState.setDueDay(tile.day) } // qmllint disable unqualified

@@ -23,8 +23,8 @@ Rectangle {
     required property string perMonthText
     signal opened()
 
-    readonly property color red: "#F44336"
-    readonly property color mainText: expired ? (Theme.current.dark ? "#FF8A80" : "#C62828") : Theme.current.text
+    readonly property color red: AppTheme.alertRed
+    readonly property color mainText: expired ? Theme.current.status.error : Theme.current.text
 
     implicitHeight: column.implicitHeight + 32
     radius: 16

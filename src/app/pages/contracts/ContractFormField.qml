@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvo512
 
@@ -30,22 +29,13 @@ ColumnLayout {
         inputMethodHints: field.number ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
         onTextEdited: field.edited(text)
     }
-    TextArea {
+    AppTextArea {
         objectName: field.multiline ? field.fieldObjectName : ""
         visible: field.multiline
         Layout.fillWidth: true
         Layout.preferredHeight: 5 * font.pixelSize * 1.5 + topPadding + bottomPadding
         placeholderText: field.hint
-        placeholderTextColor: Theme.current.secondaryText
-        color: Theme.current.text
-        wrapMode: TextEdit.Wrap
         text: field.text
         onTextChanged: if (text !== field.text) field.edited(text)
-        background: Rectangle {
-            radius: Theme.current.input.radius
-            color: Theme.current.input.fill
-            border.color: Theme.current.input.enabledBorderColor
-            border.width: Theme.current.input.borderWidth
-        }
     }
 }

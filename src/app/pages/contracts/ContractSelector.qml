@@ -14,8 +14,8 @@ ColumnLayout {
     signal chosen(int index)
     spacing: 6
 
-    readonly property color lineOrange: AppTheme.ink(Theme.current.dark ? "#FFB74D" : "#E65100", Theme.current.dark)
-    readonly property color ownerOrange: Theme.current.dark ? "#FFCC80" : "#BF360C"
+    readonly property color lineOrange: Theme.current.status.orange
+    readonly property color ownerOrange: Theme.current.status.deepOrange
 
     RowLayout {
         spacing: 6

@@ -60,42 +60,19 @@ Page {
             }
         }
 
-        Flickable {
+        FilterChips {
             visible: screenState.signedIn
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.bottomMargin: 8
-            Layout.preferredHeight: chipRow.implicitHeight
-            contentWidth: chipRow.implicitWidth
-            flickableDirection: Flickable.HorizontalFlick
-            clip: true
-            Row {
-                id: chipRow
-                spacing: 8
-                Repeater {
-                    model: screenState.chips
-                    delegate: Rectangle {
-                        id: chip
-                        required property var modelData
-                        readonly property bool selected: modelData.key === screenState.filter // qmllint disable unqualified
-                        objectName: "chip_" + modelData.key
-                        implicitWidth: chipLabel.implicitWidth + 28
-                        implicitHeight: 36
-                        radius: 18
-                        color: selected ? AppTheme.accentAmber : Theme.current.colorScheme.surface
-                        border.color: selected ? AppTheme.accentAmber : Theme.current.border
-                        AppText {
-                            id: chipLabel
-                            anchors.centerIn: parent
-                            text: chip.modelData.label
-                            color: chip.selected ? Theme.current.onAccent : Theme.current.text
-                            font.weight: chip.selected ? Font.Bold : Font.Normal
-                        }
-                        TapHandler { onTapped: screenState.setFilter(chip.modelData.key) } // qmllint disable unqualified
-                    }
-                }
-            }
+            Layout.preferredHeight: 36
+            sideMargin: 0
+            objectNamePrefix: "chip_"
+            showCheck: false
+            chips: screenState.chips
+            selectedKey: screenState.filter
+            onChosen: key => screenState.setFilter(key)
         }
 
         Item {

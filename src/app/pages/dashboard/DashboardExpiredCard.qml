@@ -10,7 +10,7 @@ Item {
     readonly property var lease: modelData
     property string language: "fr"
     property DashboardPageState dashboard: null
-    readonly property color indigo: "#5C6BC0"
+    readonly property color indigo: AppTheme.indigo
     // Indigo deepened so that white text keeps its contrast.
     readonly property color tone: Qt.darker(indigo, 1.35)
 

@@ -107,7 +107,7 @@ Rectangle {
                             lineHeightMode: Text.ProportionalHeight
                             lineHeight: 1
                             // Dark text on amber keeps its contrast where white would not.
-                            color: column.isMax ? "#2B1B00" : (chartCard.dark ? "white" : chartCard.blue)
+                            color: column.isMax ? AppTheme.inkOnAmber : (chartCard.dark ? "white" : chartCard.blue)
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.NoWrap
                             elide: Text.ElideRight

@@ -23,14 +23,14 @@ Item {
     readonly property color amber: AppTheme.accentAmber
     readonly property color blue: AppTheme.primaryBlue
     // Amber and blue as text colours that keep their contrast on this theme's backgrounds.
-    readonly property color amberText: dark ? amber : "#8A5300"
-    readonly property color blueText: dark ? "#8AB4F8" : blue
+    readonly property color amberText: Theme.current.status.amber
+    readonly property color blueText: Theme.current.primaryText
     readonly property color cardColor: Theme.current.card.color
     function tr(key) { return Texts.t("DashboardTranslations", page.language, key) }
 
     Rectangle {
         anchors.fill: parent
-        color: page.dark ? "#121212" : "#F0F5FF"
+        color: Theme.current.scaffoldBackground
     }
 
     component SectionTitle: AppText {
@@ -190,7 +190,7 @@ Item {
             width: scroller.width
             height: 56
             y: Math.max(0, scroller.contentY) - scroller.barOffset
-            color: page.dark ? "#121212" : "#F0F5FF"
+            color: Theme.current.scaffoldBackground
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 16
@@ -275,51 +275,17 @@ Item {
             }
 
             // 2. Period chips.
-            ListView {
+            FilterChips {
                 objectName: "periodChips"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 40
                 Layout.bottomMargin: 16
-                orientation: ListView.Horizontal
-                spacing: 8
-                clip: true
-                model: ["all", "week", "month", "year"]
-                delegate: Rectangle {
-                    id: chip
-                    required property string modelData
-                    readonly property bool selected: screenState.selectedPeriodChip === modelData
-                    readonly property string label: page.tr("filter" + modelData.charAt(0).toUpperCase() + modelData.slice(1))
-                    objectName: "periodChip_" + modelData
-                    implicitWidth: chipRow.implicitWidth + 28
-                    height: 36
-                    radius: 18
-                    color: selected ? page.amber : "transparent"
-                    border.width: selected ? 0 : 1
-                    border.color: Theme.current.border
-                    Behavior on color { ColorAnimation { duration: 200 } }
-                    Row {
-                        id: chipRow
-                        anchors.centerIn: parent
-                        spacing: 4
-                        AppIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: chip.selected
-                            name: "check"
-                            color: "#2B1B00"
-                            size: 16
-                        }
-                        AppText {
-                            objectName: "periodChipLabel"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: chip.label
-                            // Dark on amber: white would not reach the contrast the theme asks.
-                            color: chip.selected ? "#2B1B00" : Theme.current.text
-                            font.weight: chip.selected ? Font.Bold : Font.Normal
-                            wrapMode: Text.NoWrap
-                        }
-                    }
-                    TapHandler { onTapped: screenState.selectPeriodChip(chip.modelData) }
-                }
+                sideMargin: 0
+                objectNamePrefix: "periodChip_"
+                chips: [ { key: "all", label: page.tr("filterAll") }, { key: "week", label: page.tr("filterWeek") },
+                         { key: "month", label: page.tr("filterMonth") }, { key: "year", label: page.tr("filterYear") } ]
+                selectedKey: screenState.selectedPeriodChip
+                onChosen: key => screenState.selectPeriodChip(key)
             }
 
             // 3. Who paid, who did not.
@@ -329,8 +295,8 @@ Item {
                 spacing: 12
                 Repeater {
                     model: [
-                        { key: "whoPaid", icon: "check_circle", color: "#2E7D32", tab: 0 },
-                        { key: "whoDidNotPay", icon: "cancel", color: "#D32F2F", tab: 1 }
+                        { key: "whoPaid", icon: "check_circle", color: AppTheme.successGreen, tab: 0 },
+                        { key: "whoDidNotPay", icon: "cancel", color: AppTheme.lateRed, tab: 1 }
                     ]
                     delegate: Rectangle {
                         id: tile
@@ -441,10 +407,10 @@ Item {
                 spacing: 12
                 Repeater {
                     model: [
-                        { key: "aiAssistant", icon: "smart_toy", color: "#FBB040" },
-                        { key: "payments", icon: "payment", color: "#004AAD" },
-                        { key: "roiCalculator", icon: "calculate", color: "#FBB040" },
-                        { key: "zelvoVault", icon: "lock", color: "#004AAD" }
+                        { key: "aiAssistant", icon: "smart_toy", color: AppTheme.accentAmber },
+                        { key: "payments", icon: "payment", color: AppTheme.primaryBlue },
+                        { key: "roiCalculator", icon: "calculate", color: AppTheme.accentAmber },
+                        { key: "zelvoVault", icon: "lock", color: AppTheme.primaryBlue }
                     ]
                     delegate: Rectangle {
                         id: action
@@ -469,7 +435,7 @@ Item {
                                 AppIcon {
                                     anchors.centerIn: parent
                                     name: action.modelData.icon
-                                    color: page.dark && action.modelData.color === "#004AAD" ? page.blueText : action.modelData.color
+                                    color: page.dark && Qt.colorEqual(action.modelData.color, page.blue) ? page.blueText : action.modelData.color
                                     size: 26
                                 }
                             }
@@ -499,11 +465,11 @@ Item {
                 implicitHeight: visible ? lateColumn.implicitHeight + 32 : 0
                 radius: 20
                 border.width: 1
-                border.color: "#F44336"
+                border.color: AppTheme.alertRed
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: AppTheme.withOpacity("#F44336", page.dark ? 0.2 : 0.08) }
-                    GradientStop { position: 1.0; color: AppTheme.withOpacity("#FF9800", page.dark ? 0.2 : 0.08) }
+                    GradientStop { position: 0.0; color: AppTheme.withOpacity(AppTheme.alertRed, page.dark ? 0.2 : 0.08) }
+                    GradientStop { position: 1.0; color: AppTheme.withOpacity(AppTheme.vacantOrange, page.dark ? 0.2 : 0.08) }
                 }
                 ColumnLayout {
                     id: lateColumn
@@ -512,12 +478,12 @@ Item {
                     spacing: 8
                     RowLayout {
                         spacing: 8
-                        AppIcon { name: "warning"; color: page.dark ? "#FF8A80" : "#C62828"; size: 22 }
+                        AppIcon { name: "warning"; color: Theme.current.status.error; size: 22 }
                         AppText {
                             Layout.fillWidth: true
                             text: page.tr("latePaymentsAlert")
                             font.weight: Font.Bold
-                            color: page.dark ? "#FF8A80" : "#C62828"
+                            color: Theme.current.status.error
                         }
                     }
                     AppText {
@@ -529,7 +495,7 @@ Item {
                     Button {
                         objectName: "lateAlertViewDetails"
                         font.capitalization: Font.MixedCase
-                        background: Rectangle { radius: 12; color: "#C62828" }
+                        background: Rectangle { radius: 12; color: AppTheme.deepRed }
                         contentItem: AppText {
                             text: page.tr("viewDetails")
                             color: "white"
@@ -555,20 +521,20 @@ Item {
                     delegate: Rectangle {
                         id: expiringCard
                         required property var modelData
-                        readonly property color orangeText: page.dark ? "#FFB74D" : "#B35600"
+                        readonly property color orangeText: Theme.current.status.orange
                         objectName: "expiringCard_" + modelData.id
                         Layout.fillWidth: true
                         implicitHeight: expiringRow.implicitHeight + 28
                         radius: 16
                         color: page.cardColor
                         border.width: 1
-                        border.color: "#F57C00"
+                        border.color: AppTheme.pendingOrange
                         RowLayout {
                             id: expiringRow
                             anchors.fill: parent
                             anchors.margins: 14
                             spacing: 12
-                            AppIcon { name: "event"; color: "#F57C00"; size: 28 }
+                            AppIcon { name: "event"; color: AppTheme.pendingOrange; size: 28 }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
@@ -595,7 +561,7 @@ Item {
                                     text: expiringCard.modelData.remainingText
                                     font.pixelSize: 12
                                     font.weight: Font.DemiBold
-                                    color: urgent ? (page.dark ? "#FF8A80" : "#C62828") : expiringCard.orangeText
+                                    color: urgent ? Theme.current.status.error : expiringCard.orangeText
                                 }
                             }
                             AppIcon { name: "chevron_right"; color: Theme.current.secondaryText; size: 22 }
@@ -713,7 +679,7 @@ Item {
                         radius: 16
                         color: page.cardColor
                         border.width: 1
-                        border.color: AppTheme.withOpacity("#F44336", 0.3)
+                        border.color: AppTheme.withOpacity(AppTheme.alertRed, 0.3)
                         RowLayout {
                             anchors.fill: parent
                             anchors.margins: 14
@@ -722,8 +688,8 @@ Item {
                                 implicitWidth: 50
                                 implicitHeight: 50
                                 radius: 25
-                                color: AppTheme.withOpacity("#F44336", 0.1)
-                                AppIcon { anchors.centerIn: parent; name: "person"; color: "#F44336"; size: 26 }
+                                color: AppTheme.withOpacity(AppTheme.alertRed, 0.1)
+                                AppIcon { anchors.centerIn: parent; name: "person"; color: AppTheme.alertRed; size: 26 }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
@@ -742,14 +708,14 @@ Item {
                                     implicitWidth: riskChip.implicitWidth + 12
                                     implicitHeight: riskChip.implicitHeight + 4
                                     radius: 8
-                                    color: AppTheme.withOpacity("#F44336", 0.1)
+                                    color: AppTheme.withOpacity(AppTheme.alertRed, 0.1)
                                     AppText {
                                         id: riskChip
                                         anchors.centerIn: parent
                                         text: page.tr("multipleLatePayments")
                                         font.pixelSize: 11
                                         font.weight: Font.DemiBold
-                                        color: page.dark ? "#FF8A80" : "#C62828"
+                                        color: Theme.current.status.error
                                         wrapMode: Text.NoWrap
                                     }
                                 }
@@ -802,7 +768,7 @@ Item {
                                 AppIcon {
                                     anchors.centerIn: parent
                                     name: row.modelData.icon
-                                    color: page.dark && row.modelData.color === "#004AAD" ? page.blueText : row.modelData.color
+                                    color: page.dark && Qt.colorEqual(row.modelData.color, page.blue) ? page.blueText : row.modelData.color
                                     size: 22
                                 }
                             }

@@ -94,7 +94,7 @@ Item {
                 visible: screenState.status === "error"
                 horizontalAlignment: Text.AlignHCenter
                 text: screenState.errorText
-                color: Theme.current.dark ? "#F44336" : "#B71C1C"
+                color: Theme.current.status.error
             }
 
             BusyIndicator {

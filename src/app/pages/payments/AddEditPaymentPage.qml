@@ -102,7 +102,7 @@ Item {
                                 Layout.leftMargin: 12
                                 visible: contractBox.currentEntry !== null && contractBox.currentEntry.overdue
                                 name: "warning"
-                                color: "#D32F2F"
+                                color: AppTheme.lateRed
                                 size: 18
                             }
                             AppText {
@@ -198,19 +198,19 @@ Item {
                         Layout.fillWidth: true
                         implicitHeight: warningRow.implicitHeight + 16
                         radius: 8
-                        color: AppTheme.withOpacity("#D32F2F", 0.1)
-                        border.color: "#D32F2F"
+                        color: AppTheme.withOpacity(AppTheme.lateRed, 0.1)
+                        border.color: AppTheme.lateRed
                         RowLayout {
                             id: warningRow
                             x: 8
                             y: 8
                             width: parent.width - 16
-                            AppIcon { name: "warning"; color: "#D32F2F"; size: 18 }
+                            AppIcon { name: "warning"; color: AppTheme.lateRed; size: 18 }
                             AppText {
                                 objectName: "duplicateWarningText"
                                 Layout.fillWidth: true
                                 text: screenState.duplicateWarning
-                                color: Theme.current.dark ? "#FF8A80" : "#C62828"
+                                color: Theme.current.status.error
                             }
                         }
                     }
@@ -326,24 +326,15 @@ Item {
                     }
 
                     AppText { text: page.tr("notes"); font.weight: Font.DemiBold }
-                    TextArea {
+                    AppTextArea {
                         objectName: "notesField"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 96
-                        wrapMode: TextEdit.Wrap
                         placeholderText: page.tr("notesHint")
-                        placeholderTextColor: Theme.current.secondaryText
-                        color: Theme.current.text
                         text: screenState.notesText
                         onTextChanged: screenState.notesText = text
                         KeyNavigation.priority: KeyNavigation.BeforeItem
                         KeyNavigation.tab: saveButton
-                        background: Rectangle {
-                            radius: Theme.current.input.radius
-                            color: Theme.current.input.fill
-                            border.color: parent.activeFocus ? Theme.current.input.focusedBorderColor : Theme.current.input.enabledBorderColor
-                            border.width: parent.activeFocus ? Theme.current.input.focusedBorderWidth : Theme.current.input.borderWidth
-                        }
                     }
 
                     AppButton {

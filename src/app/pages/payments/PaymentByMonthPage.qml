@@ -159,8 +159,8 @@ Item {
                                 width: ListView.view.width
                                 implicitHeight: paidRow.implicitHeight + 24
                                 radius: 14
-                                color: failed ? AppTheme.withOpacity("#D32F2F", 0.1) : Theme.current.card.color
-                                border.color: AppTheme.withOpacity(failed ? "#D32F2F" : "#2E7D32", 0.3)
+                                color: failed ? AppTheme.withOpacity(AppTheme.lateRed, 0.1) : Theme.current.card.color
+                                border.color: AppTheme.withOpacity(failed ? AppTheme.lateRed : AppTheme.successGreen, 0.3)
                                 RowLayout {
                                     id: paidRow
                                     x: 12
@@ -174,13 +174,13 @@ Item {
                                         Layout.preferredHeight: 40
                                         Layout.alignment: Qt.AlignTop
                                         radius: 20
-                                        color: AppTheme.withOpacity("#2E7D32", 0.15)
-                                        AppIcon { anchors.centerIn: parent; name: "check_circle"; color: "#2E7D32"; size: 22 }
+                                        color: AppTheme.withOpacity(AppTheme.successGreen, 0.15)
+                                        AppIcon { anchors.centerIn: parent; name: "check_circle"; color: AppTheme.successGreen; size: 22 }
                                     }
                                     ColumnLayout {
                                         Layout.fillWidth: true
                                         spacing: 2
-                                        AppText { Layout.fillWidth: true; visible: paidItem.failed; text: paidItem.modelData.error ?? ""; color: "#D32F2F" }
+                                        AppText { Layout.fillWidth: true; visible: paidItem.failed; text: paidItem.modelData.error ?? ""; color: Theme.current.status.error }
                                         AppText {
                                             objectName: "monthPaidTitle"
                                             Layout.fillWidth: true
@@ -194,7 +194,7 @@ Item {
                                             Layout.fillWidth: true
                                             visible: !paidItem.failed && (paidItem.modelData.lateText ?? "") !== ""
                                             text: paidItem.modelData.lateText ?? ""
-                                            color: Theme.current.dark ? "#FF8A80" : "#C62828"
+                                            color: Theme.current.status.error
                                         }
                                     }
                                 }
@@ -212,7 +212,7 @@ Item {
                             AppIcon {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 name: screenState.errorText !== "" ? "error" : "check_circle"
-                                color: screenState.errorText !== "" ? Theme.current.colorScheme.error : "#2E7D32"
+                                color: screenState.errorText !== "" ? Theme.current.colorScheme.error : AppTheme.successGreen
                                 size: 64
                             }
                             AppText {
@@ -244,14 +244,14 @@ Item {
                                     width: parent.width
                                     implicitHeight: 48
                                     radius: 14
-                                    color: AppTheme.withOpacity("#D32F2F", 0.1)
-                                    AppText { anchors.centerIn: parent; text: unpaidItem.modelData.error ?? ""; color: "#D32F2F" }
+                                    color: AppTheme.withOpacity(AppTheme.lateRed, 0.1)
+                                    AppText { anchors.centerIn: parent; text: unpaidItem.modelData.error ?? ""; color: Theme.current.status.error }
                                 }
                                 PaymentCardFrame {
                                     id: unpaidCard
                                     visible: !unpaidItem.failed
                                     width: parent.width
-                                    tone: (unpaidItem.modelData.late ?? false) ? "#D32F2F" : "#F57C00"
+                                    tone: (unpaidItem.modelData.late ?? false) ? AppTheme.lateRed : AppTheme.pendingOrange
                                     border.width: 2
                                     border.color: AppTheme.withOpacity(tone, 0.5)
                                     icon: (unpaidItem.modelData.late ?? false) ? "warning" : "pending_actions"

@@ -6,7 +6,7 @@ import Zelvo512
 // the amount and a badge at the right, and a detail box below.
 Rectangle {
     id: frame
-    property color tone: "#F57C00"
+    property color tone: AppTheme.pendingOrange
     // The tone as text: the theme's readable shade of it.
     property color ink: tone
     property string icon: ""

@@ -17,7 +17,7 @@ RowLayout {
         objectName: "detailValue"
         Layout.fillWidth: true
         text: row.value
-        color: row.urgent ? "#F57C00" : Theme.current.text
+        color: row.urgent ? Theme.current.warningText : Theme.current.text
         font.weight: Font.DemiBold
         horizontalAlignment: Text.AlignRight
         elide: Text.ElideRight

@@ -11,7 +11,7 @@ Item {
     property string language: "fr"
     function tr(key) { return Texts.t("PaymentsTranslations", paid.language, key) }
     readonly property bool loaded: card.detailsLoaded ?? false
-    readonly property color tone: (card.late ?? false) ? "#D32F2F" : "#2E7D32"
+    readonly property color tone: (card.late ?? false) ? AppTheme.lateRed : AppTheme.successGreen
 
     implicitHeight: loaded ? frame.implicitHeight : 120
 
@@ -52,6 +52,6 @@ Item {
         width: 4
         height: parent.height
         radius: 2
-        color: "#2E7D32"
+        color: AppTheme.successGreen
     }
 }

@@ -9,7 +9,7 @@ PaymentCardFrame {
     property string language: "fr"
     function tr(key) { return Texts.t("PaymentsTranslations", unpaid.language, key) }
 
-    tone: card.late ? "#D32F2F" : "#F57C00"
+    tone: card.late ? AppTheme.lateRed : AppTheme.pendingOrange
     ink: card.late ? Theme.current.errorText : Theme.current.warningText
     border.width: 2
     border.color: AppTheme.withOpacity(tone, 0.5)

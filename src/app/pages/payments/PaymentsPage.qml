@@ -12,9 +12,6 @@ Item {
     readonly property alias screenState: screenState
 
     function tr(key) { return screenState.language !== "" ? screenState.t(key) : "" }
-    readonly property color lateRed: "#D32F2F"
-    readonly property color pendingOrange: "#F57C00"
-    readonly property color paidGreen: "#2E7D32"
 
     Rectangle {
         anchors.fill: parent
@@ -52,45 +49,18 @@ Item {
             }
         }
 
-        ListView {
+        FilterChips {
             Layout.fillWidth: true
             Layout.preferredHeight: 56
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            orientation: ListView.Horizontal
-            spacing: 8
-            topMargin: 10
-            model: [ { key: "all", label: "filterAll" }, { key: "paid", label: "filterPaid" },
-                     { key: "pending", label: "filterPending" }, { key: "late", label: "filterLate" } ]
-            // qmllint disable unqualified
-            delegate: AbstractButton {
-                id: chip
-                required property var modelData
-                readonly property bool selected: screenState.filter === modelData.key
-                objectName: "paymentChip_" + modelData.key
-                height: 36
-                width: implicitContentWidth + leftPadding + rightPadding
-                leftPadding: 14
-                rightPadding: 14
-                activeFocusOnTab: true
-                background: Rectangle {
-                    radius: 18
-                    color: chip.selected ? AppTheme.accentAmber : "transparent"
-                    border.color: chip.selected ? AppTheme.accentAmber : Theme.current.border
-                }
-                contentItem: Row {
-                    spacing: 4
-                    AppIcon { visible: chip.selected; name: "check"; color: "#1A1A1A"; size: 16; anchors.verticalCenter: parent.verticalCenter }
-                    AppText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: page.tr(chip.modelData.label)
-                        color: chip.selected ? "#1A1A1A" : Theme.current.text
-                        font.weight: chip.selected ? Font.Bold : Font.Normal
-                        wrapMode: Text.NoWrap
-                    }
-                }
-                onClicked: screenState.setFilter(chip.modelData.key)
-            }
+            sideMargin: 0
+            objectNamePrefix: "paymentChip_"
+            tabStops: true
+            chips: [ { key: "all", label: page.tr("filterAll") }, { key: "paid", label: page.tr("filterPaid") },
+                     { key: "pending", label: page.tr("filterPending") }, { key: "late", label: page.tr("filterLate") } ]
+            selectedKey: screenState.filter
+            onChosen: key => screenState.setFilter(key)
         }
 
         Item {

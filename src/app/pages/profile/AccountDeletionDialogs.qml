@@ -17,7 +17,7 @@ Item {
         }
     }
     readonly property alias deletionState: deletionState
-    readonly property color danger: Theme.current.dark ? "#FF6B6B" : "#B02A37"
+    readonly property color danger: Theme.current.status.danger
 
     function tr(key) { return Texts.t("ProfileTranslations", deletionState.language, key) }
     function open() { warningDialog.open() }

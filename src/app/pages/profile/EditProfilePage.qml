@@ -14,7 +14,7 @@ Item {
         onPhoneReset: (countryCode, nationalNumber) => phoneField.reset(countryCode, nationalNumber)
     }
     readonly property alias screenState: screenState
-    readonly property color danger: Theme.current.dark ? "#FF6B6B" : "#B02A37"
+    readonly property color danger: Theme.current.status.danger
 
     function tr(key) { return Texts.t("EditProfileTranslations", screenState.language, key) }
 
@@ -151,7 +151,7 @@ Item {
                         AppIcon {
                             anchors.centerIn: parent
                             name: "photo_camera"
-                            color: "#1A1A1A"
+                            color: AppTheme.inkOnAmber
                             size: 20
                         }
                     }
@@ -198,7 +198,7 @@ Item {
                         anchors.rightMargin: 14
                         anchors.verticalCenter: parent.verticalCenter
                         name: "verified"
-                        color: Theme.current.dark ? "#64B5F6" : "#1565C0"
+                        color: Theme.current.status.blue
                         size: 22
                     }
                 }
@@ -219,7 +219,7 @@ Item {
                     AppIcon {
                         Layout.alignment: Qt.AlignTop
                         name: "info_outline"
-                        color: Theme.current.dark ? AppTheme.accentAmber : "#8A5A00"
+                        color: Theme.current.status.amber
                         size: 18
                     }
                     AppText {
@@ -227,7 +227,7 @@ Item {
                         text: page.tr("emailNotVerified")
                         textStyle: "bodySmall"
                         family: AppTheme.bodyFamily
-                        color: Theme.current.dark ? AppTheme.accentAmber : "#8A5A00"
+                        color: Theme.current.status.amber
                     }
                 }
                 PhoneNumberField {

@@ -43,8 +43,8 @@ Item {
             border.color: AppTheme.accentAmber
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: Theme.current.dark ? "#3A2E1A" : "#FFF4E0" }
-                GradientStop { position: 1.0; color: Theme.current.dark ? "#1A2638" : "#E3EEFF" }
+                GradientStop { position: 0.0; color: Theme.current.amberWash }
+                GradientStop { position: 1.0; color: Theme.current.blueWash }
             }
             ColumnLayout {
                 id: contact

@@ -58,6 +58,6 @@ ColumnLayout {
         Layout.fillWidth: true
         text: field.error
         textStyle: "bodySmall"
-        color: Theme.current.dark ? "#FF6B6B" : "#B02A37"
+        color: Theme.current.status.danger
     }
 }

@@ -12,7 +12,7 @@ ItemDelegate {
     property string trailing: ""
     property bool destructive: false
     // The theme's red is too light on the light surface and too dark on the dark one for text.
-    readonly property color destructiveRed: Theme.current.dark ? "#FF6B6B" : "#B02A37"
+    readonly property color destructiveRed: Theme.current.status.danger
     readonly property color tint: destructive ? destructiveRed : AppTheme.accentAmber
 
     Layout.fillWidth: true

@@ -137,7 +137,7 @@ Item {
                             AppIcon {
                                 anchors.centerIn: parent
                                 name: "add"
-                                color: "#1A1A1A"
+                                color: AppTheme.inkOnAmber
                                 size: 18
                             }
                         }
@@ -487,7 +487,7 @@ Item {
             AppTextButton {
                 objectName: "profileLogoutConfirm"
                 text: page.tr("logout")
-                textColor: Theme.current.dark ? "#FF6B6B" : "#B02A37"
+                textColor: Theme.current.status.danger
                 enabled: !screenState.loggingOut
                 onClicked: screenState.logout()
             }

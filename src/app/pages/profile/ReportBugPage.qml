@@ -55,14 +55,14 @@ Item {
                             AppIcon {
                                 visible: chip.selected
                                 name: "check"
-                                color: "#1A1A1A"
+                                color: AppTheme.inkOnAmber
                                 size: 16
                             }
                             AppText {
                                 text: chip.modelData.label
                                 textStyle: "labelLarge"
                                 family: AppTheme.bodyFamily
-                                color: chip.selected ? "#1A1A1A" : Theme.current.text
+                                color: chip.selected ? AppTheme.inkOnAmber : Theme.current.text
                                 wrapMode: Text.NoWrap
                             }
                         }
@@ -94,7 +94,7 @@ Item {
                 visible: text !== ""
                 text: screenState.subjectError
                 textStyle: "bodySmall"
-                color: Theme.current.dark ? "#FF6B6B" : "#B02A37"
+                color: Theme.current.status.danger
             }
         }
 
@@ -107,33 +107,24 @@ Item {
                 family: AppTheme.bodyFamily
                 color: Theme.current.secondaryText
             }
-            TextArea {
+            AppTextArea {
                 id: descriptionField
                 objectName: "reportBugDescription"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 6 * 22 + 24
-                wrapMode: TextEdit.Wrap
                 font.family: AppTheme.bodyFamily
                 font.pixelSize: 15
-                color: Theme.current.text
                 text: screenState.description
                 onTextChanged: if (text !== screenState.description) screenState.description = text
                 KeyNavigation.priority: KeyNavigation.BeforeItem
                 KeyNavigation.tab: submitButton
-                background: Rectangle {
-                    radius: 12
-                    color: Theme.current.input.fill
-                    border.color: descriptionField.activeFocus ? Theme.current.input.focusedBorderColor
-                                                              : Theme.current.input.enabledBorderColor
-                    border.width: descriptionField.activeFocus ? 2 : 1
-                }
             }
             AppText {
                 objectName: "reportBugDescriptionError"
                 visible: text !== ""
                 text: screenState.descriptionError
                 textStyle: "bodySmall"
-                color: Theme.current.dark ? "#FF6B6B" : "#B02A37"
+                color: Theme.current.status.danger
             }
         }
 

@@ -118,7 +118,7 @@ Item {
                     }
                     Rectangle {
                         anchors.fill: parent
-                        color: "#59000000"
+                        color: AppTheme.pictureShade
                     }
                     Rectangle {
                         anchors.centerIn: parent
@@ -129,7 +129,7 @@ Item {
                         AppIcon {
                             anchors.centerIn: parent
                             name: "play_arrow"
-                            color: "#1A1A1A"
+                            color: AppTheme.inkOnAmber
                             size: 40
                         }
                     }
@@ -142,7 +142,7 @@ Item {
                         width: durationText.implicitWidth + 12
                         height: 24
                         radius: 6
-                        color: "#CC000000"
+                        color: AppTheme.captionShade
                         AppText {
                             id: durationText
                             anchors.centerIn: parent

@@ -8,7 +8,7 @@ QtObject {
         if (kind === "overdue")
             return AppTheme.errorRed
         if (kind === "today")
-            return "#FF9800"
+            return AppTheme.vacantOrange
         return AppTheme.accentAmber
     }
 }

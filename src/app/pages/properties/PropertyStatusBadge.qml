@@ -6,7 +6,7 @@ Rectangle {
     id: badge
     property bool occupied: false
     property string text: ""
-    readonly property color tone: occupied ? AppTheme.accentAmber : "#FF9800"
+    readonly property color tone: occupied ? AppTheme.accentAmber : AppTheme.vacantOrange
 
     implicitWidth: label.implicitWidth + 20
     implicitHeight: label.implicitHeight + 8

@@ -398,7 +398,7 @@ Item {
             font.pixelSize: 20
             font.weight: Font.Bold
             elide: Label.ElideRight
-            color: Theme.current.dark ? "#FF8A80" : "#D32F2F"
+            color: Theme.current.status.error
         }
         ColumnLayout {
             anchors.left: parent.left
@@ -433,7 +433,7 @@ Item {
                 background: Rectangle {
                     implicitHeight: 40
                     radius: 8
-                    color: "#D32F2F"
+                    color: AppTheme.lateRed
                 }
                 onClicked: {
                     resetDialog.close()

@@ -14,8 +14,8 @@ Item {
 
     function tr(key) { return Texts.t("TenantsTranslations", screenState.language, key) }
 
-    readonly property color lateRed: "#D32F2F"
-    readonly property color dueSoonOrange: "#F57C00"
+    readonly property color lateRed: AppTheme.lateRed
+    readonly property color dueSoonOrange: AppTheme.pendingOrange
 
     Rectangle {
         anchors.fill: parent
@@ -53,44 +53,14 @@ Item {
             }
         }
 
-        ListView {
+        FilterChips {
             Layout.fillWidth: true
             Layout.preferredHeight: 40
-            orientation: ListView.Horizontal
-            spacing: 8
-            model: [ { key: "all", label: "filterAll" }, { key: "upToDate", label: "filterUpToDate" },
-                     { key: "late", label: "filterLate" } ]
-            // qmllint disable unqualified
-            delegate: Rectangle {
-                id: chip
-                required property var modelData
-                readonly property bool selected: screenState.filter === modelData.key
-                objectName: "filterChip_" + modelData.key
-                height: 36
-                width: chipRow.implicitWidth + 32
-                radius: 18
-                color: selected ? AppTheme.accentAmber : "transparent"
-                border.color: selected ? AppTheme.accentAmber : Theme.current.border
-                Row {
-                    id: chipRow
-                    anchors.centerIn: parent
-                    spacing: 4
-                    AppIcon {
-                        visible: chip.selected
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "check"
-                        size: 18
-                        color: AppTheme.primaryBlue
-                    }
-                    AppText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: page.tr(chip.modelData.label)
-                        color: chip.selected ? Theme.current.onAccent : Theme.current.text
-                        font.weight: chip.selected ? Font.Bold : Font.Normal
-                    }
-                }
-                TapHandler { onTapped: screenState.filter = chip.modelData.key }
-            }
+            sideMargin: 0
+            chips: [ { key: "all", label: page.tr("filterAll") }, { key: "upToDate", label: page.tr("filterUpToDate") },
+                     { key: "late", label: page.tr("filterLate") } ]
+            selectedKey: screenState.filter
+            onChosen: key => screenState.filter = key
         }
 
         AppText {

@@ -19,8 +19,8 @@ Page {
         return kind === "contract" ? "description" : kind === "id" ? "badge" : kind === "receipt" ? "receipt" : "folder"
     }
     function kindColor(kind) {
-        return kind === "contract" ? AppTheme.primaryBlue : kind === "id" ? "#2196F3"
-             : kind === "receipt" ? "#4CAF50" : "#FF9800"
+        return kind === "contract" ? AppTheme.primaryBlue : kind === "id" ? AppTheme.infoBlue
+             : kind === "receipt" ? AppTheme.brightGreen : AppTheme.vacantOrange
     }
     // For the delegates.
     readonly property string selectedFilter: vault.selectedFilter

@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import Zelvo512
+
+// A multi-line input in the input fields' look: surface fill, thin border, a primary-blue border
+// 2 wide while it has the focus. Tab and Shift+Tab move to the next and previous field instead of
+// typing a tab, so that Tab walks a form.
+TextArea {
+    id: area
+    readonly property inputTheme look: Theme.current.input
+
+    color: Theme.current.text
+    placeholderTextColor: Theme.current.secondaryText
+    wrapMode: TextEdit.Wrap
+
+    Keys.onTabPressed: event => {
+        const next = area.nextItemInFocusChain(true)
+        if (next)
+            next.forceActiveFocus(Qt.TabFocusReason)
+        event.accepted = true
+    }
+    Keys.onBacktabPressed: event => {
+        const previous = area.nextItemInFocusChain(false)
+        if (previous)
+            previous.forceActiveFocus(Qt.BacktabFocusReason)
+        event.accepted = true
+    }
+
+    background: Rectangle {
+        radius: area.look.radius
+        color: area.look.fill
+        border.color: area.activeFocus ? area.look.focusedBorderColor : area.look.enabledBorderColor
+        border.width: area.activeFocus ? area.look.focusedBorderWidth : area.look.borderWidth
+    }
+}
