@@ -18,6 +18,9 @@ ThemedRoot {
         language: LanguageNotifier.language
     }
 
+    // A data folder that cannot be written is said above every screen.
+    header: DataFolderBanner {}
+
     AccountRefusalGuard {}
     // The links of the accounts' mails, handed to the program.
     AccountLinkOpener {}

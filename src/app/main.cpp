@@ -2,6 +2,7 @@
 
 #include "account_links.h"
 #include "app_startup.h"
+#include "data_folder_notice.h"
 #include "engine_api.h"
 #include "platform/async/wait.h"
 #include "platform/desktop/single_instance.h"
@@ -34,6 +35,7 @@ extern "C" Q_DECL_EXPORT int zelvo512_app_main(ZelvoEngineContext *context)
     }
     if (!instance->folderProblem().isEmpty())
         logLine(QStringLiteral("⚠️ ") + instance->folderProblem());
+    DataFolderNotice::setProblem(instance->problem());
     QObject::connect(instance, &SingleInstance::messageReceived, instance,
                      [](const QString &message) { AccountLinks::instance().deliver(message); });
     AccountLinks::instance().deliver(link);

@@ -1,6 +1,9 @@
+#include "app/data_folder_notice.h"
 #include "app/shell/icon_font.h"
 #include "platform/fonts.h"
 #include "platform/log.h"
+#include "platform/async/wait.h"
+#include "providers/settings_providers.h"
 #include "support/session_fixture.h"
 #include "support/view_harness.h"
 
@@ -10,7 +13,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QFontDatabase>
+#include <QScopeGuard>
 #include <QTest>
+#include <cmath>
 
 class TestAppShell : public QObject {
     Q_OBJECT
@@ -112,6 +117,70 @@ private slots:
         QCOMPARE(root->objectName(), QStringLiteral("zelvo512App"));
         QCOMPARE(harness.find(QStringLiteral("zelvo512App")), root);
         QVERIFY(harness.warnings().isEmpty());
+    }
+
+    // A data folder that cannot be written is named above every screen with its cause, in the
+    // interface language and readable in either theme; a folder that can be written shows nothing.
+    void dataFolderProblemIsShown_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("expected");
+        const QString folder = QStringLiteral("/srv/zelvo 100%/data");
+        QTest::newRow("fr light, read-only")
+            << "fr" << false << "readOnly"
+            << "Le dossier de données " + folder + " ne peut pas être écrit (disque en lecture seule) : les données";
+        QTest::newRow("en dark, full") << "en" << true << "full"
+                                       << "The data folder " + folder + " cannot be written (disk full): records";
+        QTest::newRow("tr dark, permission") << "tr" << true << "permission"
+                                             << "Veri klasörü " + folder + " yazılamıyor (erişim reddedildi): kayıtlar";
+        QTest::newRow("tr light, the system's own cause")
+            << "tr" << false << "other" << "Veri klasörü " + folder + " yazılamıyor (Input/output error): kayıtlar";
+        QTest::newRow("en light, none") << "en" << false << "" << "";
+    }
+    void dataFolderProblemIsShown()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        QFETCH(QString, cause);
+        QFETCH(QString, expected);
+        DataFolderNotice::setProblem(cause.isEmpty() ? std::nullopt
+                                                     : std::optional(SingleInstance::FolderProblem{
+                                                           QStringLiteral("/srv/zelvo 100%/data"), cause,
+                                                           QStringLiteral("Input/output error")}));
+        const auto reset = qScopeGuard([] { DataFolderNotice::setProblem(std::nullopt); });
+        SessionFixture session;
+        ViewHarness harness;
+        waitForTask(harness.container().read(languageProvider).setLanguage(language));
+        waitForTask(harness.container().read(themeModeProvider)
+                        .setThemeMode(dark ? ThemeModeNotifier::ThemeMode::Dark : ThemeModeNotifier::ThemeMode::Light));
+        QVERIFY(harness.load(QStringLiteral("Zelvo512App")));
+        QQuickItem *banner = harness.find(QStringLiteral("dataFolderBanner"));
+        QVERIFY(banner);
+        QCOMPARE(banner->isVisible(), !cause.isEmpty());
+        QTRY_VERIFY(harness.find(QStringLiteral("loginPage")) || harness.find(QStringLiteral("welcomePage")));
+        if (cause.isEmpty()) {
+            QCOMPARE(banner->height(), 0.0);
+            return;
+        }
+        QQuickItem *text = harness.find(QStringLiteral("dataFolderBannerText"));
+        QVERIFY2(text->property("text").toString().startsWith(expected), qPrintable(text->property("text").toString()));
+        QVERIFY2(harness.foreignTexts(language).isEmpty(), qPrintable(harness.foreignTexts(language).join(" | ")));
+        // Above the screens, not over them.
+        QVERIFY(banner->height() > text->height());
+        QQuickItem *screens = harness.find(QStringLiteral("navigatorStack"));
+        QVERIFY(screens);
+        QVERIFY(screens->mapToScene({0, 0}).y() >= banner->mapToScene({0, banner->height()}).y() - 0.5);
+        // Readable: the text's colour on the banner's, by WCAG's measure.
+        const auto luminance = [](const QColor &c) {
+            const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+        };
+        const double a = luminance(text->property("color").value<QColor>());
+        const double b = luminance(banner->property("color").value<QColor>());
+        QVERIFY((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 4.5);
+        QCOMPARE(banner->property("color").value<QColor>().lightness() < 128, dark);
     }
 
     void logLinesAreCaptured()

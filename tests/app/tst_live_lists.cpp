@@ -91,7 +91,15 @@ QHash<QString, ListCase> &cases()
                              {"videoUrl", "https://video.example.org/v"}, {"language", "fr"}, {"isPublished", true}},
                        at);
     };
+    const Maker notificationTemplate = [](const QString &, int n, qint64 at) {
+        return stamped(Value{{"name", "Modèle " + std::to_string(n)}, {"type", "payment"},
+                             {"titles", {{"fr", "Titre"}, {"en", "Title"}, {"tr", "Başlık"}}},
+                             {"messages", {{"fr", "Message"}, {"en", "Message"}, {"tr", "Mesaj"}}},
+                             {"isActive", true}},
+                       at);
+    };
     all.insert("properties", {"PropertiesPage", -1, {}, "propertyList", "properties", property});
+    all.insert("activity", {"ActivityPage", -1, {}, "activityList", "properties", property});
     all.insert("leases", {"ContractsPage", -1, {}, "contractList", "contracts", lease});
     all.insert("paid payments", {"PaymentsPage", -1, "paymentChip_paid", "paymentList", "payments", payment});
     all.insert("vault", {"ZelvoVaultPage", -1, {}, "vaultList", "documents", document});
@@ -104,6 +112,8 @@ QHash<QString, ListCase> &cases()
     all.insert("console documents", {{}, 6, {}, "adminDocumentsList", "documents", document});
     all.insert("console bug reports", {{}, 7, {}, "adminBugReportsList", "bug_reports", report});
     all.insert("console tutorials", {{}, 8, {}, "adminTutorialsList", "tutorials", tutorial});
+    all.insert("console notification templates",
+               {{}, 11, {}, "adminTemplatesList", "notification_templates", notificationTemplate});
     return all;
 }
 

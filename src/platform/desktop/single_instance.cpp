@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <memory>
@@ -36,18 +37,34 @@ bool raiseRunning(const QString &name, const QString &message)
     return true;
 }
 
+struct Unwritable {
+    QString text;
+    QString kind;
+};
+
+// The kind of a failure to write in an existing folder.
+QString kindOf(const QString &folder, const QFileDevice &probe)
+{
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.isReadOnly())
+        return QStringLiteral("readOnly");
+    if (probe.error() == QFileDevice::ResourceError || (disk.isValid() && disk.bytesAvailable() < 4096))
+        return QStringLiteral("full");
+    if (!QFileInfo(folder).isWritable())
+        return QStringLiteral("permission");
+    return QStringLiteral("other");
+}
+
 // Why nothing can be written in the folder, by writing a small file there as the lock file would.
-QString whyUnwritable(const QString &dataDir)
+std::optional<Unwritable> whyUnwritable(const QString &dataDir)
 {
     const QString folder = QDir(dataDir).absolutePath();
     if (!QFileInfo(folder).isDir())
-        return QStringLiteral("the folder cannot be created");
+        return Unwritable{QStringLiteral("the folder cannot be created"), QStringLiteral("notCreated")};
     QTemporaryFile probe(QDir(folder).absoluteFilePath(QStringLiteral(".write-check-XXXXXX")));
-    if (!probe.open())
-        return probe.errorString();
-    if (probe.write(QByteArray(512, '\n')) != 512 || !probe.flush())
-        return probe.errorString();
-    return {};
+    if (!probe.open() || probe.write(QByteArray(512, '\n')) != 512 || !probe.flush())
+        return Unwritable{probe.errorString(), kindOf(folder, probe)};
+    return std::nullopt;
 }
 
 } // namespace
@@ -69,16 +86,19 @@ SingleInstance::SingleInstance(const QString &dataDir, QObject *parent, const QS
         return;
     // Otherwise a lock that is held, or left by a process that died on a folder where it cannot
     // be taken over, is only another instance where the folder can be written.
-    QString cause = whyUnwritable(dataDir);
-    if (cause.isEmpty()) {
+    std::optional<Unwritable> cause = whyUnwritable(dataDir);
+    if (!cause) {
         if (m_lock->error() == QLockFile::LockFailedError)
             return;
-        cause = m_lock->error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
-                                                              : QStringLiteral("the lock file cannot be written");
+        cause = m_lock->error() == QLockFile::PermissionError
+                    ? Unwritable{QStringLiteral("permission denied"), QStringLiteral("permission")}
+                    : Unwritable{QStringLiteral("the lock file cannot be written"), QStringLiteral("lockFile")};
     }
+    const QString folder = QDir(dataDir).absolutePath();
     m_folderProblem = QStringLiteral("The data folder %1 cannot be written (%2): records are shown as far as they can be read, "
                                      "and nothing can be saved.")
-                          .arg(QDir(dataDir).absolutePath(), cause);
+                          .arg(folder, cause->text);
+    m_problem = FolderProblem{folder, cause->kind, cause->text};
     m_first = true;
     serve(name);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // One running application per data folder: a lock file in the folder. A later instance finds it
 // held, asks the running one to show its window (handing it `message`, the link it was started
@@ -20,6 +21,14 @@ public:
     bool isFirst() const { return m_first; }
     // Why the folder cannot be written, naming it; empty when the lock was taken or another holds it.
     QString folderProblem() const { return m_folderProblem; }
+    // The same, for a screen to word in its language: the folder and the kind of cause ("readOnly",
+    // "full", "permission", "notCreated", "lockFile", or "other" with the system's own text).
+    struct FolderProblem {
+        QString folder;
+        QString cause;
+        QString detail;
+    };
+    const std::optional<FolderProblem> &problem() const { return m_problem; }
 
     static QString lockFileName() { return QStringLiteral("zelvo512.lock"); }
     static constexpr qsizetype kMaxMessageBytes = 4096;
@@ -37,4 +46,5 @@ private:
     std::unique_ptr<QLocalServer> m_server;
     bool m_first = false;
     QString m_folderProblem;
+    std::optional<FolderProblem> m_problem;
 };

@@ -35,15 +35,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("under a file") << "file" << "cannot be created";
-        QTest::newRow("read-only disk") << "read-only" << "Read-only file system";
-        QTest::newRow("full disk") << "full" << "No space left on device";
-        QTest::newRow("read-only disk, lock of a killed instance left") << "read-only, lock left" << "Read-only file system";
+        QTest::addColumn<QString>("causeKind");
+        QTest::newRow("under a file") << "file" << "cannot be created" << "notCreated";
+        QTest::newRow("read-only disk") << "read-only" << "Read-only file system" << "readOnly";
+        QTest::newRow("full disk") << "full" << "No space left on device" << "full";
+        QTest::newRow("read-only disk, lock of a killed instance left") << "read-only, lock left" << "Read-only file system"
+                                                                        << "readOnly";
     }
     void aFolderThatCannotBeWrittenIsNamedNotTakenForAnInstance()
     {
         QFETCH(QString, kind);
         QFETCH(QString, cause);
+        QFETCH(QString, causeKind);
         QTemporaryDir dir;
         ScratchMount disk(QStringLiteral("256k"));
         QString folder = dir.filePath(QStringLiteral("plain/data"));
@@ -67,6 +70,9 @@ private slots:
         QVERIFY(first.isFirst());
         QVERIFY2(first.folderProblem().contains(QDir(folder).absolutePath()) && first.folderProblem().contains(cause),
                  qPrintable(first.folderProblem()));
+        QVERIFY(first.problem());
+        QCOMPARE(first.problem()->folder, QDir(folder).absolutePath());
+        QCOMPARE(first.problem()->cause, causeKind);
         QSignalSpy raised(&first, &SingleInstance::activationRequested);
         {
             SingleInstance second(folder);

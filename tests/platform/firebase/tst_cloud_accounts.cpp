@@ -208,6 +208,47 @@ private slots:
         QCOMPARE(codeOf(auth()->confirmPasswordReset(code, newPassword)), QStringLiteral("invalid-action-code"));
     }
 
+    // The reset page checks the mailed code before it asks for the password: the address it was
+    // sent to, without using it up; a code of another kind, a used one or none is refused.
+    void resetCodeIsCheckedAhead()
+    {
+        createAccount(m_email);
+        waitForTask(auth()->sendEmailVerification());
+        const QString verification = m_emulators.oobCode(m_email, QStringLiteral("VERIFY_EMAIL"));
+        waitForTask(auth()->signOut());
+        waitForTask(auth()->sendPasswordResetEmail(m_email));
+        const QString code = m_emulators.oobCode(m_email, QStringLiteral("PASSWORD_RESET"));
+        QVERIFY(!code.isEmpty() && !verification.isEmpty());
+        QCOMPARE(codeOf(auth()->verifyPasswordResetCode(QStringLiteral("not-a-code"))), QStringLiteral("invalid-action-code"));
+        QCOMPARE(codeOf(auth()->verifyPasswordResetCode(verification)), QStringLiteral("invalid-action-code"));
+        QCOMPARE(waitForTask(auth()->verifyPasswordResetCode(code)).toLower(), m_email.toLower());
+        QCOMPARE(waitForTask(auth()->verifyPasswordResetCode(code)).toLower(), m_email.toLower());
+        waitForTask(auth()->confirmPasswordReset(code, QStringLiteral("another-Secret")));
+        QCOMPARE(codeOf(auth()->verifyPasswordResetCode(code)), QStringLiteral("invalid-action-code"));
+    }
+
+    // The service is told the interface language with its requests, so that its mails are in it.
+    void mailsFollowTheInterfaceLanguage()
+    {
+        const QString host = m_emulators.auth.section(QLatin1Char(':'), 0, 0);
+        LoopbackProxy proxy(host, quint16(m_emulators.auth.section(QLatin1Char(':'), 1).toUInt()));
+        QVERIFY(proxy.listening());
+        restart(proxy.hostPort());
+        createAccount(m_email);
+        QCOMPARE(proxy.sentCount("X-Firebase-Locale"), 0);
+        proxy.resetCounts();
+        auth()->setLanguageCode(QStringLiteral("tr"));
+        waitForTask(auth()->sendEmailVerification());
+        QCOMPARE(proxy.sentCount("X-Firebase-Locale: tr\r\n"), proxy.sentCount("POST /"));
+        QVERIFY(proxy.sentCount("X-Firebase-Locale: tr\r\n") > 0);
+        waitForTask(auth()->signOut());
+        proxy.resetCounts();
+        auth()->setLanguageCode(QStringLiteral("fr"));
+        waitForTask(auth()->sendPasswordResetEmail(m_email));
+        QCOMPARE(proxy.sentCount("X-Firebase-Locale: fr\r\n"), 1);
+        QCOMPARE(proxy.sentCount("X-Firebase-Locale: tr"), 0);
+    }
+
     void idTokenIsRenewedBeforeItExpires()
     {
         QCOMPARE(codeOf(auth()->idToken()), QStringLiteral("no-current-user"));

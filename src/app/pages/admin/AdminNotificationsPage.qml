@@ -180,7 +180,7 @@ Item {
                         AppText {
                             objectName: "adminTemplatesFilterEmpty"
                             anchors.centerIn: parent
-                            visible: screenState.templates.length === 0
+                            visible: screenState.templates.count === 0
                             text: screenState.filterEmptyText
                             color: Theme.current.secondaryText
                         }
@@ -188,7 +188,7 @@ Item {
                         ListView {
                             objectName: "adminTemplatesList"
                             anchors.fill: parent
-                            visible: screenState.templates.length > 0
+                            visible: screenState.templates.count > 0
                             clip: true
                             model: screenState.templates
                             spacing: 12

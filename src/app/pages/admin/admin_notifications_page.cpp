@@ -64,6 +64,7 @@ QString localizedEntry(const Value &templ, const char *field, const QString &lan
 AdminNotificationsPageState::AdminNotificationsPageState(QObject *parent) : AdminLiveListState(parent)
 {
     setTextTable(QStringLiteral("AdminNotificationsTranslations"));
+    connect(this, &AdminNotificationsPageState::templatesChanged, this, [this] { m_cards.setRows(templates()); });
     connect(this, &ScreenState::languageChanged, this, [this] {
         emit templatesChanged();
         // The send tab is built afresh with every change of the page.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pages/admin/admin_live_list.h"
+#include "app/shell/row_list_model.h"
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
@@ -24,8 +25,8 @@ class AdminNotificationsPageState : public AdminLiveListState {
     // The filter chips: "key" and "label".
     Q_PROPERTY(QVariantList templateFilters READ templateFilters CONSTANT)
     // The cards the filter keeps: "id", "name", "isActive", "typeLine", "title" and "previews"
-    // (three maps of "label", "title", "message").
-    Q_PROPERTY(QVariantList templates READ templates NOTIFY templatesChanged)
+    // (three maps of "label", "title", "message"), changed in place by each list.
+    Q_PROPERTY(RowListModel *templates READ templatesModel CONSTANT)
     // Aucun template de type "<key>", for a filter that keeps nothing.
     Q_PROPERTY(QString filterEmptyText READ filterEmptyText NOTIFY templatesChanged)
     // The dialog's type choice: "key" and "label", in the dialog's order.
@@ -49,6 +50,7 @@ public:
     QString errorText() const { return listError(); }
     QVariantList templateFilters() const;
     QVariantList templates() const;
+    RowListModel *templatesModel() { return &m_cards; }
     QString filterEmptyText() const;
     QVariantList typeOptions() const;
 
@@ -126,4 +128,5 @@ private:
     int m_sendGeneration = 0;
     bool m_sending = false;
     QString m_sendingText;
+    RowListModel m_cards{QStringLiteral("id"), this};
 };

@@ -158,6 +158,8 @@ QCoro::Task<Value> CloudAccounts::post(QUrl url, QByteArray contentType, QByteAr
     std::optional<http::Response> response;
     http::Headers headers;
     headers.append(qMakePair(QByteArray("Content-Type"), contentType));
+    if (!m_languageCode.isEmpty())
+        headers.append(qMakePair(QByteArray("X-Firebase-Locale"), m_languageCode.toUtf8()));
     try {
         // Not a braced temporary inside the co_await: g++ 12 miscompiles that.
         QCoro::Task<http::Response> sending = m_http.post(url, headers, body, kRequestTimeoutMs);
@@ -445,6 +447,18 @@ QCoro::Task<void> CloudAccounts::confirmPasswordReset(QString code, QString newP
     body["oobCode"] = json(code);
     body["newPassword"] = json(newPassword);
     co_await callAccounts(QStringLiteral("resetPassword"), body);
+}
+
+QCoro::Task<QString> CloudAccounts::verifyPasswordResetCode(QString code)
+{
+    auto keep = shared_from_this();
+    // Without a new password the service only checks the code and names its address.
+    Value body = Value::object();
+    body["oobCode"] = json(code);
+    const Value reply = co_await callAccounts(QStringLiteral("resetPassword"), body);
+    if (text(reply, "requestType") != QLatin1String("PASSWORD_RESET"))
+        throw errorFor(QStringLiteral("INVALID_OOB_CODE"));
+    co_return text(reply, "email");
 }
 
 QCoro::Task<QString> CloudAccounts::idToken(bool forceRefresh)

@@ -37,6 +37,8 @@ public:
     QCoro::Task<void> keepSession() override;
     void closeSession() override;
     QCoro::Task<void> forgetKeptSession() override;
+    // Sent with every request as the service's locale header, so that its mails follow it.
+    void setLanguageCode(const QString &code) override { m_languageCode = code; }
     QCoro::Task<void> sendPasswordReset(QString email) override;
     QCoro::Task<void> sendVerification(QString uid) override;
     QCoro::Task<User> lookup(QString uid) override;
@@ -45,6 +47,7 @@ public:
     QCoro::Task<void> deleteAccount(QString uid) override;
     QCoro::Task<void> applyActionCode(QString code) override;
     QCoro::Task<void> confirmPasswordReset(QString code, QString newPassword) override;
+    QCoro::Task<QString> verifyPasswordResetCode(QString code) override;
     QCoro::Task<QString> idToken(bool forceRefresh) override;
 
 private:
@@ -67,6 +70,7 @@ private:
     QCoro::Task<QString> refreshIdToken();
 
     FirebaseOptions m_options;
+    QString m_languageCode;
     // One client for every request, its connection kept alive between them.
     http::Client m_http;
     std::unique_ptr<local::SessionVault> m_vault;

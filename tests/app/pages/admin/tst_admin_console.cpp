@@ -1,4 +1,5 @@
 #include "app/pages/admin/console_drawer.h"
+#include "app/pages/admin/list_snapshots.h"
 #include "app/pages/admin/admin_activity_logs_page.h"
 #include "app/pages/admin/admin_dashboard_page.h"
 #include "app/pages/admin/admin_home_page.h"
@@ -252,6 +253,31 @@ private slots:
         for (const Value &u : AdminUsersPageState::filterUsers(users, query, filter, kNow))
             ids << QString::fromStdString(u["id"].get<std::string>());
         QCOMPARE(ids, expected);
+    }
+
+    // Each new list changes the users' rows in place.
+    void usersChangeInPlace_data() { list_snapshots::addRows(); }
+    void usersChangeInPlace()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        AdminUsersModel model;
+        const auto show = [&model](const std::vector<list_snapshots::Record> &records) {
+            std::vector<Value> users;
+            for (const list_snapshots::Record &r : records)
+                users.push_back(Value{{"id", r.id.toStdString()}, {"fullName", r.changed ? "Renamed" : "Named"},
+                                      {"isBanned", r.changed}});
+            model.setUsers(std::move(users));
+        };
+        const auto idAt = [&model](int row) { return model.data(model.index(row), AdminUsersModel::UserIdRole).toString(); };
+        list_snapshots::run(model, before, after, show, idAt);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const bool changed = list_snapshots::parse(after)[size_t(row)].changed;
+            QCOMPARE(model.data(model.index(row), AdminUsersModel::NameRole).toString(),
+                     changed ? QStringLiteral("Renamed") : QStringLiteral("Named"));
+            QCOMPARE(model.data(model.index(row), AdminUsersModel::StatusRole).toString(),
+                     changed ? QStringLiteral("banned") : QString());
+        }
     }
 
     void cardsShowTheirFallbacks()

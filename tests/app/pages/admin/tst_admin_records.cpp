@@ -1,4 +1,5 @@
 #include "app/pages/admin/console_drawer.h"
+#include "app/pages/admin/list_snapshots.h"
 #include "app/pages/admin/admin_home_page.h"
 #include "app/pages/admin/admin_record_pages.h"
 #include "app/pages/profile/profile_fixture.h"
@@ -277,6 +278,39 @@ private slots:
         state->selectFilter(filter);
         QCOMPARE(idsOf(state.get()), expected);
         QCOMPARE(state->emptyText().contains(QStringLiteral("trouv")), !query.isEmpty());
+    }
+
+    // Each new list, search text and chip changes the cards in place.
+    void cardsChangeInPlace_data() { list_snapshots::addRows(); }
+    void cardsChangeInPlace()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        AdminContractsPageState state;
+        AdminRecordsModel *model = state.records();
+        const auto show = [&state](const std::vector<list_snapshots::Record> &records) {
+            std::vector<ContractModel> list;
+            for (const list_snapshots::Record &r : records)
+                list.push_back(ContractModel::fromFirestore(
+                    contract("u1", "p1", 1730000000, {{"status", "active"}, {"monthlyRent", r.changed ? 950.0 : 700.0}}),
+                    r.id));
+            state.setContracts(std::move(list));
+        };
+        const auto idAt = [model](int row) {
+            return model->data(model->index(row), AdminRecordsModel::RecordIdRole).toString();
+        };
+        const QStringList all = list_snapshots::idsOf(after);
+        list_snapshots::run(*model, before, after, show, idAt, [&] {
+            state.setSearchQuery(QStringLiteral("a"));
+            QCOMPARE(idsOf(&state), all.contains(QStringLiteral("a")) ? QStringList{"a"} : QStringList{});
+            state.selectFilter(QStringLiteral("ended"));
+            QCOMPARE(idsOf(&state), QStringList{});
+            state.setSearchQuery(QString());
+            state.selectFilter(QStringLiteral("all"));
+            QCOMPARE(idsOf(&state), all);
+        });
+        for (const list_snapshots::Record &r : list_snapshots::parse(after))
+            QCOMPARE(lineTexts(cardOf(&state, r.id)).value(0), r.changed ? QStringLiteral("950 €") : QStringLiteral("700 €"));
     }
 
     void sizeTexts_data()
