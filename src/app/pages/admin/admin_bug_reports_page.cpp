@@ -10,7 +10,7 @@ namespace {
 
 const char *const kTimeFormat = "dd/MM/yyyy HH:mm";
 
-QString same(const char *key) { return AdminContentTranslations::text(QString::fromLatin1(key)); }
+QString frenchText(const char *key) { return AdminContentTranslations::text(QString::fromLatin1(key)); }
 
 struct StatusLook {
     const char *value;
@@ -36,7 +36,7 @@ const StatusLook *lookOf(const QString &status)
     return nullptr;
 }
 
-QString timeText(qint64 seconds) { return admin_fields::localTime(seconds, kTimeFormat, same("notAvailable")); }
+QString timeText(qint64 seconds) { return admin_fields::localTime(seconds, kTimeFormat, frenchText("notAvailable")); }
 
 bool updatedLater(const Value &report)
 {
@@ -48,7 +48,7 @@ QString shown(const Value &report, const char *field)
 {
     auto it = report.find(field);
     if (it == report.end() || it->is_null())
-        return same("notAvailable");
+        return frenchText("notAvailable");
     return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
 }
 
@@ -70,7 +70,7 @@ QVariantList AdminBugReportsPageState::statusFilters() const
                                                            {"closed", "chipClosed"}};
     QVariantList out;
     for (const auto &[key, label] : chips)
-        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", same(label)}});
+        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", frenchText(label)}});
     return out;
 }
 
@@ -104,17 +104,17 @@ QVariantList AdminBugReportsPageState::reports() const
         const StatusLook *look = lookOf(status);
         out.append(QVariantMap{
             {"id", admin_fields::text(report, "id").value_or(QString())},
-            {"subject", admin_fields::text(report, "subject").value_or(same("noSubject"))},
+            {"subject", admin_fields::text(report, "subject").value_or(frenchText("noSubject"))},
             {"status", status},
-            {"statusLabel", look ? same(look->label) : status},
+            {"statusLabel", look ? frenchText(look->label) : status},
             {"statusColor", QString::fromLatin1(look ? look->color : "grey")},
             {"statusIcon", QString::fromLatin1(look ? look->icon : "help_outline")},
-            {"category", admin_fields::text(report, "category").value_or(same("otherCategory"))},
+            {"category", admin_fields::text(report, "category").value_or(frenchText("otherCategory"))},
             {"description", admin_fields::text(report, "description").value_or(QString())},
-            {"userName", admin_fields::text(report, "userName").value_or(same("unknownUser"))},
+            {"userName", admin_fields::text(report, "userName").value_or(frenchText("unknownUser"))},
             {"userEmail", admin_fields::text(report, "userEmail").value_or(QString())},
-            {"createdLine", same("createdOn") + timeText(admin_fields::seconds(report, "createdAt"))},
-            {"updatedLine", updatedLater(report) ? same("updatedOn") + timeText(admin_fields::seconds(report, "updatedAt"))
+            {"createdLine", frenchText("createdOn") + timeText(admin_fields::seconds(report, "createdAt"))},
+            {"updatedLine", updatedLater(report) ? frenchText("updatedOn") + timeText(admin_fields::seconds(report, "updatedAt"))
                                                  : QString()},
         });
     }
@@ -123,7 +123,7 @@ QVariantList AdminBugReportsPageState::reports() const
 
 QString AdminBugReportsPageState::emptyText() const
 {
-    return searchQuery().isEmpty() ? same("noReport") : same("noReportFound");
+    return searchQuery().isEmpty() ? frenchText("noReport") : frenchText("noReportFound");
 }
 
 void AdminBugReportsPageState::openDetails(const QString &reportId)
@@ -137,12 +137,12 @@ void AdminBugReportsPageState::openDetails(const QString &reportId)
                                                           {"fieldStatus", "status"},   {"fieldUser", "userName"},
                                                           {"fieldEmail", "userEmail"}, {"fieldDescription", "description"}};
     for (const auto &[label, field] : rows)
-        m_detailsRows.append(QVariantMap{{"label", same(label)}, {"value", shown(*report, field)}});
+        m_detailsRows.append(QVariantMap{{"label", frenchText(label)}, {"value", shown(*report, field)}});
     m_detailsRows.append(
-        QVariantMap{{"label", same("fieldCreated")}, {"value", timeText(admin_fields::seconds(*report, "createdAt"))}});
+        QVariantMap{{"label", frenchText("fieldCreated")}, {"value", timeText(admin_fields::seconds(*report, "createdAt"))}});
     if (updatedLater(*report))
         m_detailsRows.append(
-            QVariantMap{{"label", same("fieldUpdated")}, {"value", timeText(admin_fields::seconds(*report, "updatedAt"))}});
+            QVariantMap{{"label", frenchText("fieldUpdated")}, {"value", timeText(admin_fields::seconds(*report, "updatedAt"))}});
     emit detailsChanged();
 }
 
@@ -160,7 +160,7 @@ QVariantList AdminBugReportsPageState::statusOptions() const
     QVariantList out;
     for (const StatusLook &look : kStatuses)
         out.append(QVariantMap{{"value", QString::fromLatin1(look.value)},
-                               {"label", same(look.label)},
+                               {"label", frenchText(look.label)},
                                {"selected", m_change && m_change->current == QLatin1String(look.value)}});
     return out;
 }
@@ -177,11 +177,10 @@ QCoro::Task<> AdminBugReportsPageState::runStatusChange(QString reportId, QStrin
 {
     if (!container())
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
     Value change = Value::object();
     change["status"] = status.toStdString();
-    if (co_await written(service.updateBugReport(reportId, change), alive, messenger, false) && *alive)
-        messenger->showPlain(same("statusUpdated") + status);
+    if (co_await whileOpen(written(service.updateBugReport(reportId, change), messenger, false)))
+        messenger->showPlain(frenchText("statusUpdated") + status);
 }
