@@ -12,9 +12,6 @@ Item {
     readonly property alias screenState: screenState
 
     function tr(key) { return screenState.language !== "" ? screenState.t(key) : "" }
-    readonly property color lateRed: "#D32F2F"
-    readonly property color pendingOrange: "#F57C00"
-    readonly property color paidGreen: "#2E7D32"
 
     Rectangle {
         anchors.fill: parent
