@@ -1,4 +1,5 @@
 #include "app/shell/screen_state.h"
+#include "support/session_fixture.h"
 #include "support/view_harness.h"
 
 #include <QQmlComponent>
@@ -169,6 +170,7 @@ private slots:
     void aCompletedStateSignalsItsSettingsOnce()
     {
         qmlRegisterType<ProbeState>("ScreenStateProbe", 1, 0, "ProbeState");
+        SessionFixture session;
         ViewHarness harness;
         QQmlComponent component(&harness.engine());
         component.setData("import ScreenStateProbe\nProbeState {}", QUrl());
