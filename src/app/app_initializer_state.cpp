@@ -4,7 +4,6 @@
 #include "platform/log.h"
 #include "providers/app_preferences_provider.h"
 #include "providers/auth_notifier.h"
-#include "screen_components.h"
 
 AppInitializerState::AppInitializerState(QObject *parent) : QObject(parent) {}
 
@@ -57,7 +56,7 @@ void AppInitializerState::readFirstLaunch()
         }
         if (!self || read != self->m_read)
             co_return;
-        if (!completed && Screens::exists(self, QStringLiteral("WelcomePage")))
+        if (!completed)
             self->show(QStringLiteral("WelcomePage"));
     }(this, m_read);
 }

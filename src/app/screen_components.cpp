@@ -34,13 +34,3 @@ QQmlComponent *Screens::component(const QString &typeName)
     m_components.insert(typeName, component);
     return component;
 }
-
-bool Screens::exists(QObject *fromView, const QString &typeName)
-{
-    QQmlEngine *engine = qmlEngine(fromView);
-    if (!engine)
-        return false;
-    QQmlComponent *component = load(engine, typeName, nullptr);
-    delete component;
-    return component != nullptr;
-}

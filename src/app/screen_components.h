@@ -10,9 +10,8 @@
 class QQmlEngine;
 class QJSEngine;
 
-// Screens by their type name in the module, for the places that show a screen which a later part
-// of the application provides (the home screen's tabs, the first-launch wizard): null while the
-// module has no such type, so the caller shows its stand-in.
+// Screens by their type name in the module, for the places that show a screen chosen by name (the
+// home screen's tabs, the first route, the console's pages).
 class Screens : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,10 +23,6 @@ public:
 
     // The component of `typeName`, made once per engine; null when the module lacks the type.
     Q_INVOKABLE QQmlComponent *component(const QString &typeName);
-    Q_INVOKABLE bool exists(const QString &typeName) { return component(typeName) != nullptr; }
-
-    // The same for C++ callers, from any object created by the engine.
-    static bool exists(QObject *fromView, const QString &typeName);
 
 private:
     static QQmlComponent *load(QQmlEngine *engine, const QString &typeName, QObject *parent);

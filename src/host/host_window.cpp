@@ -13,8 +13,6 @@
 
 namespace {
 
-int g_liveWindows = 0;
-
 QScreen *screenNearest(QPoint point)
 {
     if (QScreen *screen = QGuiApplication::screenAt(point))
@@ -50,20 +48,11 @@ void setPhysicalGeometry(QWindow *window, const QRect &physical)
 
 } // namespace
 
-HostWindow::HostWindow()
-{
-    ++g_liveWindows;
-}
+HostWindow::HostWindow() = default;
 
 HostWindow::~HostWindow()
 {
-    --g_liveWindows;
     DestroyNativeWindow();
-}
-
-int HostWindow::liveWindowCount()
-{
-    return g_liveWindows;
 }
 
 bool HostWindow::OpenWindow(const QString &title, QPoint origin, QSize size)

@@ -29,9 +29,6 @@ public:
     QWindow *handle() const { return m_window; }
     QWindow *childContent() const { return m_child; }
 
-    // Live window objects in the process.
-    static int liveWindowCount();
-
 protected:
     // Every event of the native window; true when it was handled.
     virtual bool HandleWindowEvent(QWindow *window, QEvent *event);

@@ -95,18 +95,15 @@ void AccountActionPageState::start()
 
 QCoro::Task<> AccountActionPageState::checkResetCode()
 {
-    const auto alive = aliveFlag();
     fb::Auth *auth = container()->read(firebaseAuthServiceProvider).auth();
     const QString code = m_code;
     QString email;
     std::exception_ptr failure;
     try {
-        email = co_await auth->verifyPasswordResetCode(code);
+        email = co_await whileOpen(auth->verifyPasswordResetCode(code));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive)
-        co_return;
     const QString failed = failure ? codeOf(failure) : QString();
     // A service that cannot check a code ahead still takes it with the new password.
     if (failure && failed != QLatin1String("operation-not-allowed")) {
@@ -119,17 +116,14 @@ QCoro::Task<> AccountActionPageState::checkResetCode()
 
 QCoro::Task<> AccountActionPageState::applyVerification()
 {
-    const auto alive = aliveFlag();
     fb::Auth *auth = container()->read(firebaseAuthServiceProvider).auth();
     const QString code = m_code;
     std::exception_ptr failure;
     try {
-        co_await auth->applyActionCode(code);
+        co_await whileOpen(auth->applyActionCode(code));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive)
-        co_return;
     if (failure)
         setPhase(QStringLiteral("failed"), failureKeyFor(codeOf(failure)));
     else
@@ -164,19 +158,16 @@ void AccountActionPageState::save()
 
 QCoro::Task<> AccountActionPageState::confirmReset()
 {
-    const auto alive = aliveFlag();
     fb::Auth *auth = container()->read(firebaseAuthServiceProvider).auth();
     const QString code = m_code;
     const QString password = m_newPassword;
     setPhase(QStringLiteral("saving"));
     std::exception_ptr failure;
     try {
-        co_await auth->confirmPasswordReset(code, password);
+        co_await whileOpen(auth->confirmPasswordReset(code, password));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive)
-        co_return;
     if (!failure) {
         m_newPassword.clear();
         m_confirmation.clear();

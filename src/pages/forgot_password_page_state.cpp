@@ -7,11 +7,7 @@
 #include "services/email_rule.h"
 #include "translate/translations.h"
 
-ForgotPasswordPageState::ForgotPasswordPageState(QObject *parent) : QObject(parent) {}
-
-ForgotPasswordPageState::~ForgotPasswordPageState() { *m_alive = false; }
-
-void ForgotPasswordPageState::componentComplete() { m_container = ProviderContainer::of(this); }
+ForgotPasswordPageState::ForgotPasswordPageState(QObject *parent) : ScreenState(parent) {}
 
 void ForgotPasswordPageState::setEmail(const QString &text)
 {
@@ -77,7 +73,7 @@ QString ForgotPasswordPageState::_getSuccessMessage(const QString &language)
 QCoro::Task<> ForgotPasswordPageState::_sendResetEmail()
 {
     // One request at a time, from the button and from the field's send action alike.
-    if (m_busy || m_sent || !m_container)
+    if (m_busy || m_sent || !container())
         co_return;
     const QString error = validateEmail(m_email);
     if (error != m_emailError) {
@@ -86,19 +82,16 @@ QCoro::Task<> ForgotPasswordPageState::_sendResetEmail()
     }
     if (!error.isEmpty())
         co_return;
-    const auto alive = m_alive;
-    ProviderContainer *container = m_container;
+    ProviderContainer *container = this->container();
     setBusy(true);
     const QString email = m_email.trimmed();
     std::exception_ptr failure;
     try {
         QCoro::Task<> request = container->read(authProvider).sendPasswordResetEmail(email);
-        co_await std::move(request);
+        co_await whileOpen(std::move(request));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive)
-        co_return;
     if (failure) {
         setBusy(false);
         QString text = errorText(failure);
@@ -115,6 +108,6 @@ QCoro::Task<> ForgotPasswordPageState::_sendResetEmail()
 
 void ForgotPasswordPageState::openLogin()
 {
-    if (m_container)
-        m_container->read(navigatorProvider).replace(QStringLiteral("LoginPage"));
+    if (container())
+        container()->read(navigatorProvider).replace(QStringLiteral("LoginPage"));
 }

@@ -1,20 +1,18 @@
 #pragma once
 
+#include "app/shell/screen_state.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-class ProviderContainer;
-
 // The password-reset screen: the e-mail field's check (a key of LoginTranslations, set only when a
 // request is started), the busy and sent flags, and the screen's own texts in three languages.
-class ForgotPasswordPageState : public QObject, public QQmlParserStatus {
+class ForgotPasswordPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString emailError READ emailError NOTIFY emailErrorChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -23,7 +21,6 @@ class ForgotPasswordPageState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString sentTo READ sentTo NOTIFY sentChanged)
 public:
     explicit ForgotPasswordPageState(QObject *parent = nullptr);
-    ~ForgotPasswordPageState() override;
 
     QString email() const { return m_email; }
     void setEmail(const QString &text);
@@ -47,20 +44,19 @@ public:
     // The confirmation's "login" button: a fresh sign-in screen in this screen's place.
     Q_INVOKABLE void openLogin();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
     void emailChanged();
     void emailErrorChanged();
     void busyChanged();
     void sentChanged();
 
+protected:
+    // The form does not start again for the account it signs in.
+    void restart() override {}
+
 private:
     void setBusy(bool busy);
 
-    ProviderContainer *m_container = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QString m_email;
     QString m_emailError;
     bool m_busy = false;

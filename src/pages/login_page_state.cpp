@@ -1,6 +1,5 @@
 #include "login_page_state.h"
 
-#include "app/screen_components.h"
 #include "app/shell/navigator.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/exception.h"
@@ -10,17 +9,14 @@
 #include "services/email_rule.h"
 #include "translate/login_translations.h"
 
-LoginPageState::LoginPageState(QObject *parent) : QObject(parent) {}
+LoginPageState::LoginPageState(QObject *parent) : ScreenState(parent) {}
 
-LoginPageState::~LoginPageState() { *m_alive = false; }
-
-void LoginPageState::componentComplete()
+void LoginPageState::start()
 {
-    m_container = ProviderContainer::of(this);
-    if (!m_container)
+    if (!container())
         return;
     // A banned or suspended account was just signed out: the screen says why, as a refused sign-in does.
-    const QString refusal = m_container->read(authProvider).takeRefusal();
+    const QString refusal = container()->read(authProvider).takeRefusal();
     if (!refusal.isEmpty())
         showFailure(refusal);
 }
@@ -28,7 +24,7 @@ void LoginPageState::componentComplete()
 void LoginPageState::showFailure(QString text)
 {
     text.remove(QStringLiteral("Exception: "));
-    m_container->read(snackBarMessengerProvider)
+    container()->read(snackBarMessengerProvider)
         .showError(text, true, SnackBarMessenger::kLongMs, LoginTranslations::t(language(), QStringLiteral("dismiss")));
 }
 
@@ -85,11 +81,6 @@ QString LoginPageState::validatePassword(const QString &text)
     return {};
 }
 
-QString LoginPageState::language() const
-{
-    return m_container ? m_container->read(languageProvider).language() : QStringLiteral("fr");
-}
-
 void LoginPageState::login()
 {
     _login();
@@ -97,7 +88,7 @@ void LoginPageState::login()
 
 QCoro::Task<> LoginPageState::_login()
 {
-    if (m_busy || !m_container)
+    if (m_busy || !container())
         co_return;
     m_emailError = validateEmail(m_email);
     m_passwordError = validatePassword(m_password);
@@ -105,19 +96,16 @@ QCoro::Task<> LoginPageState::_login()
     if (!m_emailError.isEmpty() || !m_passwordError.isEmpty())
         co_return;
 
-    const auto alive = m_alive;
-    ProviderContainer *container = m_container;
+    ProviderContainer *container = this->container();
     setBusy(true);
     const QString email = m_email.trimmed();
     const QString password = m_password;
     std::exception_ptr failure;
     try {
-        co_await container->read(authProvider).login(email, password);
+        co_await whileOpen(container->read(authProvider).login(email, password));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive)
-        co_return;
     setBusy(false);
     if (failure) {
         showFailure(errorText(failure));
@@ -130,14 +118,14 @@ QCoro::Task<> LoginPageState::_login()
 
 void LoginPageState::openForgotPassword()
 {
-    if (!m_container || !Screens::exists(this, QStringLiteral("ForgotPasswordPage")))
+    if (!container())
         return;
-    m_container->read(navigatorProvider).push(QStringLiteral("ForgotPasswordPage"));
+    container()->read(navigatorProvider).push(QStringLiteral("ForgotPasswordPage"));
 }
 
 void LoginPageState::openRegister()
 {
-    if (!m_container || !Screens::exists(this, QStringLiteral("RegisterPage")))
+    if (!container())
         return;
-    m_container->read(navigatorProvider).replace(QStringLiteral("RegisterPage"));
+    container()->read(navigatorProvider).replace(QStringLiteral("RegisterPage"));
 }

@@ -1,20 +1,18 @@
 #pragma once
 
+#include "app/shell/screen_state.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-class ProviderContainer;
 
 // The sign-in screen's form: the two texts, the hidden-password flag, the busy flag, and the
 // validation messages (as keys of LoginTranslations, empty when the field passes), which are
 // set only when the sign-in button is pressed.
-class LoginPageState : public QObject, public QQmlParserStatus {
+class LoginPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY passwordHiddenChanged)
@@ -23,7 +21,6 @@ class LoginPageState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY validated)
 public:
     explicit LoginPageState(QObject *parent = nullptr);
-    ~LoginPageState() override;
 
     QString email() const { return m_email; }
     void setEmail(const QString &email);
@@ -44,9 +41,6 @@ public:
     Q_INVOKABLE void openForgotPassword();
     Q_INVOKABLE void openRegister();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
     QCoro::Task<> _login();
 
 signals:
@@ -56,14 +50,16 @@ signals:
     void busyChanged();
     void validated();
 
+protected:
+    void start() override;
+    // Signing in is this screen's own doing: it does not start again for the new account.
+    void restart() override {}
+
 private:
     void setBusy(bool busy);
-    QString language() const;
     // The red snack bar of a failed or refused sign-in, with "dismiss".
     void showFailure(QString text);
 
-    ProviderContainer *m_container = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QString m_email;
     QString m_password;
     bool m_passwordHidden = true;

@@ -16,16 +16,12 @@ namespace {
 const QString kSilent = QStringLiteral("-");
 } // namespace
 
-RegisterPageState::RegisterPageState(QObject *parent) : QObject(parent)
+RegisterPageState::RegisterPageState(QObject *parent) : ScreenState(parent)
 {
     m_focusTimer.setSingleShot(true);
     m_focusTimer.setInterval(kFocusDelayMs);
     connect(&m_focusTimer, &QTimer::timeout, this, [this] { emit focusRequested(m_currentStep); });
 }
-
-RegisterPageState::~RegisterPageState() { *m_alive = false; }
-
-void RegisterPageState::componentComplete() { m_container = ProviderContainer::of(this); }
 
 void RegisterPageState::setFullName(const QString &text)
 {
@@ -100,11 +96,6 @@ void RegisterPageState::toggleConfirmationHidden()
 
 void RegisterPageState::_focusCurrentStepField() { m_focusTimer.start(); }
 
-QString RegisterPageState::language() const
-{
-    return m_container ? m_container->read(languageProvider).language() : QStringLiteral("fr");
-}
-
 bool RegisterPageState::_isValidEmail(const QString &text) { return isValidEmail(text); }
 
 QString RegisterPageState::fullNameError(const QString &text)
@@ -160,8 +151,8 @@ bool RegisterPageState::refuse(const QString &key)
 {
     if (key.isEmpty())
         return true;
-    if (key != kSilent && m_container)
-        m_container->read(snackBarMessengerProvider)
+    if (key != kSilent && container())
+        container()->read(snackBarMessengerProvider)
             .showError(RegisterTranslations::t(language(), key), true, SnackBarMessenger::kDefaultMs);
     return false;
 }
@@ -206,10 +197,9 @@ void RegisterPageState::_previousStep()
 
 QCoro::Task<> RegisterPageState::_submitForm()
 {
-    if (m_busy || !m_container || !_validateCurrentStep())
+    if (m_busy || !container() || !_validateCurrentStep())
         co_return;
-    const auto alive = m_alive;
-    ProviderContainer *container = m_container;
+    ProviderContainer *container = this->container();
     setBusy(true);
     const QString country = m_phoneReported ? m_phoneCountry : QStringLiteral("FR");
     const QString phoneNumber = m_phoneReported ? m_phoneDialCode + m_phoneNational : QString();
@@ -225,12 +215,10 @@ QCoro::Task<> RegisterPageState::_submitForm()
         QCoro::Task<> registration = container->read(authProvider)
                                          .registerUser(country, currency, email, fullName, lang, password,
                                                        phoneNumber, legalAccepted);
-        co_await std::move(registration);
+        co_await whileOpen(std::move(registration));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive)
-        co_return;
     SnackBarMessenger &messenger = container->read(snackBarMessengerProvider);
     setBusy(false);
     if (failure) {
@@ -246,6 +234,6 @@ QCoro::Task<> RegisterPageState::_submitForm()
 
 void RegisterPageState::openLogin()
 {
-    if (m_container)
-        m_container->read(navigatorProvider).replace(QStringLiteral("LoginPage"));
+    if (container())
+        container()->read(navigatorProvider).replace(QStringLiteral("LoginPage"));
 }

@@ -1,21 +1,19 @@
 #pragma once
 
+#include "app/shell/screen_state.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-class ProviderContainer;
-
 // The registration screen's form: four steps (full name, e-mail, phone, password), the checks of
 // each step, the last number reported by the phone field, and the submission.
-class RegisterPageState : public QObject, public QQmlParserStatus {
+class RegisterPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(int currentStep READ currentStep NOTIFY currentStepChanged)
     Q_PROPERTY(int stepCount READ stepCount CONSTANT)
     Q_PROPERTY(QString fullName READ fullName WRITE setFullName NOTIFY fullNameChanged)
@@ -28,7 +26,6 @@ class RegisterPageState : public QObject, public QQmlParserStatus {
     // The last report of the phone field ("" until the first edit).
     Q_PROPERTY(QString phoneCountry READ phoneCountry NOTIFY phoneChanged)
     Q_PROPERTY(QString phoneDialCode READ phoneDialCode NOTIFY phoneChanged)
-    Q_PROPERTY(QString phoneNational READ phoneNational NOTIFY phoneChanged)
     // The phone step was refused for a number that does not fit its country: the field says so
     // until the number is edited again.
     Q_PROPERTY(bool phoneInvalid READ phoneInvalid NOTIFY phoneChanged)
@@ -38,7 +35,6 @@ public:
     static constexpr int kFocusDelayMs = 350;
 
     explicit RegisterPageState(QObject *parent = nullptr);
-    ~RegisterPageState() override;
 
     int currentStep() const { return m_currentStep; }
     int stepCount() const { return kStepCount; }
@@ -55,7 +51,6 @@ public:
     bool confirmationHidden() const { return m_confirmationHidden; }
     QString phoneCountry() const { return m_phoneCountry; }
     QString phoneDialCode() const { return m_phoneDialCode; }
-    QString phoneNational() const { return m_phoneNational; }
     bool phoneInvalid() const { return m_phoneInvalid; }
 
     // The failing rule's key of each step, empty when the step passes; "-" for a phone number
@@ -84,9 +79,6 @@ public:
     bool _validateCurrentStep();
     QCoro::Task<> _submitForm();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
     void currentStepChanged();
     void fullNameChanged();
@@ -99,15 +91,16 @@ signals:
     // The field of `step` should take the keyboard focus now.
     void focusRequested(int step);
 
+protected:
+    // The form does not start again for the account it signs in.
+    void restart() override {}
+
 private:
-    QString language() const;
     void setBusy(bool busy);
     void setStep(int step);
     // Shows the step's failing rule; false when the step does not pass.
     bool refuse(const QString &key);
 
-    ProviderContainer *m_container = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     int m_currentStep = 0;
     QString m_fullName;
     QString m_email;

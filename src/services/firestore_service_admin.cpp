@@ -88,7 +88,7 @@ QString localized(const Value &templ, const char *field, const QString &language
     if (!it->is_object())
         throw Exception(QStringLiteral("%1 of the template is not a map").arg(QLatin1String(field)));
     for (const QString &lang : {language, QStringLiteral("fr")}) {
-        auto entry = it->find(key(lang));
+        auto entry = it->find(stdString(lang));
         if (entry != it->end() && !entry->is_null()) {
             if (!entry->is_string())
                 throw Exception(QStringLiteral("%1.%2 of the template is not a text").arg(QLatin1String(field), lang));
@@ -122,7 +122,7 @@ QCoro::Task<> sendFromTemplate(FirestoreService *service, QString language, QStr
 QCoro::Task<> markAllRead(fb::Firestore *store, QString userId)
 {
     const fb::Query query = store->collection(kNotifications)
-                                .where(QStringLiteral("userId"), fb::Op::isEqualTo, Value(key(userId)))
+                                .where(QStringLiteral("userId"), fb::Op::isEqualTo, Value(stdString(userId)))
                                 .where(QStringLiteral("isRead"), fb::Op::isEqualTo, Value(false));
     const fb::QuerySnapshot unread = co_await query.get();
     const qint64 now = Clock::nowSeconds();
@@ -171,7 +171,7 @@ Value moderation(std::initializer_list<std::pair<const char *, Value>> fields)
 Stream<RecordList> FirestoreService::getUserNotificationsStream(const QString &userId)
 {
     return listOf(m_firestore->collection(kNotifications)
-                      .where(QStringLiteral("userId"), fb::Op::isEqualTo, Value(key(userId)))
+                      .where(QStringLiteral("userId"), fb::Op::isEqualTo, Value(stdString(userId)))
                       .orderBy(QStringLiteral("createdAt"), true));
 }
 
@@ -193,10 +193,10 @@ QCoro::Task<QString> FirestoreService::createNotification(Value data, QString me
 {
     const qint64 now = Clock::nowSeconds();
     Value doc = Value::object();
-    doc["userId"] = key(userId);
-    doc["type"] = key(type);
-    doc["title"] = key(title);
-    doc["message"] = key(message);
+    doc["userId"] = stdString(userId);
+    doc["type"] = stdString(type);
+    doc["title"] = stdString(title);
+    doc["message"] = stdString(message);
     doc["data"] = data.is_null() ? Value::object() : data;
     doc["imageUrl"] = nullptr;
     doc["isRead"] = false;
@@ -235,8 +235,8 @@ QCoro::Task<QString> FirestoreService::createNotificationTemplate(Value messages
 {
     const qint64 now = Clock::nowSeconds();
     Value doc = Value::object();
-    doc["name"] = key(name);
-    doc["type"] = key(type);
+    doc["name"] = stdString(name);
+    doc["type"] = stdString(type);
     doc["titles"] = titles;
     doc["messages"] = messages;
     doc["defaultData"] = Value::object();
@@ -275,7 +275,7 @@ Stream<RecordList> FirestoreService::tutorialsStream(const std::optional<QString
 {
     fb::Query query = m_firestore->collection(kTutorials);
     if (language)
-        query = query.where(QStringLiteral("language"), fb::Op::isEqualTo, Value(key(*language)));
+        query = query.where(QStringLiteral("language"), fb::Op::isEqualTo, Value(stdString(*language)));
     if (publishedOnly)
         query = query.where(QStringLiteral("isPublished"), fb::Op::isEqualTo, Value(true));
     return query.orderBy(QStringLiteral("createdAt"), true).snapshots().map([](const fb::QuerySnapshot &snap) {
@@ -319,12 +319,12 @@ QCoro::Task<QString> FirestoreService::reportBug(QString userId, QString userEma
 {
     const qint64 now = Clock::nowSeconds();
     Value report = Value::object();
-    report["userId"] = key(userId);
-    report["userEmail"] = key(userEmail);
-    report["userName"] = key(userName);
-    report["category"] = key(category);
-    report["subject"] = key(subject);
-    report["description"] = key(description);
+    report["userId"] = stdString(userId);
+    report["userEmail"] = stdString(userEmail);
+    report["userName"] = stdString(userName);
+    report["category"] = stdString(category);
+    report["subject"] = stdString(subject);
+    report["description"] = stdString(description);
     report["status"] = "pending";
     report["createdAt"] = now;
     report["updatedAt"] = now;
@@ -358,7 +358,7 @@ QCoro::Task<> FirestoreService::banUser(QString userId, QString reason)
 {
     return loggedAction(QStringLiteral("banning user"),
                         stampedUpdate(m_firestore->collection(kUsers).doc(userId),
-                                      moderation({{"isBanned", true}, {"banReason", key(reason)}})));
+                                      moderation({{"isBanned", true}, {"banReason", stdString(reason)}})));
 }
 
 QCoro::Task<> FirestoreService::unbanUser(QString userId)
@@ -372,7 +372,7 @@ QCoro::Task<> FirestoreService::suspendUser(QString userId, QString reason)
 {
     return loggedAction(QStringLiteral("suspending user"),
                         stampedUpdate(m_firestore->collection(kUsers).doc(userId),
-                                      moderation({{"isSuspended", true}, {"restrictionReason", key(reason)}})));
+                                      moderation({{"isSuspended", true}, {"restrictionReason", stdString(reason)}})));
 }
 
 QCoro::Task<> FirestoreService::unsuspendUser(QString userId)

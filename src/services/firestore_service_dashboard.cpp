@@ -82,7 +82,7 @@ struct DashboardFeed : std::enable_shared_from_this<DashboardFeed> {
         // Only that something changed matters here: the bare snapshots, nothing read into records.
         for (const char *collection : {"properties", "tenants", "contracts", "payments"})
             listenTo(store->collection(QString::fromLatin1(collection))
-                         .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
+                         .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(stdString(ownerId)))
                          .snapshots());
     }
 
@@ -217,13 +217,13 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
         const QString period = rent::periodOf(today);
         // Only the last six months and the five newest payments are read, not the whole history.
         const fb::Query owned = stillOpen(store)->collection(QStringLiteral("payments"))
-                                    .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
+                                    .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(stdString(ownerId)));
         const QDate firstOfMonth(today.year(), today.month(), 1);
         std::vector<QString> months;
         std::vector<QCoro::Task<Settled<std::vector<fb::DocumentSnapshot>>>> monthTasks;
         for (int back = 5; back >= 0; --back) {
             months.push_back(rent::periodOf(firstOfMonth.addMonths(-back)));
-            const fb::Query ofMonth = owned.where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(months.back())));
+            const fb::Query ofMonth = owned.where(QStringLiteral("period"), fb::Op::isEqualTo, Value(stdString(months.back())));
             monthTasks.push_back(settled(documentsOf(ofMonth, int(monthTasks.size()))));
         }
         const fb::Query newest = owned.orderBy(QStringLiteral("paidAt"), true).limit(5);
@@ -290,7 +290,7 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
         Value revenue = Value::object();
         for (int back = 5; back >= 0; --back) {
             const QString month = rent::periodOf(firstOfMonth.addMonths(-back));
-            revenue[key(month)] = collected[month];
+            revenue[stdString(month)] = collected[month];
         }
         stats["revenueByMonth"] = std::move(revenue);
 

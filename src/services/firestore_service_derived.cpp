@@ -34,7 +34,7 @@ RecordIndex indexById(const RecordList &records)
 
 Value lookup(const RecordIndex &index, const QString &id)
 {
-    auto it = index.find(key(id));
+    auto it = index.find(stdString(id));
     return it == index.end() ? Value() : it->second;
 }
 
@@ -42,8 +42,8 @@ Value lookup(const RecordIndex &index, const QString &id)
 QCoro::Task<std::vector<fb::DocumentSnapshot>> paymentsOfPeriod(fb::Firestore *store, QString ownerId, QString period)
 {
     const fb::Query query = store->collection(kPayments)
-                                .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
-                                .where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(period)));
+                                .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(stdString(ownerId)))
+                                .where(QStringLiteral("period"), fb::Op::isEqualTo, Value(stdString(period)));
     const fb::QuerySnapshot snap = co_await query.get();
     co_return snap.docs();
 }
@@ -77,7 +77,7 @@ QSet<QString> paidLeases(const std::vector<fb::DocumentSnapshot> &payments,
 QCoro::Task<RecordIndex> readableRecords(fb::Firestore *store, QString collection, QString ownerId, QString what)
 {
     const fb::Query query =
-        store->collection(collection).where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
+        store->collection(collection).where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(stdString(ownerId)));
     const fb::QuerySnapshot snap = co_await query.get();
     RecordList records;
     for (const fb::DocumentSnapshot &doc : snap.docs()) {
@@ -161,13 +161,13 @@ QCoro::Task<MonthView> monthView(FirestoreService *service, QString ownerId, Bad
 Value owedEntry(const ContractModel &c, const RecordIndex &tenants, const RecordIndex &properties, const QString &period)
 {
     Value entry = Value::object();
-    entry["contractId"] = key(c.id());
+    entry["contractId"] = stdString(c.id());
     entry["contract"] = contractValue(c);
     entry["tenant"] = lookup(tenants, c.tenantId());
     entry["property"] = lookup(properties, c.propertyId());
     entry["amount"] = c.monthlyRent();
-    entry["currency"] = key(c.currency());
-    entry["period"] = key(period);
+    entry["currency"] = stdString(c.currency());
+    entry["period"] = stdString(period);
     entry["dueDay"] = c.dueDay();
     return entry;
 }
@@ -302,14 +302,14 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPaymentAlerts(QString owner
             const Value tenant = lookup(tenants, c.tenantId());
             const Value property = lookup(properties, c.propertyId());
             Value entry = Value::object();
-            entry["contractId"] = key(c.id());
-            entry["tenantId"] = key(c.tenantId());
-            entry["propertyId"] = key(c.propertyId());
-            entry["tenantName"] = key(textOr(tenant, "fullName", QStringLiteral("Locataire inconnu")));
-            entry["propertyTitle"] = key(textOr(property, "title", QStringLiteral("Bien inconnu")));
-            entry["propertyAddress"] = key(textOr(property, "address", QString()));
+            entry["contractId"] = stdString(c.id());
+            entry["tenantId"] = stdString(c.tenantId());
+            entry["propertyId"] = stdString(c.propertyId());
+            entry["tenantName"] = stdString(textOr(tenant, "fullName", QStringLiteral("Locataire inconnu")));
+            entry["propertyTitle"] = stdString(textOr(property, "title", QStringLiteral("Bien inconnu")));
+            entry["propertyAddress"] = stdString(textOr(property, "address", QString()));
             entry["monthlyRent"] = c.monthlyRent();
-            entry["currency"] = key(c.currency());
+            entry["currency"] = stdString(c.currency());
             entry["dueDate"] = dueMs / 1000;
             entry["daysUntilDue"] = days;
             entry["isOverdue"] = overdue;
@@ -403,7 +403,7 @@ QCoro::Task<std::vector<ContractModel>> FirestoreService::getExpiredContracts(QS
     // stream of all of them. A store orders a range's answer by the range's field first, so the
     // newest-created-first order of the leases list is restored here (ties by id, as there).
     const fb::Query ended = m_firestore->collection(QStringLiteral("contracts"))
-                                .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
+                                .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(stdString(ownerId)))
                                 .where(QStringLiteral("endDate"), fb::Op::isLessThan, Value(now))
                                 .orderBy(QStringLiteral("endDate"));
     const fb::QuerySnapshot snapshot = co_await ended.get();

@@ -54,7 +54,7 @@ Value group(std::initializer_list<std::pair<const char *, Value>> figures)
 QCoro::Task<std::vector<fb::DocumentSnapshot>> ownedBy(fb::Firestore *store, QString collection, QString ownerId)
 {
     const fb::Query query =
-        store->collection(collection).where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
+        store->collection(collection).where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(stdString(ownerId)));
     const fb::QuerySnapshot snap = co_await query.get();
     co_return snap.docs();
 }

@@ -40,9 +40,9 @@ Replacement replacementOf(const fb::DocumentSnapshot &lease)
 fb::Query activeLeases(fb::Firestore *store, const QString &ownerId, const char *field, const QString &value)
 {
     return store->collection(kContracts)
-        .where(QString::fromLatin1(field), fb::Op::isEqualTo, Value(key(value)))
+        .where(QString::fromLatin1(field), fb::Op::isEqualTo, Value(stdString(value)))
         .where(QStringLiteral("status"), fb::Op::isEqualTo, Value("active"))
-        .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)));
+        .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(stdString(ownerId)));
 }
 
 // The first lease of the query other than `leaseId`, as the query gave it in the transaction.
@@ -78,8 +78,8 @@ void repoint(fb::Transaction &t, fb::Firestore *store, const QString &propertyId
 {
     Value property = Value::object();
     if (forProperty) {
-        property["currentTenantId"] = key(forProperty->tenantId);
-        property["currentLeaseId"] = key(forProperty->id);
+        property["currentTenantId"] = stdString(forProperty->tenantId);
+        property["currentLeaseId"] = stdString(forProperty->id);
     } else {
         property["status"] = "vacant";
         property["currentTenantId"] = nullptr;
@@ -90,8 +90,8 @@ void repoint(fb::Transaction &t, fb::Firestore *store, const QString &propertyId
         t.update(store->collection(kProperties).doc(propertyId), property);
 
     Value tenant = Value::object();
-    tenant["currentLeaseId"] = forTenant ? Value(key(forTenant->id)) : Value();
-    tenant["propertyId"] = forTenant ? Value(key(forTenant->propertyId)) : Value();
+    tenant["currentLeaseId"] = forTenant ? Value(stdString(forTenant->id)) : Value();
+    tenant["propertyId"] = forTenant ? Value(stdString(forTenant->propertyId)) : Value();
     tenant["updatedAt"] = now;
     if (tenantExists)
         t.update(store->collection(kTenants).doc(tenantId), tenant);
@@ -159,7 +159,7 @@ QCoro::Task<QString> createContractAttempt(FirestoreService *service, fb::Transa
 
     const fb::DocumentReference leaseRef = store->collection(kContracts).doc();
     Value lease = Value::object();
-    lease["ownerId"] = key(ownerId);
+    lease["ownerId"] = stdString(ownerId);
     for (const char *field : {"propertyId", "tenantId", "monthlyRent", "currency", "dueDay", "startDate", "endDate",
                               "deposit"})
         lease[field] = storedOr(fields, field);
@@ -172,14 +172,14 @@ QCoro::Task<QString> createContractAttempt(FirestoreService *service, fb::Transa
 
     Value propertyUpdate = Value::object();
     propertyUpdate["status"] = "occupied";
-    propertyUpdate["currentTenantId"] = key(tenantId);
-    propertyUpdate["currentLeaseId"] = key(leaseRef.id());
+    propertyUpdate["currentTenantId"] = stdString(tenantId);
+    propertyUpdate["currentLeaseId"] = stdString(leaseRef.id());
     propertyUpdate["updatedAt"] = now;
     t.update(propertyRef, propertyUpdate);
 
     Value tenantUpdate = Value::object();
-    tenantUpdate["currentLeaseId"] = key(leaseRef.id());
-    tenantUpdate["propertyId"] = key(propertyId);
+    tenantUpdate["currentLeaseId"] = stdString(leaseRef.id());
+    tenantUpdate["propertyId"] = stdString(propertyId);
     tenantUpdate["updatedAt"] = now;
     t.update(tenantRef, tenantUpdate);
 
@@ -249,7 +249,7 @@ QCoro::Task<> updateContractAttempt(FirestoreService *service, fb::Transaction &
         const fb::DocumentSnapshot property = co_await t.get(propertyRef);
         const Value holder = property.get(QStringLiteral("currentLeaseId"));
         if (property.exists() && property.get(QStringLiteral("status")) == "occupied" && !holder.is_null()
-            && holder != key(contractId))
+            && holder != stdString(contractId))
             throw Exception(QStringLiteral("Property is already occupied by another active contract"));
         const fb::Query tenantLeases = activeLeases(store, ownerId, "tenantId", tenantId);
         const std::optional<Replacement> other = co_await firstStillActiveLease(t, tenantLeases, contractId);
@@ -278,13 +278,13 @@ QCoro::Task<> updateContractAttempt(FirestoreService *service, fb::Transaction &
     if (activation) {
         Value property = Value::object();
         property["status"] = "occupied";
-        property["currentTenantId"] = key(tenantId);
-        property["currentLeaseId"] = key(contractId);
+        property["currentTenantId"] = stdString(tenantId);
+        property["currentLeaseId"] = stdString(contractId);
         property["updatedAt"] = now;
         t.update(store->collection(kProperties).doc(propertyId), property);
         Value tenant = Value::object();
-        tenant["currentLeaseId"] = key(contractId);
-        tenant["propertyId"] = key(propertyId);
+        tenant["currentLeaseId"] = stdString(contractId);
+        tenant["propertyId"] = stdString(propertyId);
         tenant["updatedAt"] = now;
         t.update(store->collection(kTenants).doc(tenantId), tenant);
     } else if (deactivation) {

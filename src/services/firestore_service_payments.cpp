@@ -41,9 +41,9 @@ QCoro::Task<std::optional<QString>> existingPayment(fb::Transaction &t, fb::Fire
                                                     QString contractId, QString period, QString exceptId)
 {
     const fb::Query query = store->collection(kPayments)
-                                .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(key(ownerId)))
-                                .where(QStringLiteral("contractId"), fb::Op::isEqualTo, Value(key(contractId)))
-                                .where(QStringLiteral("period"), fb::Op::isEqualTo, Value(key(period)))
+                                .where(QStringLiteral("ownerId"), fb::Op::isEqualTo, Value(stdString(ownerId)))
+                                .where(QStringLiteral("contractId"), fb::Op::isEqualTo, Value(stdString(contractId)))
+                                .where(QStringLiteral("period"), fb::Op::isEqualTo, Value(stdString(period)))
                                 .limit(exceptId.isEmpty() ? 1 : 2);
     const fb::QuerySnapshot snap = co_await t.get(query);
     for (const fb::DocumentSnapshot &doc : snap.docs())
@@ -111,12 +111,12 @@ QCoro::Task<QString> createPaymentAttempt(fb::Firestore *store, fb::Transaction 
     const ContractModel contract = ContractModel::fromFirestore(lease.data(), lease.id());
 
     const Value tenantId = fieldOf(fields, "tenantId");
-    if (tenantId != key(contract.tenantId()))
+    if (tenantId != stdString(contract.tenantId()))
         throw Exception(QStringLiteral("Payment tenantId (") + shown(tenantId)
                         + QStringLiteral(") does not match contract tenantId (") + contract.tenantId()
                         + QStringLiteral(")"));
     const Value propertyId = fieldOf(fields, "propertyId");
-    if (propertyId != key(contract.propertyId()))
+    if (propertyId != stdString(contract.propertyId()))
         throw Exception(QStringLiteral("Payment propertyId (") + shown(propertyId)
                         + QStringLiteral(") does not match contract propertyId (") + contract.propertyId()
                         + QStringLiteral(")"));
@@ -131,21 +131,21 @@ QCoro::Task<QString> createPaymentAttempt(fb::Firestore *store, fb::Transaction 
         rent::latenessOf(paidAt, rent::dueInstantMs(period, contract.dueDay()), contract.startDate());
 
     Value payment = Value::object();
-    payment["ownerId"] = key(ownerId);
-    payment["contractId"] = key(contractId);
-    payment["propertyId"] = key(contract.propertyId());
-    payment["tenantId"] = key(contract.tenantId());
-    payment["period"] = key(period);
+    payment["ownerId"] = stdString(ownerId);
+    payment["contractId"] = stdString(contractId);
+    payment["propertyId"] = stdString(contract.propertyId());
+    payment["tenantId"] = stdString(contract.tenantId());
+    payment["period"] = stdString(period);
     payment["amount"] = given.number("amount").value();
-    payment["currency"] = key(given.text("currency"));
+    payment["currency"] = stdString(given.text("currency"));
     payment["paidAt"] = paidAt;
-    payment["paymentMethod"] = key(given.text("paymentMethod"));
+    payment["paymentMethod"] = stdString(given.text("paymentMethod"));
     payment["isLate"] = lateness.isLate;
     payment["lateDays"] = lateness.isLate ? Value(lateness.lateDays) : Value();
     const auto receiptUrl = given.optionalText("receiptUrl");
     const auto notes = given.optionalText("notes");
-    payment["receiptUrl"] = receiptUrl ? Value(key(*receiptUrl)) : Value();
-    payment["notes"] = notes ? Value(key(*notes)) : Value();
+    payment["receiptUrl"] = receiptUrl ? Value(stdString(*receiptUrl)) : Value();
+    payment["notes"] = notes ? Value(stdString(*notes)) : Value();
     payment["createdAt"] = now;
     payment["updatedAt"] = now;
 
@@ -190,7 +190,7 @@ QCoro::Task<> updatePaymentAttempt(fb::Firestore *store, fb::Transaction &t, QSt
     };
     const QString contractId = after("contractId");
     if (fields.contains("period"))
-        fields["period"] = key(rent::canonicalPeriod(requiredText(fields, "period", "Payment")));
+        fields["period"] = stdString(rent::canonicalPeriod(requiredText(fields, "period", "Payment")));
     const QString period = after("period");
     if (contractId != requiredText(before, "contractId", "Payment") || period != requiredText(before, "period", "Payment")) {
         const QString ownerId = requiredText(before, "ownerId", "Payment");

@@ -18,7 +18,7 @@
 
 namespace ledger {
 
-inline std::string key(const QString &s) { return s.toStdString(); }
+inline std::string stdString(const QString &s) { return s.toStdString(); }
 inline QString text(const Value &v) { return value::toQString(v); }
 
 // A lease or a payment as the derived maps hold it: its record map, "id" first.
@@ -46,7 +46,7 @@ inline Value withDocumentId(const fb::DocumentSnapshot &doc)
     fields.reserve(stored.size() + 1);
     for (const auto &field : stored.get_ref<const Value::object_t &>())
         fields.push_back(field);
-    map["id"] = key(doc.id());
+    map["id"] = stdString(doc.id());
     return map;
 }
 

@@ -280,11 +280,6 @@ QCoro::QmlTask Navigator::open(const QString &screen, const QVariantMap &args)
     return push(screen, args);
 }
 
-QCoro::QmlTask Navigator::openReplacing(const QString &screen, const QVariantMap &args)
-{
-    return replace(screen, args);
-}
-
 QCoro::QmlTask Navigator::openAlone(const QString &screen, const QVariantMap &args)
 {
     return removeAllAndPush(screen, args);

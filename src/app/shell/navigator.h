@@ -52,7 +52,6 @@ public:
 
     // For the views: the same operations, whose tasks QML can follow with .then(result => …).
     Q_INVOKABLE QCoro::QmlTask open(const QString &screen, const QVariantMap &args = {});
-    Q_INVOKABLE QCoro::QmlTask openReplacing(const QString &screen, const QVariantMap &args = {});
     Q_INVOKABLE QCoro::QmlTask openAlone(const QString &screen, const QVariantMap &args = {});
 
     int depth() const { return int(m_routes.size()); }

@@ -27,17 +27,13 @@ void ScreenState::componentComplete()
         connect(m_currency, &CurrencyNotifier::currencyChanged, this, &ScreenState::currencyChanged);
         connect(m_auth, &AuthNotifier::stateChanged, this, &ScreenState::onAuthStateChanged);
         m_uid = m_auth->uid();
-        // The view's first bindings ran before the container was known.
-        emit languageChanged();
-        emit currencyChanged();
-        emit userChanged();
     }
     m_started = true;
     m_writesSeen = fb::Firestore::committedWrites();
-    // The view's bindings were evaluated before the container was known.
+    // The view's first bindings ran before the container was known.
     emit languageChanged();
     emit currencyChanged();
-    if (!m_uid.isEmpty())
+    if (m_container)
         emit userChanged();
     start();
 }

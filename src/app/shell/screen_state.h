@@ -2,11 +2,16 @@
 
 #include "providers/provider_container.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
+#include <coroutine>
+#include <exception>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 class AuthNotifier;
 class CurrencyNotifier;
@@ -25,8 +30,8 @@ struct AuthState;
 // shows goes through a binding that reads `language` (or calls t(key), whose NOTIFY is
 // languageChanged through the `language` argument the view passes), so it follows a change at once.
 //
-// After every co_await a state's coroutine checks `*alive` from aliveFlag() (copied before the
-// first wait) and drops a late result when the screen has closed.
+// A state's coroutine awaits through whileOpen(): when the screen has closed meanwhile, the rest of
+// the step is dropped, so nothing after the wait touches a closed screen.
 class ScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -76,8 +81,13 @@ protected:
     SnackBarMessenger &messenger() const;
     AuthNotifier &auth() const;
 
-    // Cleared when the state is destroyed; coroutines test it after every wait.
+    // Cleared when the state is destroyed, for work that outlives a step (a callback, a stream).
     std::shared_ptr<bool> aliveFlag() const { return m_alive; }
+    // co_await whileOpen(task) gives the task's result, or, when the screen closed before the task
+    // completed, drops the rest of the step: nothing after the wait runs, catch blocks included. A
+    // step awaiting a dropped step through its own whileOpen is dropped with it.
+    template<typename Awaitable>
+    auto whileOpen(Awaitable &&awaitable) const;
     bool started() const { return m_started; }
 
     // The screen's text table by class name ("TenantsTranslations"), for t().
@@ -99,3 +109,139 @@ private:
     quint64 m_writesSeen = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// What a dropped step ends with, for a coroutine that awaits it without whileOpen.
+struct ScreenClosed {};
+
+namespace screen_await {
+
+template<typename T>
+struct Outcome {
+    std::optional<T> value;
+    std::exception_ptr failure;
+    T take() { return std::move(*value); }
+};
+
+template<>
+struct Outcome<void> {
+    std::exception_ptr failure;
+    void take() {}
+};
+
+struct Waiting {
+    std::shared_ptr<bool> alive;
+    std::coroutine_handle<> step;
+    void (*drop)(std::coroutine_handle<>) = nullptr;
+    bool completedEarly = false;
+};
+
+template<typename T>
+struct State : Waiting {
+    Outcome<T> outcome;
+};
+
+template<typename T>
+QCoro::Task<> follow(QCoro::Task<T> task, std::shared_ptr<State<T>> state)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(task);
+        else
+            state->outcome.value.emplace(co_await std::move(task));
+    } catch (...) {
+        state->outcome.failure = std::current_exception();
+    }
+    if (!state->step) {
+        state->completedEarly = true;
+        co_return;
+    }
+    if (*state->alive)
+        state->step.resume();
+    else
+        state->drop(state->step);
+}
+
+// Ends the step where it waits, as if it had thrown ScreenClosed there, without running what follows
+// (its catch blocks included): a coroutine awaiting it gets ScreenClosed, and the frame is freed
+// as at the step's end (at once, or with the task that still holds it).
+template<typename Promise>
+void dropStep(std::coroutine_handle<> step)
+{
+    auto typed = std::coroutine_handle<Promise>::from_address(step.address());
+    auto &promise = typed.promise();
+    try {
+        throw ScreenClosed{};
+    } catch (...) {
+        promise.unhandled_exception();
+    }
+    auto end = promise.final_suspend();
+    end.await_suspend(typed);
+}
+
+template<typename T>
+class Guarded {
+public:
+    Guarded(QCoro::Task<T> task, std::shared_ptr<bool> alive)
+        : m_task(std::move(task)), m_state(std::make_shared<State<T>>())
+    {
+        m_state->alive = std::move(alive);
+    }
+
+    bool await_ready() const noexcept { return false; }
+
+    template<typename Promise>
+    bool await_suspend(std::coroutine_handle<Promise> step)
+    {
+        m_state->drop = &dropStep<Promise>;
+        follow(std::move(m_task), m_state);
+        if (m_state->completedEarly)
+            return false;
+        m_state->step = step;
+        return true;
+    }
+
+    T await_resume()
+    {
+        if (m_state->outcome.failure)
+            std::rethrow_exception(m_state->outcome.failure);
+        return m_state->outcome.take();
+    }
+
+private:
+    QCoro::Task<T> m_task;
+    std::shared_ptr<State<T>> m_state;
+};
+
+template<typename Awaitable>
+struct AwaitResult {
+    using type = std::remove_cvref_t<decltype(std::declval<Awaitable &>().await_resume())>;
+};
+
+template<typename Awaitable>
+    requires requires(Awaitable &a) { a.operator co_await(); }
+struct AwaitResult<Awaitable> {
+    using type = std::remove_cvref_t<decltype(std::declval<Awaitable &>().operator co_await().await_resume())>;
+};
+
+// Any other awaitable through a task of its own.
+template<typename Awaitable>
+auto asTask(Awaitable awaitable) -> QCoro::Task<typename AwaitResult<Awaitable>::type>
+{
+    co_return co_await std::move(awaitable);
+}
+
+template<typename T>
+QCoro::Task<T> asTask(QCoro::Task<T> task)
+{
+    return task;
+}
+
+} // namespace screen_await
+
+template<typename Awaitable>
+auto ScreenState::whileOpen(Awaitable &&awaitable) const
+{
+    auto task = screen_await::asTask(std::forward<Awaitable>(awaitable));
+    using T = typename decltype(task)::value_type;
+    return screen_await::Guarded<T>(std::move(task), m_alive);
+}

@@ -7,20 +7,17 @@
 #include "providers/app_preferences_provider.h"
 #include "services/notification_service.h"
 
-WelcomePageState::WelcomePageState(QObject *parent) : QObject(parent) {}
+WelcomePageState::WelcomePageState(QObject *parent) : ScreenState(parent) {}
 
-WelcomePageState::~WelcomePageState() { *m_alive = false; }
-
-void WelcomePageState::componentComplete()
+void WelcomePageState::start()
 {
-    m_container = ProviderContainer::of(this);
-    if (!m_container)
+    if (!container())
         return;
-    connect(&m_container->read(welcomeStepProvider), &WelcomeStepState::stepChanged, this,
+    connect(&container()->read(welcomeStepProvider), &WelcomeStepState::stepChanged, this,
             &WelcomePageState::stepChanged);
-    connect(&m_container->read(loadingProvider), &LoadingState::loadingChanged, this,
+    connect(&container()->read(loadingProvider), &LoadingState::loadingChanged, this,
             &WelcomePageState::loadingChanged);
-    connect(&m_container->read(notificationPermissionProvider), &NotificationPermissionNotifier::grantedChanged, this,
+    connect(&container()->read(notificationPermissionProvider), &NotificationPermissionNotifier::grantedChanged, this,
             &WelcomePageState::notificationsGrantedChanged);
     emit stepChanged();
     emit loadingChanged();
@@ -37,7 +34,7 @@ void WelcomePageState::componentComplete()
 
 WelcomeStep WelcomePageState::step() const
 {
-    return m_container ? m_container->read(welcomeStepProvider).step() : WelcomeStep::language;
+    return container() ? container()->read(welcomeStepProvider).step() : WelcomeStep::language;
 }
 
 bool WelcomePageState::hasBack() const
@@ -46,11 +43,11 @@ bool WelcomePageState::hasBack() const
     return s != WelcomeStep::language && s != WelcomeStep::complete;
 }
 
-bool WelcomePageState::loading() const { return m_container && m_container->read(loadingProvider).loading(); }
+bool WelcomePageState::loading() const { return container() && container()->read(loadingProvider).loading(); }
 
 bool WelcomePageState::notificationsGranted() const
 {
-    return m_container && m_container->read(notificationPermissionProvider).granted();
+    return container() && container()->read(notificationPermissionProvider).granted();
 }
 
 int WelcomePageState::_getCurrentStepIndex() const
@@ -61,7 +58,7 @@ int WelcomePageState::_getCurrentStepIndex() const
 
 void WelcomePageState::_nextStep()
 {
-    if (!m_container || loading())
+    if (!container() || loading())
         return;
     const WelcomeStep current = step();
     const WelcomeStep next = current == WelcomeStep::complete ? current : WelcomeStep(int(current) + 1);
@@ -69,24 +66,23 @@ void WelcomePageState::_nextStep()
         _completeOnboarding();
         return;
     }
-    m_container->read(welcomeStepProvider).setStep(next);
+    container()->read(welcomeStepProvider).setStep(next);
 }
 
 void WelcomePageState::_previousStep()
 {
-    if (!m_container || loading())
+    if (!container() || loading())
         return;
     const WelcomeStep current = step();
     const WelcomeStep previous = current == WelcomeStep::language ? current : WelcomeStep(int(current) - 1);
-    m_container->read(welcomeStepProvider).setStep(previous);
+    container()->read(welcomeStepProvider).setStep(previous);
 }
 
 QCoro::Task<> WelcomePageState::_completeOnboarding()
 {
-    if (!m_container)
+    if (!container())
         co_return;
-    const auto alive = m_alive;
-    ProviderContainer *container = m_container;
+    ProviderContainer *container = this->container();
     LoadingState &loadingState = container->read(loadingProvider);
     if (loadingState.loading())
         co_return;
@@ -94,14 +90,11 @@ QCoro::Task<> WelcomePageState::_completeOnboarding()
     const auto preferences = container->readShared(appPreferencesProvider);
     std::exception_ptr failure;
     try {
-        co_await preferences->setFirstLaunchCompleted(true);
-        if (*alive)
-            container->read(navigatorProvider).replace(QStringLiteral("RegisterPage"));
+        co_await whileOpen(preferences->setFirstLaunchCompleted(true));
+        container->read(navigatorProvider).replace(QStringLiteral("RegisterPage"));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive)
-        co_return;
     if (failure)
         container->read(snackBarMessengerProvider).showError(QStringLiteral("Error: ") + errorText(failure));
     loadingState.setLoading(false);
@@ -109,22 +102,19 @@ QCoro::Task<> WelcomePageState::_completeOnboarding()
 
 void WelcomePageState::openLegalText(const QString &screen)
 {
-    if (m_container)
-        m_container->read(navigatorProvider).push(screen);
+    if (container())
+        container()->read(navigatorProvider).push(screen);
 }
 
 void WelcomePageState::openPrivacyPolicy() { openLegalText(QStringLiteral("PrivacyPolicyPage")); }
 
 void WelcomePageState::openTermsOfService() { openLegalText(QStringLiteral("TermsOfServicePage")); }
 
-NotificationStepState::NotificationStepState(QObject *parent) : QObject(parent) {}
+NotificationStepState::NotificationStepState(QObject *parent) : ScreenState(parent) {}
 
-NotificationStepState::~NotificationStepState() { *m_alive = false; }
-
-void NotificationStepState::componentComplete()
+void NotificationStepState::start()
 {
-    m_container = ProviderContainer::of(this);
-    if (m_container)
+    if (container())
         askOnOpening();
 }
 
@@ -138,31 +128,28 @@ void NotificationStepState::setBusy(bool busy)
 
 QCoro::Task<> NotificationStepState::askOnOpening()
 {
-    const auto alive = m_alive;
-    ProviderContainer *container = m_container;
+    ProviderContainer *container = this->container();
     bool answer = false;
     try {
-        answer = co_await NotificationService::requestPermission();
+        answer = co_await whileOpen(NotificationService::requestPermission());
     } catch (const std::exception &e) {
         logLine(QStringLiteral("⚠️ WelcomePage: notification permission: ") + errorText(e));
     }
-    if (!*alive || !answer)
+    if (!answer)
         co_return;
-    co_await container->read(notificationPermissionProvider).requestPermission();
+    co_await whileOpen(container->read(notificationPermissionProvider).requestPermission());
 }
 
 QCoro::Task<> NotificationStepState::_requestPermission()
 {
-    if (!m_container || m_busy)
+    if (!container() || m_busy)
         co_return;
-    const auto alive = m_alive;
-    NotificationPermissionNotifier &notifier = m_container->read(notificationPermissionProvider);
+    NotificationPermissionNotifier &notifier = container()->read(notificationPermissionProvider);
     setBusy(true);
     try {
-        co_await notifier.requestPermission();
+        co_await whileOpen(notifier.requestPermission());
     } catch (const std::exception &e) {
         logLine(QStringLiteral("⚠️ WelcomePage: notification permission: ") + errorText(e));
     }
-    if (*alive)
-        setBusy(false);
+    setBusy(false);
 }

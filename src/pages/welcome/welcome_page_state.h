@@ -2,20 +2,18 @@
 
 #include "welcome_providers.h"
 
+#include "app/shell/screen_state.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
-
-class ProviderContainer;
 
 // The first-launch wizard: follows the app-wide step and loading state, moves between the five
 // pages and finishes by marking the first launch as completed and opening the registration.
-class WelcomePageState : public QObject, public QQmlParserStatus {
+class WelcomePageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     // 0 to 4; the finished wizard stays on the last page.
     Q_PROPERTY(int stepIndex READ stepIndex NOTIFY stepChanged)
     // The language step (and the finished wizard) have no back button.
@@ -24,7 +22,6 @@ class WelcomePageState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool notificationsGranted READ notificationsGranted NOTIFY notificationsGrantedChanged)
 public:
     explicit WelcomePageState(QObject *parent = nullptr);
-    ~WelcomePageState() override;
 
     int stepIndex() const { return _getCurrentStepIndex(); }
     bool hasBack() const;
@@ -44,49 +41,47 @@ public:
     void _previousStep();
     QCoro::Task<> _completeOnboarding();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
     void stepChanged();
     void loadingChanged();
     void notificationsGrantedChanged();
 
+protected:
+    void start() override;
+    // The wizard runs before any account.
+    void restart() override {}
+
 private:
     WelcomeStep step() const;
     void openLegalText(const QString &screen);
 
-    ProviderContainer *m_container = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The notification step's own state: asks the permission service when the page is built and
 // holds the busy flag of a request that the page started.
-class NotificationStepState : public QObject, public QQmlParserStatus {
+class NotificationStepState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
     explicit NotificationStepState(QObject *parent = nullptr);
-    ~NotificationStepState() override;
 
     bool busy() const { return m_busy; }
     // The allow button; ignored while a request runs.
     Q_INVOKABLE void requestPermission() { _requestPermission(); }
     QCoro::Task<> _requestPermission();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
     void busyChanged();
+
+protected:
+    void start() override;
+    // Asked once, when the page is built.
+    void restart() override {}
 
 private:
     QCoro::Task<> askOnOpening();
     void setBusy(bool busy);
 
-    ProviderContainer *m_container = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_busy = false;
 };

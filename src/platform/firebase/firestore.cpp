@@ -339,7 +339,6 @@ Stream<QuerySnapshot> Query::snapshots() const
     });
 }
 
-QString Query::collectionPath() const { return m_spec->collection; }
 Firestore *Query::firestore() const { return m_backend->firestore(); }
 
 QString CollectionReference::id() const { return lastSegment(m_spec->collection); }

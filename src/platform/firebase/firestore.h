@@ -136,7 +136,6 @@ public:
     // The sum of the numeric values of `field` over the matching documents (others are skipped).
     QCoro::Task<double> sum(const QString &field) const;
 
-    QString collectionPath() const;
     Firestore *firestore() const;
 
 protected:

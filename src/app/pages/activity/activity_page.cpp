@@ -78,7 +78,6 @@ void ActivityPageState::rebuild()
 
 QCoro::Task<> ActivityPageState::runCycle(int generation)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     const QString uid = this->uid();
     const QString filter = m_selectedFilter;
     FirestoreService service = firestore();
@@ -94,39 +93,31 @@ QCoro::Task<> ActivityPageState::runCycle(int generation)
     };
     if (wants("payments")) {
         try {
-            append(activity::paymentEntries(co_await firstValue(service.getPaymentsStream(uid))));
+            append(activity::paymentEntries(co_await whileOpen(firstValue(service.getPaymentsStream(uid)))));
         } catch (...) {
             logCycleError(std::current_exception());
         }
-        if (!*alive)
-            co_return;
     }
     if (wants("contracts")) {
         try {
-            append(activity::contractEntries(co_await firstValue(service.getActiveContractsStream(uid))));
+            append(activity::contractEntries(co_await whileOpen(firstValue(service.getActiveContractsStream(uid)))));
         } catch (...) {
             logCycleError(std::current_exception());
         }
-        if (!*alive)
-            co_return;
     }
     if (wants("properties")) {
         try {
-            append(activity::recordEntries(QStringLiteral("property"), co_await firstValue(service.getPropertiesStream(uid))));
+            append(activity::recordEntries(QStringLiteral("property"), co_await whileOpen(firstValue(service.getPropertiesStream(uid)))));
         } catch (...) {
             logCycleError(std::current_exception());
         }
-        if (!*alive)
-            co_return;
     }
     if (wants("tenants")) {
         try {
-            append(activity::recordEntries(QStringLiteral("tenant"), co_await firstValue(service.getTenantsStream(uid))));
+            append(activity::recordEntries(QStringLiteral("tenant"), co_await whileOpen(firstValue(service.getTenantsStream(uid)))));
         } catch (...) {
             logCycleError(std::current_exception());
         }
-        if (!*alive)
-            co_return;
     }
     // A cycle of an earlier build (chip, language, user) is dropped; the new one has its own timer.
     if (generation != m_generation)
@@ -147,7 +138,6 @@ void ActivityPageState::deliver(std::vector<activity::Entry> entries)
 
 QCoro::Task<> ActivityPageState::readDetails(int serial, std::vector<activity::Entry> entries)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     QHash<QString, activity::Details> details;
     bool needsNames = false;
     for (const activity::Entry &entry : entries)
@@ -160,15 +150,11 @@ QCoro::Task<> ActivityPageState::readDetails(int serial, std::vector<activity::E
         const QString uid = this->uid();
         FirestoreService service = firestore();
         try {
-            tenants = co_await firstValue(service.getTenantsStream(uid));
-            if (!*alive)
-                co_return;
-            properties = co_await firstValue(service.getPropertiesStream(uid));
+            tenants = co_await whileOpen(firstValue(service.getTenantsStream(uid)));
+            properties = co_await whileOpen(firstValue(service.getPropertiesStream(uid)));
         } catch (...) {
             namesFailure = std::current_exception();
         }
-        if (!*alive)
-            co_return;
     }
     for (const activity::Entry &entry : entries) {
         try {

@@ -11,7 +11,7 @@ namespace {
 
 const char *const kTimeFormat = "dd/MM/yyyy HH:mm";
 
-QString same(const char *key) { return AdminContentTranslations::text(QString::fromLatin1(key)); }
+QString frenchText(const char *key) { return AdminContentTranslations::text(QString::fromLatin1(key)); }
 
 struct StatusLook {
     const char *value;
@@ -37,7 +37,7 @@ const StatusLook *lookOf(const QString &status)
     return nullptr;
 }
 
-QString timeText(qint64 seconds) { return admin_fields::localTime(seconds, kTimeFormat, same("notAvailable")); }
+QString timeText(qint64 seconds) { return admin_fields::localTime(seconds, kTimeFormat, frenchText("notAvailable")); }
 
 bool updatedLater(const Value &report)
 {
@@ -49,7 +49,7 @@ QString shown(const Value &report, const char *field)
 {
     auto it = report.find(field);
     if (it == report.end() || it->is_null())
-        return same("notAvailable");
+        return frenchText("notAvailable");
     return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
 }
 
@@ -71,7 +71,7 @@ QVariantList AdminBugReportsPageState::statusFilters() const
                                                            {"closed", "chipClosed"}};
     QVariantList out;
     for (const auto &[key, label] : chips)
-        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", same(label)}});
+        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", frenchText(label)}});
     return out;
 }
 
@@ -105,17 +105,17 @@ QVariantList AdminBugReportsPageState::reports() const
         const StatusLook *look = lookOf(status);
         out.append(QVariantMap{
             {"id", value::textOf(report, "id")},
-            {"subject", value::textAt(report, "subject").value_or(same("noSubject"))},
+            {"subject", value::textAt(report, "subject").value_or(frenchText("noSubject"))},
             {"status", status},
-            {"statusLabel", look ? same(look->label) : status},
+            {"statusLabel", look ? frenchText(look->label) : status},
             {"statusColor", QString::fromLatin1(look ? look->color : "grey")},
             {"statusIcon", QString::fromLatin1(look ? look->icon : "help_outline")},
-            {"category", value::textAt(report, "category").value_or(same("otherCategory"))},
+            {"category", value::textAt(report, "category").value_or(frenchText("otherCategory"))},
             {"description", value::textOf(report, "description")},
-            {"userName", value::textAt(report, "userName").value_or(same("unknownUser"))},
+            {"userName", value::textAt(report, "userName").value_or(frenchText("unknownUser"))},
             {"userEmail", value::textOf(report, "userEmail")},
-            {"createdLine", same("createdOn") + timeText(admin_fields::seconds(report, "createdAt"))},
-            {"updatedLine", updatedLater(report) ? same("updatedOn") + timeText(admin_fields::seconds(report, "updatedAt"))
+            {"createdLine", frenchText("createdOn") + timeText(admin_fields::seconds(report, "createdAt"))},
+            {"updatedLine", updatedLater(report) ? frenchText("updatedOn") + timeText(admin_fields::seconds(report, "updatedAt"))
                                                  : QString()},
         });
     }
@@ -124,7 +124,7 @@ QVariantList AdminBugReportsPageState::reports() const
 
 QString AdminBugReportsPageState::emptyText() const
 {
-    return searchQuery().isEmpty() ? same("noReport") : same("noReportFound");
+    return searchQuery().isEmpty() ? frenchText("noReport") : frenchText("noReportFound");
 }
 
 void AdminBugReportsPageState::openDetails(const QString &reportId)
@@ -138,12 +138,12 @@ void AdminBugReportsPageState::openDetails(const QString &reportId)
                                                           {"fieldStatus", "status"},   {"fieldUser", "userName"},
                                                           {"fieldEmail", "userEmail"}, {"fieldDescription", "description"}};
     for (const auto &[label, field] : rows)
-        m_detailsRows.append(QVariantMap{{"label", same(label)}, {"value", shown(*report, field)}});
+        m_detailsRows.append(QVariantMap{{"label", frenchText(label)}, {"value", shown(*report, field)}});
     m_detailsRows.append(
-        QVariantMap{{"label", same("fieldCreated")}, {"value", timeText(admin_fields::seconds(*report, "createdAt"))}});
+        QVariantMap{{"label", frenchText("fieldCreated")}, {"value", timeText(admin_fields::seconds(*report, "createdAt"))}});
     if (updatedLater(*report))
         m_detailsRows.append(
-            QVariantMap{{"label", same("fieldUpdated")}, {"value", timeText(admin_fields::seconds(*report, "updatedAt"))}});
+            QVariantMap{{"label", frenchText("fieldUpdated")}, {"value", timeText(admin_fields::seconds(*report, "updatedAt"))}});
     emit detailsChanged();
 }
 
@@ -161,7 +161,7 @@ QVariantList AdminBugReportsPageState::statusOptions() const
     QVariantList out;
     for (const StatusLook &look : kStatuses)
         out.append(QVariantMap{{"value", QString::fromLatin1(look.value)},
-                               {"label", same(look.label)},
+                               {"label", frenchText(look.label)},
                                {"selected", m_change && m_change->current == QLatin1String(look.value)}});
     return out;
 }
@@ -178,11 +178,10 @@ QCoro::Task<> AdminBugReportsPageState::runStatusChange(QString reportId, QStrin
 {
     if (!container())
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
     Value change = Value::object();
     change["status"] = status.toStdString();
-    if (co_await written(service.updateBugReport(reportId, change), alive, messenger, false) && *alive)
-        messenger->showPlain(same("statusUpdated") + status);
+    if (co_await whileOpen(written(service.updateBugReport(reportId, change), messenger, false)))
+        messenger->showPlain(frenchText("statusUpdated") + status);
 }

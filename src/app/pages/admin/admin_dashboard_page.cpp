@@ -115,22 +115,17 @@ void AdminDashboardPageState::refresh()
 
 QCoro::Task<> AdminDashboardPageState::loadStats()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
     ++m_pending;
     emit refreshingChanged();
     try {
-        const Value answer = co_await service.getAdminDashboardStats();
-        if (!*alive)
-            co_return;
+        const Value answer = co_await whileOpen(service.getAdminDashboardStats());
         if (answer.is_object() && !answer.empty()) {
             m_stats = answer;
             emit statsChanged();
         }
     } catch (...) {
         logLine(QStringLiteral("❌ AdminDashboard: Error loading stats: ") + errorText(std::current_exception()));
-        if (!*alive)
-            co_return;
     }
     --m_pending;
     emit refreshingChanged();
@@ -190,18 +185,13 @@ void AdminAnalyticsPageState::refresh()
 
 QCoro::Task<> AdminAnalyticsPageState::loadStats()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
     m_isLoading = true;
     emit statsChanged();
     try {
-        const Value answer = co_await service.getAdminDashboardStats();
-        if (!*alive)
-            co_return;
+        const Value answer = co_await whileOpen(service.getAdminDashboardStats());
         m_stats = answer.is_object() ? answer : Value::object();
     } catch (...) {
-        if (!*alive)
-            co_return;
     }
     m_isLoading = false;
     emit statsChanged();

@@ -54,14 +54,13 @@ const Value *AdminLiveListState::recordById(const QString &id) const
     return nullptr;
 }
 
-QCoro::Task<bool> AdminLiveListState::written(QCoro::Task<> write, std::shared_ptr<bool> alive,
-                                              SnackBarMessenger *messenger, bool redFailure)
+QCoro::Task<bool> AdminLiveListState::written(QCoro::Task<> write, SnackBarMessenger *messenger, bool redFailure)
 {
     try {
-        co_await std::move(write);
+        co_await whileOpen(std::move(write));
     } catch (...) {
         const QString text = AdminContentTranslations::text(QStringLiteral("error")) + errorText(std::current_exception());
-        if (*alive && messenger) {
+        if (messenger) {
             if (redFailure)
                 messenger->showError(text);
             else

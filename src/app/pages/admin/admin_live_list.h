@@ -35,10 +35,9 @@ protected:
     // The record with this "id"; null when the list has none.
     const Value *recordById(const QString &id) const;
 
-    // Awaits a write; when it fails and the page is still open (`alive`), shows "Erreur: " and the
-    // failure's text, red or plain. Answers whether the write succeeded.
-    static QCoro::Task<bool> written(QCoro::Task<> write, std::shared_ptr<bool> alive, SnackBarMessenger *messenger,
-                                     bool redFailure);
+    // Awaits a write while the page is open; when it fails, shows "Erreur: " and the failure's
+    // text, red or plain. Answers whether the write succeeded.
+    QCoro::Task<bool> written(QCoro::Task<> write, SnackBarMessenger *messenger, bool redFailure);
 
 private:
     void listen();

@@ -23,7 +23,7 @@ constexpr int kResultMs = 3000;
 const char *const kTypes[] = {"payment", "contract", "reminder", "system", "admin"};
 const char *const kLanguages[] = {"fr", "en", "tr"};
 
-QString same(const char *key) { return AdminContentTranslations::text(QString::fromLatin1(key)); }
+QString frenchText(const char *key) { return AdminContentTranslations::text(QString::fromLatin1(key)); }
 
 QString idOf(const Value &record)
 {
@@ -103,7 +103,7 @@ QVariantList AdminNotificationsPageState::templateFilters() const
                                                            {"system", "chipSystem"},     {"admin", "chipAdmin"}};
     QVariantList out;
     for (const auto &[key, label] : chips)
-        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", same(label)}});
+        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", frenchText(label)}});
     return out;
 }
 
@@ -121,7 +121,7 @@ QVariantList AdminNotificationsPageState::templates() const
     if (!records() || !listError().isEmpty())
         return out;
     const QString lang = language();
-    const QString previewLabels[] = {same("french"), same("english"), same("turkish")};
+    const QString previewLabels[] = {frenchText("french"), frenchText("english"), frenchText("turkish")};
     for (const Value &templ : *records()) {
         const std::optional<QString> type = value::textAt(templ, "type");
         if (m_selectedTemplateType != QLatin1String("all") && type != m_selectedTemplateType)
@@ -136,7 +136,7 @@ QVariantList AdminNotificationsPageState::templates() const
             {"id", idOf(templ)},
             {"name", value::textOf(templ, "name")},
             {"isActive", active == templ.end() || !active->is_boolean() || active->get<bool>()},
-            {"typeLine", same("typeLabel") + QStringLiteral(": ") + typeText(lang, type)},
+            {"typeLine", frenchText("typeLabel") + QStringLiteral(": ") + typeText(lang, type)},
             {"title", localizedEntry(templ, "titles", lang)},
             {"previews", previews},
         });
@@ -146,7 +146,7 @@ QVariantList AdminNotificationsPageState::templates() const
 
 QString AdminNotificationsPageState::filterEmptyText() const
 {
-    return same("noTemplateOfType") + QStringLiteral(" \"") + m_selectedTemplateType + QLatin1Char('"');
+    return frenchText("noTemplateOfType") + QStringLiteral(" \"") + m_selectedTemplateType + QLatin1Char('"');
 }
 
 QVariantList AdminNotificationsPageState::typeOptions() const
@@ -215,27 +215,25 @@ QCoro::Task<> AdminNotificationsPageState::runSave(QString templateId, Value tit
 {
     if (!container())
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
     const bool creating = templateId.isEmpty();
     try {
         if (creating) {
-            co_await service.createNotificationTemplate(messages, name, titles, type);
+            co_await whileOpen(service.createNotificationTemplate(messages, name, titles, type));
         } else {
             Value fields = Value::object();
             fields["name"] = name.toStdString();
             fields["type"] = type.toStdString();
             fields["titles"] = titles;
             fields["messages"] = messages;
-            co_await service.updateNotificationTemplate(templateId, fields);
+            co_await whileOpen(service.updateNotificationTemplate(templateId, fields));
         }
     } catch (...) {
-        if (*alive)
-            messenger->showError(same("error") + ::errorText(std::current_exception()));
+        messenger->showError(frenchText("error") + ::errorText(std::current_exception()));
         co_return;
     }
-    if (!*alive || !m_dialogOpen)
+    if (!m_dialogOpen)
         co_return;
     emit templateSaved();
     messenger->showSuccess(t(creating ? QStringLiteral("templateCreated") : QStringLiteral("templateUpdated")));
@@ -260,10 +258,9 @@ QCoro::Task<> AdminNotificationsPageState::runDelete(QString templateId)
 {
     if (!container())
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
-    if (co_await written(service.deleteNotificationTemplate(templateId), alive, messenger, true) && *alive)
+    if (co_await whileOpen(written(service.deleteNotificationTemplate(templateId), messenger, true)))
         messenger->showSuccess(t(QStringLiteral("templateDeleted")));
 }
 
@@ -273,7 +270,7 @@ QString AdminNotificationsPageState::seedMessage(const Value &data)
         throw Exception(QStringLiteral("The result of seedNotificationTemplates is not a map"));
     auto it = data.find("message");
     if (it == data.end() || it->is_null())
-        return same("seeded");
+        return frenchText("seeded");
     if (!it->is_string())
         throw Exception(QStringLiteral("The message of seedNotificationTemplates is not a text"));
     return QString::fromStdString(it->get<std::string>());
@@ -290,21 +287,18 @@ void AdminNotificationsPageState::seedTemplates()
 
 QCoro::Task<> AdminNotificationsPageState::runSeed()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     SnackBarMessenger *messenger = container() ? &this->messenger() : nullptr;
     try {
         fb::HttpsCallable callable = fb::Functions::instanceFor(fb::App::defaultApp(), QStringLiteral("us-central1"))
                                          ->httpsCallable(QStringLiteral("seedNotificationTemplates"), {kSeedTimeoutMs});
-        const fb::HttpsCallableResult result = co_await callable.call();
+        const fb::HttpsCallableResult result = co_await whileOpen(callable.call());
         const QString message = seedMessage(result.data);
-        if (*alive && messenger)
+        if (messenger)
             messenger->showSuccess(message);
     } catch (...) {
-        if (*alive && messenger)
-            messenger->showError(same("seedFailed") + ::errorText(std::current_exception()));
+        if (messenger)
+            messenger->showError(frenchText("seedFailed") + ::errorText(std::current_exception()));
     }
-    if (!*alive)
-        co_return;
     m_isSeeding = false;
     emit isSeedingChanged();
 }
@@ -327,13 +321,12 @@ QCoro::Task<> AdminNotificationsPageState::loadSendTab(int generation)
 {
     if (!container())
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
-    RecordList templates = co_await service.getAllNotificationTemplates();
-    if (!*alive || generation != m_sendGeneration)
+    RecordList templates = co_await whileOpen(service.getAllNotificationTemplates());
+    if (generation != m_sendGeneration)
         co_return;
-    RecordList users = co_await service.getAllUsers();
-    if (!*alive || generation != m_sendGeneration)
+    RecordList users = co_await whileOpen(service.getAllUsers());
+    if (generation != m_sendGeneration)
         co_return;
     m_sendTemplates = std::move(templates);
     m_users = std::move(users);
@@ -398,18 +391,17 @@ void AdminNotificationsPageState::send()
         return;
     const QStringList recipients = recipientsOf(m_users, m_targetGroup, Clock::nowSeconds());
     if (recipients.isEmpty()) {
-        messenger().showPlain(same("noRecipient"));
+        messenger().showPlain(frenchText("noRecipient"));
         return;
     }
     m_sending = true;
-    m_sendingText = same("sendingNow") + QLatin1Char('\n') + QString::number(recipients.size()) + same("recipientsSuffix");
+    m_sendingText = frenchText("sendingNow") + QLatin1Char('\n') + QString::number(recipients.size()) + frenchText("recipientsSuffix");
     emit sendingChanged();
     runSend(m_selectedTemplateId, recipients, m_users);
 }
 
 QCoro::Task<> AdminNotificationsPageState::runSend(QString templateId, QStringList recipients, std::vector<Value> users)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
     try {
@@ -424,7 +416,7 @@ QCoro::Task<> AdminNotificationsPageState::runSend(QString templateId, QStringLi
                 }
             try {
                 const QString language = recipientLanguage(user);
-                co_await service.sendNotificationFromTemplate(language, templateId, recipient);
+                co_await whileOpen(service.sendNotificationFromTemplate(language, templateId, recipient));
                 ++successes;
             } catch (...) {
                 logLine(QStringLiteral("Error sending to user ") + recipient + QStringLiteral(": ")
@@ -432,12 +424,10 @@ QCoro::Task<> AdminNotificationsPageState::runSend(QString templateId, QStringLi
                 ++errors;
             }
         }
-        if (!*alive)
-            co_return;
         m_sending = false;
         emit sendingChanged();
         SnackBarRequest result;
-        result.text = same("sentCount") + QString::number(successes) + same("errorCount") + QString::number(errors);
+        result.text = frenchText("sentCount") + QString::number(successes) + frenchText("errorCount") + QString::number(errors);
         result.durationMs = kResultMs;
         if (errors == 0) {
             result.background = QColor::fromRgb(SnackBarMessenger::kSuccessGreen);
@@ -447,10 +437,8 @@ QCoro::Task<> AdminNotificationsPageState::runSend(QString templateId, QStringLi
         }
         messenger->show(result);
     } catch (...) {
-        if (!*alive)
-            co_return;
         m_sending = false;
         emit sendingChanged();
-        messenger->showError(same("error") + ::errorText(std::current_exception()));
+        messenger->showError(frenchText("error") + ::errorText(std::current_exception()));
     }
 }

@@ -203,7 +203,7 @@ QCoro::Task<> AdminPropertiesPageState::_deleteProperty(QString propertyId)
         const QString owner = value::textOf(*record, "ownerId");
         if (owner.isEmpty())
             co_return;
-        co_await property_removal::removeProperty(service, propertyId, owner, *record, QStringLiteral("fr"));
+        co_await whileOpen(property_removal::removeProperty(service, propertyId, owner, *record, QStringLiteral("fr")));
         message = tx("propertyDeleted");
     } catch (...) {
         message = tx("error") + ::errorText(std::current_exception());

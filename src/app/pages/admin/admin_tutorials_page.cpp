@@ -13,26 +13,26 @@ namespace {
 
 const char *const kDateFormat = "dd/MM/yyyy";
 
-QString same(const char *key) { return AdminContentTranslations::text(QString::fromLatin1(key)); }
+QString frenchText(const char *key) { return AdminContentTranslations::text(QString::fromLatin1(key)); }
 
 QString languageLabel(const std::optional<QString> &code)
 {
     const QString c = code.value_or(QStringLiteral("fr"));
     if (c == QLatin1String("fr"))
-        return same("french");
+        return frenchText("french");
     if (c == QLatin1String("en"))
-        return same("english");
+        return frenchText("english");
     if (c == QLatin1String("tr"))
-        return same("turkish");
+        return frenchText("turkish");
     return c;
 }
 
 QString dateText(const Value &tutorial)
 {
-    return admin_fields::localTime(admin_fields::seconds(tutorial, "createdAt"), kDateFormat, same("notAvailable"));
+    return admin_fields::localTime(admin_fields::seconds(tutorial, "createdAt"), kDateFormat, frenchText("notAvailable"));
 }
 
-QString shownOrNA(const std::optional<QString> &v) { return v.value_or(same("notAvailable")); }
+QString shownOrNA(const std::optional<QString> &v) { return v.value_or(frenchText("notAvailable")); }
 
 } // namespace
 
@@ -51,21 +51,21 @@ void AdminTutorialsPageState::selectLanguage(const QString &language)
 
 QVariantList AdminTutorialsPageState::statusFilters() const
 {
-    return {QVariantMap{{"key", "all"}, {"label", same("chipAll")}},
-            QVariantMap{{"key", "published"}, {"label", same("published")}},
-            QVariantMap{{"key", "unpublished"}, {"label", same("unpublished")}}};
+    return {QVariantMap{{"key", "all"}, {"label", frenchText("chipAll")}},
+            QVariantMap{{"key", "published"}, {"label", frenchText("published")}},
+            QVariantMap{{"key", "unpublished"}, {"label", frenchText("unpublished")}}};
 }
 
 QVariantList AdminTutorialsPageState::languageOptions() const
 {
-    return {QVariantMap{{"key", "fr"}, {"label", same("french")}},
-            QVariantMap{{"key", "en"}, {"label", same("english")}},
-            QVariantMap{{"key", "tr"}, {"label", same("turkish")}}};
+    return {QVariantMap{{"key", "fr"}, {"label", frenchText("french")}},
+            QVariantMap{{"key", "en"}, {"label", frenchText("english")}},
+            QVariantMap{{"key", "tr"}, {"label", frenchText("turkish")}}};
 }
 
 QVariantList AdminTutorialsPageState::languageFilters() const
 {
-    QVariantList out{QVariantMap{{"key", "all"}, {"label", same("allLanguages")}}};
+    QVariantList out{QVariantMap{{"key", "all"}, {"label", frenchText("allLanguages")}}};
     out.append(languageOptions());
     return out;
 }
@@ -98,14 +98,14 @@ QVariantList AdminTutorialsPageState::tutorials() const
         const bool published = admin_fields::flag(tutorial, "isPublished");
         out.append(QVariantMap{
             {"id", value::textOf(tutorial, "id")},
-            {"title", value::textAt(tutorial, "title").value_or(same("untitled"))},
+            {"title", value::textAt(tutorial, "title").value_or(frenchText("untitled"))},
             {"isPublished", published},
-            {"publishedLabel", same(published ? "isPublished" : "isUnpublished")},
+            {"publishedLabel", frenchText(published ? "isPublished" : "isUnpublished")},
             {"languageLabel", languageLabel(value::textAt(tutorial, "language"))},
             {"description", value::textOf(tutorial, "description")},
-            {"createdLine", same("createdOn") + dateText(tutorial)},
+            {"createdLine", frenchText("createdOn") + dateText(tutorial)},
             {"hasVideo", !value::textOf(tutorial, "videoUrl").isEmpty()},
-            {"toggleLabel", same(published ? "unpublish" : "publish")},
+            {"toggleLabel", frenchText(published ? "unpublish" : "publish")},
             {"toggleIcon", QString::fromLatin1(published ? "visibility_off" : "visibility")},
         });
     }
@@ -114,7 +114,7 @@ QVariantList AdminTutorialsPageState::tutorials() const
 
 QString AdminTutorialsPageState::emptyText() const
 {
-    return searchQuery().isEmpty() ? same("noTutorial") : same("noTutorialFound");
+    return searchQuery().isEmpty() ? frenchText("noTutorial") : frenchText("noTutorialFound");
 }
 
 void AdminTutorialsPageState::openDetails(const QString &tutorialId)
@@ -123,12 +123,12 @@ void AdminTutorialsPageState::openDetails(const QString &tutorialId)
     if (!tutorial)
         return;
     m_detailsId = tutorialId;
-    auto row = [](const char *label, const QString &value) { return QVariantMap{{"label", same(label)}, {"value", value}}; };
+    auto row = [](const char *label, const QString &value) { return QVariantMap{{"label", frenchText(label)}, {"value", value}}; };
     m_detailsRows = {
         row("fieldTitle", shownOrNA(value::textAt(*tutorial, "title"))),
         row("fieldDescription", shownOrNA(value::textAt(*tutorial, "description"))),
         row("fieldLanguage", shownOrNA(value::textAt(*tutorial, "language"))),
-        row("fieldPublished", same(admin_fields::flag(*tutorial, "isPublished") ? "yes" : "no")),
+        row("fieldPublished", frenchText(admin_fields::flag(*tutorial, "isPublished") ? "yes" : "no")),
         row("fieldVideoUrl", shownOrNA(value::textAt(*tutorial, "videoUrl"))),
         row("fieldCreated", dateText(*tutorial)),
     };
@@ -143,7 +143,7 @@ QVariant AdminTutorialsPageState::dialogValues(const QString &tutorialId)
     const Value &t = tutorial ? *tutorial : none;
     return QVariantMap{
         {"recordId", tutorial ? tutorialId : QString()},
-        {"dialogTitle", same(tutorial ? "editTutorial" : "createTutorial")},
+        {"dialogTitle", frenchText(tutorial ? "editTutorial" : "createTutorial")},
         {"title", value::textOf(t, "title")},
         {"description", value::textOf(t, "description")},
         {"language", value::textAt(t, "language").value_or(QStringLiteral("fr"))},
@@ -175,7 +175,7 @@ void AdminTutorialsPageState::saveTutorial(const QString &tutorialId, const QVar
     const QString videoUrl = values.value(QStringLiteral("videoUrl")).toString();
     // Landlords' machines open only web addresses; anything else would be stored for nothing.
     if (!acceptableVideoUrl(videoUrl)) {
-        setVideoUrlError(same("videoUrlRefused"));
+        setVideoUrlError(frenchText("videoUrlRefused"));
         return;
     }
     setVideoUrlError(QString());
@@ -193,24 +193,23 @@ QCoro::Task<> AdminTutorialsPageState::runSave(QString tutorialId, Value fields)
 {
     if (!container())
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
     const bool creating = tutorialId.isEmpty();
     try {
         if (creating)
-            co_await service.createTutorial(fields);
+            co_await whileOpen(service.createTutorial(fields));
         else
-            co_await service.updateTutorial(tutorialId, fields);
+            co_await whileOpen(service.updateTutorial(tutorialId, fields));
     } catch (...) {
-        if (*alive && m_dialogOpen)
-            messenger->showPlain(same("error") + ::errorText(std::current_exception()));
+        if (m_dialogOpen)
+            messenger->showPlain(frenchText("error") + ::errorText(std::current_exception()));
         co_return;
     }
-    if (!*alive || !m_dialogOpen)
+    if (!m_dialogOpen)
         co_return;
     emit tutorialSaved();
-    messenger->showSuccess(same(creating ? "tutorialCreated" : "tutorialUpdated"));
+    messenger->showSuccess(frenchText(creating ? "tutorialCreated" : "tutorialUpdated"));
 }
 
 void AdminTutorialsPageState::togglePublish(const QString &tutorialId)
@@ -225,13 +224,12 @@ QCoro::Task<> AdminTutorialsPageState::runToggle(QString tutorialId, bool publis
 {
     if (!container())
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
     Value change = Value::object();
     change["isPublished"] = published;
-    if (co_await written(service.updateTutorial(tutorialId, change), alive, messenger, false) && *alive)
-        messenger->showSuccess(same(published ? "tutorialPublished" : "tutorialUnpublished"));
+    if (co_await whileOpen(written(service.updateTutorial(tutorialId, change), messenger, false)))
+        messenger->showSuccess(frenchText(published ? "tutorialPublished" : "tutorialUnpublished"));
 }
 
 void AdminTutorialsPageState::deleteTutorial(const QString &tutorialId) { runDelete(tutorialId); }
@@ -240,9 +238,8 @@ QCoro::Task<> AdminTutorialsPageState::runDelete(QString tutorialId)
 {
     if (!container())
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
-    if (co_await written(service.deleteTutorial(tutorialId), alive, messenger, false) && *alive)
-        messenger->showPlain(same("tutorialDeleted"));
+    if (co_await whileOpen(written(service.deleteTutorial(tutorialId), messenger, false)))
+        messenger->showPlain(frenchText("tutorialDeleted"));
 }

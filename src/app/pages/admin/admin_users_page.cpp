@@ -351,7 +351,7 @@ QCoro::Task<> AdminUsersPageState::runAction(QString action, SheetUser user, QSt
             done.background = QColor(0xFF, 0x98, 0x00);
             done.textColor = QColor(0x21, 0x21, 0x21); // white on orange would not be readable
         } else if (action == QLatin1String("activate")) {
-            co_await service.unsuspendUser(user.uid);
+            co_await whileOpen(service.unsuspendUser(user.uid));
             done.text = tx("userActivated");
         } else {
             co_return;
@@ -395,10 +395,9 @@ QCoro::Task<> AdminUsersPageState::loadStatistics(QString userId, int generation
 {
     if (!container())
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
-    const Value figures = co_await service.getUserStatistics(userId);
-    if (!*alive || generation != m_detailsGeneration)
+    const Value figures = co_await whileOpen(service.getUserStatistics(userId));
+    if (generation != m_detailsGeneration)
         co_return;
     m_detailsFigures = figures.is_object() ? figures : Value::object();
     emit detailsChanged();

@@ -89,12 +89,9 @@ void OpenAIConfigPageState::start()
 
 QCoro::Task<> OpenAIConfigPageState::_loadConfig()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     fb::Firestore *store = firestore().firestore();
     try {
-        const fb::DocumentSnapshot snap = co_await store->doc(kConfigPath).get();
-        if (!*alive)
-            co_return;
+        const fb::DocumentSnapshot snap = co_await whileOpen(store->doc(kConfigPath).get());
         if (!snap.exists()) {
             m_model = QStringLiteral("gpt-3.5-turbo");
             m_maxTokens = QStringLiteral("500");
@@ -148,8 +145,6 @@ QCoro::Task<> OpenAIConfigPageState::_loadConfig()
     } catch (...) {
         // The form keeps what was filled; the stored document stays as it is.
     }
-    if (!*alive)
-        co_return;
     emit formChanged();
     m_isLoading = false;
     emit loadingChanged();
@@ -177,7 +172,6 @@ QCoro::Task<> OpenAIConfigPageState::_saveConfig()
     if (!signedIn())
         co_return;
     const QString uid = this->uid();
-    const std::shared_ptr<bool> alive = aliveFlag();
     fb::Firestore *store = firestore().firestore();
     const QString apiKey = m_apiKey.trimmed();
     const QString model = m_model.trimmed();
@@ -187,9 +181,7 @@ QCoro::Task<> OpenAIConfigPageState::_saveConfig()
 
     m_isSaving = true;
     emit savingChanged();
-    auto finish = [this, alive] {
-        if (!*alive)
-            return;
+    auto finish = [this] {
         m_isSaving = false;
         emit savingChanged();
     };
@@ -197,7 +189,7 @@ QCoro::Task<> OpenAIConfigPageState::_saveConfig()
     // Administrators only; either flag grants the right.
     std::optional<QString> refusal;
     try {
-        const fb::DocumentSnapshot user = co_await store->doc(QStringLiteral("users/") + uid).get();
+        const fb::DocumentSnapshot user = co_await whileOpen(store->doc(QStringLiteral("users/") + uid).get());
         if (!user.exists()) {
             refusal = QStringLiteral("User not found");
         } else {
@@ -214,8 +206,6 @@ QCoro::Task<> OpenAIConfigPageState::_saveConfig()
     } catch (...) {
         refusal = QStringLiteral("Error checking admin status: ") + ::errorText(std::current_exception());
     }
-    if (!*alive)
-        co_return;
     if (refusal) {
         _showError(*refusal);
         finish();
@@ -239,12 +229,10 @@ QCoro::Task<> OpenAIConfigPageState::_saveConfig()
         config["enabled"] = enabled;
         config["updatedAt"] = Clock::nowSeconds();
         config["updatedBy"] = uid.toStdString();
-        co_await store->doc(kConfigPath).set(config, true);
-        if (*alive)
-            messenger().showSuccess(AdminTranslations::t(language, QStringLiteral("configSaved")));
+        co_await whileOpen(store->doc(kConfigPath).set(config, true));
+        messenger().showSuccess(AdminTranslations::t(language, QStringLiteral("configSaved")));
     } catch (...) {
-        if (*alive)
-            _showError(QStringLiteral("Error saving configuration: ") + ::errorText(std::current_exception()));
+        _showError(QStringLiteral("Error saving configuration: ") + ::errorText(std::current_exception()));
     }
     finish();
 }

@@ -67,14 +67,6 @@ QString AIAssistantPageState::text(const QString &key) const
     return AIAssistantTranslations::t(language(), key);
 }
 
-QStringList AIAssistantPageState::messageTexts() const
-{
-    QStringList out;
-    for (int row = 0; row < m_model.rowCount(); ++row)
-        out.append(m_model.data(m_model.index(row), ChatMessagesModel::TextRole).toString());
-    return out;
-}
-
 void AIAssistantPageState::rebuild()
 {
     m_model.rebuild(Clock::now(), language());
@@ -137,7 +129,7 @@ QCoro::Task<> AIAssistantPageState::ask(QString question)
         QCoro::Task<std::optional<QString>> reading = service->getUserContext(userId);
         const std::optional<QString> context = co_await std::move(reading);
         QCoro::Task<QString> sending = service->sendMessage(context, lang, question);
-        answer = co_await std::move(sending);
+        answer = co_await whileOpen(std::move(sending));
     } catch (...) {
         failure = std::current_exception();
     }

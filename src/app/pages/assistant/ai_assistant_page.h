@@ -66,9 +66,6 @@ public:
     // The time label of a message added at `timestamp`, seen at `now`.
     static QString formatTime(const QDateTime &timestamp, const QDateTime &now, const QString &language);
 
-    // Tests: the messages' texts, oldest first.
-    QStringList messageTexts() const;
-
 signals:
     void messagesChanged();
     // The list should scroll to its end once the next frame is drawn.

@@ -55,7 +55,7 @@ AppDialog {
                 objectName: "pickerMonth"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: PaymentCalendar.monthTitle(picker.language, picker.shownYear, picker.shownMonth + 1)
+                text: DatePickerCalendar.monthTitle(picker.language, picker.shownYear, picker.shownMonth + 1)
                 font.weight: Font.Bold
             }
             ToolButton {
@@ -72,7 +72,7 @@ AppDialog {
             rowSpacing: 2
             columnSpacing: 2
             Repeater {
-                model: PaymentCalendar.weekdays(picker.language)
+                model: DatePickerCalendar.weekdays(picker.language)
                 AppText {
                     required property var modelData
                     Layout.fillWidth: true
@@ -84,7 +84,7 @@ AppDialog {
             }
             // qmllint disable unqualified
             Repeater {
-                model: PaymentCalendar.monthCells(picker.shownYear, picker.shownMonth + 1, picker.minimum, picker.maximum)
+                model: DatePickerCalendar.monthCells(picker.shownYear, picker.shownMonth + 1, picker.minimum, picker.maximum)
                 Rectangle {
                     id: dayCell
                     required property var modelData

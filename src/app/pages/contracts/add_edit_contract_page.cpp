@@ -94,15 +94,9 @@ QCoro::Task<> AddEditContractPageState::_loadData()
     const QString defaultCurrency = currency();
     try {
         RecordList properties = co_await service.getProperties(owner);
-        RecordList tenants = co_await service.getTenants(owner);
-        if (!*alive)
-            co_return;
-        co_await _loadOccupiedPropertiesAndAssignedTenants(owner);
-        if (!*alive)
-            co_return;
-        const auto user = co_await service.getUserDocument(owner);
-        if (!*alive)
-            co_return;
+        RecordList tenants = co_await whileOpen(service.getTenants(owner));
+        co_await whileOpen(_loadOccupiedPropertiesAndAssignedTenants(owner));
+        const auto user = co_await whileOpen(service.getUserDocument(owner));
         if (creating) {
             const Value stored = user && user->is_object() ? user->value("currency", Value()) : Value();
             if (!stored.is_null() && !stored.is_string())
@@ -136,7 +130,7 @@ QCoro::Task<> AddEditContractPageState::_loadOccupiedPropertiesAndAssignedTenant
             const auto tenant = co_await service.getTenant(c.tenantId());
             const auto property = co_await service.getProperty(c.propertyId());
             occupied.insert(c.propertyId(), tenantName(tenant, QStringLiteral("Locataire inconnu")));
-            const auto user = co_await service.getUserDocument(owner);
+            const auto user = co_await whileOpen(service.getUserDocument(owner));
             const QString ownerName = user ? value::textOf(*user, "fullName") : QString();
             assigned.insert(c.tenantId(),
                             {{"propertyTitle", propertyName(property, QStringLiteral("Bien inconnu"))},
@@ -154,21 +148,18 @@ QCoro::Task<> AddEditContractPageState::_loadOccupiedPropertiesAndAssignedTenant
 
 QCoro::Task<> AddEditContractPageState::_loadContract()
 {
-    auto alive = aliveFlag();
     FirestoreService service = firestore();
     const QString id = m_contractId;
     Navigator *nav = &navigator();
     try {
         std::optional<RecordMap> record;
         try {
-            record = co_await service.getContract(id);
+            record = co_await whileOpen(service.getContract(id));
         } catch (...) {
             // Another owner's lease reads as a refusal: for this landlord it does not exist.
             if (!errorText(std::current_exception()).contains(QLatin1String("permission"), Qt::CaseInsensitive))
                 throw;
         }
-        if (!*alive)
-            co_return;
         if (!record) {
             showError(t(QStringLiteral("noContractsFound")));
             nav->pop();
@@ -188,21 +179,16 @@ QCoro::Task<> AddEditContractPageState::_loadContract()
         m_autoReminders = model.autoReminders();
         m_notes = model.notes().value_or(QString());
         emit fieldsChanged();
-        co_await _loadData();
-        if (!*alive)
-            co_return;
+        co_await whileOpen(_loadData());
         if (m_selectedPropertyId && !m_selectedPropertyId->isEmpty()) {
-            const auto property = co_await service.getProperty(*m_selectedPropertyId);
-            if (!*alive)
-                co_return;
+            const auto property = co_await whileOpen(service.getProperty(*m_selectedPropertyId));
             if (property && property->contains("monthlyRent"))
                 m_propertyMonthlyRent = numberOf((*property)["monthlyRent"]);
         }
         emit fieldsChanged();
         setLoading(false);
     } catch (...) {
-        if (*alive)
-            setLoading(false);
+        setLoading(false);
     }
 }
 
@@ -315,11 +301,10 @@ QCoro::Task<> AddEditContractPageState::_chooseProperty(std::optional<QString> p
     emit fieldsChanged();
     if (!propertyId || propertyId->isEmpty())
         co_return;
-    auto alive = aliveFlag();
     FirestoreService service = firestore();
     try {
-        const auto property = co_await service.getProperty(*propertyId);
-        if (!*alive || m_selectedPropertyId != propertyId)
+        const auto property = co_await whileOpen(service.getProperty(*propertyId));
+        if (m_selectedPropertyId != propertyId)
             co_return;
         if (!property || !property->contains("monthlyRent"))
             co_return;
@@ -611,7 +596,7 @@ QCoro::Task<> AddEditContractPageState::_saveContract()
             if (!creating)
                 co_await PaymentNotificationService::cancelContractNotifications(savedId);
             if (reminders)
-                co_await scheduleReminders(service, savedId, propertyId);
+                co_await whileOpen(scheduleReminders(service, savedId, propertyId));
         } catch (...) {
             logLine(QStringLiteral("❌ AddEditContractPage: reminders of the saved contract ") + savedId
                     + QStringLiteral(" not scheduled: ") + errorText(std::current_exception()));

@@ -32,15 +32,12 @@ void ContractDetailPageState::setBusy(bool busy)
 
 QCoro::Task<> ContractDetailPageState::_loadContractDetails()
 {
-    auto alive = aliveFlag();
     FirestoreService service = firestore();
     const QString id = m_contractId;
     m_loading = true;
     emit viewChanged();
     try {
-        const auto record = co_await service.getContract(id);
-        if (!*alive)
-            co_return;
+        const auto record = co_await whileOpen(service.getContract(id));
         if (!record) {
             m_contract.reset();
             m_loading = false;
@@ -49,20 +46,14 @@ QCoro::Task<> ContractDetailPageState::_loadContractDetails()
         }
         m_contract = ContractModel::fromFirestore(*record, value::toQString((*record)["id"]));
         emit viewChanged();
-        const auto property = co_await service.getProperty(m_contract->propertyId());
-        if (!*alive)
-            co_return;
-        const auto tenant = co_await service.getTenant(m_contract->tenantId());
-        if (!*alive)
-            co_return;
+        const auto property = co_await whileOpen(service.getProperty(m_contract->propertyId()));
+        const auto tenant = co_await whileOpen(service.getTenant(m_contract->tenantId()));
         m_property = property;
         m_tenant = tenant;
         m_loading = false;
         emit viewChanged();
     } catch (...) {
         const QString error = errorText(std::current_exception());
-        if (!*alive)
-            co_return;
         m_loading = false;
         emit viewChanged();
         showError(t(QStringLiteral("errorLoadingContracts")) + QStringLiteral(": ") + error);
@@ -113,11 +104,9 @@ void ContractDetailPageState::editContract() { _editContract(); }
 
 QCoro::Task<> ContractDetailPageState::_editContract()
 {
-    auto alive = aliveFlag();
     const QVariantMap args{{QStringLiteral("contractId"), m_contractId}};
-    co_await navigator().push(QStringLiteral("AddEditContractPage"), args);
-    if (*alive)
-        co_await _loadContractDetails();
+    co_await whileOpen(navigator().push(QStringLiteral("AddEditContractPage"), args));
+    co_await whileOpen(_loadContractDetails());
 }
 
 void ContractDetailPageState::endConfirmed() { _endContract(); }
@@ -151,9 +140,7 @@ QCoro::Task<> ContractDetailPageState::_closeContract(bool ending)
         else
             co_await service.deleteContract(id, owner);
         // A lease that no longer runs reminds nobody.
-        co_await PaymentNotificationService::cancelContractNotifications(id);
-        if (!*alive)
-            co_return;
+        co_await whileOpen(PaymentNotificationService::cancelContractNotifications(id));
         showSuccess(t(ending ? QStringLiteral("contractEnded") : QStringLiteral("contractDeleted"), language));
         setBusy(false);
         emit actionDone(true);

@@ -73,21 +73,16 @@ QCoro::Task<> ContractsPageState::_loadPropertiesAndTenants()
     const QString owner = uid();
     if (owner.isEmpty())
         co_return;
-    auto alive = aliveFlag();
     FirestoreService service = firestore();
     m_readingNames = true;
     try {
         // Out of the screen's construction; both lists are asked at once, and both are awaited
         // before a failure of the first is raised.
-        co_await nextTurn();
-        if (!*alive)
-            co_return;
+        co_await whileOpen(nextTurn());
         auto propertiesTask = settled(service.getProperties(owner));
         auto tenantsTask = settled(service.getTenants(owner));
-        Settled<RecordList> propertiesRead = co_await std::move(propertiesTask);
-        Settled<RecordList> tenantsRead = co_await std::move(tenantsTask);
-        if (!*alive)
-            co_return;
+        Settled<RecordList> propertiesRead = co_await whileOpen(std::move(propertiesTask));
+        Settled<RecordList> tenantsRead = co_await whileOpen(std::move(tenantsTask));
         const RecordList properties = propertiesRead.take();
         const RecordList tenants = tenantsRead.take();
         m_properties = byId(properties);
@@ -104,8 +99,7 @@ QCoro::Task<> ContractsPageState::_loadPropertiesAndTenants()
         m_rebuildSoon.request();
     } catch (...) {
         // The cards keep showing ids.
-        if (*alive)
-            m_readingNames = false;
+        m_readingNames = false;
     }
 }
 
@@ -129,12 +123,9 @@ void ContractsPageState::readMissingNames()
 
 QCoro::Task<> ContractsPageState::_refresh()
 {
-    auto alive = aliveFlag();
     m_refreshing = true;
     emit listChanged();
-    co_await _loadPropertiesAndTenants();
-    if (!*alive)
-        co_return;
+    co_await whileOpen(_loadPropertiesAndTenants());
     m_refreshing = false;
     rebuild();
 }
@@ -259,9 +250,8 @@ void ContractsPageState::addContract() { _addContract(); }
 
 QCoro::Task<> ContractsPageState::_addContract()
 {
-    auto alive = aliveFlag();
-    const QVariant saved = co_await navigator().push(QStringLiteral("AddEditContractPage"));
+    const QVariant saved = co_await whileOpen(navigator().push(QStringLiteral("AddEditContractPage")));
     // The new lease may name a property or tenant made since the names were read.
-    if (*alive && saved.toBool())
+    if (saved.toBool())
         _loadPropertiesAndTenants();
 }

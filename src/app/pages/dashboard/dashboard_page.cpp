@@ -182,7 +182,6 @@ QCoro::Task<> DashboardPageState::_loadDashboardStats()
     const QString uid = this->uid();
     if (uid.isEmpty())
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     setViewFlags(m_isLoading, true);
     // The sections' reads go with the figures' rather than after them.
     build(true);
@@ -190,12 +189,12 @@ QCoro::Task<> DashboardPageState::_loadDashboardStats()
     bool loaded = false;
     Value stats;
     try {
-        stats = co_await firstValue(service.getDashboardStatsStream(uid));
+        stats = co_await whileOpen(firstValue(service.getDashboardStatsStream(uid)));
         loaded = true;
     } catch (...) {
     }
     // A load for a user who has since signed out or changed is dropped.
-    if (!*alive || uid != this->uid())
+    if (uid != this->uid())
         co_return;
     if (loaded)
         m_dashboardStats = std::move(stats);
@@ -373,17 +372,16 @@ void DashboardPageState::expiredTick()
 
 QCoro::Task<> DashboardPageState::readAlerts(qint64 build)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     const QString uid = this->uid();
     // The alerts are about the month they are read in, whatever month the due date falls in.
     const QString period = rent::currentPeriod();
     FirestoreService service = firestore();
     std::vector<Value> alerts;
     try {
-        alerts = co_await service.getPaymentAlerts(uid);
+        alerts = co_await whileOpen(service.getPaymentAlerts(uid));
     } catch (...) {
     }
-    if (!*alive || build != m_build)
+    if (build != m_build)
         co_return;
     m_alerts = std::move(alerts);
     m_alertsPeriod = period;
@@ -392,17 +390,16 @@ QCoro::Task<> DashboardPageState::readAlerts(qint64 build)
 
 QCoro::Task<> DashboardPageState::readExpiring(qint64 build)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     const QString uid = this->uid();
     FirestoreService service = firestore();
     std::vector<ContractModel> active;
     bool read = false;
     try {
-        active = co_await firstValue(service.getActiveContractsStream(uid));
+        active = co_await whileOpen(firstValue(service.getActiveContractsStream(uid)));
         read = true;
     } catch (...) {
     }
-    if (!*alive || build != m_build)
+    if (build != m_build)
         co_return;
     std::vector<ContractModel> selected = read ? dashboard::expiringContracts(active, Clock::nowMs())
                                                : std::vector<ContractModel>{};
@@ -417,8 +414,8 @@ QCoro::Task<> DashboardPageState::readExpiring(qint64 build)
         propertyIds << c.propertyId();
         tenantIds << c.tenantId();
     }
-    NameLookup names = co_await _getContractsDetails(propertyIds, tenantIds);
-    if (!*alive || build != m_build)
+    NameLookup names = co_await whileOpen(_getContractsDetails(propertyIds, tenantIds));
+    if (build != m_build)
         co_return;
     m_expiringContracts = std::move(selected);
     m_expiringNames = std::move(names);
@@ -427,16 +424,15 @@ QCoro::Task<> DashboardPageState::readExpiring(qint64 build)
 
 QCoro::Task<> DashboardPageState::readExpired(qint64 build)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     const QString uid = this->uid();
     FirestoreService service = firestore();
     std::vector<ContractModel> expired;
     try {
-        expired = co_await service.getExpiredContracts(uid);
+        expired = co_await whileOpen(service.getExpiredContracts(uid));
     } catch (...) {
         expired.clear();
     }
-    if (!*alive || build != m_build)
+    if (build != m_build)
         co_return;
     m_expiredContracts = expired;
     if (expired.empty())
@@ -449,8 +445,8 @@ QCoro::Task<> DashboardPageState::readExpired(qint64 build)
         propertyIds << c.propertyId();
         tenantIds << c.tenantId();
     }
-    NameLookup names = co_await _getContractsDetails(propertyIds, tenantIds);
-    if (!*alive || build != m_build)
+    NameLookup names = co_await whileOpen(_getContractsDetails(propertyIds, tenantIds));
+    if (build != m_build)
         co_return;
     m_expiredNames = std::move(names);
     drawExpired();
@@ -460,7 +456,6 @@ QCoro::Task<> DashboardPageState::readActivity(qint64 build)
 {
     if (!m_dashboardStats)
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     QStringList propertyIds, tenantIds;
     for (const char *list : {"recentPayments", "recentContracts"}) {
         const Value records = m_dashboardStats->value(list, Value::array());
@@ -469,8 +464,8 @@ QCoro::Task<> DashboardPageState::readActivity(qint64 build)
             tenantIds << value::textOf(r, "tenantId");
         }
     }
-    NameLookup names = co_await _getContractsDetails(propertyIds, tenantIds);
-    if (!*alive || build != m_build)
+    NameLookup names = co_await whileOpen(_getContractsDetails(propertyIds, tenantIds));
+    if (build != m_build)
         co_return;
     m_activityNames = std::move(names);
     drawActivity();
@@ -544,12 +539,11 @@ QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList pro
 
 QCoro::Task<> DashboardPageState::push(QString screen, QVariantMap args)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     try {
-        const QVariant result = co_await navigator().push(screen, args);
+        const QVariant result = co_await whileOpen(navigator().push(screen, args));
         // A screen that changed something (a payment saved from an alert) returns true: the
         // dashboard reads its figures and sections again.
-        if (*alive && result.toBool())
+        if (result.toBool())
             refresh();
     } catch (...) {
         logLine(errorText(std::current_exception()));

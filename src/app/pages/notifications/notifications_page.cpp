@@ -138,17 +138,14 @@ void NotificationsPageState::markAllRead()
 
 QCoro::Task<> NotificationsPageState::markAll(QString uid)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
     const QString done = NotificationsTranslations::t(language(), QStringLiteral("markAllRead"));
     try {
-        co_await service.markAllNotificationsAsRead(uid);
-        if (*alive)
-            messenger->showSuccess(done);
+        co_await whileOpen(service.markAllNotificationsAsRead(uid));
+        messenger->showSuccess(done);
     } catch (...) {
-        if (*alive)
-            messenger->showError(QStringLiteral("Erreur: ") + ::errorText(std::current_exception()));
+        messenger->showError(QStringLiteral("Erreur: ") + ::errorText(std::current_exception()));
     }
 }
 

@@ -69,7 +69,7 @@ AppDialog {
                 Layout.fillWidth: true
                 implicitHeight: 40
                 contentItem: AppText {
-                    text: PaymentCalendar.monthTitle(picker.language, picker.shownYear, picker.shownMonth)
+                    text: DatePickerCalendar.monthTitle(picker.language, picker.shownYear, picker.shownMonth)
                     textStyle: "titleMedium"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -94,7 +94,7 @@ AppDialog {
             clip: true
             cellWidth: width / 3
             cellHeight: 44
-            model: PaymentCalendar.years(picker.firstDate, picker.lastDate)
+            model: DatePickerCalendar.years(picker.firstDate, picker.lastDate)
             // qmllint disable unqualified
             delegate: AbstractButton {
                 id: yearCell
@@ -126,7 +126,7 @@ AppDialog {
             rowSpacing: 2
             columnSpacing: 2
             Repeater {
-                model: PaymentCalendar.weekdays(picker.language)
+                model: DatePickerCalendar.weekdays(picker.language)
                 AppText {
                     required property var modelData
                     Layout.fillWidth: true
@@ -136,7 +136,7 @@ AppDialog {
                 }
             }
             Repeater {
-                model: PaymentCalendar.monthCells(picker.shownYear, picker.shownMonth, picker.firstDate, picker.lastDate)
+                model: DatePickerCalendar.monthCells(picker.shownYear, picker.shownMonth, picker.firstDate, picker.lastDate)
                 AbstractButton {
                     id: dayCell
                     required property var modelData

@@ -83,7 +83,6 @@ void AddEditPaymentPageState::start()
 
 QCoro::Task<> AddEditPaymentPageState::_loadData()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     const QString ownerId = uid();
     if (ownerId.isEmpty()) {
         logLine(QStringLiteral("❌ AddEditPaymentPage: authState.uid is null"));
@@ -95,9 +94,7 @@ QCoro::Task<> AddEditPaymentPageState::_loadData()
     try {
         logLine(QStringLiteral("📋 AddEditPaymentPage: Loading contracts for user ") + ownerId);
         const auto contractsSource = service.getActiveContractsStream(ownerId);
-        std::vector<ContractModel> contracts = co_await firstValue(contractsSource);
-        if (!*alive)
-            co_return;
+        std::vector<ContractModel> contracts = co_await whileOpen(firstValue(contractsSource));
         logLine(QStringLiteral("✅ AddEditPaymentPage: Loaded %1 contracts").arg(contracts.size()));
 
         QSet<QString> propertyIds, tenantIds;
@@ -106,13 +103,9 @@ QCoro::Task<> AddEditPaymentPageState::_loadData()
             tenantIds.insert(c.tenantId());
         }
         const auto propertiesSource = service.getPropertiesStream(ownerId);
-        const RecordList properties = co_await firstValue(propertiesSource);
-        if (!*alive)
-            co_return;
+        const RecordList properties = co_await whileOpen(firstValue(propertiesSource));
         const auto tenantsSource = service.getTenantsStream(ownerId);
-        const RecordList tenants = co_await firstValue(tenantsSource);
-        if (!*alive)
-            co_return;
+        const RecordList tenants = co_await whileOpen(firstValue(tenantsSource));
         QHash<QString, Value> propertyById, tenantById;
         for (const Value &p : properties)
             if (propertyIds.contains(value::textOf(p, "id")))
@@ -133,14 +126,12 @@ QCoro::Task<> AddEditPaymentPageState::_loadData()
         payments::PaidPeriods paid;
         try {
             const auto paymentsSource = service.getPaymentsStream(ownerId);
-            const std::vector<PaymentModel> all = co_await firstValue(paymentsSource);
+            const std::vector<PaymentModel> all = co_await whileOpen(firstValue(paymentsSource));
             for (const PaymentModel &p : all)
                 paid[p.contractId()].insert(p.period());
         } catch (...) {
             logLine(QStringLiteral("⚠️ AddEditPaymentPage: Could not load payments for contract status"));
         }
-        if (!*alive)
-            co_return;
 
         m_contracts = std::move(contracts);
         m_contractDetails = std::move(details);
@@ -169,21 +160,18 @@ QCoro::Task<> AddEditPaymentPageState::_loadData()
     } catch (...) {
         logLine(QStringLiteral("❌ AddEditPaymentPage: Error loading contracts: ") + errorText(std::current_exception()));
         logLine(QStringLiteral("Stack trace: unavailable"));
-        if (*alive) {
-            m_contracts.clear();
-            m_isLoading = false;
-            emit formChanged();
-        }
+        m_contracts.clear();
+        m_isLoading = false;
+        emit formChanged();
     }
 }
 
 QCoro::Task<> AddEditPaymentPageState::_loadPayment()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     const QString paymentId = m_paymentId;
     try {
-        const std::optional<RecordMap> payment = co_await firestore().getPayment(paymentId);
-        if (!payment || !*alive)
+        const std::optional<RecordMap> payment = co_await whileOpen(firestore().getPayment(paymentId));
+        if (!payment)
             co_return;
         const Value &p = *payment;
         const QString contractId = value::textOf(p, "contractId");
@@ -201,16 +189,12 @@ QCoro::Task<> AddEditPaymentPageState::_loadPayment()
         m_selectedPaymentMethod = method.isEmpty() ? std::nullopt : std::optional(method);
         m_notesText = value::textOf(p, "notes");
         emit formChanged();
-        co_await _loadData();
-        if (!*alive)
-            co_return;
+        co_await whileOpen(_loadData());
         m_isLoading = false;
         emit formChanged();
     } catch (...) {
-        if (*alive) {
-            m_isLoading = false;
-            emit formChanged();
-        }
+        m_isLoading = false;
+        emit formChanged();
     }
 }
 
@@ -310,7 +294,6 @@ void AddEditPaymentPageState::_updateAmountForContract(const std::optional<QStri
 
 QCoro::Task<> AddEditPaymentPageState::_checkDuplicatePayment()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     if (!m_selectedContractId || !m_selectedPeriod) {
         m_duplicateWarning.reset();
         emit formChanged();
@@ -321,9 +304,7 @@ QCoro::Task<> AddEditPaymentPageState::_checkDuplicatePayment()
         co_return;
     try {
         const auto source = firestore().getPaymentsStream(ownerId);
-        const std::vector<PaymentModel> all = co_await firstValue(source);
-        if (!*alive)
-            co_return;
+        const std::vector<PaymentModel> all = co_await whileOpen(firstValue(source));
         // Judged against the choice as it stands now, not as it stood when the read started.
         std::optional<QString> found;
         if (m_selectedContractId && m_selectedPeriod) {
@@ -531,9 +512,7 @@ QCoro::Task<> AddEditPaymentPageState::_savePayment()
         else
             co_await service.updatePayment(paymentId, fields);
         QCoro::Task<> rescheduling = reschedule(std::move(leases));
-        co_await std::move(rescheduling);
-        if (!*alive)
-            co_return;
+        co_await whileOpen(std::move(rescheduling));
         snacks.showSuccess(PaymentsTranslations::t(lang, editMode ? QStringLiteral("paymentUpdated")
                                                                   : QStringLiteral("paymentCreated")));
         m_isSaving = false;
@@ -581,9 +560,7 @@ QCoro::Task<> AddEditPaymentPageState::_deletePayment()
     try {
         co_await service.deletePayment(paymentId, ownerId);
         QCoro::Task<> rescheduling = reschedule(std::move(leases));
-        co_await std::move(rescheduling);
-        if (!*alive)
-            co_return;
+        co_await whileOpen(std::move(rescheduling));
         snacks.showSuccess(PaymentsTranslations::t(lang, QStringLiteral("paymentDeleted")));
         nav.pop(true);
     } catch (...) {

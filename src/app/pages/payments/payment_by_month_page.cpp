@@ -97,7 +97,6 @@ void PaymentByMonthPageState::chooseMonth(int year, int month, int day)
 
 QCoro::Task<> PaymentByMonthPageState::_loadPaymentsForPeriod()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     const QString ownerId = uid();
     if (ownerId.isEmpty()) {
         logLine(QStringLiteral("❌ PaymentByMonthPage: authState.uid is null"));
@@ -111,11 +110,11 @@ QCoro::Task<> PaymentByMonthPageState::_loadPaymentsForPeriod()
     const QString shownPeriod = period();
     logLine(QStringLiteral("📅 PaymentByMonthPage: Loading payments for period: ") + shownPeriod);
     try {
-        const Value data = co_await service.getPaymentsByPeriod(ownerId, shownPeriod, true);
+        const Value data = co_await whileOpen(service.getPaymentsByPeriod(ownerId, shownPeriod, true));
         logLine(QStringLiteral("✅ PaymentByMonthPage: Data loaded - paid: %1, unpaid: %2")
                     .arg(listOf(data, "paid").size())
                     .arg(listOf(data, "unpaid").size()));
-        if (!*alive || generation != m_generation)
+        if (generation != m_generation)
             co_return;
         m_paymentData = data;
         m_errorText.clear();
@@ -126,7 +125,7 @@ QCoro::Task<> PaymentByMonthPageState::_loadPaymentsForPeriod()
         const QString error = ::errorText(std::current_exception());
         logLine(QStringLiteral("❌ PaymentByMonthPage: Error loading payments: ") + error);
         logLine(QStringLiteral("Stack trace: unavailable"));
-        if (!*alive || generation != m_generation)
+        if (generation != m_generation)
             co_return;
         Value empty = Value::object();
         empty["paid"] = Value::array();

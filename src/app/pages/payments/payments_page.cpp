@@ -155,8 +155,8 @@ QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QStri
             auto lateTask = service.getLatePayments(ownerId);
             const fb::QuerySnapshot paid = co_await std::move(paidTask);
             const std::vector<Value> pending = co_await std::move(pendingTask);
-            const std::vector<Value> late = co_await std::move(lateTask);
-            if (!*alive || generation != m_generation)
+            const std::vector<Value> late = co_await whileOpen(std::move(lateTask));
+            if (generation != m_generation)
                 co_return;
             QVariantList cards;
             QSet<QString> pendingLeases;
@@ -282,15 +282,14 @@ QVariantMap PaymentsPageState::paidCard(const PaymentModel &payment, const std::
 
 QCoro::Task<> PaymentsPageState::openForm(QVariantMap args)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     QVariant result;
     try {
-        result = co_await navigator().push(QStringLiteral("AddEditPaymentPage"), args);
+        result = co_await whileOpen(navigator().push(QStringLiteral("AddEditPaymentPage"), args));
     } catch (...) {
         logLine(QStringLiteral("Cannot open AddEditPaymentPage: ") + errorText(std::current_exception()));
         co_return;
     }
-    if (*alive && result.toBool())
+    if (result.toBool())
         rebuild();
 }
 

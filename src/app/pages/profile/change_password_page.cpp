@@ -94,7 +94,6 @@ void ChangePasswordPageState::changePassword() { _changePassword(); }
 
 QCoro::Task<> ChangePasswordPageState::_changePassword()
 {
-    const auto alive = aliveFlag();
     // The button is disabled while a change runs; a press on its way starts nothing either.
     if (!container() || m_isLoading || !validate())
         co_return;
@@ -107,12 +106,10 @@ QCoro::Task<> ChangePasswordPageState::_changePassword()
     FirebaseAuthService service;
     std::exception_ptr failure;
     try {
-        co_await service.changePassword(current, replacement);
+        co_await whileOpen(service.changePassword(current, replacement));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive)
-        co_return;
     setLoading(false);
     if (failure) {
         snackBars->showError(errorText(failure));

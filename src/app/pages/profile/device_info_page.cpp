@@ -84,7 +84,6 @@ QVariantList DeviceInfoPageState::cards() const
 
 QCoro::Task<> DeviceInfoPageState::_loadDeviceInfo()
 {
-    const auto alive = aliveFlag();
     setLoading(true);
     const QString userId = uid();
     if (userId.isEmpty()) {
@@ -93,12 +92,8 @@ QCoro::Task<> DeviceInfoPageState::_loadDeviceInfo()
         co_return;
     }
     try {
-        Value info = co_await DeviceInfoService::getDeviceInfo();
-        if (!*alive)
-            co_return;
-        const std::optional<Value> record = co_await firestore().getUserDocument(userId);
-        if (!*alive)
-            co_return;
+        Value info = co_await whileOpen(DeviceInfoService::getDeviceInfo());
+        const std::optional<Value> record = co_await whileOpen(firestore().getUserDocument(userId));
         std::optional<Value> stored;
         if (record && record->is_object() && record->contains("device") && (*record)["device"].is_object())
             stored = (*record)["device"];
@@ -106,8 +101,6 @@ QCoro::Task<> DeviceInfoPageState::_loadDeviceInfo()
         m_storedDevice = std::move(stored);
         emit cardsChanged();
     } catch (...) {
-        if (!*alive)
-            co_return;
     }
     setLoading(false);
 }
@@ -116,7 +109,6 @@ void DeviceInfoPageState::refresh() { _refreshDeviceInfo(); }
 
 QCoro::Task<> DeviceInfoPageState::_refreshDeviceInfo()
 {
-    const auto alive = aliveFlag();
     if (!container() || m_refreshing)
         co_return;
     m_refreshing = true;
@@ -125,16 +117,10 @@ QCoro::Task<> DeviceInfoPageState::_refreshDeviceInfo()
     SnackBarMessenger *snackBars = &messenger();
     if (!userId.isEmpty()) {
         try {
-            co_await DeviceInfoService::writeDeviceInfo(userId, firestore());
-            if (!*alive)
-                co_return;
-            co_await _loadDeviceInfo();
-            if (!*alive)
-                co_return;
+            co_await whileOpen(DeviceInfoService::writeDeviceInfo(userId, firestore()));
+            co_await whileOpen(_loadDeviceInfo());
             snackBars->showSuccess(t(QStringLiteral("lastUpdated")));
         } catch (...) {
-            if (!*alive)
-                co_return;
             snackBars->showError(QStringLiteral("Erreur: ") + errorText(std::current_exception()));
         }
     }

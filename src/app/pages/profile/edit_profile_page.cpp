@@ -156,19 +156,14 @@ void EditProfilePageState::start()
 {
     if (!container())
         return;
-    QPointer<EditProfilePageState> self(this);
-    [](QPointer<EditProfilePageState> self) -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        co_await self->_loadUserProfile();
-        if (self)
-            self->_startEmailVerificationListener();
-    }(self);
+    [](EditProfilePageState *self) -> QCoro::Task<> {
+        co_await self->whileOpen(self->_loadUserProfile());
+        self->_startEmailVerificationListener();
+    }(this);
 }
 
 QCoro::Task<> EditProfilePageState::_loadUserProfile()
 {
-    const auto alive = aliveFlag();
     const QString userId = uid();
     if (userId.isEmpty() || !container()) {
         m_isLoading = false;
@@ -177,9 +172,7 @@ QCoro::Task<> EditProfilePageState::_loadUserProfile()
     }
     ProviderContainer *providers = container();
     try {
-        const std::optional<Value> doc = co_await firestore().getUserDocument(userId);
-        if (!*alive)
-            co_return;
+        const std::optional<Value> doc = co_await whileOpen(firestore().getUserDocument(userId));
         m_fullName = textAt(doc, "fullName").value_or(QString());
         m_email = textAt(doc, "email").value_or(QString());
         m_city = textAt(doc, "city").value_or(QString());
@@ -218,8 +211,6 @@ QCoro::Task<> EditProfilePageState::_loadUserProfile()
         emit loadingChanged();
         emit phoneReset(number.countryCode, number.nationalNumber);
     } catch (...) {
-        if (!*alive)
-            co_return;
         m_isLoading = false;
         emit loadingChanged();
     }
@@ -245,11 +236,10 @@ void EditProfilePageState::setVerified(bool verified)
 
 QCoro::Task<> EditProfilePageState::_checkEmailVerification()
 {
-    const auto alive = aliveFlag();
     if (!container())
         co_return;
-    const std::optional<bool> verified = co_await reloadedEmailVerified(container()->read(firebaseAuthServiceProvider));
-    if (*alive && verified)
+    const std::optional<bool> verified = co_await whileOpen(reloadedEmailVerified(container()->read(firebaseAuthServiceProvider)));
+    if (verified)
         setVerified(*verified);
 }
 
@@ -257,7 +247,6 @@ void EditProfilePageState::sendVerificationEmail() { _sendVerificationEmail(); }
 
 QCoro::Task<> EditProfilePageState::_sendVerificationEmail()
 {
-    const auto alive = aliveFlag();
     if (!container() || m_isSendingVerification)
         co_return;
     m_isSendingVerification = true;
@@ -268,14 +257,10 @@ QCoro::Task<> EditProfilePageState::_sendVerificationEmail()
         snackBars->showError(t(QStringLiteral("userNotAuthenticated")), true);
     } else {
         try {
-            co_await service.auth()->sendEmailVerification();
-            if (!*alive)
-                co_return;
+            co_await whileOpen(service.auth()->sendEmailVerification());
             snackBars->showSuccess(t(QStringLiteral("verificationEmailSent")), true);
             _startEmailVerificationListener();
         } catch (...) {
-            if (!*alive)
-                co_return;
             snackBars->showError(t(QStringLiteral("errorSendingVerification")) + QStringLiteral(": ") +
                                      errorText(std::current_exception()),
                                  true);
@@ -289,7 +274,6 @@ void EditProfilePageState::pickImage() { _pickImage(); }
 
 QCoro::Task<> EditProfilePageState::_pickImage()
 {
-    const auto alive = aliveFlag();
     if (!container())
         co_return;
     SnackBarMessenger *snackBars = &messenger();
@@ -297,15 +281,14 @@ QCoro::Task<> EditProfilePageState::_pickImage()
     try {
         ImagePicker picker(m_fileDialog);
         const double maxSize = ImagePicker::kSingleImageMaxSize;
-        file = co_await picker.pickImage(maxSize, maxSize, ImagePicker::kImageQuality);
+        file = co_await whileOpen(picker.pickImage(maxSize, maxSize, ImagePicker::kImageQuality));
     } catch (...) {
-        if (*alive)
-            snackBars->showError(t(QStringLiteral("errorPickingImage")) + QStringLiteral(": ") +
-                                     errorText(std::current_exception()),
-                                 true);
+        snackBars->showError(t(QStringLiteral("errorPickingImage")) + QStringLiteral(": ") +
+                                 errorText(std::current_exception()),
+                             true);
         co_return;
     }
-    if (!file || !*alive)
+    if (!file)
         co_return;
     m_pickedImage = file;
     m_profilePhotoUrl.reset();
@@ -315,14 +298,12 @@ QCoro::Task<> EditProfilePageState::_pickImage()
         co_return;
     StorageService storageService = storage();
     try {
-        co_await profile_photos::uploadPending(storageService, *file, userId);
-        if (*alive)
-            snackBars->showSuccess(t(QStringLiteral("photoUploaded")), true);
+        co_await whileOpen(profile_photos::uploadPending(storageService, *file, userId));
+        snackBars->showSuccess(t(QStringLiteral("photoUploaded")), true);
     } catch (...) {
-        if (*alive)
-            snackBars->showError(t(QStringLiteral("errorUploadingPhoto")) + QStringLiteral(": ") +
-                                     errorText(std::current_exception()),
-                                 true);
+        snackBars->showError(t(QStringLiteral("errorUploadingPhoto")) + QStringLiteral(": ") +
+                                 errorText(std::current_exception()),
+                             true);
     }
 }
 
@@ -447,16 +428,14 @@ QCoro::Task<> EditProfilePageState::_saveProfile()
             snackBars->show(uploading);
             std::exception_ptr uploadFailure;
             try {
-                photoUrl = co_await storageService.uploadProfilePhoto(*pickedImage, userId);
+                photoUrl = co_await whileOpen(storageService.uploadProfilePhoto(*pickedImage, userId));
             } catch (...) {
                 uploadFailure = std::current_exception();
             }
             if (uploadFailure) {
-                if (*alive) {
-                    snackBars->showError(EditProfileTranslations::t(lang, QStringLiteral("errorUpdatingPhoto")) +
-                                         QStringLiteral(": ") + errorText(uploadFailure));
-                    setSaving(false);
-                }
+                snackBars->showError(EditProfileTranslations::t(lang, QStringLiteral("errorUpdatingPhoto")) +
+                                     QStringLiteral(": ") + errorText(uploadFailure));
+                setSaving(false);
                 co_return;
             }
             co_await profile_photos::deletePending(storageService, userId);
@@ -468,7 +447,7 @@ QCoro::Task<> EditProfilePageState::_saveProfile()
             co_await languageNotifier.setLanguage(savedLanguage);
         if (savedCurrency != currencyNotifier.currency())
             co_await currencyNotifier.setCurrency(savedCurrency);
-        co_await authNotifier->reloadUserData();
+        co_await whileOpen(authNotifier->reloadUserData());
     } catch (...) {
         failure = std::current_exception();
     }

@@ -108,7 +108,6 @@ void ProfilePageState::setAdminFlags(const std::optional<Value> &record)
 
 QCoro::Task<> ProfilePageState::_loadUserProfile()
 {
-    const auto alive = aliveFlag();
     const QString userId = uid();
     if (userId.isEmpty()) {
         m_loading = false;
@@ -116,14 +115,10 @@ QCoro::Task<> ProfilePageState::_loadUserProfile()
         co_return;
     }
     try {
-        std::optional<Value> record = co_await firestore().getUserDocument(userId);
-        if (!*alive)
-            co_return;
+        std::optional<Value> record = co_await whileOpen(firestore().getUserDocument(userId));
         m_record = std::move(record);
         setAdminFlags(m_record);
     } catch (...) {
-        if (!*alive)
-            co_return;
     }
     m_loading = false;
     emit recordChanged();
@@ -131,19 +126,16 @@ QCoro::Task<> ProfilePageState::_loadUserProfile()
 
 QCoro::Task<> ProfilePageState::_checkEmailVerification()
 {
-    const auto alive = aliveFlag();
     if (!container())
         co_return;
     FirebaseAuthService &service = container()->read(firebaseAuthServiceProvider);
     if (!service.currentUser())
         co_return;
     try {
-        co_await service.auth()->reload();
+        co_await whileOpen(service.auth()->reload());
     } catch (...) {
         co_return; // the next check tries again
     }
-    if (!*alive)
-        co_return;
     const std::optional<fb::User> user = service.currentUser();
     if (!user)
         co_return;
@@ -230,18 +222,15 @@ void ProfilePageState::openAdmin() { _openAdmin(); }
 
 QCoro::Task<> ProfilePageState::_openAdmin()
 {
-    const auto alive = aliveFlag();
     const QString userId = uid();
     if (userId.isEmpty() || !container())
         co_return;
     std::optional<Value> record;
     try {
-        record = co_await firestore().getUserDocument(userId);
+        record = co_await whileOpen(firestore().getUserDocument(userId));
     } catch (...) {
         co_return;
     }
-    if (!*alive)
-        co_return;
     setAdminFlags(record);
     // Someone demoted meanwhile does not reach the console.
     if (showAdminEntry())
@@ -259,14 +248,13 @@ QCoro::Task<> ProfilePageState::_pickProfileImage()
     try {
         ImagePicker picker(m_fileDialog);
         const double maxSize = ImagePicker::kSingleImageMaxSize;
-        file = co_await picker.pickImage(maxSize, maxSize, ImagePicker::kImageQuality);
+        file = co_await whileOpen(picker.pickImage(maxSize, maxSize, ImagePicker::kImageQuality));
     } catch (...) {
-        if (*alive)
-            messenger().showError(t(QStringLiteral("errorPickingImage")) + QStringLiteral(": ") +
-                                  errorText(std::current_exception()));
+        messenger().showError(t(QStringLiteral("errorPickingImage")) + QStringLiteral(": ") +
+                              errorText(std::current_exception()));
         co_return;
     }
-    if (!file || !*alive)
+    if (!file)
         co_return;
     const QString userId = uid();
     if (userId.isEmpty())
@@ -285,9 +273,7 @@ QCoro::Task<> ProfilePageState::_pickProfileImage()
         const QString url = co_await storageService.uploadProfilePhoto(*file, userId);
         Value changes = Value::object();
         changes["profilePhotoUrl"] = url.toStdString();
-        co_await firestoreService.updateUserDocument(userId, changes);
-        if (!*alive)
-            co_return;
+        co_await whileOpen(firestoreService.updateUserDocument(userId, changes));
         if (m_record && m_record->is_object()) {
             (*m_record)["profilePhotoUrl"] = url.toStdString();
             emit recordChanged();
@@ -338,7 +324,7 @@ QCoro::Task<> ProfilePageState::_selectCurrency(QString code)
             changes["preferences.currency"] = code.toStdString();
             co_await firestore().updateUserDocument(userId, changes);
         }
-        co_await currencyNotifier.setCurrency(code);
+        co_await whileOpen(currencyNotifier.setCurrency(code));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -357,7 +343,6 @@ void ProfilePageState::logout() { _logout(); }
 
 QCoro::Task<> ProfilePageState::_logout()
 {
-    const auto alive = aliveFlag();
     if (!container() || m_loggingOut)
         co_return;
     ProviderContainer *providers = container();
@@ -365,13 +350,11 @@ QCoro::Task<> ProfilePageState::_logout()
     emit busyChanged();
     bool failed = false;
     try {
-        co_await auth().logout();
+        co_await whileOpen(auth().logout());
     } catch (...) {
         failed = true;
     }
     // The sign-out may already have replaced the home screen with the sign-in screen.
-    if (!*alive)
-        co_return;
     m_loggingOut = false;
     emit busyChanged();
     if (!failed)

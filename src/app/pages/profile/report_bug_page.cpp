@@ -99,7 +99,6 @@ void ReportBugPageState::submit() { _submitBug(); }
 
 QCoro::Task<> ReportBugPageState::_submitBug()
 {
-    const auto alive = aliveFlag();
     if (!container() || m_submitting || m_sent)
         co_return;
     m_validated = true;
@@ -116,12 +115,10 @@ QCoro::Task<> ReportBugPageState::_submitBug()
     const QString lang = language();
     Navigator *routes = &navigator();
     try {
-        const QString id = co_await firestore().reportBug(*user.uid, user.email.value_or(QString()),
+        const QString id = co_await whileOpen(firestore().reportBug(*user.uid, user.email.value_or(QString()),
                                                          user.fullName.value_or(QString()), m_category,
-                                                         m_subject.trimmed(), m_description.trimmed());
+                                                         m_subject.trimmed(), m_description.trimmed()));
         Q_UNUSED(id);
-        if (!*alive)
-            co_return;
         // The store may answer at once; the form stays busy and refuses sends while the page leaves.
         m_sent = true;
         snackBars->showSuccess(ReportBugTranslations::t(lang, QStringLiteral("submitted")));
@@ -130,8 +127,6 @@ QCoro::Task<> ReportBugPageState::_submitBug()
     } catch (...) {
         const QString error = errorText(std::current_exception());
         logLine(QStringLiteral("❌ ReportBugPage: Error submitting bug: ") + error);
-        if (!*alive)
-            co_return;
         snackBars->showError(ReportBugTranslations::t(lang, QStringLiteral("errorSubmitting")) +
                              QStringLiteral(": ") + error);
     }

@@ -123,7 +123,6 @@ void TutorialsPageState::openVideo(int index)
 
 QCoro::Task<> TutorialsPageState::_openVideo(QString link)
 {
-    const auto alive = aliveFlag();
     if (!container())
         co_return;
     SnackBarMessenger *snackBars = &messenger();
@@ -140,8 +139,7 @@ QCoro::Task<> TutorialsPageState::_openVideo(QString link)
     } catch (...) {
         logLine(QStringLiteral("❌ TutorialsPage: Error opening video: ") + errorText(std::current_exception()));
     }
-    if (*alive)
-        snackBars->showError(t(QStringLiteral("errorOpeningVideo")));
+    snackBars->showError(t(QStringLiteral("errorOpeningVideo")));
 }
 
 void TutorialsPageState::close()

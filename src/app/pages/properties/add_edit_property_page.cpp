@@ -207,18 +207,15 @@ QCoro::Task<> AddEditPropertyPageState::_loadProperty()
 {
     if (!container())
         co_return;
-    auto alive = aliveFlag();
     auto service = container()->readShared(firestoreServiceProvider);
     const QString id = m_propertyId;
     std::optional<Value> record;
     bool failed = false;
     try {
-        record = co_await service->getProperty(id);
+        record = co_await whileOpen(service->getProperty(id));
     } catch (...) {
         failed = true;
     }
-    if (!*alive)
-        co_return;
     if (record) {
         fillFrom(*record);
         m_loaded = *record;
@@ -371,19 +368,17 @@ void AddEditPropertyPageState::pickImages()
 
 QCoro::Task<> AddEditPropertyPageState::_pickImages()
 {
-    auto alive = aliveFlag();
     ImagePicker picker(m_fileDialog);
     QStringList files;
     try {
         const double maxSize = ImagePicker::kMultiImageMaxSize;
-        files = co_await picker.pickMultiImage(maxSize, maxSize, ImagePicker::kImageQuality);
+        files = co_await whileOpen(picker.pickMultiImage(maxSize, maxSize, ImagePicker::kImageQuality));
     } catch (...) {
         const QString error = errorText(std::current_exception());
-        if (*alive)
-            showError(t(QStringLiteral("errorPickingImage")) + QStringLiteral(": ") + error);
+        showError(t(QStringLiteral("errorPickingImage")) + QStringLiteral(": ") + error);
         co_return;
     }
-    if (!*alive || files.isEmpty())
+    if (files.isEmpty())
         co_return;
     m_newPhotos << files;
     emit photosChanged();
@@ -460,13 +455,14 @@ QCoro::Task<> AddEditPropertyPageState::_saveProperty()
         job.keptCurrency = value::textOf(*m_loaded, "currency");
     job.reloadPhotos = !creating && !m_loaded;
 
+    // Not dropped when the screen closes: the copies uploaded meanwhile are removed all the same.
     const SaveOutcome outcome = co_await storeProperty(job);
     // The photos are stored under the property's own id now: the temporary copies go.
     QStringList temporary = outcome.temporaryObjects;
     if (*alive)
         temporary = m_temporaryObjects + temporary;
     if (!temporary.isEmpty() && !outcome.error)
-        co_await property_photos::removeObjects(temporary);
+        co_await whileOpen(property_photos::removeObjects(temporary));
     if (!*alive)
         co_return;
     m_createdId = outcome.createdId;

@@ -170,8 +170,7 @@ QCoro::Task<> PropertiesPageState::openRoute(QString screen, QVariantMap args)
 {
     if (!container())
         co_return;
-    auto alive = aliveFlag();
-    const QVariant result = co_await navigator().push(screen, args);
-    if (*alive && result.toBool() == true && result.typeId() == QMetaType::Bool)
+    const QVariant result = co_await whileOpen(navigator().push(screen, args));
+    if (result.toBool() == true && result.typeId() == QMetaType::Bool)
         subscribe();
 }

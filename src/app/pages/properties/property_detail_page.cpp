@@ -136,11 +136,10 @@ QCoro::Task<> PropertyDetailPageState::_editProperty()
 {
     if (!container())
         co_return;
-    auto alive = aliveFlag();
     const QString screen = QStringLiteral("AddEditPropertyPage");
     const QVariantMap args{{QStringLiteral("propertyId"), m_propertyId}};
-    const QVariant result = co_await navigator().push(screen, args);
-    if (*alive && result.typeId() == QMetaType::Bool && result.toBool())
+    const QVariant result = co_await whileOpen(navigator().push(screen, args));
+    if (result.typeId() == QMetaType::Bool && result.toBool())
         subscribe();
 }
 
@@ -167,7 +166,7 @@ QCoro::Task<> PropertyDetailPageState::_deleteProperty()
     std::exception_ptr failure;
     try {
         const std::optional<Value> record = co_await service->getProperty(propertyId);
-        co_await property_removal::removeProperty(service, propertyId, owner, record.value_or(Value()), language);
+        co_await whileOpen(property_removal::removeProperty(service, propertyId, owner, record.value_or(Value()), language));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -42,9 +42,7 @@ QCoro::Task<> SettingsPageState::_loadNotificationPreferences()
     try {
         const bool push = co_await preferences->getPushNotifications();
         const bool email = co_await preferences->getEmailNotifications();
-        const bool sms = co_await preferences->getSmsNotifications();
-        if (!*alive)
-            co_return;
+        const bool sms = co_await whileOpen(preferences->getSmsNotifications());
         m_push = push;
         m_email = email;
         m_sms = sms;
@@ -136,7 +134,7 @@ QCoro::Task<> SettingsPageState::_exportData(QString format)
         } else if (format == QLatin1String("excel")) {
             path = co_await service->exportAsExcel(userId);
         } else {
-            const QString json = co_await service->exportAsJson(userId);
+            const QString json = co_await whileOpen(service->exportAsJson(userId));
             path = _writeJsonExport(json);
         }
         if (!QFileInfo::exists(path))
@@ -148,9 +146,7 @@ QCoro::Task<> SettingsPageState::_exportData(QString format)
         m_sharedFile = path;
         emit sharedFileChanged();
         Completer<> done = m_shareDone;
-        co_await done;
-        if (!*alive)
-            co_return;
+        co_await whileOpen(done);
         messenger().showSuccess(t(QStringLiteral("exportSuccess")), false, kExportSuccessMs);
         co_return;
     } catch (...) {
@@ -231,18 +227,17 @@ void SettingsPageState::shareShowInFolder()
 
 QCoro::Task<> SettingsPageState::showSharedFolder()
 {
-    const auto alive = aliveFlag();
     auto sheet = container()->readShared(shareSheetProvider);
     const QString file = m_sharedFile;
     setShareBusy(true);
     std::exception_ptr failure;
     try {
-        co_await sheet->showInFolder(file);
+        co_await whileOpen(sheet->showInFolder(file));
     } catch (...) {
         failure = std::current_exception();
     }
     // Green only once the file manager started; red with the folder when none did.
-    if (*alive && m_sharedFile == file)
+    if (m_sharedFile == file)
         endShare(failure);
 }
 
@@ -254,17 +249,16 @@ void SettingsPageState::shareSaveCopy()
 
 QCoro::Task<> SettingsPageState::saveSharedCopy()
 {
-    const auto alive = aliveFlag();
     auto sheet = container()->readShared(shareSheetProvider);
     const QString file = m_sharedFile;
     setShareBusy(true);
     std::exception_ptr failure;
     try {
-        co_await sheet->saveCopy(file);
+        co_await whileOpen(sheet->saveCopy(file));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (*alive && m_sharedFile == file)
+    if (m_sharedFile == file)
         endShare(failure);
 }
 
@@ -278,19 +272,16 @@ void SettingsPageState::backup()
 
 QCoro::Task<> SettingsPageState::_backupData()
 {
-    const auto alive = aliveFlag();
     const QString userId = uid();
     auto service = container()->readShared(exportServiceProvider);
     m_backingUp = true;
     emit backingUpChanged();
     bool ok = false;
     try {
-        co_await service->backupToCloud(userId);
+        co_await whileOpen(service->backupToCloud(userId));
         ok = true;
     } catch (...) {
     }
-    if (!*alive)
-        co_return;
     if (ok)
         messenger().showSuccess(t(QStringLiteral("backupSuccess")));
     else
@@ -326,7 +317,7 @@ QCoro::Task<> SettingsPageState::_resetSettings()
         co_await preferences->clearAllPreferences();
         co_await preferences->setPushNotifications(true);
         co_await preferences->setEmailNotifications(true);
-        co_await preferences->setSmsNotifications(false);
+        co_await whileOpen(preferences->setSmsNotifications(false));
         ok = true;
     } catch (...) {
     }

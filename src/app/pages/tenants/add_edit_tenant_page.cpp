@@ -73,39 +73,28 @@ void AddEditTenantPageState::setSaving(bool saving)
 
 QCoro::Task<> AddEditTenantPageState::_loadProperties()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     const QString ownerId = uid();
     if (ownerId.isEmpty()) {
         setLoading(false);
         co_return;
     }
     try {
-        std::vector<Value> properties = co_await firestore().getProperties(ownerId);
-        if (!*alive)
-            co_return;
-        co_await _loadPropertyAssignments(ownerId);
-        if (!*alive)
-            co_return;
+        std::vector<Value> properties = co_await whileOpen(firestore().getProperties(ownerId));
+        co_await whileOpen(_loadPropertyAssignments(ownerId));
         if (editing())
-            co_await _loadActiveLease(ownerId);
-        if (!*alive)
-            co_return;
+            co_await whileOpen(_loadActiveLease(ownerId));
         m_properties = std::move(properties);
         emit propertiesChanged();
         setLoading(false);
     } catch (...) {
-        if (*alive)
-            setLoading(false);
+        setLoading(false);
     }
 }
 
 QCoro::Task<> AddEditTenantPageState::_loadPropertyAssignments(QString ownerId)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     try {
-        const std::vector<Value> tenants = co_await firestore().getTenants(ownerId);
-        if (!*alive)
-            co_return;
+        const std::vector<Value> tenants = co_await whileOpen(firestore().getTenants(ownerId));
         QHash<QString, QString> assignments;
         for (const Value &tenant : tenants) {
             const QString propertyId = value::textOf(tenant, "propertyId");
@@ -123,13 +112,10 @@ QCoro::Task<> AddEditTenantPageState::_loadPropertyAssignments(QString ownerId)
 
 QCoro::Task<> AddEditTenantPageState::_loadActiveLease(QString ownerId)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     std::vector<ContractModel> leases;
     try {
-        leases = co_await tenants::activeLeasesOf(firestore(), ownerId, m_tenantId);
+        leases = co_await whileOpen(tenants::activeLeasesOf(firestore(), ownerId, m_tenantId));
     } catch (...) {
-        if (!*alive)
-            co_return;
         // Not knowing whether a lease holds the tenant, the form keeps the property it has.
         logLine(QStringLiteral("Erreur lors du chargement du bail actif: ") + errorText(std::current_exception()));
         m_leaseLockUnknown = true;
@@ -137,7 +123,7 @@ QCoro::Task<> AddEditTenantPageState::_loadActiveLease(QString ownerId)
         emit propertiesChanged();
         co_return;
     }
-    if (!*alive || leases.empty())
+    if (leases.empty())
         co_return;
     m_leasePropertyId = leases.front().propertyId();
     emit propertiesChanged();
@@ -145,11 +131,8 @@ QCoro::Task<> AddEditTenantPageState::_loadActiveLease(QString ownerId)
 
 QCoro::Task<> AddEditTenantPageState::_loadTenant()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     try {
-        const std::optional<Value> tenant = co_await firestore().getTenant(m_tenantId);
-        if (!*alive)
-            co_return;
+        const std::optional<Value> tenant = co_await whileOpen(firestore().getTenant(m_tenantId));
         if (!tenant) {
             // Nothing to change: the form stays empty.
             setLoading(false);
@@ -167,22 +150,17 @@ QCoro::Task<> AddEditTenantPageState::_loadTenant()
         emit fieldsChanged();
         emit propertiesChanged();
         emit photoChanged();
-        co_await _loadProperties();
-        if (!*alive)
-            co_return;
+        co_await whileOpen(_loadProperties());
         if (m_selectedProperty && !m_selectedProperty->isEmpty())
-            co_await _checkPropertyAssignment(m_selectedProperty);
-        if (*alive)
-            setLoading(false);
+            co_await whileOpen(_checkPropertyAssignment(m_selectedProperty));
+        setLoading(false);
     } catch (...) {
-        if (*alive)
-            setLoading(false);
+        setLoading(false);
     }
 }
 
 QCoro::Task<> AddEditTenantPageState::_checkPropertyAssignment(std::optional<QString> propertyId)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     if (!propertyId || propertyId->isEmpty()) {
         m_assignmentWarning.reset();
         emit propertiesChanged();
@@ -193,9 +171,7 @@ QCoro::Task<> AddEditTenantPageState::_checkPropertyAssignment(std::optional<QSt
         co_return;
     const std::optional<QString> excluded = editing() ? std::optional<QString>(m_tenantId) : std::nullopt;
     const std::optional<Value> answer =
-        co_await firestore().getTenantAssignedToProperty(ownerId, *propertyId, excluded);
-    if (!*alive)
-        co_return;
+        co_await whileOpen(firestore().getTenantAssignedToProperty(ownerId, *propertyId, excluded));
     if (answer) {
         const std::optional<QString> name = value::textAt(*answer, "tenantName");
         m_assignmentWarning = QStringLiteral("Ce bien est déjà assigné à ") + name.value_or(QStringLiteral("un locataire"));
@@ -281,13 +257,10 @@ void AddEditTenantPageState::chooseProperty(int index)
 
 QCoro::Task<> AddEditTenantPageState::_chooseProperty(std::optional<QString> propertyId)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     if (!propertyId) {
         m_assignmentWarning.reset();
     } else {
-        co_await _checkPropertyAssignment(propertyId);
-        if (!*alive)
-            co_return;
+        co_await whileOpen(_checkPropertyAssignment(propertyId));
     }
     m_selectedProperty = propertyId;
     emit propertiesChanged();
@@ -359,19 +332,17 @@ void AddEditTenantPageState::pickImage()
 
 QCoro::Task<> AddEditTenantPageState::_pickImage()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     ImagePicker picker(m_fileDialog);
     try {
         const double maxSize = ImagePicker::kSingleImageMaxSize;
-        const std::optional<QString> file = co_await picker.pickImage(maxSize, maxSize, ImagePicker::kImageQuality);
-        if (!*alive || !file)
+        const std::optional<QString> file = co_await whileOpen(picker.pickImage(maxSize, maxSize, ImagePicker::kImageQuality));
+        if (!file)
             co_return;
         m_pickedPhoto = *file;
         m_showStoredPhoto = false;
         emit photoChanged();
     } catch (...) {
-        if (*alive)
-            showError(t(QStringLiteral("errorPickingImage")) + QStringLiteral(": ") + errorText(std::current_exception()));
+        showError(t(QStringLiteral("errorPickingImage")) + QStringLiteral(": ") + errorText(std::current_exception()));
     }
 }
 
@@ -412,7 +383,7 @@ QCoro::Task<> AddEditTenantPageState::_saveTenant()
         if (creating)
             co_await firestoreService.createTenant(ownerId, fields);
         else
-            co_await firestoreService.updateTenant(tenantId, fields);
+            co_await whileOpen(firestoreService.updateTenant(tenantId, fields));
     } catch (...) {
         error = std::current_exception();
     }

@@ -46,21 +46,16 @@ void TenantDetailPageState::start()
 
 QCoro::Task<> TenantDetailPageState::_loadTenantDetails()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     m_loading = true;
     emit detailsChanged();
     try {
         const QString tenantId = m_tenantId;
-        const std::optional<Value> tenant = co_await firestore().getTenant(tenantId);
-        if (!*alive)
-            co_return;
+        const std::optional<Value> tenant = co_await whileOpen(firestore().getTenant(tenantId));
         if (tenant) {
             std::optional<Value> property;
             const QString propertyId = value::textOf(*tenant, "propertyId");
             if (!propertyId.isEmpty()) {
-                property = co_await firestore().getProperty(propertyId);
-                if (!*alive)
-                    co_return;
+                property = co_await whileOpen(firestore().getProperty(propertyId));
             }
             m_tenant = tenant;
             m_property = property;
@@ -68,8 +63,6 @@ QCoro::Task<> TenantDetailPageState::_loadTenantDetails()
         m_loading = false;
         emit detailsChanged();
     } catch (...) {
-        if (!*alive)
-            co_return;
         m_loading = false;
         emit detailsChanged();
         showError(t(QStringLiteral("errorLoadingTenants")) + QStringLiteral(": ") + errorText(std::current_exception()));
@@ -131,18 +124,17 @@ void TenantDetailPageState::edit()
 
 QCoro::Task<> TenantDetailPageState::_edit()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     QVariant result;
     try {
         const QString screen = QStringLiteral("AddEditTenantPage");
         const QVariantMap args{{QStringLiteral("tenantId"), m_tenantId}};
-        result = co_await navigator().push(screen, args);
+        result = co_await whileOpen(navigator().push(screen, args));
     } catch (...) {
         logLine(QStringLiteral("Cannot open AddEditTenantPage: ") + errorText(std::current_exception()));
         co_return;
     }
-    if (*alive && result.toBool())
-        co_await _loadTenantDetails();
+    if (result.toBool())
+        co_await whileOpen(_loadTenantDetails());
 }
 
 void TenantDetailPageState::answerDelete(bool confirmed)
@@ -171,7 +163,7 @@ QCoro::Task<> TenantDetailPageState::_deleteTenant()
         const std::vector<ContractModel> leases = co_await tenants::activeLeasesOf(service, ownerId, tenantId);
         if (!leases.empty())
             throw PlainException(refusal);
-        co_await service.deleteTenant(tenantId, ownerId);
+        co_await whileOpen(service.deleteTenant(tenantId, ownerId));
     } catch (...) {
         error = std::current_exception();
     }

@@ -25,12 +25,9 @@ void TenantSummaryPageState::start()
 
 QCoro::Task<> TenantSummaryPageState::load()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     try {
         const QString tenantId = m_tenantId;
-        const std::optional<Value> record = co_await firestore().getTenant(tenantId);
-        if (!*alive)
-            co_return;
+        const std::optional<Value> record = co_await whileOpen(firestore().getTenant(tenantId));
         if (!record) {
             m_status = QStringLiteral("missing");
             emit summaryChanged();
@@ -44,12 +41,10 @@ QCoro::Task<> TenantSummaryPageState::load()
         if (!propertyId.isEmpty()) {
             // A property that cannot be read costs only its address: the row shows its id.
             try {
-                property = co_await firestore().getProperty(propertyId);
+                property = co_await whileOpen(firestore().getProperty(propertyId));
             } catch (...) {
                 propertyUnread = true;
             }
-            if (!*alive)
-                co_return;
         }
         m_fullName = tenant.fullName();
         m_email = tenant.email().value_or(QString());
@@ -61,8 +56,6 @@ QCoro::Task<> TenantSummaryPageState::load()
                         : QString();
         m_status = QStringLiteral("shown");
     } catch (...) {
-        if (!*alive)
-            co_return;
         m_status = QStringLiteral("error");
     }
     emit summaryChanged();

@@ -44,16 +44,14 @@ void TenantsPageState::setSearchText(const QString &text)
 
 void TenantsPageState::refresh()
 {
-    [](QPointer<TenantsPageState> self) -> QCoro::Task<> {
-        co_await self->_loadTenants();
-        if (self)
-            emit self->refreshed();
+    [](TenantsPageState *self) -> QCoro::Task<> {
+        co_await self->whileOpen(self->_loadTenants());
+        emit self->refreshed();
     }(this);
 }
 
 QCoro::Task<> TenantsPageState::_loadTenants()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     const QString ownerId = uid();
     if (ownerId.isEmpty()) {
         m_loading = false;
@@ -62,19 +60,13 @@ QCoro::Task<> TenantsPageState::_loadTenants()
     }
     std::vector<Value> tenants;
     try {
-        tenants = co_await firestore().getTenants(ownerId);
-        if (!*alive)
-            co_return;
-        co_await _loadTenantPaymentInfo(ownerId);
+        tenants = co_await whileOpen(firestore().getTenants(ownerId));
+        co_await whileOpen(_loadTenantPaymentInfo(ownerId));
     } catch (...) {
-        if (*alive) {
-            m_loading = false;
-            emit tenantsChanged();
-        }
+        m_loading = false;
+        emit tenantsChanged();
         co_return;
     }
-    if (!*alive)
-        co_return;
     m_tenants = std::move(tenants);
     m_loading = false;
     emit tenantsChanged();
@@ -82,15 +74,10 @@ QCoro::Task<> TenantsPageState::_loadTenants()
 
 QCoro::Task<> TenantsPageState::_loadTenantPaymentInfo(QString ownerId)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     try {
         Stream<std::vector<ContractModel>> leasesStream = firestore().getActiveContractsStream(ownerId);
-        const std::vector<ContractModel> leases = co_await firstValue(leasesStream);
-        if (!*alive)
-            co_return;
-        const QSet<QString> unpaid = co_await tenants::unpaidLeaseIds(firestore(), ownerId, leases);
-        if (!*alive)
-            co_return;
+        const std::vector<ContractModel> leases = co_await whileOpen(firstValue(leasesStream));
+        const QSet<QString> unpaid = co_await whileOpen(tenants::unpaidLeaseIds(firestore(), ownerId, leases));
 
         const QDateTime now = Clock::now();
         const QDate today = now.date();
@@ -184,16 +171,15 @@ QString TenantsPageState::countText() const
 
 QCoro::Task<> TenantsPageState::openAndReload(QString screen, QVariantMap args)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
     QVariant result;
     try {
-        result = co_await navigator().push(screen, args);
+        result = co_await whileOpen(navigator().push(screen, args));
     } catch (...) {
         logLine(QStringLiteral("Cannot open ") + screen + QStringLiteral(": ") + errorText(std::current_exception()));
         co_return;
     }
-    if (*alive && result.toBool())
-        co_await _loadTenants();
+    if (result.toBool())
+        co_await whileOpen(_loadTenants());
 }
 
 void TenantsPageState::openTenant(const QString &tenantId)

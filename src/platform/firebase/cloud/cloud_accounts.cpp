@@ -456,9 +456,9 @@ QCoro::Task<QString> CloudAccounts::verifyPasswordResetCode(QString code)
     Value body = Value::object();
     body["oobCode"] = json(code);
     const Value reply = co_await callAccounts(QStringLiteral("resetPassword"), body);
-    if (text(reply, "requestType") != QLatin1String("PASSWORD_RESET"))
+    if (value::textOf(reply, "requestType") != QLatin1String("PASSWORD_RESET"))
         throw errorFor(QStringLiteral("INVALID_OOB_CODE"));
-    co_return text(reply, "email");
+    co_return value::textOf(reply, "email");
 }
 
 QCoro::Task<QString> CloudAccounts::idToken(bool forceRefresh)

@@ -6,8 +6,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-// The calendar arithmetic of the payment screens' date picker, so that the view only lays it out.
-class PaymentCalendar : public QObject {
+// The calendar arithmetic of the date pickers (payments, leases), so that the views only lay it out.
+class DatePickerCalendar : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

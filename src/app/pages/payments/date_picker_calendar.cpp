@@ -1,4 +1,4 @@
-#include "payment_calendar.h"
+#include "date_picker_calendar.h"
 
 #include <QLocale>
 
@@ -13,7 +13,7 @@ QLocale localeOf(const QString &language)
 }
 } // namespace
 
-QVariantList PaymentCalendar::monthCells(int year, int month, const QString &firstIso, const QString &lastIso) const
+QVariantList DatePickerCalendar::monthCells(int year, int month, const QString &firstIso, const QString &lastIso) const
 {
     const QDate first = QDate::fromString(firstIso, Qt::ISODate);
     const QDate last = QDate::fromString(lastIso, Qt::ISODate);
@@ -30,12 +30,12 @@ QVariantList PaymentCalendar::monthCells(int year, int month, const QString &fir
     return cells;
 }
 
-QString PaymentCalendar::monthTitle(const QString &language, int year, int month) const
+QString DatePickerCalendar::monthTitle(const QString &language, int year, int month) const
 {
     return localeOf(language).toString(QDate(year, month, 1), QStringLiteral("MMMM yyyy"));
 }
 
-QStringList PaymentCalendar::weekdays(const QString &language) const
+QStringList DatePickerCalendar::weekdays(const QString &language) const
 {
     QStringList names;
     const QLocale locale = localeOf(language);
@@ -44,7 +44,7 @@ QStringList PaymentCalendar::weekdays(const QString &language) const
     return names;
 }
 
-QVariantList PaymentCalendar::years(const QString &firstIso, const QString &lastIso) const
+QVariantList DatePickerCalendar::years(const QString &firstIso, const QString &lastIso) const
 {
     const QDate first = QDate::fromString(firstIso, Qt::ISODate);
     const QDate last = QDate::fromString(lastIso, Qt::ISODate);
