@@ -804,6 +804,51 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
         });
     }
 
+    // The rows at `paths` in one statement, in the paths' order; missing ones as missing documents.
+    std::vector<std::shared_ptr<DocumentData>> loadRows(const std::vector<QString> &paths)
+    {
+        Value keys = Value::array();
+        for (const QString &path : paths)
+            keys.push_back(Value::array({Value(collectionOf(path).toStdString()), Value(idOf(path).toStdString())}));
+        Stmt s = prepare("SELECT collection, id, data, version FROM documents WHERE (collection, id) IN "
+                         "(SELECT value ->> 0, value ->> 1 FROM json_each(?1))");
+        s.bind(1, keys.dump());
+        std::unordered_map<std::string, std::shared_ptr<DocumentData>> found;
+        while (s.step()) {
+            const QString prefix = s.qtext(0) + QLatin1Char('/');
+            const std::string id(s.view(1));
+            const std::string key = (prefix + QString::fromStdString(id)).toStdString();
+            found.emplace(key, shared(key, prefix, id, s.int64(3), s.view(2), true));
+        }
+        std::vector<std::shared_ptr<DocumentData>> docs;
+        docs.reserve(paths.size());
+        for (const QString &path : paths) {
+            if (auto it = found.find(path.toStdString()); it != found.end()) {
+                docs.push_back(it->second);
+                continue;
+            }
+            auto doc = std::make_shared<DocumentData>();
+            doc->path = path;
+            doc->id = idOf(path);
+            docs.push_back(std::move(doc));
+        }
+        return docs;
+    }
+
+    std::vector<std::shared_ptr<const DocumentData>> readDocuments(const std::vector<QString> &paths)
+    {
+        Caller who = caller();
+        std::vector<std::shared_ptr<const DocumentData>> out;
+        out.reserve(paths.size());
+        for (auto &doc : loadRows(paths)) {
+            const Value *stored = doc->exists ? &doc->value() : nullptr;
+            if (!mayAccess(who, Access::Read, collectionOf(doc->path), doc->id, stored, nullptr))
+                throw FirebaseException::permissionDenied();
+            out.push_back(std::move(doc));
+        }
+        return out;
+    }
+
     std::shared_ptr<const DocumentData> readDocument(const QString &path)
     {
         Caller who = caller();
@@ -1557,6 +1602,11 @@ QCoro::Task<std::shared_ptr<const DocumentData>> LocalStore::getDocument(QString
     co_return d->readDocument(path);
 }
 
+QCoro::Task<std::vector<std::shared_ptr<const DocumentData>>> LocalStore::getDocuments(std::vector<QString> paths)
+{
+    co_return d->readDocuments(paths);
+}
+
 QCoro::Task<std::shared_ptr<const DocumentData>> LocalStore::getDocumentForService(QString path, QString purpose)
 {
     if (!mayReadForService(d->caller(), purpose, path))
@@ -1580,7 +1630,7 @@ QCoro::Task<double> LocalStore::sum(QuerySpec spec, QString field)
 }
 
 QCoro::Task<> LocalStore::commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads,
-                                 std::vector<QueryCheck> queries)
+                                 std::vector<QueryCheck> queries, std::shared_ptr<TransactionStart>)
 {
     auto impl = d;
     std::vector<Change> changes = impl->commitNow(writes, reads, queries);
