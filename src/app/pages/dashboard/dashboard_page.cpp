@@ -50,7 +50,7 @@ struct DashboardPageState::Lookup {
     // Woken each time a section's reads end.
     std::vector<Completer<>> waiters;
     // The landlord's property and tenant lists, read once as the rebuild starts: most names come
-    // from them, and only the ids they lack are read one by one.
+    // from them, and only the ids they lack are read, together.
     bool listsAsked = false;
     bool listsDone = false;
     std::vector<Completer<>> listWaiters;

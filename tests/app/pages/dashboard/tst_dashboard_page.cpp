@@ -373,10 +373,10 @@ private slots:
             put("contracts/x" + n, c);
             put("tenants/t" + n, tenantRecord(("Tenant " + n).constData()));
         }
-        // Every read of a tenant takes three seconds of the clock.
+        // Every read of tenants takes six seconds of the clock: the list as much as a tenant by id.
         fb::setReadRefusal([](const QString &collection) -> std::exception_ptr {
             if (collection == QLatin1String("tenants"))
-                Clock::advanceMs(3000);
+                Clock::advanceMs(6000);
             return nullptr;
         });
         DashboardPageState *state = open();
