@@ -25,7 +25,7 @@ inline void batchedReadRows()
                                      << QStringList{"a", "b", "a"} << "";
     QTest::newRow("none asked") << mine << QStringList{} << QStringList{} << "";
     QTest::newRow("another owner's refuses the whole read")
-        << (mine << "properties/x@u2") << QStringList{"properties/a", "properties/x"} << QStringList{} << "permission-denied";
+        << (QStringList(mine) << QStringLiteral("properties/x@u2")) << QStringList{"properties/a", "properties/x"} << QStringList{} << "permission-denied";
 }
 
 // Runs the current row as `u1`; `put(owner, path, fields)` stores a document as its owner would.
