@@ -1,5 +1,7 @@
 #include "firestore_service.h"
 #include "ledger_support.h"
+#include "record_reads.h"
+#include "platform/firebase/batched_read.h"
 
 #include "models/record_map.h"
 #include "platform/exception.h"
@@ -104,6 +106,22 @@ QCoro::Task<std::optional<RecordMap>> FirestoreService::getPayment(QString payme
 QCoro::Task<std::optional<RecordMap>> FirestoreService::getDocument(QString documentId)
 {
     return readRecord(QStringLiteral("documents"), std::move(documentId));
+}
+
+QCoro::Task<std::vector<std::optional<RecordMap>>> readRecords(fb::Firestore *store,
+                                                               std::vector<std::pair<QString, QString>> keys)
+{
+    std::vector<fb::DocumentReference> refs;
+    refs.reserve(keys.size());
+    for (const auto &[collection, id] : keys)
+        refs.push_back(store->collection(collection).doc(id));
+    QCoro::Task<std::vector<fb::DocumentSnapshot>> reading = fb::getAll(store, std::move(refs));
+    const std::vector<fb::DocumentSnapshot> snapshots = co_await std::move(reading);
+    std::vector<std::optional<RecordMap>> records;
+    records.reserve(snapshots.size());
+    for (const fb::DocumentSnapshot &snapshot : snapshots)
+        records.push_back(recordOf(snapshot));
+    co_return records;
 }
 
 QCoro::Task<std::optional<Value>> FirestoreService::getUserDocument(QString userId)

@@ -1,4 +1,5 @@
 #include "firestore.h"
+#include "batched_read.h"
 
 #include "document_values.h"
 #include "firestore_backend.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -650,6 +652,11 @@ public:
         const auto store = opened();
         co_return co_await store->getDocument(std::move(path));
     }
+    QCoro::Task<std::vector<std::shared_ptr<const DocumentData>>> getDocuments(std::vector<QString> paths) override
+    {
+        const auto store = opened();
+        co_return co_await store->getDocuments(std::move(paths));
+    }
     QCoro::Task<std::shared_ptr<const DocumentData>> getDocumentForService(QString path, QString purpose) override
     {
         const auto store = opened();
@@ -670,10 +677,15 @@ public:
         const auto store = opened();
         co_return co_await store->sum(std::move(spec), std::move(field));
     }
-    QCoro::Task<> commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads, std::vector<QueryCheck> queries) override
+    QCoro::Task<> commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads, std::vector<QueryCheck> queries,
+                         std::shared_ptr<TransactionStart> started) override
     {
         const auto store = opened();
-        co_await store->commit(std::move(writes), std::move(reads), std::move(queries));
+        co_await store->commit(std::move(writes), std::move(reads), std::move(queries), std::move(started));
+    }
+    std::shared_ptr<TransactionStart> startTransaction() override
+    {
+        return m_opened ? m_opened->startTransaction() : nullptr;
     }
     Subscription listenDocument(QString path, DocCallback onValue, ErrorCallback onError) override
     {
@@ -800,6 +812,50 @@ DocumentReference Firestore::doc(const QString &path)
 
 WriteBatch Firestore::batch() { return WriteBatch(m_backend); }
 
+namespace {
+// Each path asked once; the answers handed back in the order, and as often, as they were asked.
+QCoro::Task<std::vector<DocumentSnapshot>> runGetAll(std::shared_ptr<FirestoreBackend> backend, std::vector<QString> paths)
+{
+    std::vector<QString> distinct;
+    QHash<QString, size_t> slot;
+    for (const QString &path : paths) {
+        if (std::exception_ptr refused = refusalOf(collectionOf(path)))
+            std::rethrow_exception(refused);
+        if (!slot.contains(path)) {
+            slot.insert(path, distinct.size());
+            distinct.push_back(path);
+        }
+    }
+    std::vector<std::shared_ptr<const DocumentData>> docs;
+    if (!distinct.empty()) {
+        QCoro::Task<std::vector<std::shared_ptr<const DocumentData>>> task = backend->getDocuments(distinct);
+        docs = co_await std::move(task);
+    }
+    std::vector<DocumentSnapshot> out;
+    out.reserve(paths.size());
+    for (const QString &path : paths) {
+        const std::shared_ptr<const DocumentData> &doc = docs.at(slot.value(path));
+        doc->value(); // a malformed stored value fails the read itself
+        out.emplace_back(backend, doc);
+    }
+    co_return out;
+}
+} // namespace
+
+QCoro::Task<std::vector<DocumentSnapshot>> getAll(Firestore *store, std::vector<DocumentReference> refs)
+{
+    std::vector<QString> paths;
+    paths.reserve(refs.size());
+    for (const DocumentReference &ref : refs) {
+        if (!ref.isValid())
+            throw FirebaseException::invalidArgument(QStringLiteral("The document reference is empty."));
+        if (ref.firestore() != store)
+            throw FirebaseException::invalidArgument(QStringLiteral("A document reference of another store was given."));
+        paths.push_back(ref.path());
+    }
+    return runGetAll(store->backend(), std::move(paths));
+}
+
 QCoro::Task<> Firestore::runTransactionCore(std::function<QCoro::Task<>(Transaction &)> attempt)
 {
     std::shared_ptr<FirestoreBackend> backend = m_backend;
@@ -808,6 +864,7 @@ QCoro::Task<> Firestore::runTransactionCore(std::function<QCoro::Task<>(Transact
     for (int n = 1;; ++n) {
         Transaction txn(backend);
         txn.m_state->pause = m_transactionPause;
+        std::shared_ptr<TransactionStart> started = backend->startTransaction();
         QCoro::Task<> body = attempt(txn);
         co_await std::move(body);
         if (txn.m_state->pause) {
@@ -817,7 +874,7 @@ QCoro::Task<> Firestore::runTransactionCore(std::function<QCoro::Task<>(Transact
         bool conflict = false;
         try {
             QCoro::Task<> commit = backend->commit(std::move(txn.m_state->writes), std::move(txn.m_state->reads),
-                                                   std::move(txn.m_state->queries));
+                                                   std::move(txn.m_state->queries), std::move(started));
             co_await std::move(commit);
             ++g_committedWrites;
         } catch (const ConflictError &) {

@@ -91,6 +91,11 @@ public:
                             QStringLiteral("A document read by the transaction changed before it committed.")) {}
 };
 
+// What a backend begins for a transaction attempt and is handed back at its commit.
+struct TransactionStart {
+    virtual ~TransactionStart() = default;
+};
+
 class FirestoreBackend {
 public:
     virtual ~FirestoreBackend() = default;
@@ -99,15 +104,21 @@ public:
     virtual void setFirestore(Firestore *f) = 0;
 
     virtual QCoro::Task<std::shared_ptr<const DocumentData>> getDocument(QString path) = 0;
+    // The documents at `paths`, in that order, read together; permission-denied when one is refused.
+    virtual QCoro::Task<std::vector<std::shared_ptr<const DocumentData>>> getDocuments(std::vector<QString> paths) = 0;
     // Permission-denied unless the rules allow this purpose for this document.
     virtual QCoro::Task<std::shared_ptr<const DocumentData>> getDocumentForService(QString path, QString purpose) = 0;
     virtual QCoro::Task<DocList> runQuery(QuerySpec spec) = 0;
     virtual QCoro::Task<qint64> count(QuerySpec spec) = 0;
     virtual QCoro::Task<double> sum(QuerySpec spec, QString field) = 0;
     // Applies the writes atomically after checking the reads and the queries' answers, all inside the
-    // one write transaction; raises ConflictError when one changed.
+    // one write transaction; raises ConflictError when one changed. `started` is what
+    // startTransaction gave the attempt.
     virtual QCoro::Task<> commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads,
-                                 std::vector<QueryCheck> queries = {}) = 0;
+                                 std::vector<QueryCheck> queries = {}, std::shared_ptr<TransactionStart> started = {}) = 0;
+    // Called as a transaction attempt begins, before its reads: a backend whose commit runs at a
+    // service may start its transaction there now, alongside the attempt's reads. None by default.
+    virtual std::shared_ptr<TransactionStart> startTransaction() { return {}; }
 
     using DocCallback = std::function<void(std::shared_ptr<const DocumentData>)>;
     using QueryCallback = std::function<void(const DocList &)>;

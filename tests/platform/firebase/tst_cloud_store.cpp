@@ -1,5 +1,6 @@
 #include "support/store_peer.h"
 #include "support/store_fixture.h"
+#include "batched_reads.h"
 #include "write_refusals.h"
 
 #include "platform/async/completer.h"
@@ -174,6 +175,14 @@ private slots:
         const Query none = store()->collection(QStringLiteral("payments")).where(QStringLiteral("ownerId"), Op::isEqualTo, "u9");
         QCOMPARE(waitForTask(none.count()), qint64(0));
         QCOMPARE(waitForTask(none.sum(QStringLiteral("amount"))), 0.0);
+    }
+
+    // Played as the landlord u1, whose reads the rules decide.
+    void getAllReadsDocumentsTogether_data() { batchedReadRows(); }
+    void getAllReadsDocumentsTogether()
+    {
+        m_app->setCurrentUserId(QStringLiteral("u1"));
+        checkBatchedRead(store(), [this](QString owner, QString path, Value fields) { putAs(owner, path, fields); });
     }
 
     void writes()

@@ -71,6 +71,7 @@ void corruptRow(const QString &file, const char *collection, const char *id, con
 Q_DECLARE_METATYPE(QueryCase)
 Q_DECLARE_METATYPE(Value)
 
+#include "batched_reads.h"
 #include "write_refusals.h"
 
 class TestFirestore : public QObject {
@@ -232,6 +233,17 @@ private slots:
         QVERIFY(snap.data().is_object() && snap.data().empty());
         QVERIFY(snap.get(QStringLiteral("title")).is_null());
         QCOMPARE(failureCode(f.db->doc(QStringLiteral("properties/none")).remove()), QString());
+    }
+
+    void getAllReadsDocumentsTogether_data() { batchedReadRows(); }
+    void getAllReadsDocumentsTogether()
+    {
+        StoreFixture f;
+        checkBatchedRead(f.db, [&f](QString owner, QString path, Value fields) {
+            f.signIn(owner);
+            waitForTask(f.db->doc(path).set(std::move(fields)));
+            f.signIn(QStringLiteral("u1"));
+        });
     }
 
     void addAndDocGiveFreshTwentyCharacterIds()
@@ -690,6 +702,7 @@ private slots:
         waitForTask(f.db->doc("properties/x").set(json(R"({"ownerId":"u1","title":"ok"})")));
         corruptRow(f.databaseFile(), "properties", "x", stored.toStdString());
         QCOMPARE(failureCode(f.db->doc("properties/x").get()), QStringLiteral("data-loss"));
+        QCOMPARE(failureCode(fb::getAll(f.db, {f.db->doc("properties/x")})), QStringLiteral("data-loss"));
         QuerySnapshot all = waitForTask(f.db->collection("properties").where("ownerId", Op::isEqualTo, "u1").get());
         QCOMPARE(all.size(), 1);
         try {

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/record_text.h"
 #include "services/firestore_service.h"
+#include "services/record_reads.h"
 #include "services/payment_notification_service.h"
 
 #include <cmath>
@@ -124,13 +125,28 @@ QCoro::Task<> AddEditContractPageState::_loadOccupiedPropertiesAndAssignedTenant
         const std::vector<ContractModel> contracts = co_await firstValue(service.getActiveContractsStream(owner));
         QHash<QString, QString> occupied;
         QHash<QString, QVariantMap> assigned;
+        // Every lease's tenant and property, and the landlord, in one read rather than three per lease.
+        std::vector<const ContractModel *> others;
+        std::vector<std::pair<QString, QString>> keys;
         for (const ContractModel &c : contracts) {
             if (!edited.isEmpty() && c.id() == edited)
                 continue;
-            const auto tenant = co_await service.getTenant(c.tenantId());
-            const auto property = co_await service.getProperty(c.propertyId());
+            others.push_back(&c);
+            keys.emplace_back(QStringLiteral("tenants"), c.tenantId());
+            keys.emplace_back(QStringLiteral("properties"), c.propertyId());
+        }
+        std::vector<std::optional<RecordMap>> records;
+        if (!others.empty()) {
+            keys.emplace_back(QStringLiteral("users"), owner);
+            QCoro::Task<std::vector<std::optional<RecordMap>>> reading = readRecords(service.firestore(), std::move(keys));
+            records = co_await std::move(reading);
+        }
+        for (size_t i = 0; i < others.size(); ++i) {
+            const ContractModel &c = *others[i];
+            const std::optional<RecordMap> &tenant = records[2 * i];
+            const std::optional<RecordMap> &property = records[2 * i + 1];
             occupied.insert(c.propertyId(), tenantName(tenant, QStringLiteral("Locataire inconnu")));
-            const auto user = co_await whileOpen(service.getUserDocument(owner));
+            const std::optional<RecordMap> &user = records.back();
             const QString ownerName = user ? value::textOf(*user, "fullName") : QString();
             assigned.insert(c.tenantId(),
                             {{"propertyTitle", propertyName(property, QStringLiteral("Bien inconnu"))},

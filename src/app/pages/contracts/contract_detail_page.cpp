@@ -5,6 +5,7 @@
 #include "platform/exception.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
+#include "services/record_reads.h"
 #include "services/payment_notification_service.h"
 
 using namespace contract_rules;
@@ -46,10 +47,13 @@ QCoro::Task<> ContractDetailPageState::_loadContractDetails()
         }
         m_contract = ContractModel::fromFirestore(*record, value::toQString((*record)["id"]));
         emit viewChanged();
-        const auto property = co_await whileOpen(service.getProperty(m_contract->propertyId()));
-        const auto tenant = co_await whileOpen(service.getTenant(m_contract->tenantId()));
-        m_property = property;
-        m_tenant = tenant;
+        // The property and the tenant in one read.
+        std::vector<std::pair<QString, QString>> keys{{QStringLiteral("properties"), m_contract->propertyId()},
+                                                      {QStringLiteral("tenants"), m_contract->tenantId()}};
+        QCoro::Task<std::vector<std::optional<RecordMap>>> reading = readRecords(service.firestore(), std::move(keys));
+        const std::vector<std::optional<RecordMap>> records = co_await whileOpen(std::move(reading));
+        m_property = records[0];
+        m_tenant = records[1];
         m_loading = false;
         emit viewChanged();
     } catch (...) {

@@ -5,12 +5,14 @@
 #include "platform/async/clock.h"
 #include "platform/async/completer.h"
 #include "platform/async/first_value.h"
+#include "platform/async/settled.h"
 #include "platform/exception.h"
 #include "platform/log.h"
 #include "platform/record_text.h"
 #include "providers/auth_notifier.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
+#include "services/record_reads.h"
 #include "services/rent_calendar.h"
 #include "translate/dashboard_translations.h"
 
@@ -41,14 +43,18 @@ struct DashboardPageState::Lookup {
     QSet<QString> readingTenants;
     // Woken each time a section's reads end.
     std::vector<Completer<>> waiters;
+    // The landlord's property and tenant lists, read once as the rebuild starts: most names come
+    // from them, and only the ids they lack are read, together.
+    bool listsAsked = false;
+    bool listsDone = false;
+    std::vector<Completer<>> listWaiters;
 
     // The landlord's own record, or none when it is gone, not theirs or cannot be read.
     static QCoro::Task<std::optional<Value>> read(QCoro::Task<std::optional<RecordMap>> reading, QString uid)
     {
         try {
             std::optional<RecordMap> record = co_await std::move(reading);
-            if (record && value::textOf(*record, "ownerId") == uid)
-                co_return std::optional<Value>(std::move(*record));
+            co_return own(std::move(record), uid);
         } catch (...) {
         }
         co_return std::nullopt;
@@ -59,6 +65,39 @@ struct DashboardPageState::Lookup {
     {
         std::optional<Value> record = co_await std::move(reading);
         co_return Timed(std::move(record), Clock::nowMs());
+    }
+    static std::optional<Value> own(std::optional<RecordMap> record, const QString &uid)
+    {
+        if (record && value::textOf(*record, "ownerId") == uid)
+            return record;
+        return std::nullopt;
+    }
+    // The records at these keys in one read; refused as a whole (one of them is not the landlord's),
+    // each on its own, so that the others still have their names.
+    static QCoro::Task<std::vector<Timed>> readAll(FirestoreService service, std::vector<std::pair<QString, QString>> keys,
+                                                   QString uid, std::shared_ptr<bool> alive)
+    {
+        std::vector<Timed> out;
+        if (keys.empty())
+            co_return out;
+        std::optional<std::vector<std::optional<RecordMap>>> records;
+        try {
+            QCoro::Task<std::vector<std::optional<RecordMap>>> reading = readRecords(service.firestore(), keys);
+            records = co_await std::move(reading);
+        } catch (...) {
+        }
+        if (records || !*alive) {
+            const qint64 now = Clock::nowMs();
+            for (size_t i = 0; i < keys.size(); ++i)
+                out.emplace_back(records ? own(std::move((*records)[i]), uid) : std::nullopt, now);
+            co_return out;
+        }
+        std::vector<QCoro::Task<Timed>> reads;
+        for (const auto &[collection, id] : keys)
+            reads.push_back(timed(read(collection == QLatin1String("properties") ? service.getProperty(id) : service.getTenant(id), uid)));
+        for (auto &task : reads)
+            out.push_back(co_await std::move(task));
+        co_return out;
     }
 };
 
@@ -264,6 +303,7 @@ void DashboardPageState::build(bool withFigures)
         return;
     const qint64 build = m_build;
     m_sectionsBuild = build;
+    readNameLists(m_lookup);
     readAlerts(build);
     readExpiring(build);
     readExpired(build);
@@ -471,10 +511,40 @@ QCoro::Task<> DashboardPageState::readActivity(qint64 build)
     drawActivity();
 }
 
+QCoro::Task<> DashboardPageState::readNameLists(std::shared_ptr<Lookup> lookup)
+{
+    lookup->listsAsked = true;
+    const std::shared_ptr<bool> alive = aliveFlag();
+    FirestoreService service = firestore();
+    const QString uid = this->uid();
+    const qint64 start = Clock::nowMs();
+    auto propertiesTask = settled(service.getProperties(uid));
+    auto tenantsTask = settled(service.getTenants(uid));
+    Settled<RecordList> properties = co_await std::move(propertiesTask);
+    Settled<RecordList> tenants = co_await std::move(tenantsTask);
+    // Lists read past the budget, or not read, name nothing: the sections read their ids instead.
+    if (*alive && !properties.error && !tenants.error && Clock::nowMs() - start < kLookupBudgetMs) {
+        for (const Value &record : *properties.value)
+            if (const QString id = idOf(record); !id.isEmpty())
+                lookup->properties.insert(id, Lookup::own(record, uid));
+        for (const Value &record : *tenants.value)
+            if (const QString id = idOf(record); !id.isEmpty())
+                lookup->tenants.insert(id, Lookup::own(record, uid));
+    }
+    lookup->listsDone = true;
+    for (Completer<> &waiter : std::exchange(lookup->listWaiters, {}))
+        waiter.complete();
+}
+
 QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList propertyIds, QStringList tenantIds)
 {
     const std::shared_ptr<Lookup> lookup = m_lookup;
     const std::shared_ptr<bool> alive = aliveFlag();
+    if (lookup->listsAsked && !lookup->listsDone) {
+        Completer<> listed;
+        lookup->listWaiters.push_back(listed);
+        co_await listed;
+    }
     // A read that ends after the screen closed reads nothing more: the store may be gone with it.
     if (*alive) {
         FirestoreService service = firestore();
@@ -492,14 +562,13 @@ QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList pro
             }
         // Each source reads for at most kLookupBudgetMs: the names it has not read by then fall back.
         const qint64 start = Clock::nowMs();
-        std::vector<QCoro::Task<Lookup::Timed>> reads;
+        std::vector<std::pair<QString, QString>> keys;
         for (const QString &id : properties)
-            reads.push_back(Lookup::timed(Lookup::read(service.getProperty(id), uid)));
+            keys.emplace_back(QStringLiteral("properties"), id);
         for (const QString &id : tenants)
-            reads.push_back(Lookup::timed(Lookup::read(service.getTenant(id), uid)));
-        std::vector<Lookup::Timed> read;
-        for (auto &task : reads)
-            read.push_back(co_await std::move(task));
+            keys.emplace_back(QStringLiteral("tenants"), id);
+        QCoro::Task<std::vector<Lookup::Timed>> reading = Lookup::readAll(service, std::move(keys), uid, alive);
+        const std::vector<Lookup::Timed> read = co_await std::move(reading);
         for (qsizetype i = 0; i < properties.size(); ++i) {
             lookup->readingProperties.remove(properties[i]);
             if (*alive && read[size_t(i)].second - start < kLookupBudgetMs)

@@ -143,6 +143,7 @@ private:
     QCoro::Task<> readActivity(qint64 build);
     // Properties and tenants of these ids, from one read of each per rebuild.
     QCoro::Task<dashboard::NameLookup> _getContractsDetails(QStringList propertyIds, QStringList tenantIds);
+    QCoro::Task<> readNameLists(std::shared_ptr<Lookup> lookup);
 
     QCoro::Task<> push(QString screen, QVariantMap args = {});
     void setViewFlags(bool loading, bool refreshing);

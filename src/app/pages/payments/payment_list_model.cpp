@@ -53,27 +53,47 @@ void CardReads::pump()
     const std::shared_ptr<Build> build = m_build;
     build->pumpPosted = false;
     while (build->inFlight < kParallel && !build->queue.empty() && build == m_build) {
-        auto [collection, id] = std::move(build->queue.front());
-        build->queue.pop_front();
+        std::vector<Key> keys;
+        while (!build->queue.empty() && keys.size() < kBatch) {
+            keys.push_back(std::move(build->queue.front()));
+            build->queue.pop_front();
+        }
         ++build->inFlight;
-        run(build, std::move(collection), std::move(id));
+        run(build, std::move(keys));
     }
 }
 
-QCoro::Task<> CardReads::run(std::shared_ptr<Build> build, QString collection, QString id)
+QCoro::Task<> CardReads::run(std::shared_ptr<Build> build, std::vector<Key> keys)
 {
     const std::shared_ptr<bool> alive = m_alive;
-    Result result;
-    result.done = true;
+    std::vector<Result> results(keys.size());
+    bool read = false;
     try {
-        result.record = co_await m_reader(collection, id);
+        QCoro::Task<std::vector<std::optional<Value>>> reading = m_reader(keys);
+        std::vector<std::optional<Value>> records = co_await std::move(reading);
+        for (size_t i = 0; i < keys.size() && i < records.size(); ++i)
+            results[i].record = std::move(records[i]);
+        read = true;
     } catch (...) {
-        result.failed = true;
     }
     --build->inFlight;
     if (!*alive || build != m_build)
         co_return;
-    build->results[collection + QLatin1Char('/') + id] = std::move(result);
+    if (!read && keys.size() > 1) {
+        // Refused as a whole: each on its own, so that only the ones refused fail.
+        for (Key &key : keys) {
+            std::vector<Key> one;
+            one.push_back(std::move(key));
+            ++build->inFlight;
+            run(build, std::move(one));
+        }
+        co_return;
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        results[i].done = true;
+        results[i].failed = !read;
+        build->results[keys[i].first + QLatin1Char('/') + keys[i].second] = std::move(results[i]);
+    }
     schedulePump();
     m_onRead();
 }

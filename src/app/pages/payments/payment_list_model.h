@@ -15,13 +15,16 @@
 #include <optional>
 #include <vector>
 
-// The documents that the paid cards name (tenants, properties): each read once per build, a few at a
-// time, in the order the cards ask for them. The results of a build that a newer one replaced are
-// dropped.
+// The documents that the paid cards name (tenants, properties): each read once per build, those
+// asked for in one turn read together, in the order the cards ask for them. The results of a build
+// that a newer one replaced are dropped.
 class CardReads {
 public:
-    using Reader = std::function<QCoro::Task<std::optional<Value>>(QString collection, QString id)>;
+    using Key = std::pair<QString, QString>; // collection, id
+    // The records at the keys in one read, in their order; none for a missing one.
+    using Reader = std::function<QCoro::Task<std::vector<std::optional<Value>>>(std::vector<Key> keys)>;
     static constexpr int kParallel = 6;
+    static constexpr size_t kBatch = 100;
 
     struct Result {
         bool done = false;
@@ -43,13 +46,13 @@ public:
 private:
     struct Build {
         QHash<QString, Result> results; // by "collection/id"
-        std::deque<std::pair<QString, QString>> queue;
+        std::deque<Key> queue;
         int inFlight = 0;
         bool pumpPosted = false;
     };
     void schedulePump();
     void pump();
-    QCoro::Task<> run(std::shared_ptr<Build> build, QString collection, QString id);
+    QCoro::Task<> run(std::shared_ptr<Build> build, std::vector<Key> keys);
 
     Reader m_reader;
     std::function<void()> m_onRead;

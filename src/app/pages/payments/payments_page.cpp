@@ -11,6 +11,7 @@
 #include "platform/record_text.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
+#include "services/record_reads.h"
 #include "translate/payments_translations.h"
 
 #include <QPointer>
@@ -40,17 +41,6 @@ std::optional<qint64> integerOf(const Value &map, const char *key)
     return std::nullopt;
 }
 
-// A document of a collection as a record map, or none when it does not exist.
-QCoro::Task<std::optional<Value>> readDocument(fb::Firestore *store, QString collection, QString id)
-{
-    if (id.isEmpty())
-        co_return std::nullopt;
-    const fb::DocumentSnapshot snap = co_await store->collection(collection).doc(id).get();
-    if (!snap.exists())
-        co_return std::nullopt;
-    co_return recordMap(snap.id(), snap.data());
-}
-
 bool mentionsPermission(const QString &error)
 {
     return error.contains(QStringLiteral("permission")) || error.contains(QStringLiteral("Permission"));
@@ -64,10 +54,12 @@ PaymentsPageState::PaymentsPageState(QObject *parent) : ScreenState(parent)
     m_model = new PaymentListModel(
         [this](const PaymentModel &payment, const std::optional<Value> &tenant, const std::optional<Value> &property,
                bool detailsLoaded) { return paidCard(payment, tenant, property, detailsLoaded); },
-        [self](QString collection, QString id) -> QCoro::Task<std::optional<Value>> {
+        [self](std::vector<CardReads::Key> keys) -> QCoro::Task<std::vector<std::optional<Value>>> {
             if (!self)
-                return []() -> QCoro::Task<std::optional<Value>> { co_return std::nullopt; }();
-            return readDocument(self->firestore().firestore(), std::move(collection), std::move(id));
+                return [](size_t n) -> QCoro::Task<std::vector<std::optional<Value>>> {
+                    co_return std::vector<std::optional<Value>>(n);
+                }(keys.size());
+            return readRecords(self->firestore().firestore(), std::move(keys));
         },
         this);
     connect(m_model, &PaymentListModel::rowDropped, this, &PaymentsPageState::viewChanged);

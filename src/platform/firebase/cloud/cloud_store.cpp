@@ -138,6 +138,11 @@ struct Unary {
 
 } // namespace
 
+// The transaction begun at the service as an attempt starts: its id, or empty when it could not be begun.
+struct BegunTransaction : TransactionStart {
+    QCoro::Task<std::string> id;
+};
+
 struct Listener;
 
 struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
@@ -265,6 +270,119 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
         });
     }
 
+    static v1::TransactionOptions readWrite()
+    {
+        v1::TransactionOptions options;
+        options.mutable_read_write();
+        return options;
+    }
+
+    // A read-write transaction begun now; it holds nothing until it reads. Empty when it could not be.
+    QCoro::Task<std::string> beginTransaction()
+    {
+        auto self = shared_from_this();
+        const std::string auth = co_await authorization();
+        v1::BeginTransactionRequest req;
+        req.set_database(db.root());
+        *req.mutable_options() = readWrite();
+        auto call = self->unary<v1::BeginTransactionResponse>(auth, std::move(req), [](auto *async, auto *ctx, auto *r, auto *resp, auto cb) {
+            async->BeginTransaction(ctx, r, resp, std::move(cb));
+        });
+        auto outcome = co_await call;
+        co_return outcome->status.ok() ? std::string(outcome->value.transaction()) : std::string();
+    }
+
+    // A transaction's reads taken again inside it: the versions now and whether every answer is still
+    // the one the attempt saw.
+    struct ReadAgain {
+        std::string transaction;
+        std::map<QString, qint64> seen;
+        bool same = true;
+        grpc::Status failure;
+    };
+    bool sameAnswer(const QueryCheck &q, const std::vector<v1::RunQueryResponse> &answer) const
+    {
+        const DocList now = documentsOf(answer, q.spec);
+        bool equal = now.size() == q.answer.size();
+        for (size_t i = 0; equal && i < now.size(); ++i)
+            equal = now[i]->id == q.answer[i].first && now[i]->version == q.answer[i].second;
+        return equal;
+    }
+    template <class Resp>
+    static std::string transactionOf(const std::vector<Resp> &answers)
+    {
+        for (const auto &r : answers)
+            if (!r.transaction().empty())
+                return r.transaction();
+        return {};
+    }
+    void checkDocuments(ReadAgain &out, const std::vector<ReadCheck> &reads, const Outcome<std::vector<v1::BatchGetDocumentsResponse>> &got) const
+    {
+        if (!got.status.ok()) {
+            out.failure = got.status;
+            return;
+        }
+        const auto found = foundAll(got.value);
+        for (const ReadCheck &r : reads) {
+            auto it = found.find(r.path);
+            const qint64 now = it != found.end() ? it->second->version : 0;
+            out.seen[r.path] = now;
+            out.same = out.same && now == r.version;
+        }
+    }
+    // In `transaction`, every read at once; without one, the first read begins it and the rest follow.
+    QCoro::Task<ReadAgain> readAgain(std::string auth, std::vector<ReadCheck> reads, std::vector<QueryCheck> queries,
+                                     std::string transaction)
+    {
+        auto self = shared_from_this();
+        ReadAgain out;
+        out.transaction = transaction;
+        std::vector<QString> paths;
+        for (const ReadCheck &r : reads)
+            paths.push_back(r.path);
+        bool documentsRead = false;
+        size_t nextQuery = 0;
+        if (out.transaction.empty() && !paths.empty()) {
+            auto call = batchGet(auth, paths, {}, readWrite());
+            auto got = co_await call;
+            out.transaction = transactionOf(got->value);
+            checkDocuments(out, reads, *got);
+            documentsRead = true;
+        } else if (out.transaction.empty() && !queries.empty()) {
+            auto call = query(auth, queries.front().spec, {}, readWrite());
+            auto got = co_await call;
+            out.transaction = transactionOf(got->value);
+            if (!got->status.ok())
+                out.failure = got->status;
+            else
+                out.same = sameAnswer(queries.front(), got->value);
+            nextQuery = 1;
+        }
+        if (!out.failure.ok() || !out.same)
+            co_return out;
+        std::optional<Awaited<std::vector<v1::BatchGetDocumentsResponse>>> documents;
+        if (!documentsRead && !paths.empty())
+            documents = batchGet(auth, paths, out.transaction);
+        std::vector<Awaited<std::vector<v1::RunQueryResponse>>> calls;
+        for (size_t i = nextQuery; i < queries.size(); ++i)
+            calls.push_back(query(auth, queries[i].spec, out.transaction));
+        // Every call's outcome is awaited, whatever the ones before it say: each is its own.
+        if (documents) {
+            auto got = co_await *documents;
+            checkDocuments(out, reads, *got);
+        }
+        for (size_t i = nextQuery; i < queries.size(); ++i) {
+            auto got = co_await calls[i - nextQuery];
+            if (!out.failure.ok() || !out.same)
+                continue;
+            if (!got->status.ok())
+                out.failure = got->status;
+            else
+                out.same = sameAnswer(queries[i], got->value);
+        }
+        co_return out;
+    }
+
     void rollback(const std::string &auth, const std::string &transaction)
     {
         v1::RollbackRequest req;
@@ -286,13 +404,16 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
         return docs;
     }
 
-    std::shared_ptr<const DocumentData> found(const std::vector<v1::BatchGetDocumentsResponse> &answers,
-                                              const QString &path) const
+    // The documents a batched read found, by path.
+    std::map<QString, std::shared_ptr<const DocumentData>> foundAll(const std::vector<v1::BatchGetDocumentsResponse> &answers) const
     {
+        std::map<QString, std::shared_ptr<const DocumentData>> docs;
         for (const auto &a : answers)
-            if (a.has_found() && db.pathOf(a.found().name()) == path)
-                return documentData(path, &a.found());
-        return documentData(path, nullptr);
+            if (a.has_found()) {
+                const QString path = db.pathOf(a.found().name());
+                docs.emplace(path, documentData(path, &a.found()));
+            }
+        return docs;
     }
 
     // The service answered: writes queued while it could not be reached go now.
@@ -820,6 +941,8 @@ std::shared_ptr<CloudStore> CloudStore::open(App *app)
     d.emulator = !host.isEmpty();
     d.channel = channelTo(d.emulator ? host.toStdString() : std::string(kCloudHost), d.emulator);
     d.stub = v1::Firestore::NewStub(d.channel);
+    // The connection is made now, while the screens are built, not by the first read.
+    d.channel->GetState(true);
     d.callTimeout = g_callTimeout;
     try {
         d.cache = std::make_unique<CloudCache>(QDir(app->dataDir()).absoluteFilePath(cacheFileName(d.db.project)));
@@ -856,26 +979,47 @@ void CloudStore::setFirestore(Firestore *f)
 
 QCoro::Task<std::shared_ptr<const DocumentData>> CloudStore::getDocument(QString path)
 {
+    std::vector<QString> paths{std::move(path)};
+    QCoro::Task<std::vector<std::shared_ptr<const DocumentData>>> task = getDocuments(std::move(paths));
+    std::vector<std::shared_ptr<const DocumentData>> docs = co_await std::move(task);
+    std::shared_ptr<const DocumentData> doc = docs.front();
+    co_return doc;
+}
+
+QCoro::Task<std::vector<std::shared_ptr<const DocumentData>>> CloudStore::getDocuments(std::vector<QString> paths)
+{
     auto d = this->d;
     const std::string auth = co_await d->authorization();
-    std::vector<QString> paths{path};
     auto call = d->batchGet(auth, paths);
     auto outcome = co_await call;
+    std::vector<std::shared_ptr<const DocumentData>> docs;
+    docs.reserve(paths.size());
     if (!outcome->status.ok()) {
-        if (d->cache && unreachable(outcome->status))
-            if (auto cached = d->cache->document(path))
-                co_return cached;
+        // Offline, the cache answers only when it holds every document asked for.
+        if (d->cache && unreachable(outcome->status)) {
+            for (const QString &path : paths)
+                if (auto cached = d->cache->document(path))
+                    docs.push_back(std::move(cached));
+            if (docs.size() == paths.size())
+                co_return docs;
+        }
         throw errorOf(outcome->status);
     }
-    auto doc = d->found(outcome->value, path);
-    if (d->cache) {
-        d->cache->keepDocument(*doc);
-        // Writes made here and not yet sent are part of what this process reads.
-        if (auto cached = d->cache->document(path); cached && cached->hasPendingWrites)
-            doc = cached;
-        d->served();
+    const std::map<QString, std::shared_ptr<const DocumentData>> answered = d->foundAll(outcome->value);
+    for (const QString &path : paths) {
+        auto it = answered.find(path);
+        std::shared_ptr<const DocumentData> doc = it != answered.end() ? it->second : documentData(path, nullptr);
+        if (d->cache) {
+            d->cache->keepDocument(*doc);
+            // Writes made here and not yet sent are part of what this process reads.
+            if (auto cached = d->cache->document(path); cached && cached->hasPendingWrites)
+                doc = cached;
+        }
+        docs.push_back(std::move(doc));
     }
-    co_return doc;
+    if (d->cache)
+        d->served();
+    co_return docs;
 }
 
 QCoro::Task<std::shared_ptr<const DocumentData>> CloudStore::getDocumentForService(QString path, QString purpose)
@@ -976,8 +1120,15 @@ namespace {
 auto commitCall = [](auto *async, auto *ctx, auto *r, auto *resp, auto cb) { async->Commit(ctx, r, resp, std::move(cb)); };
 } // namespace
 
+std::shared_ptr<TransactionStart> CloudStore::startTransaction()
+{
+    auto begun = std::make_shared<BegunTransaction>();
+    begun->id = d->beginTransaction();
+    return begun;
+}
+
 QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads,
-                                 std::vector<QueryCheck> queries)
+                                 std::vector<QueryCheck> queries, std::shared_ptr<TransactionStart> started)
 {
     auto d = this->d;
     const std::string auth = co_await d->authorization();
@@ -1012,76 +1163,40 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
 
     // A transaction: what was read is read again inside it, and the commit goes through only when
     // every read still has the version seen; the service holds those reads until the commit. The
-    // first read begins the transaction; the queries then run inside it side by side.
+    // transaction begun with the attempt takes every read again at once; without one, the first
+    // read begins it and the others follow inside it side by side.
     std::string transaction;
-    std::map<QString, qint64> seen;
-    bool same = true;
-    grpc::Status failure;
-    auto readWrite = [] {
-        v1::TransactionOptions options;
-        options.mutable_read_write();
-        return options;
-    };
-    if (!reads.empty()) {
-        std::vector<QString> paths;
-        for (const ReadCheck &r : reads)
-            paths.push_back(r.path);
-        auto call = d->batchGet(auth, paths, {}, readWrite());
-        auto got = co_await call;
-        for (const auto &r : got->value)
-            if (!r.transaction().empty())
-                transaction = r.transaction();
-        if (!got->status.ok()) {
-            failure = got->status;
-        } else {
-            for (const ReadCheck &r : reads) {
-                const qint64 now = d->found(got->value, r.path)->version;
-                seen[r.path] = now;
-                same = same && now == r.version;
-            }
+    if (auto *begun = dynamic_cast<BegunTransaction *>(started.get())) {
+        QCoro::Task<std::string> beginning = std::move(begun->id);
+        try {
+            transaction = co_await std::move(beginning);
+        } catch (...) {
+            transaction.clear();
         }
     }
-    auto sameAnswer = [&](const QueryCheck &q, const std::vector<v1::RunQueryResponse> &answer) {
-        const DocList now = d->documentsOf(answer, q.spec);
-        bool equal = now.size() == q.answer.size();
-        for (size_t i = 0; equal && i < now.size(); ++i)
-            equal = now[i]->id == q.answer[i].first && now[i]->version == q.answer[i].second;
-        return equal;
-    };
-    size_t nextQuery = 0;
-    if (reads.empty() && failure.ok()) {
-        auto call = d->query(auth, queries.front().spec, {}, readWrite());
-        auto got = co_await call;
-        for (const auto &r : got->value)
-            if (!r.transaction().empty())
-                transaction = r.transaction();
-        if (!got->status.ok())
-            failure = got->status;
-        else
-            same = sameAnswer(queries.front(), got->value);
-        nextQuery = 1;
-    }
-    if (failure.ok() && same && nextQuery < queries.size()) {
-        std::vector<Awaited<std::vector<v1::RunQueryResponse>>> calls;
-        for (size_t i = nextQuery; i < queries.size(); ++i)
-            calls.push_back(d->query(auth, queries[i].spec, transaction));
-        for (size_t i = nextQuery; i < queries.size(); ++i) {
-            auto got = co_await calls[i - nextQuery];
-            if (!failure.ok() || !same)
-                continue; // the others are still awaited: each call's outcome is its own
-            if (!got->status.ok())
-                failure = got->status;
-            else
-                same = sameAnswer(queries[i], got->value);
+    Impl::ReadAgain again;
+    if (!transaction.empty()) {
+        QCoro::Task<Impl::ReadAgain> reading = d->readAgain(auth, reads, queries, transaction);
+        again = co_await std::move(reading);
+        // A transaction the service no longer holds (it expired while the attempt ran): begun afresh.
+        if (again.failure.error_code() == grpc::StatusCode::INVALID_ARGUMENT) {
+            d->rollback(auth, transaction);
+            transaction.clear();
         }
     }
-    if (!failure.ok() || !same) {
+    if (transaction.empty()) {
+        QCoro::Task<Impl::ReadAgain> reading = d->readAgain(auth, reads, queries, {});
+        again = co_await std::move(reading);
+    }
+    transaction = again.transaction;
+    if (!again.failure.ok() || !again.same) {
         if (!transaction.empty())
             d->rollback(auth, transaction);
-        if (!failure.ok() && failure.error_code() != grpc::StatusCode::ABORTED)
-            throw errorOf(failure);
+        if (!again.failure.ok() && again.failure.error_code() != grpc::StatusCode::ABORTED)
+            throw errorOf(again.failure);
         throw ConflictError();
     }
+    const std::map<QString, qint64> &seen = again.seen;
 
     for (const PendingWrite &w : writes) {
         // A document read as missing must still be missing when it is created.

@@ -91,6 +91,20 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
             throw FirebaseException::permissionDenied();
     }
 
+    std::vector<std::shared_ptr<const DocumentData>> readDocuments(const std::vector<QString> &paths)
+    {
+        Caller who = caller();
+        std::vector<std::shared_ptr<const DocumentData>> out;
+        out.reserve(paths.size());
+        for (auto &doc : reads->loadRows(paths)) {
+            const Value *stored = doc->exists ? &doc->value() : nullptr;
+            if (!mayAccess(who, Access::Read, collectionOf(doc->path), doc->id, stored, nullptr))
+                throw FirebaseException::permissionDenied();
+            out.push_back(std::move(doc));
+        }
+        return out;
+    }
+
     std::shared_ptr<const DocumentData> readDocument(const QString &path)
     {
         Caller who = caller();
@@ -372,6 +386,11 @@ QCoro::Task<std::shared_ptr<const DocumentData>> LocalStore::getDocument(QString
     co_return d->readDocument(path);
 }
 
+QCoro::Task<std::vector<std::shared_ptr<const DocumentData>>> LocalStore::getDocuments(std::vector<QString> paths)
+{
+    co_return d->readDocuments(paths);
+}
+
 QCoro::Task<std::shared_ptr<const DocumentData>> LocalStore::getDocumentForService(QString path, QString purpose)
 {
     if (!mayReadForService(d->caller(), purpose, path))
@@ -397,7 +416,7 @@ QCoro::Task<double> LocalStore::sum(QuerySpec spec, QString field)
 }
 
 QCoro::Task<> LocalStore::commit(std::vector<PendingWrite> writes, std::vector<ReadCheck> reads,
-                                 std::vector<QueryCheck> queries)
+                                 std::vector<QueryCheck> queries, std::shared_ptr<TransactionStart>)
 {
     auto impl = d;
     std::vector<Change> changes = impl->commitNow(writes, reads, queries);

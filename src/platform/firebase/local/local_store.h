@@ -17,12 +17,14 @@ public:
     void setFirestore(Firestore *f) override;
 
     QCoro::Task<std::shared_ptr<const detail::DocumentData>> getDocument(QString path) override;
+    QCoro::Task<std::vector<std::shared_ptr<const detail::DocumentData>>> getDocuments(std::vector<QString> paths) override;
     QCoro::Task<std::shared_ptr<const detail::DocumentData>> getDocumentForService(QString path, QString purpose) override;
     QCoro::Task<detail::DocList> runQuery(detail::QuerySpec spec) override;
     QCoro::Task<qint64> count(detail::QuerySpec spec) override;
     QCoro::Task<double> sum(detail::QuerySpec spec, QString field) override;
     QCoro::Task<> commit(std::vector<detail::PendingWrite> writes, std::vector<detail::ReadCheck> reads,
-                         std::vector<detail::QueryCheck> queries = {}) override;
+                         std::vector<detail::QueryCheck> queries = {},
+                         std::shared_ptr<detail::TransactionStart> started = {}) override;
 
     // The writes as the deployment's operator makes them, past the access rules: for the operator's
     // command (zelvo512-admin), which holds the store's file anyway.

@@ -46,6 +46,36 @@ std::shared_ptr<DocumentData> StoreReads::loadRow(const QString &path)
     return doc;
 }
 
+std::vector<std::shared_ptr<DocumentData>> StoreReads::loadRows(const std::vector<QString> &paths)
+{
+    Value keys = Value::array();
+    for (const QString &path : paths)
+        keys.push_back(Value::array({Value(collectionOf(path).toStdString()), Value(idOf(path).toStdString())}));
+    Stmt s = m_file.prepare("SELECT collection, id, data, version FROM documents WHERE (collection, id) IN "
+                            "(SELECT value ->> 0, value ->> 1 FROM json_each(?1))");
+    s.bind(1, keys.dump());
+    std::unordered_map<std::string, std::shared_ptr<DocumentData>> found;
+    while (s.step()) {
+        const QString prefix = s.qtext(0) + QLatin1Char('/');
+        const std::string id(s.view(1));
+        const std::string key = (prefix + QString::fromStdString(id)).toStdString();
+        found.emplace(key, shared(key, prefix, id, s.int64(3), s.view(2), true));
+    }
+    std::vector<std::shared_ptr<DocumentData>> docs;
+    docs.reserve(paths.size());
+    for (const QString &path : paths) {
+        if (auto it = found.find(path.toStdString()); it != found.end()) {
+            docs.push_back(it->second);
+            continue;
+        }
+        auto doc = std::make_shared<DocumentData>();
+        doc->path = path;
+        doc->id = idOf(path);
+        docs.push_back(std::move(doc));
+    }
+    return docs;
+}
+
 // Readers see sealed fields in clear; a damaged document is left for value() to refuse.
 void StoreReads::openSealed(DocumentData &doc)
 {

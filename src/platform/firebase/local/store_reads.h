@@ -17,6 +17,8 @@ public:
 
     // The document at `path`, missing when there is no row.
     std::shared_ptr<detail::DocumentData> loadRow(const QString &path);
+    // The rows at `paths` in one statement, in the paths' order; missing ones as missing documents.
+    std::vector<std::shared_ptr<detail::DocumentData>> loadRows(const std::vector<QString> &paths);
     detail::DocList query(const detail::QuerySpec &spec);
     qint64 count(const detail::QuerySpec &spec);
     double sum(const detail::QuerySpec &spec, const QString &field);

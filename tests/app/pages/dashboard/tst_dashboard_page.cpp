@@ -373,10 +373,10 @@ private slots:
             put("contracts/x" + n, c);
             put("tenants/t" + n, tenantRecord(("Tenant " + n).constData()));
         }
-        // Every read of a tenant takes three seconds of the clock.
+        // Every read of tenants takes six seconds of the clock: the list as much as a tenant by id.
         fb::setReadRefusal([](const QString &collection) -> std::exception_ptr {
             if (collection == QLatin1String("tenants"))
-                Clock::advanceMs(3000);
+                Clock::advanceMs(6000);
             return nullptr;
         });
         DashboardPageState *state = open();
@@ -387,6 +387,32 @@ private slots:
         for (const QVariant &card : state->expired())
             fallbacks += card.toMap().value("tenantName").toString() == QLatin1String("Locataire");
         QVERIFY2(fallbacks >= 1, qPrintable(QString::number(fallbacks)));
+    }
+
+    // Most names come from the landlord's lists; the ids they lack are read together, and one refused
+    // among them (another landlord's tenant) leaves the others named.
+    void namesTheListsLackAreReadTogether()
+    {
+        for (int i = 1; i <= 2; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            Value c = lease(("t" + n).constData(), ("p" + n).constData(), 5, 1700000000 + i);
+            c["endDate"] = QDateTime(QDate(2025, 1, i), QTime(12, 0)).toSecsSinceEpoch();
+            put("contracts/x" + n, c);
+        }
+        // Without a creation time, the newest-first list leaves this tenant out.
+        Value unlisted = tenantRecord("Ana");
+        unlisted.erase("createdAt");
+        put(QStringLiteral("tenants/t1"), unlisted);
+        f->app()->setCurrentUserId(QStringLiteral("owner2"));
+        Value foreign = tenantRecord("Other landlord's");
+        foreign["ownerId"] = "owner2";
+        f->put(QStringLiteral("tenants/t2"), foreign);
+        f->app()->setCurrentUserId(m_uid);
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QTRY_COMPARE(state->expired().size(), 2);
+        QTRY_COMPARE(state->expired().last().toMap().value("tenantName").toString(), QStringLiteral("Ana"));
+        QCOMPARE(state->expired().first().toMap().value("tenantName").toString(), QStringLiteral("Locataire"));
     }
 
     void chartBarsOnTheFifteenthOfJanuary()
