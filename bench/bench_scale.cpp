@@ -8,6 +8,7 @@
 #include "platform/firebase/firestore.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
+#include "services/record_reads.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -234,12 +235,10 @@ QVariantMap paidCardOf(const PaymentModel &p, const std::optional<Value> &tenant
                        {"dateText", QDateTime::fromSecsSinceEpoch(p.paidAt()).date().toString(QStringLiteral("dd/MM/yyyy"))}};
 }
 
-QCoro::Task<std::optional<Value>> readRecord(QString collection, QString id)
+// The cards' tenants and properties, read together as the screen reads them.
+QCoro::Task<std::vector<std::optional<Value>>> readRecord(std::vector<CardReads::Key> keys)
 {
-    const DocumentSnapshot snap = co_await g_db->collection(collection).doc(id).get();
-    if (!snap.exists())
-        co_return std::nullopt;
-    co_return snap.data();
+    return readRecords(g_db, std::move(keys));
 }
 
 constexpr int kShownCards = 10; // a first frame of the list

@@ -48,7 +48,8 @@ QString ownerOf(const std::optional<std::string> &owner)
     return owner ? QString::fromStdString(*owner) : QStringLiteral("none");
 }
 
-Caller as(const QString &uid) { return Caller(uid, [] { return false; }); }
+// A caller without a user document: no administrator.
+Caller as(const QString &uid) { return Caller(uid, [] { return std::shared_ptr<const DocumentData>(); }); }
 
 PendingWrite set(const QString &path, Value data) { return PendingWrite{PendingWrite::Set, path, std::move(data)}; }
 PendingWrite deletion(const QString &path) { return PendingWrite{PendingWrite::Delete, path, {}}; }

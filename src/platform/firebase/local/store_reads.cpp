@@ -56,7 +56,7 @@ std::vector<std::shared_ptr<DocumentData>> StoreReads::loadRows(const std::vecto
     s.bind(1, keys.dump());
     std::unordered_map<std::string, std::shared_ptr<DocumentData>> found;
     while (s.step()) {
-        const QString prefix = s.qtext(0) + QLatin1Char('/');
+        const QString prefix = QString::fromStdString(s.text(0)) + QLatin1Char('/');
         const std::string id(s.view(1));
         const std::string key = (prefix + QString::fromStdString(id)).toStdString();
         found.emplace(key, shared(key, prefix, id, s.int64(3), s.view(2), true));

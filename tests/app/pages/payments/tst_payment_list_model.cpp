@@ -1,4 +1,4 @@
-// The payments list's model: rows built when shown, the cards' documents read a few at a time and
+// The payments list's model: rows built when shown, the cards' documents read together, a few reads at a time,
 // once per build, and a late read of an earlier build never shown.
 #include "app/pages/payments/payment_list_model.h"
 #include "platform/async/completer.h"
@@ -11,33 +11,56 @@
 
 namespace {
 
-// A reader whose reads end when the test says so.
+// A reader whose reads end when the test says so. A read is one call, for the keys asked for
+// together.
 struct ControlledReader {
     struct Read {
-        QString path;
-        Completer<std::optional<Value>> done;
+        QStringList paths;
+        Completer<std::vector<std::optional<Value>>> done;
+        // Ends the read with a record for each path: found in `records`, else missing.
+        void complete(const std::map<QString, Value> &records = {})
+        {
+            std::vector<std::optional<Value>> out;
+            for (const QString &path : paths)
+                if (auto it = records.find(path); it != records.end())
+                    out.push_back(it->second);
+                else
+                    out.push_back(std::nullopt);
+            done.complete(std::move(out));
+        }
     };
     std::vector<std::shared_ptr<Read>> reads;
 
     CardReads::Reader reader()
     {
-        return [this](QString collection, QString id) -> QCoro::Task<std::optional<Value>> {
+        return [this](std::vector<CardReads::Key> keys) -> QCoro::Task<std::vector<std::optional<Value>>> {
             auto read = std::make_shared<Read>();
-            read->path = collection + QLatin1Char('/') + id;
+            for (const auto &[collection, id] : keys)
+                read->paths << collection + QLatin1Char('/') + id;
             reads.push_back(read);
-            return [](std::shared_ptr<Read> r) -> QCoro::Task<std::optional<Value>> { co_return co_await r->done; }(read);
+            return [](std::shared_ptr<Read> r) -> QCoro::Task<std::vector<std::optional<Value>>> {
+                co_return co_await r->done;
+            }(read);
         };
     }
     int open() const
     {
         return int(std::count_if(reads.begin(), reads.end(), [](const auto &r) { return !r->done.isCompleted(); }));
     }
+    // The `nth` read that asked for `path`.
     std::shared_ptr<Read> find(const QString &path, int nth = 0) const
     {
         for (const auto &r : reads)
-            if (r->path == path && nth-- == 0)
+            if (r->paths.contains(path) && nth-- == 0)
                 return r;
         return nullptr;
+    }
+    int keysRead() const
+    {
+        int n = 0;
+        for (const auto &r : reads)
+            n += int(r->paths.size());
+        return n;
     }
 };
 
@@ -132,36 +155,74 @@ QString idsOf(const PaymentListModel &model)
 class TestPaymentListModel : public QObject {
     Q_OBJECT
 private slots:
-    // At most kParallel reads at a time, each document once however many cards name it.
-    void readsAreBoundedAndShared()
+    // What is asked for in one turn is read together, up to kBatch documents a read and at most
+    // kParallel reads at a time; each document once however many cards name it.
+    void readsAreBatchedBoundedAndShared()
     {
         ControlledReader r;
         int heard = 0;
         CardReads reads(r.reader(), [&] { ++heard; });
-        for (int i = 0; i < 20; ++i) {
-            reads.request("tenants", QStringLiteral("t%1").arg(i % 10));
-            reads.request("properties", QStringLiteral("p%1").arg(i % 10));
-        }
+        const int tenants = int(CardReads::kBatch) * CardReads::kParallel; // one batch more with the properties
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < tenants; ++i)
+                reads.request("tenants", QStringLiteral("t%1").arg(i));
+        for (int i = 0; i < 10; ++i)
+            reads.request("properties", QStringLiteral("p%1").arg(i));
         QVERIFY(!reads.request("tenants", "t1").done);
         QVERIFY(reads.request("tenants", QString()).done); // no id: nothing to read
         settle();
         QCOMPARE(int(r.reads.size()), CardReads::kParallel);
         QCOMPARE(reads.inFlight(), CardReads::kParallel);
+        for (const auto &read : r.reads)
+            QCOMPARE(size_t(read->paths.size()), CardReads::kBatch);
         while (r.open() > 0) {
             for (const auto &read : r.reads)
                 if (!read->done.isCompleted()) {
-                    read->done.complete(Value{{"name", read->path.toStdString()}});
+                    std::map<QString, Value> records;
+                    for (const QString &path : read->paths)
+                        records[path] = Value{{"name", path.toStdString()}};
+                    read->complete(records);
                     break;
                 }
             settle();
             QVERIFY(reads.inFlight() <= CardReads::kParallel);
         }
-        QCOMPARE(int(r.reads.size()), 20); // ten tenants, ten properties
-        QCOMPARE(heard, 20);
+        QCOMPARE(int(r.reads.size()), CardReads::kParallel + 1);
+        QCOMPARE(r.reads.back()->paths, (QStringList{"properties/p0", "properties/p1", "properties/p2", "properties/p3",
+                                                     "properties/p4", "properties/p5", "properties/p6", "properties/p7",
+                                                     "properties/p8", "properties/p9"}));
+        QCOMPARE(r.keysRead(), tenants + 10);
+        QCOMPARE(heard, CardReads::kParallel + 1);
         const CardReads::Result &t3 = reads.request("tenants", "t3");
         QVERIFY(t3.done && !t3.failed);
         QCOMPARE(QString::fromStdString((*t3.record)["name"].get<std::string>()), QStringLiteral("tenants/t3"));
-        QCOMPARE(int(r.reads.size()), 20);
+        QCOMPARE(int(r.reads.size()), CardReads::kParallel + 1);
+    }
+
+    // A read refused as a whole is made again document by document, so that only the refused ones fail.
+    void aRefusedBatchIsReadOneByOne()
+    {
+        ControlledReader r;
+        CardReads reads(r.reader(), [] {});
+        reads.request("tenants", "t1");
+        reads.request("tenants", "t2");
+        settle();
+        QCOMPARE(int(r.reads.size()), 1);
+        r.reads[0]->done.fail(std::make_exception_ptr(fb::FirebaseException::permissionDenied()));
+        settle();
+        QCOMPARE(int(r.reads.size()), 3);
+        QCOMPARE(r.reads[1]->paths, QStringList{"tenants/t1"});
+        QCOMPARE(r.reads[2]->paths, QStringList{"tenants/t2"});
+        QVERIFY(!reads.request("tenants", "t1").done);
+        r.reads[1]->complete({{"tenants/t1", Value{{"name", "Ana"}}}});
+        r.reads[2]->done.fail(std::make_exception_ptr(fb::FirebaseException::permissionDenied()));
+        settle();
+        const CardReads::Result &t1 = reads.request("tenants", "t1");
+        QVERIFY(t1.done && !t1.failed);
+        QCOMPARE((*t1.record)["name"].get<std::string>(), std::string("Ana"));
+        const CardReads::Result &t2 = reads.request("tenants", "t2");
+        QVERIFY(t2.done && t2.failed);
+        QCOMPARE(int(r.reads.size()), 3);
     }
 
     // A read of an earlier build ends after the newer one's, or before it: either way the newer
@@ -188,7 +249,7 @@ private slots:
         const auto newer = r.find("tenants/t1", 1);
         QVERIFY(newer);
         auto end = [](const std::shared_ptr<ControlledReader::Read> &read, const char *name) {
-            read->done.complete(Value{{"name", name}});
+            read->complete({{"tenants/t1", Value{{"name", name}}}});
             settle();
         };
         if (olderEndsFirst) {
@@ -233,12 +294,17 @@ private slots:
         model.data(model.index(4), PaymentListModel::CardRole);
         QCOMPARE(decoded(), 2);
         settle();
-        QCOMPARE(int(r.reads.size()), 4); // the two shown cards' tenants and properties
+        QCOMPARE(int(r.reads.size()), 1); // the two shown cards' tenants and properties, together
+        QCOMPARE(r.reads[0]->paths, (QStringList{"tenants/t2", "properties/p2", "tenants/t3", "properties/p3"}));
 
+        // Refused as a whole, they are read one by one.
+        r.reads[0]->done.fail(std::make_exception_ptr(std::runtime_error("offline")));
+        settle();
+        QCOMPARE(int(r.reads.size()), 5);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        r.find("tenants/t2")->done.complete(Value{{"name", "Ana"}});
-        r.find("tenants/t3")->done.complete(Value{{"name", "Bruno"}});
-        r.find("properties/p3")->done.complete(std::nullopt); // missing: still a loaded card
+        r.find("tenants/t2", 1)->complete({{"tenants/t2", Value{{"name", "Ana"}}}});
+        r.find("tenants/t3", 1)->complete({{"tenants/t3", Value{{"name", "Bruno"}}}});
+        r.find("properties/p3", 1)->complete(); // missing: still a loaded card
         settle();
         QVERIFY(changed.count() >= 1);
         card = model.card(3);
@@ -248,7 +314,7 @@ private slots:
         QCOMPARE(card.value("tenant").toString(), QStringLiteral("Bruno"));
         QCOMPARE(card.value("property").toString(), QStringLiteral("-"));
         // A failed read leaves its card without either document.
-        r.find("properties/p2")->done.fail(std::make_exception_ptr(std::runtime_error("offline")));
+        r.find("properties/p2", 1)->done.fail(std::make_exception_ptr(std::runtime_error("offline")));
         settle();
         card = model.card(3);
         QCOMPARE(card.value("detailsLoaded").toBool(), true);
