@@ -9,11 +9,11 @@
 #include "services/platform_wiring.h"
 #include "services/storage_service.h"
 #include "services/user_data_eraser.h"
+#include "support/sqlite_rows.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sqlite3.h>
 
 namespace {
 
@@ -21,29 +21,9 @@ namespace {
 QStringList rowsHolding(const QString &file, const QString &text)
 {
     QStringList rows;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return {QStringLiteral("<cannot open ") + file + QLatin1Char('>')};
-    }
-    QStringList tables;
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-    sqlite3_finalize(s);
-    for (const QString &table : std::as_const(tables)) {
-        const QByteArray sql = "SELECT * FROM \"" + table.toUtf8() + "\"";
-        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            for (int i = 0; i < sqlite3_column_count(s); ++i) {
-                const QByteArray cell(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
-                if (cell.contains(text.toUtf8()))
-                    rows << table + QStringLiteral(": ") + QString::fromUtf8(cell.left(80));
-            }
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
+    for (const QString &row : sqliteRows(file))
+        if (row.contains(text))
+            rows << row.left(120);
     return rows;
 }
 
