@@ -24,8 +24,9 @@ int monthIndex(const QDate &date)
 DatePickerCalendar::DatePickerCalendar(QObject *parent)
     : QAbstractListModel(parent)
 {
-    // One day until showRange() gives the real range.
-    m_first = m_last = m_selected = m_shown = QDate(2000, 1, 1);
+    // Until showRange() gives the real range: January 2000, every day of it open.
+    m_first = m_selected = m_shown = QDate(2000, 1, 1);
+    m_last = QDate(2000, 1, 31);
 }
 
 void DatePickerCalendar::setLanguage(const QString &language)

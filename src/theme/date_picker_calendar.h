@@ -27,7 +27,6 @@ class DatePickerCalendar : public QAbstractListModel {
 public:
     // A blank cell has day 0 and is neither selectable nor chosen.
     enum Role { DayRole = Qt::UserRole + 1, SelectableRole, ChosenRole };
-    Q_ENUM(Role)
 
     explicit DatePickerCalendar(QObject *parent = nullptr);
 
