@@ -306,14 +306,14 @@ Item {
         }
     }
 
-    ContractDatePicker {
+    AppDatePicker {
         id: startPicker
         objectName: "startDatePicker"
         language: screenState.language
         cancelText: page.tr("cancel")
         onPicked: isoDate => screenState.pickStartDate(isoDate)
     }
-    ContractDatePicker {
+    AppDatePicker {
         id: endPicker
         objectName: "endDatePicker"
         language: screenState.language

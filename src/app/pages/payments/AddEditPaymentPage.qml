@@ -276,7 +276,7 @@ Item {
                         objectName: "paymentDateTile"
                         Layout.fillWidth: true
                         activeFocusOnTab: true
-                        onClicked: datePicker.openAt()
+                        onClicked: datePicker.show("2000-01-01", screenState.pickerDate, screenState.today)
                         contentItem: RowLayout {
                             spacing: 12
                             AppIcon { name: "event"; color: AppTheme.primaryBlue; size: 22 }
@@ -407,13 +407,12 @@ Item {
         }
     }
 
-    PaymentDatePicker {
+    AppDatePicker {
         id: datePicker
+        objectName: "paymentDatePicker"
         language: screenState.language
-        firstDate: "2000-01-01"
-        lastDate: screenState.today
-        initialDate: screenState.pickerDate
-        onPicked: (year, month, day) => screenState.choosePaymentDate(year, month, day)
+        cancelText: page.tr("cancel")
+        onPicked: (isoDate, year, month, day) => screenState.choosePaymentDate(year, month, day)
     }
 
     AppDialog {

@@ -61,7 +61,7 @@ Item {
                 }
                 AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "arrow_drop_down"; color: Theme.current.text; size: 20 }
             }
-            onClicked: monthPicker.openAt()
+            onClicked: monthPicker.show("2020-01-01", screenState.selectedDate, screenState.today)
         }
 
         Item {
@@ -274,13 +274,12 @@ Item {
         }
     }
 
-    PaymentDatePicker {
+    AppDatePicker {
         id: monthPicker
+        objectName: "paymentDatePicker"
         language: screenState.language
-        firstDate: "2020-01-01"
-        lastDate: screenState.today
-        initialDate: screenState.selectedDate
+        cancelText: page.tr("cancel")
         startWithYear: true
-        onPicked: (year, month, day) => screenState.chooseMonth(year, month, day)
+        onPicked: (isoDate, year, month, day) => screenState.chooseMonth(year, month, day)
     }
 }

@@ -3,54 +3,38 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvo512
 
-// A date picker in the theme: a month grid between two dates, with a year list the picker may
-// open on. Tapping a day picks it and closes the picker.
+// The date picker of every form: a month grid between two days, with a year list the picker may
+// open on. Tapping a day picks it and closes the picker; its calendar does the date arithmetic.
 AppDialog {
     id: picker
-    objectName: "paymentDatePicker"
     property string language: "fr"
-    // "yyyy-MM-dd".
-    property string firstDate: "2000-01-01"
-    property string lastDate: "2000-01-01"
-    property string initialDate: "2000-01-01"
+    property string cancelText: ""
     property bool startWithYear: false
-    signal picked(int year, int month, int day)
-    // Gone at once: a modal popup's overlay takes every click while it fades out.
-    exit: Transition {}
-
-    property int shownYear: 2000
-    property int shownMonth: 1
-    property int selectedYear: 2000
-    property int selectedMonth: 1
-    property int selectedDay: 1
     property bool yearMode: false
+    // The picked day as "yyyy-MM-dd" and as numbers, month 1 to 12.
+    signal picked(string isoDate, int year, int month, int day)
 
-    readonly property int firstYear: Number(firstDate.substring(0, 4))
-    readonly property int firstMonth: Number(firstDate.substring(5, 7))
-    readonly property int lastYear: Number(lastDate.substring(0, 4))
-    readonly property int lastMonth: Number(lastDate.substring(5, 7))
+    readonly property DatePickerCalendar calendar: DatePickerCalendar {
+        language: picker.language
+        onPicked: (isoDate, year, month, day) => picker.picked(isoDate, year, month, day)
+    }
 
-    function openAt() {
-        selectedYear = Number(initialDate.substring(0, 4))
-        selectedMonth = Number(initialDate.substring(5, 7))
-        selectedDay = Number(initialDate.substring(8, 10))
-        shownYear = selectedYear
-        shownMonth = selectedMonth
+    // Days firstDate..lastDate can be picked ("yyyy-MM-dd"); it opens on initialDate's month.
+    function show(firstDate, initialDate, lastDate) {
+        calendar.showRange(firstDate, initialDate, lastDate)
         yearMode = startWithYear
         open()
-    }
-    function showMonth(year, month) {
-        if (year * 12 + month < firstYear * 12 + firstMonth) { year = firstYear; month = firstMonth }
-        if (year * 12 + month > lastYear * 12 + lastMonth) { year = lastYear; month = lastMonth }
-        shownYear = year
-        shownMonth = month
     }
 
     anchors.centerIn: Overlay.overlay
     modal: true
     width: 340
     padding: 12
+    // Gone at once: a modal popup's overlay takes every click while it fades out, and the person's
+    // next click (a form's "next") comes right after the day.
+    exit: Transition {}
 
+    // A child rather than the contentItem, which is deferred and so may not hold ids.
     ColumnLayout {
         anchors.fill: parent
         spacing: 8
@@ -59,17 +43,17 @@ AppDialog {
             ToolButton {
                 objectName: "pickerPreviousMonth"
                 visible: !picker.yearMode
-                enabled: picker.shownYear * 12 + picker.shownMonth > picker.firstYear * 12 + picker.firstMonth
+                enabled: picker.calendar.canShowPrevious
                 contentItem: AppIcon { name: "chevron_left"; color: Theme.current.text; size: 20 }
-                onClicked: picker.showMonth(picker.shownMonth === 1 ? picker.shownYear - 1 : picker.shownYear,
-                                            picker.shownMonth === 1 ? 12 : picker.shownMonth - 1)
+                onClicked: picker.calendar.showPreviousMonth()
             }
             AbstractButton {
                 objectName: "pickerTitle"
                 Layout.fillWidth: true
                 implicitHeight: 40
                 contentItem: AppText {
-                    text: DatePickerCalendar.monthTitle(picker.language, picker.shownYear, picker.shownMonth)
+                    objectName: "pickerTitleText"
+                    text: picker.calendar.title
                     textStyle: "titleMedium"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -79,10 +63,9 @@ AppDialog {
             ToolButton {
                 objectName: "pickerNextMonth"
                 visible: !picker.yearMode
-                enabled: picker.shownYear * 12 + picker.shownMonth < picker.lastYear * 12 + picker.lastMonth
+                enabled: picker.calendar.canShowNext
                 contentItem: AppIcon { name: "chevron_right"; color: Theme.current.text; size: 20 }
-                onClicked: picker.showMonth(picker.shownMonth === 12 ? picker.shownYear + 1 : picker.shownYear,
-                                            picker.shownMonth === 12 ? 1 : picker.shownMonth + 1)
+                onClicked: picker.calendar.showNextMonth()
             }
         }
 
@@ -94,26 +77,27 @@ AppDialog {
             clip: true
             cellWidth: width / 3
             cellHeight: 44
-            model: DatePickerCalendar.years(picker.firstDate, picker.lastDate)
+            model: picker.calendar.years
             // qmllint disable unqualified
             delegate: AbstractButton {
                 id: yearCell
-                required property var modelData
+                required property int modelData
+                readonly property bool shown: modelData === picker.calendar.shownYear
                 objectName: "pickerYear_" + modelData
                 width: GridView.view.width / 3
                 height: 44
                 background: Rectangle {
                     radius: 20
-                    color: yearCell.modelData === picker.shownYear ? AppTheme.primaryBlue : "transparent"
+                    color: yearCell.shown ? AppTheme.primaryBlue : "transparent"
                 }
                 contentItem: AppText {
                     text: String(yearCell.modelData)
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: yearCell.modelData === picker.shownYear ? "white" : Theme.current.text
+                    color: yearCell.shown ? "white" : Theme.current.text
                 }
                 onClicked: {
-                    picker.showMonth(yearCell.modelData, picker.shownMonth)
+                    picker.calendar.showYear(yearCell.modelData)
                     picker.yearMode = false
                 }
             }
@@ -126,9 +110,9 @@ AppDialog {
             rowSpacing: 2
             columnSpacing: 2
             Repeater {
-                model: DatePickerCalendar.weekdays(picker.language)
+                model: picker.calendar.weekdays
                 AppText {
-                    required property var modelData
+                    required property string modelData
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: modelData
@@ -136,22 +120,23 @@ AppDialog {
                 }
             }
             Repeater {
-                model: DatePickerCalendar.monthCells(picker.shownYear, picker.shownMonth, picker.firstDate, picker.lastDate)
+                model: picker.calendar
+                // A day outside the range is an inactive control, drawn faded.
                 AbstractButton {
                     id: dayCell
-                    required property var modelData
-                    readonly property bool chosen: modelData.day === picker.selectedDay && picker.shownMonth === picker.selectedMonth
-                                                   && picker.shownYear === picker.selectedYear
-                    objectName: modelData.day > 0 ? "pickerDay_" + modelData.day : ""
+                    required property int day
+                    required property bool selectable
+                    required property bool chosen
+                    objectName: day > 0 ? "pickerDay_" + day : ""
                     Layout.fillWidth: true
                     implicitHeight: 38
-                    enabled: modelData.enabled
+                    enabled: selectable
                     background: Rectangle {
                         radius: 19
                         color: dayCell.chosen ? AppTheme.primaryBlue : "transparent"
                     }
                     contentItem: AppText {
-                        text: dayCell.modelData.day > 0 ? String(dayCell.modelData.day) : ""
+                        text: dayCell.day > 0 ? String(dayCell.day) : ""
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: dayCell.chosen ? "white" : Theme.current.text
@@ -159,10 +144,17 @@ AppDialog {
                     }
                     onClicked: {
                         picker.close()
-                        picker.picked(picker.shownYear, picker.shownMonth, dayCell.modelData.day)
+                        picker.calendar.pick(dayCell.day)
                     }
                 }
             }
+        }
+    }
+    footer: DialogButtonBox {
+        AppTextButton {
+            objectName: "pickerCancel"
+            text: picker.cancelText
+            onClicked: picker.close()
         }
     }
 }
