@@ -197,9 +197,16 @@ Item {
 
                             delegate: Rectangle {
                                 id: card
-                                required property var modelData
+                                required property string rowKey
+                                required property string name
+                                required property bool isActive
+                                required property string typeLine
+                                required property string title
+                                // The French, English and Turkish texts, in the order of the state's labels.
+                                required property var previewTitles
+                                required property var previewMessages
                                 property bool expanded: false
-                                objectName: "adminTemplateCard_" + modelData.id
+                                objectName: "adminTemplateCard_" + card.rowKey
                                 x: 16
                                 width: ListView.view.width - 32
                                 implicitHeight: cardColumn.implicitHeight + 32
@@ -227,7 +234,7 @@ Item {
                                         AppText {
                                             objectName: "adminTemplateName"
                                             Layout.fillWidth: true
-                                            text: card.modelData.name
+                                            text: card.name
                                             font.pixelSize: 16
                                             font.weight: Font.Bold
                                             color: Theme.current.text
@@ -236,8 +243,8 @@ Item {
                                         }
                                         AdminBadge {
                                             objectName: "adminTemplateActive"
-                                            text: card.modelData.isActive ? page.tx("active") : page.tx("inactive")
-                                            ink: card.modelData.isActive ? page.greenInk : page.redInk
+                                            text: card.isActive ? page.tx("active") : page.tx("inactive")
+                                            ink: card.isActive ? page.greenInk : page.redInk
                                         }
                                         AppIcon {
                                             name: card.expanded ? "expand_less" : "expand_more"
@@ -245,22 +252,22 @@ Item {
                                             size: 24
                                         }
                                         ToolButton {
-                                            objectName: "adminTemplateMenu_" + card.modelData.id
+                                            objectName: "adminTemplateMenu_" + card.rowKey
                                             contentItem: AppIcon { name: "more_vert"; color: Theme.current.text; size: 24 }
                                             onClicked: cardMenu.open()
 
                                             AppMenu {
                                                 id: cardMenu
                                                 MenuItem {
-                                                    objectName: "adminTemplateEdit_" + card.modelData.id
+                                                    objectName: "adminTemplateEdit_" + card.rowKey
                                                     text: page.tx("editTemplate")
-                                                    onTriggered: screenState.chooseCardAction(card.modelData.id, "edit")
+                                                    onTriggered: screenState.chooseCardAction(card.rowKey, "edit")
                                                 }
                                                 MenuItem {
                                                     id: deleteItem
-                                                    objectName: "adminTemplateDelete_" + card.modelData.id
+                                                    objectName: "adminTemplateDelete_" + card.rowKey
                                                     text: page.tx("deleteTemplate")
-                                                    onTriggered: screenState.chooseCardAction(card.modelData.id, "delete")
+                                                    onTriggered: screenState.chooseCardAction(card.rowKey, "delete")
                                                     contentItem: Text {
                                                         text: deleteItem.text
                                                         font: deleteItem.font
@@ -274,13 +281,13 @@ Item {
                                     AppText {
                                         objectName: "adminTemplateType"
                                         Layout.fillWidth: true
-                                        text: card.modelData.typeLine
+                                        text: card.typeLine
                                         color: Theme.current.secondaryText
                                     }
                                     AppText {
                                         objectName: "adminTemplateTitle"
                                         Layout.fillWidth: true
-                                        text: card.modelData.title
+                                        text: card.title
                                         color: Theme.current.text
                                         wrapMode: Text.NoWrap
                                         elide: Text.ElideRight
@@ -288,29 +295,34 @@ Item {
                                     }
 
                                     Repeater {
-                                        model: card.expanded ? card.modelData.previews : []
+                                        model: card.expanded ? screenState.previewLabels : []
                                         delegate: ColumnLayout {
                                             id: preview
-                                            required property var modelData
+                                            required property string modelData
+                                            required property int index
+                                            readonly property string title: card.previewTitles[preview.index]
+                                            readonly property string message: card.previewMessages[preview.index]
                                             Layout.fillWidth: true
                                             Layout.topMargin: 8
                                             spacing: 4
                                             AdminBadge {
                                                 objectName: "adminTemplatePreviewLabel"
-                                                text: preview.modelData.label
+                                                text: preview.modelData
                                                 ink: page.accentInk
                                             }
                                             AppText {
+                                                objectName: "adminTemplatePreviewTitle"
                                                 Layout.fillWidth: true
-                                                visible: preview.modelData.title !== ""
-                                                text: preview.modelData.title
+                                                visible: preview.title !== ""
+                                                text: preview.title
                                                 font.weight: Font.DemiBold
                                                 color: Theme.current.text
                                             }
                                             AppText {
+                                                objectName: "adminTemplatePreviewMessage"
                                                 Layout.fillWidth: true
-                                                visible: preview.modelData.message !== ""
-                                                text: preview.modelData.message
+                                                visible: preview.message !== ""
+                                                text: preview.message
                                                 color: Theme.current.secondaryText
                                             }
                                         }
@@ -371,12 +383,16 @@ Item {
                         Layout.fillWidth: true
                         spacing: 8
                         Repeater {
-                            model: [{ key: "all", label: page.tx("allUsers") }, { key: "active", label: page.tx("activeUsers") }]
+                            model: ListModel {
+                                ListElement { key: "all"; textKey: "allUsers" }
+                                ListElement { key: "active"; textKey: "activeUsers" }
+                            }
                             delegate: Rectangle {
                                 id: groupChip
-                                required property var modelData
-                                readonly property bool selected: screenState.targetGroup === modelData.key
-                                objectName: "adminSendGroup_" + modelData.key
+                                required property string key
+                                required property string textKey
+                                readonly property bool selected: screenState.targetGroup === groupChip.key
+                                objectName: "adminSendGroup_" + groupChip.key
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 implicitHeight: 40
@@ -394,8 +410,9 @@ Item {
                                         color: AppTheme.primaryBlue
                                     }
                                     AppText {
+                                        objectName: "adminSendGroupLabel"
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: groupChip.modelData.label
+                                        text: page.tx(groupChip.textKey)
                                         wrapMode: Text.NoWrap
                                         color: groupChip.selected ? Theme.current.onAccent : Theme.current.text
                                         font.weight: groupChip.selected ? Font.Bold : Font.Normal
@@ -403,7 +420,7 @@ Item {
                                 }
                                 MouseArea {
                                     anchors.fill: parent
-                                    onClicked: screenState.selectTargetGroup(groupChip.modelData.key)
+                                    onClicked: screenState.selectTargetGroup(groupChip.key)
                                 }
                             }
                         }

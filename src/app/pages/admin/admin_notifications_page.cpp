@@ -115,22 +115,27 @@ QString AdminNotificationsPageState::typeText(const QString &language, const std
     return AdminNotificationsTranslations::t(language, QStringLiteral("type") + shown.left(1).toUpper() + shown.mid(1));
 }
 
+QStringList AdminNotificationsPageState::previewLabels()
+{
+    return {frenchText("french"), frenchText("english"), frenchText("turkish")};
+}
+
 QVariantList AdminNotificationsPageState::templates() const
 {
     QVariantList out;
     if (!records() || !listError().isEmpty())
         return out;
     const QString lang = language();
-    const QString previewLabels[] = {frenchText("french"), frenchText("english"), frenchText("turkish")};
     for (const Value &templ : *records()) {
         const std::optional<QString> type = value::textAt(templ, "type");
         if (m_selectedTemplateType != QLatin1String("all") && type != m_selectedTemplateType)
             continue;
-        QVariantList previews;
-        for (int i = 0; i < 3; ++i)
-            previews.append(QVariantMap{{"label", previewLabels[i]},
-                                        {"title", entryOf(templ, "titles", kLanguages[i])},
-                                        {"message", entryOf(templ, "messages", kLanguages[i])}});
+        QStringList previewTitles;
+        QStringList previewMessages;
+        for (const char *previewLanguage : kLanguages) {
+            previewTitles << entryOf(templ, "titles", previewLanguage);
+            previewMessages << entryOf(templ, "messages", previewLanguage);
+        }
         auto active = templ.find("isActive");
         out.append(QVariantMap{
             {"id", idOf(templ)},
@@ -138,7 +143,8 @@ QVariantList AdminNotificationsPageState::templates() const
             {"isActive", active == templ.end() || !active->is_boolean() || active->get<bool>()},
             {"typeLine", frenchText("typeLabel") + QStringLiteral(": ") + typeText(lang, type)},
             {"title", localizedEntry(templ, "titles", lang)},
-            {"previews", previews},
+            {"previewTitles", previewTitles},
+            {"previewMessages", previewMessages},
         });
     }
     return out;

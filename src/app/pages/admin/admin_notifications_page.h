@@ -5,6 +5,7 @@
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -24,9 +25,11 @@ class AdminNotificationsPageState : public AdminLiveListState {
     Q_PROPERTY(QString errorText READ errorText NOTIFY templatesChanged)
     // The filter chips: "key" and "label".
     Q_PROPERTY(QVariantList templateFilters READ templateFilters CONSTANT)
-    // The cards the filter keeps: "id", "name", "isActive", "typeLine", "title" and "previews"
-    // (three maps of "label", "title", "message"), changed in place by each list.
+    // The cards the filter keeps: "id", "name", "isActive", "typeLine", "title", and "previewTitles" and
+    // "previewMessages" (the French, English and Turkish texts), changed in place by each list.
     Q_PROPERTY(RowListModel *templates READ templatesModel CONSTANT)
+    // The names of the previews' languages, in the order of a card's preview texts.
+    Q_PROPERTY(QStringList previewLabels READ previewLabels CONSTANT)
     // Aucun template de type "<key>", for a filter that keeps nothing.
     Q_PROPERTY(QString filterEmptyText READ filterEmptyText NOTIFY templatesChanged)
     // The dialog's type choice: "key" and "label", in the dialog's order.
@@ -51,6 +54,7 @@ public:
     QVariantList templateFilters() const;
     QVariantList templates() const;
     RowListModel *templatesModel() { return &m_cards; }
+    static QStringList previewLabels();
     QString filterEmptyText() const;
     QVariantList typeOptions() const;
 
@@ -128,5 +132,7 @@ private:
     int m_sendGeneration = 0;
     bool m_sending = false;
     QString m_sendingText;
-    RowListModel m_cards{QStringLiteral("id"), this};
+    RowListModel m_cards{QStringLiteral("id"),
+                         {"name", "isActive", "typeLine", "title", "previewTitles", "previewMessages"},
+                         this};
 };

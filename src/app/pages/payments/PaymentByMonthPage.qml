@@ -101,7 +101,7 @@ Item {
                             AppText {
                                 objectName: "paidTabText"
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: page.tr("whoPaid") + " (" + screenState.paidCards.length + ")"
+                                text: page.tr("whoPaid") + " (" + screenState.paidCards.count + ")"
                                 color: tabs.currentIndex === 0 ? Theme.current.accentText : Theme.current.secondaryText
                                 wrapMode: Text.NoWrap
                             }
@@ -115,7 +115,7 @@ Item {
                             AppText {
                                 objectName: "unpaidTabText"
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: page.tr("whoDidNotPay") + " (" + screenState.unpaidCards.length + ")"
+                                text: page.tr("whoDidNotPay") + " (" + screenState.unpaidCards.count + ")"
                                 color: tabs.currentIndex === 1 ? Theme.current.accentText : Theme.current.secondaryText
                                 wrapMode: Text.NoWrap
                             }
@@ -133,7 +133,7 @@ Item {
                         Column {
                             objectName: "paidEmpty"
                             anchors.centerIn: parent
-                            visible: screenState.paidCards.length === 0
+                            visible: screenState.paidCards.count === 0
                             spacing: 12
                             AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "check_circle"; filled: false; color: AppTheme.withOpacity(Theme.current.text, 0.3); size: 64 }
                             AppText {
@@ -146,16 +146,19 @@ Item {
                             objectName: "paidList"
                             anchors.fill: parent
                             anchors.margins: 16
-                            visible: screenState.paidCards.length > 0
+                            visible: screenState.paidCards.count > 0
                             clip: true
                             spacing: 10
                             model: screenState.paidCards
-                            // qmllint disable unqualified
                             delegate: Rectangle {
                                 id: paidItem
-                                required property var modelData
-                                objectName: "monthPaidCard_" + modelData.id
-                                readonly property bool failed: modelData.error !== undefined
+                                required property string rowKey
+                                required property string title
+                                required property string amountText
+                                required property string lateText
+                                required property string error
+                                objectName: "monthPaidCard_" + paidItem.rowKey
+                                readonly property bool failed: paidItem.error !== ""
                                 width: ListView.view.width
                                 implicitHeight: paidRow.implicitHeight + 24
                                 radius: 14
@@ -180,20 +183,20 @@ Item {
                                     ColumnLayout {
                                         Layout.fillWidth: true
                                         spacing: 2
-                                        AppText { Layout.fillWidth: true; visible: paidItem.failed; text: paidItem.modelData.error ?? ""; color: Theme.current.status.error }
+                                        AppText { Layout.fillWidth: true; visible: paidItem.failed; text: paidItem.error; color: Theme.current.status.error }
                                         AppText {
                                             objectName: "monthPaidTitle"
                                             Layout.fillWidth: true
                                             visible: !paidItem.failed
-                                            text: paidItem.modelData.title ?? ""
+                                            text: paidItem.title
                                             font.weight: Font.Bold
                                         }
-                                        AppText { Layout.fillWidth: true; visible: !paidItem.failed; text: paidItem.modelData.amountText ?? ""; color: Theme.current.secondaryText }
+                                        AppText { Layout.fillWidth: true; visible: !paidItem.failed; text: paidItem.amountText; color: Theme.current.secondaryText }
                                         AppText {
                                             objectName: "paidLateLine"
                                             Layout.fillWidth: true
-                                            visible: !paidItem.failed && (paidItem.modelData.lateText ?? "") !== ""
-                                            text: paidItem.modelData.lateText ?? ""
+                                            visible: !paidItem.failed && paidItem.lateText !== ""
+                                            text: paidItem.lateText
                                             color: Theme.current.status.error
                                         }
                                     }
@@ -207,7 +210,7 @@ Item {
                         Column {
                             objectName: "unpaidEmpty"
                             anchors.centerIn: parent
-                            visible: screenState.unpaidCards.length === 0
+                            visible: screenState.unpaidCards.count === 0
                             spacing: 12
                             AppIcon {
                                 anchors.horizontalCenter: parent.horizontalCenter
@@ -226,16 +229,27 @@ Item {
                             objectName: "unpaidList"
                             anchors.fill: parent
                             anchors.margins: 16
-                            visible: screenState.unpaidCards.length > 0
+                            visible: screenState.unpaidCards.count > 0
                             clip: true
                             spacing: 10
                             model: screenState.unpaidCards
                             // qmllint disable unqualified
                             delegate: Item {
                                 id: unpaidItem
-                                required property var modelData
-                                objectName: "monthUnpaidCard_" + modelData.id
-                                readonly property bool failed: modelData.error !== undefined
+                                required property string rowKey
+                                required property bool late
+                                required property string tenantName
+                                required property string propertyTitle
+                                required property string address
+                                required property string rentText
+                                required property string badge
+                                required property string period
+                                required property string dateText
+                                required property string propertyLabel
+                                required property string tenantLabel
+                                required property string error
+                                objectName: "monthUnpaidCard_" + unpaidItem.rowKey
+                                readonly property bool failed: unpaidItem.error !== ""
                                 width: ListView.view.width
                                 implicitHeight: failed ? failedBox.implicitHeight : unpaidCard.implicitHeight
                                 Rectangle {
@@ -245,26 +259,26 @@ Item {
                                     implicitHeight: 48
                                     radius: 14
                                     color: AppTheme.withOpacity(AppTheme.lateRed, 0.1)
-                                    AppText { anchors.centerIn: parent; text: unpaidItem.modelData.error ?? ""; color: Theme.current.status.error }
+                                    AppText { anchors.centerIn: parent; text: unpaidItem.error; color: Theme.current.status.error }
                                 }
                                 PaymentCardFrame {
                                     id: unpaidCard
                                     visible: !unpaidItem.failed
                                     width: parent.width
-                                    tone: (unpaidItem.modelData.late ?? false) ? AppTheme.lateRed : AppTheme.pendingOrange
+                                    tone: unpaidItem.late ? AppTheme.lateRed : AppTheme.pendingOrange
                                     border.width: 2
                                     border.color: AppTheme.withOpacity(tone, 0.5)
-                                    icon: (unpaidItem.modelData.late ?? false) ? "warning" : "pending_actions"
-                                    tenantName: unpaidItem.modelData.tenantName ?? ""
-                                    propertyTitle: unpaidItem.modelData.propertyTitle ?? ""
-                                    address: unpaidItem.modelData.address ?? ""
-                                    amountText: unpaidItem.modelData.rentText ?? ""
-                                    badgeText: unpaidItem.modelData.badge ?? ""
+                                    icon: unpaidItem.late ? "warning" : "pending_actions"
+                                    tenantName: unpaidItem.tenantName
+                                    propertyTitle: unpaidItem.propertyTitle
+                                    address: unpaidItem.address
+                                    amountText: unpaidItem.rentText
+                                    badgeText: unpaidItem.badge
                                     badgeName: "monthBadge"
-                                    PaymentDetailRow { Layout.fillWidth: true; icon: "calendar_today"; label: page.tr("periodLabel"); value: unpaidItem.modelData.period ?? "" }
-                                    PaymentDetailRow { objectName: "monthDueDate"; Layout.fillWidth: true; icon: "event"; label: page.tr("paymentDate"); value: unpaidItem.modelData.dateText ?? "" }
-                                    PaymentDetailRow { Layout.fillWidth: true; icon: "home"; label: unpaidItem.modelData.propertyLabel ?? ""; value: unpaidItem.modelData.propertyTitle ?? "" }
-                                    PaymentDetailRow { Layout.fillWidth: true; icon: "person"; label: unpaidItem.modelData.tenantLabel ?? ""; value: unpaidItem.modelData.tenantName ?? "" }
+                                    PaymentDetailRow { Layout.fillWidth: true; icon: "calendar_today"; label: page.tr("periodLabel"); value: unpaidItem.period }
+                                    PaymentDetailRow { objectName: "monthDueDate"; Layout.fillWidth: true; icon: "event"; label: page.tr("paymentDate"); value: unpaidItem.dateText }
+                                    PaymentDetailRow { Layout.fillWidth: true; icon: "home"; label: unpaidItem.propertyLabel; value: unpaidItem.propertyTitle }
+                                    PaymentDetailRow { Layout.fillWidth: true; icon: "person"; label: unpaidItem.tenantLabel; value: unpaidItem.tenantName }
                                 }
                             }
                         }

@@ -36,6 +36,55 @@ QString typeName(const Value &v)
     return v.is_array() ? QStringLiteral("List") : QString::fromUtf8(v.type_name());
 }
 
+// The cards' rows carry every field their delegates take; a card that could not be built has its
+// `error` and no other text.
+struct PaidCard {
+    QString id;
+    QString title;
+    QString amountText;
+    QString lateText;
+    QString error;
+
+    QVariant row() const
+    {
+        return QVariantMap{{"id", id}, {"title", title}, {"amountText", amountText}, {"lateText", lateText}, {"error", error}};
+    }
+};
+
+struct UnpaidCard {
+    QString id;
+    bool late = false;
+    QString tenantName;
+    QString propertyTitle;
+    QString address;
+    QString rentText;
+    QString badge;
+    QString period;
+    // The date the badge counts from, a real date past the month's length.
+    QString dateText;
+    QString propertyLabel;
+    QString tenantLabel;
+    QString error;
+
+    QVariant row() const
+    {
+        return QVariantMap{
+            {"id", id},
+            {"late", late},
+            {"tenantName", tenantName},
+            {"propertyTitle", propertyTitle},
+            {"address", address},
+            {"rentText", rentText},
+            {"badge", badge},
+            {"period", period},
+            {"dateText", dateText},
+            {"propertyLabel", propertyLabel},
+            {"tenantLabel", tenantLabel},
+            {"error", error},
+        };
+    }
+};
+
 } // namespace
 
 PaymentByMonthPageState::PaymentByMonthPageState(QObject *parent) : ScreenState(parent)
@@ -142,8 +191,8 @@ QCoro::Task<> PaymentByMonthPageState::_loadPaymentsForPeriod()
 
 void PaymentByMonthPageState::buildCards()
 {
-    m_paidCards = buildPaidCards();
-    m_unpaidCards = buildUnpaidCards();
+    m_paidCards.setRows(buildPaidCards());
+    m_unpaidCards.setRows(buildUnpaidCards());
 }
 
 QVariantList PaymentByMonthPageState::buildPaidCards() const
@@ -177,16 +226,16 @@ QVariantList PaymentByMonthPageState::buildPaidCards() const
                 && (*payment)["lateDays"].is_number_integer())
                 lateText = payments::lateDaysText((*payment)["lateDays"].get<qint64>(), lang);
             const QString shortId = id.size() >= 8 ? id.left(8) + QStringLiteral("...") : id;
-            cards.append(QVariantMap{
-                {"id", id},
-                {"title", payments::contractsText(lang, QStringLiteral("contract")) + QLatin1Char(' ') + shortId},
-                {"amountText", CurrencyService::formatAmount(value::textOf(contract, "currency"), numberOf(contract, "monthlyRent"))},
-                {"lateText", lateText},
-            });
+            cards.append(PaidCard{
+                .id = id,
+                .title = payments::contractsText(lang, QStringLiteral("contract")) + QLatin1Char(' ') + shortId,
+                .amountText = CurrencyService::formatAmount(value::textOf(contract, "currency"), numberOf(contract, "monthlyRent")),
+                .lateText = lateText,
+            }.row());
         } catch (const std::exception &e) {
             logLine(QStringLiteral("❌ PaymentByMonthPage: Error building contract card: ") + ::errorText(e));
             logLine(QStringLiteral("Stack trace: unavailable"));
-            cards.append(QVariantMap{{"id", id}, {"error", QStringLiteral("Erreur: ") + ::errorText(e)}});
+            cards.append(PaidCard{.id = id, .error = QStringLiteral("Erreur: ") + ::errorText(e)}.row());
         }
     }
     return cards;
@@ -218,24 +267,23 @@ QVariantList PaymentByMonthPageState::buildUnpaidCards() const
             const QString tenantName = value::textOf(tenant, "fullName");
             const QString propertyTitle = value::textOf(property, "title");
             const double rent = numberOf(contract, "monthlyRent");
-            cards.append(QVariantMap{
-                {"id", id},
-                {"late", state.late},
-                {"tenantName", tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName},
-                {"propertyTitle", propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle},
-                {"address", value::textOf(property, "address")},
-                {"rentText", QString::number(std::round(rent), 'f', 0) + QLatin1Char(' ') + value::textOf(contract, "currency")},
-                {"badge", payments::unpaidBadge(state, lang)},
-                {"period", period()},
-                // The date the badge counts from, a real date past the month's length.
-                {"dateText", payments::shownDate(due)},
-                {"propertyLabel", payments::contractsText(lang, QStringLiteral("property"))},
-                {"tenantLabel", payments::contractsText(lang, QStringLiteral("tenant"))},
-            });
+            cards.append(UnpaidCard{
+                .id = id,
+                .late = state.late,
+                .tenantName = tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName,
+                .propertyTitle = propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle,
+                .address = value::textOf(property, "address"),
+                .rentText = QString::number(std::round(rent), 'f', 0) + QLatin1Char(' ') + value::textOf(contract, "currency"),
+                .badge = payments::unpaidBadge(state, lang),
+                .period = period(),
+                .dateText = payments::shownDate(due),
+                .propertyLabel = payments::contractsText(lang, QStringLiteral("property")),
+                .tenantLabel = payments::contractsText(lang, QStringLiteral("tenant")),
+            }.row());
         } catch (const std::exception &e) {
             logLine(QStringLiteral("❌ PaymentByMonthPage: Error building unpaid contract card: ") + ::errorText(e));
             logLine(QStringLiteral("Stack trace: unavailable"));
-            cards.append(QVariantMap{{"id", id}, {"error", QStringLiteral("Erreur: ") + ::errorText(e)}});
+            cards.append(UnpaidCard{.id = id, .error = QStringLiteral("Erreur: ") + ::errorText(e)}.row());
         }
     }
     return cards;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/value.h"
 
@@ -23,8 +24,12 @@ class PaymentByMonthPageState : public ScreenState {
     Q_PROPERTY(bool hasData READ hasData NOTIFY dataChanged)
     // The failure of the last load ("Erreur: …"); empty when it succeeded.
     Q_PROPERTY(QString errorText READ errorText NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList paidCards READ paidCards NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList unpaidCards READ unpaidCards NOTIFY dataChanged)
+    // The paid leases' cards: "title", "amountText", "lateText" and "error" (the failure of a card
+    // that could not be built, its other texts empty then), keyed by the lease's id.
+    Q_PROPERTY(RowListModel *paidCards READ paidCardsModel CONSTANT)
+    // The unpaid leases' cards: "late", "tenantName", "propertyTitle", "address", "rentText", "badge",
+    // "period", "dateText", "propertyLabel", "tenantLabel" and "error", keyed by the lease's id.
+    Q_PROPERTY(RowListModel *unpaidCards READ unpaidCardsModel CONSTANT)
 public:
     explicit PaymentByMonthPageState(QObject *parent = nullptr);
 
@@ -36,8 +41,10 @@ public:
     bool loading() const { return m_loading; }
     bool hasData() const { return m_paymentData.has_value(); }
     QString errorText() const { return m_errorText; }
-    QVariantList paidCards() const { return m_paidCards; }
-    QVariantList unpaidCards() const { return m_unpaidCards; }
+    const QVariantList &paidCards() const { return m_paidCards.rows(); }
+    const QVariantList &unpaidCards() const { return m_unpaidCards.rows(); }
+    RowListModel *paidCardsModel() { return &m_paidCards; }
+    RowListModel *unpaidCardsModel() { return &m_unpaidCards; }
 
     Q_INVOKABLE QString t(const QString &key) const;
     // The picker's answer (a day at local midnight); the same value as before changes nothing.
@@ -65,7 +72,10 @@ private:
     bool m_loading = false;
     std::optional<Value> m_paymentData;
     QString m_errorText;
-    QVariantList m_paidCards;
-    QVariantList m_unpaidCards;
+    RowListModel m_paidCards{QStringLiteral("id"), {"title", "amountText", "lateText", "error"}, this};
+    RowListModel m_unpaidCards{QStringLiteral("id"),
+                               {"late", "tenantName", "propertyTitle", "address", "rentText", "badge", "period",
+                                "dateText", "propertyLabel", "tenantLabel", "error"},
+                               this};
     int m_generation = 0;
 };

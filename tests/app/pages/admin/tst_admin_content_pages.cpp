@@ -231,13 +231,21 @@ private slots:
         QCOMPARE(card(0).value("title").toString(), QStringLiteral("Titre Loyer reçu"));
         QCOMPARE(state->templateFilters().at(3).toMap().value("label").toString(), QStringLiteral("Rappels"));
 
-        // Expanded: three previews in their order.
+        // Expanded: three previews in their order, each language's texts under its name.
         QVERIFY(f->click(QStringLiteral("adminTemplateCard_pay")));
         QTRY_COMPARE(f->harness->findAll(QStringLiteral("adminTemplatePreviewLabel")).size(), 3);
-        const QVariantList previews = card(0).value("previews").toList();
-        QCOMPARE(previews.at(0).toMap().value("label").toString(), QStringLiteral("Français"));
-        QCOMPARE(previews.at(2).toMap().value("title").toString(), QString());
-        QCOMPARE(previews.at(2).toMap().value("message").toString(), QStringLiteral("Mesaj TR"));
+        QCOMPARE(state->previewLabels().at(0), QStringLiteral("Français"));
+        QCOMPARE(card(0).value("previewTitles").toStringList().at(2), QString());
+        QCOMPARE(card(0).value("previewMessages").toStringList().at(2), QStringLiteral("Mesaj TR"));
+        auto shownTexts = [this](const char *objectName) {
+            QStringList out;
+            for (QQuickItem *item : f->harness->findAll(QString::fromLatin1(objectName)))
+                out << (item->isVisible() ? item->property("text").toString() : QStringLiteral("(hidden)"));
+            return out;
+        };
+        QCOMPARE(shownTexts("adminTemplatePreviewLabel"), (QStringList{"Français", "English", "Türkçe"}));
+        QCOMPARE(shownTexts("adminTemplatePreviewTitle"), (QStringList{"Titre Loyer reçu", "Title Loyer reçu", "(hidden)"}));
+        QCOMPARE(shownTexts("adminTemplatePreviewMessage"), (QStringList{"Message FR", "Message EN", "Mesaj TR"}));
 
         QVERIFY(f->click(QStringLiteral("adminTemplateFilter_reminder")));
         QTRY_COMPARE(textOf(*f, "adminTemplatesFilterEmpty"), QStringLiteral("Aucun template de type \"reminder\""));
@@ -518,6 +526,13 @@ private slots:
         QTRY_VERIFY(shown("adminSendButton"));
         QVERIFY(!f->find(QStringLiteral("adminSendButton"))->isEnabled());
         QVERIFY(!shown("adminAddTemplate"));
+        auto groupLabels = [this] {
+            QStringList out;
+            for (QQuickItem *label : f->harness->findAll(QStringLiteral("adminSendGroupLabel")))
+                out << label->property("text").toString();
+            return out;
+        };
+        QCOMPARE(groupLabels(), (QStringList{"Tous les utilisateurs", "Utilisateurs actifs"}));
 
         // An inactive template may be sent.
         QVERIFY(f->click(QStringLiteral("adminSendTemplateChoice")));
@@ -572,6 +587,10 @@ private slots:
         QCOMPARE(state->selectedTemplateId(), QString());
         QCOMPARE(state->targetGroup(), QStringLiteral("all"));
         QTRY_VERIFY(!f->find(QStringLiteral("adminSendButton"))->isEnabled());
+
+        // The groups' names follow the page's language.
+        f->setLanguage(QStringLiteral("tr"));
+        QTRY_COMPARE(groupLabels(), (QStringList{"Tüm kullanıcılar", "Aktif kullanıcılar"}));
     }
 
     void failedSendsAreCounted_data()

@@ -509,6 +509,19 @@ private slots:
         QCOMPARE(circles.size(), 1);
         QCOMPARE(circles.first()->width(), 44.0);
         QVERIFY(circles.first()->mapToItem(unpaidCard, QPointF(0, 0)).x() >= 8);
+        // The card shows its row's texts, each in its place.
+        auto shownIn = [](QQuickItem *card, const char *objectName) {
+            QList<QQuickItem *> items;
+            collectItems(card, QString::fromLatin1(objectName), items);
+            return items.size() == 1 ? items.first()->property("text").toString() : QStringLiteral("%1 items").arg(items.size());
+        };
+        QCOMPARE(shownIn(unpaidCard, "paymentCardTenant"), QStringLiteral("Ana"));
+        QCOMPARE(shownIn(unpaidCard, "paymentCardProperty"), QStringLiteral("Studio"));
+        QCOMPARE(shownIn(unpaidCard, "monthBadge"), QStringLiteral("21 jours avant le paiement"));
+        QList<QQuickItem *> dueRows;
+        collectItems(unpaidCard, QStringLiteral("monthDueDate"), dueRows);
+        QCOMPARE(dueRows.size(), 1);
+        QCOMPARE(shownIn(dueRows.first(), "detailValue"), QStringLiteral("31/03/2025"));
 
         ViewHarness::click(find(QStringLiteral("paidTab")));
         QTRY_COMPARE(find(QStringLiteral("monthTabs"))->property("currentIndex").toInt(), 0);
@@ -525,6 +538,8 @@ private slots:
         const qreal titleLeft = titles.first()->mapToItem(paidCard, QPointF(0, 0)).x();
         QVERIFY2(titleLeft >= iconRight && titleLeft - iconRight <= 16,
                  qPrintable(QStringLiteral("icon ends at %1, title starts at %2").arg(iconRight).arg(titleLeft)));
+        QCOMPARE(titles.first()->property("text").toString(), paid.value("title").toString());
+        QCOMPARE(shownIn(paidCard, "paidLateLine"), QStringLiteral("1 jour de retard"));
 
         // February: picked on its year first; c3 is not listed, c1 and c2 are days late.
         state->chooseMonth(2025, 2, 1);
