@@ -66,6 +66,40 @@ private slots:
             QVERIFY(MaterialIcons::holds(ligature, MaterialIcons::familyOf(name, filled)));
     }
 
+
+    // Each line of a text with numbered steps is one row, blank and repeated lines included, with
+    // the step's sign as a boxed digit; a text without steps, or with a sign the font cannot box,
+    // gives no rows.
+    void keycapLinesGiveOneRowPerLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("icons");
+        QTest::addColumn<QStringList>("texts");
+        const QString one = QStringLiteral("1\uFE0F\u20E3"), two = QStringLiteral("2\u20E3");
+        QTest::newRow("steps between blank lines")
+            << (QStringLiteral("Start:\n\n") + one + QStringLiteral(" Sign up\n\n") + two + QStringLiteral(" Add\n\n"))
+            << QStringList{"", "", "looks_one", "", "looks_two", "", ""}
+            << QStringList{"Start:", "", "Sign up", "", "Add", "", ""};
+        QTest::newRow("a repeated step") << (one + QStringLiteral(" Same\n") + one + QStringLiteral(" Same"))
+                                         << QStringList{"looks_one", "looks_one"} << QStringList{"Same", "Same"};
+        QTest::newRow("no step") << QStringLiteral("Plain\n\nPlain") << QStringList{} << QStringList{};
+        QTest::newRow("a keycap past six") << (QStringLiteral("7\u20E3 Far")) << QStringList{} << QStringList{};
+    }
+    void keycapLinesGiveOneRowPerLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, icons);
+        QFETCH(QStringList, texts);
+        std::unique_ptr<RowListModel> lines(MaterialIcons::keycapLines(text));
+        const QHash<int, QByteArray> roles = lines->roleNames();
+        QStringList shownIcons, shownTexts;
+        for (int row = 0; row < lines->rowCount(); ++row) {
+            shownIcons << lines->data(lines->index(row), roles.key("icon")).toString();
+            shownTexts << lines->data(lines->index(row), roles.key("text")).toString();
+        }
+        QCOMPARE(shownIcons, icons);
+        QCOMPARE(shownTexts, texts);
+    }
     // Every icon name written in the views is one the font holds.
     void everyIconNameOfTheViewsExists()
     {

@@ -58,7 +58,7 @@ QString MaterialIcons::glyph(const QString &name, bool filled) { return choose(n
 
 QString MaterialIcons::familyOf(const QString &name, bool filled) { return choose(name, filled).family; }
 
-QVariantList MaterialIcons::keycapLines(const QString &text)
+RowListModel *MaterialIcons::keycapLines(const QString &text)
 {
     static const QStringList boxed{QString(), QStringLiteral("looks_one"), QStringLiteral("looks_two"),
                                    QStringLiteral("looks_3"), QStringLiteral("looks_4"), QStringLiteral("looks_5"),
@@ -73,11 +73,16 @@ QVariantList MaterialIcons::keycapLines(const QString &text)
                                line.at(0).digitValue() > 0 && line.at(0).digitValue() < int(boxed.size());
         if (keycapped) {
             found = true;
-            lines.append(QVariantMap{{"icon", boxed.at(line.at(0).digitValue())},
+            lines.append(QVariantMap{{"line", int(lines.size())},
+                                     {"icon", boxed.at(line.at(0).digitValue())},
                                      {"text", line.mid(signEnd + 1).trimmed()}});
         } else {
-            lines.append(QVariantMap{{"icon", QString()}, {"text", line}});
+            lines.append(QVariantMap{{"line", int(lines.size())}, {"icon", QString()}, {"text", line}});
         }
     }
-    return found ? lines : QVariantList();
+    // Lines repeat (blank ones), so each is keyed by its place.
+    auto *model = new RowListModel(QStringLiteral("line"), {"icon", "text"}, nullptr);
+    if (found)
+        model->setRows(lines);
+    return model;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // Names of the Material Icons fonts: a font draws an icon for its name (a ligature), so the text
@@ -27,10 +28,11 @@ public:
     // The family that draws glyph(name, filled).
     Q_INVOKABLE static QString familyOf(const QString &name, bool filled = true);
 
-    // The lines of `text` as maps of "icon" and "text", when some line starts with a keycap emoji
+    // The lines of `text` as rows of "icon" and "text", when some line starts with a keycap emoji
     // ("1️⃣"), which the text engine draws as a digit and a box: such a line gives its sign as the
-    // icon font's boxed digit ("looks_one") and the rest as text. Empty when no line needs it.
-    Q_INVOKABLE static QVariantList keycapLines(const QString &text);
+    // icon font's boxed digit ("looks_one") and the rest as text. Empty when no line needs it. The
+    // list has no parent: the view that asked holds it as long as it shows it.
+    Q_INVOKABLE static RowListModel *keycapLines(const QString &text);
 
     // Whether the font of `fontFamily` shapes `ligature` into exactly one glyph of its own.
     static bool holds(const QString &ligature, const QString &fontFamily = family());

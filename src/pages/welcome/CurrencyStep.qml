@@ -22,28 +22,29 @@ WelcomeStepPage {
         Layout.topMargin: 16
         spacing: 12
         Repeater {
-            model: [
-                { code: "EUR", symbol: "€" },
-                { code: "USD", symbol: "$" },
-                { code: "TRY", symbol: "₺" },
-                { code: "CFA", symbol: "CFA" }
-            ]
+            model: ListModel {
+                ListElement { code: "EUR"; symbol: "€" }
+                ListElement { code: "USD"; symbol: "$" }
+                ListElement { code: "TRY"; symbol: "₺" }
+                ListElement { code: "CFA"; symbol: "CFA" }
+            }
             WelcomeTile {
                 id: tile
-                required property var modelData
-                objectName: "currencyTile_" + modelData.code
+                required property string code
+                required property string symbol
+                objectName: "currencyTile_" + code
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.preferredHeight: 90
-                selected: CurrencyNotifier.currency === modelData.code
-                onTapped: CurrencyNotifier.apply(tile.modelData.code)
+                selected: CurrencyNotifier.currency === code
+                onTapped: CurrencyNotifier.apply(tile.code)
                 ColumnLayout {
                     anchors.fill: parent
                     spacing: 4
                     Text {
                         objectName: "currencyTileSymbol"
                         Layout.fillWidth: true
-                        text: tile.modelData.symbol
+                        text: tile.symbol
                         color: tile.selected ? AppTheme.accentAmber : tile.labelColor
                         font.family: AppTheme.headingFamily
                         font.pixelSize: 24
@@ -54,7 +55,7 @@ WelcomeStepPage {
                         objectName: "currencyTileLabel"
                         Layout.fillWidth: true
                         // The first word of the translated label.
-                        text: page.tr("currency" + tile.modelData.code).split(" ")[0] // qmllint disable unqualified
+                        text: page.tr("currency" + tile.code).split(" ")[0] // qmllint disable unqualified
                         color: tile.labelColor
                         font.family: AppTheme.bodyFamily
                         font.pixelSize: 10

@@ -45,19 +45,21 @@ WelcomeStepPage {
         Layout.alignment: Qt.AlignHCenter
         spacing: 16
         Repeater {
-            model: [
-                { code: "fr", label: "FR", flag: "flag_fr.svg" },
-                { code: "tr", label: "TR", flag: "flag_tr.svg" },
-                { code: "en", label: "EN", flag: "flag_us.svg" }
-            ]
+            model: ListModel {
+                ListElement { language: "fr"; badge: "FR"; flagFile: "flag_fr.svg" }
+                ListElement { language: "tr"; badge: "TR"; flagFile: "flag_tr.svg" }
+                ListElement { language: "en"; badge: "EN"; flagFile: "flag_us.svg" }
+            }
             OrvantaLanguageFlag {
                 id: flag
-                required property var modelData
-                objectName: "languageTile_" + flag.modelData.code
-                flagSource: "qrc:/qt/qml/Zelvo512/pages/flags/" + flag.modelData.flag
-                code: flag.modelData.label
-                selected: page.language === flag.modelData.code // qmllint disable unqualified
-                onTapped: LanguageNotifier.apply(flag.modelData.code)
+                required property string language
+                required property string badge
+                required property string flagFile
+                objectName: "languageTile_" + flag.language
+                flagSource: "qrc:/qt/qml/Zelvo512/pages/flags/" + flag.flagFile
+                code: flag.badge
+                selected: page.language === flag.language // qmllint disable unqualified
+                onTapped: LanguageNotifier.apply(flag.language)
             }
         }
     }

@@ -21,32 +21,34 @@ WelcomeStepPage {
         Layout.topMargin: 16
         spacing: 12
         Repeater {
-            model: [
-                { mode: "light", icon: "light_mode", key: "lightTheme" },
-                { mode: "dark", icon: "dark_mode", key: "darkTheme" },
-                { mode: "system", icon: "brightness_auto", key: "systemTheme" }
-            ]
+            model: ListModel {
+                ListElement { mode: "light"; iconName: "light_mode"; key: "lightTheme" }
+                ListElement { mode: "dark"; iconName: "dark_mode"; key: "darkTheme" }
+                ListElement { mode: "system"; iconName: "brightness_auto"; key: "systemTheme" }
+            }
             WelcomeTile {
                 id: tile
-                required property var modelData
-                objectName: "themeTile_" + modelData.mode
+                required property string mode
+                required property string iconName
+                required property string key
+                objectName: "themeTile_" + mode
                 width: 100
                 height: 100
-                selected: ThemeModeNotifier.themeMode === modelData.mode
-                onTapped: ThemeModeNotifier.apply(tile.modelData.mode)
+                selected: ThemeModeNotifier.themeMode === mode
+                onTapped: ThemeModeNotifier.apply(tile.mode)
                 ColumnLayout {
                     anchors.centerIn: parent
                     spacing: 8
                     AppIcon {
                         Layout.alignment: Qt.AlignHCenter
-                        name: tile.modelData.icon
+                        name: tile.iconName
                         size: 32
                         color: tile.selected ? AppTheme.accentAmber : tile.labelColor
                     }
                     Text {
                         objectName: "themeTileLabel"
                         Layout.alignment: Qt.AlignHCenter
-                        text: page.tr(tile.modelData.key) // qmllint disable unqualified
+                        text: page.tr(tile.key) // qmllint disable unqualified
                         color: tile.labelColor
                         font.family: AppTheme.bodyFamily
                         font.pixelSize: 14

@@ -92,8 +92,11 @@ Item {
                         model: screenState.details
                         delegate: Rectangle {
                             id: detailCard
-                            required property var modelData
-                            objectName: "detail_" + modelData.key
+                            required property string key
+                            required property string label
+                            required property string value
+                            required property string icon
+                            objectName: "detail_" + key
                             Layout.fillWidth: true
                             implicitHeight: detailRow.implicitHeight + 24
                             radius: 12
@@ -105,19 +108,19 @@ Item {
                                 y: 12
                                 width: parent.width - 24
                                 spacing: 12
-                                AppIcon { name: detailCard.modelData.icon; size: 22; color: AppTheme.accentAmber }
+                                AppIcon { name: detailCard.icon; size: 22; color: AppTheme.accentAmber }
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 2
                                     AppText {
-                                        text: detailCard.modelData.label
+                                        text: detailCard.label
                                         color: Theme.current.secondaryText
                                         font.pixelSize: 12
                                     }
                                     AppText {
                                         objectName: "detailValue"
                                         Layout.fillWidth: true
-                                        text: detailCard.modelData.value
+                                        text: detailCard.value
                                         wrapMode: Text.Wrap
                                         font.weight: Font.DemiBold
                                     }

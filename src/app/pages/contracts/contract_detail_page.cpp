@@ -13,6 +13,7 @@ using namespace contract_rules;
 ContractDetailPageState::ContractDetailPageState(QObject *parent) : ContractsScreenState(parent)
 {
     connect(this, &ScreenState::languageChanged, this, &ContractDetailPageState::viewChanged);
+    connect(this, &ContractDetailPageState::viewChanged, this, [this] { m_details.setRows(details()); });
 }
 
 void ContractDetailPageState::setContractId(const QString &id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
 #include "contracts_screen_state.h"
 #include "models/contract_model.h"
 #include "platform/value.h"
@@ -21,7 +22,7 @@ class ContractDetailPageState : public ContractsScreenState {
     Q_PROPERTY(QString badgeText READ badgeText NOTIFY viewChanged)
     Q_PROPERTY(QColor badgeColor READ badgeColor NOTIFY viewChanged)
     // {key, label, value, icon} in order.
-    Q_PROPERTY(QVariantList details READ details NOTIFY viewChanged)
+    Q_PROPERTY(RowListModel *details READ detailsModel CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
     explicit ContractDetailPageState(QObject *parent = nullptr);
@@ -34,6 +35,7 @@ public:
     QString badgeText() const;
     QColor badgeColor() const;
     QVariantList details() const;
+    RowListModel *detailsModel() { return &m_details; }
     bool busy() const { return m_busy; }
 
     Q_INVOKABLE void editContract();
@@ -65,4 +67,5 @@ private:
     std::optional<ContractModel> m_contract;
     std::optional<Value> m_property;
     std::optional<Value> m_tenant;
+    RowListModel m_details{QStringLiteral("key"), {"key", "label", "value", "icon"}, this};
 };

@@ -97,13 +97,15 @@ Item {
                 anchors.right: parent.right
                 spacing: 0
                 Repeater {
-                    model: [
-                        { key: "privacyPolicy", icon: "privacy_tip", screen: "PrivacyPolicyPage" },
-                        { key: "termsOfService", icon: "description", screen: "TermsOfServicePage" }
-                    ]
+                    model: ListModel {
+                        ListElement { key: "privacyPolicy"; iconName: "privacy_tip"; screen: "PrivacyPolicyPage" }
+                        ListElement { key: "termsOfService"; iconName: "description"; screen: "TermsOfServicePage" }
+                    }
                     delegate: ColumnLayout {
                         id: link
-                        required property var modelData
+                        required property string key
+                        required property string iconName
+                        required property string screen
                         required property int index
                         Layout.fillWidth: true
                         spacing: 0
@@ -115,16 +117,16 @@ Item {
                         }
                         ItemDelegate {
                             id: row
-                            objectName: "aboutLink_" + link.modelData.key
+                            objectName: "aboutLink_" + link.key
                             Layout.fillWidth: true
                             implicitHeight: 56
-                            onClicked: Navigator.open(link.modelData.screen)
+                            onClicked: Navigator.open(link.screen)
                             contentItem: RowLayout {
                                 spacing: 16
-                                AppIcon { name: link.modelData.icon; color: AppTheme.accentAmber; size: 24 }
+                                AppIcon { name: link.iconName; color: AppTheme.accentAmber; size: 24 }
                                 AppText {
                                     Layout.fillWidth: true
-                                    text: page.tr(link.modelData.key)
+                                    text: page.tr(link.key)
                                     textStyle: "bodyLarge"
                                     family: AppTheme.bodyFamily
                                     wrapMode: Text.NoWrap

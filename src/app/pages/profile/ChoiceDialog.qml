@@ -4,11 +4,15 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvo512
 
-// A themed dialog of options, each {key, label, lead (an icon name, a flag image or a symbol)};
-// the current one is highlighted with a check mark. Tapping outside closes it like "close".
+// A themed dialog of options, each a key, a label and one lead (an icon name, a flag image or a
+// symbol; the others empty); the current one is highlighted with a check mark. Tapping outside
+// closes it like "close".
 AppDialog {
     id: dialog
-    property var options: []
+    property ListModel options
+    // With a table, an option's label is the key of its text in that table and language.
+    property string textTable: ""
+    property string language: ""
     property string current: ""
     property string closeLabel: ""
     property bool busy: false
@@ -28,12 +32,16 @@ AppDialog {
             model: dialog.options
             delegate: ItemDelegate {
                 id: option
-                required property var modelData
-                readonly property bool selected: modelData.key === dialog.current
-                objectName: dialog.objectName + "_" + modelData.key
+                required property string key
+                required property string label
+                required property string iconName
+                required property string flag
+                required property string symbol
+                readonly property bool selected: key === dialog.current
+                objectName: dialog.objectName + "_" + key
                 Layout.fillWidth: true
                 enabled: !dialog.busy
-                onClicked: dialog.chosen(modelData.key)
+                onClicked: dialog.chosen(key)
                 background: Rectangle {
                     radius: 12
                     color: option.selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.2) : "transparent"
@@ -43,22 +51,22 @@ AppDialog {
                 contentItem: RowLayout {
                     spacing: 12
                     AppIcon {
-                        visible: option.modelData.icon !== undefined
-                        name: option.modelData.icon ?? ""
+                        visible: option.iconName !== ""
+                        name: option.iconName
                         color: AppTheme.accentAmber
                         size: 24
                     }
                     Image {
-                        visible: option.modelData.flag !== undefined
-                        source: option.modelData.flag ?? ""
+                        visible: option.flag !== ""
+                        source: option.flag
                         sourceSize.width: 32
                         sourceSize.height: 24
                         Layout.preferredWidth: 32
                         Layout.preferredHeight: 24
                     }
                     AppText {
-                        visible: option.modelData.symbol !== undefined
-                        text: option.modelData.symbol ?? ""
+                        visible: option.symbol !== ""
+                        text: option.symbol
                         textStyle: "titleMedium"
                         family: AppTheme.defaultFamily
                         font.weight: Font.Bold
@@ -67,7 +75,7 @@ AppDialog {
                     }
                     AppText {
                         Layout.fillWidth: true
-                        text: option.modelData.label
+                        text: dialog.textTable !== "" ? Texts.t(dialog.textTable, dialog.language, option.label) : option.label
                         textStyle: "bodyLarge"
                         family: AppTheme.bodyFamily
                         font.weight: option.selected ? Font.DemiBold : Font.Normal

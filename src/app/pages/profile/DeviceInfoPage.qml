@@ -78,12 +78,17 @@ Item {
         }
 
         Repeater {
-            model: screenState.loading ? [] : screenState.cards
+            model: screenState.loading ? null : screenState.cards
             delegate: Rectangle {
                 id: card
-                required property var modelData
+                required property string key
+                required property string label
+                required property string icon
+                required property string value
+                required property bool copyable
+                required property int lines
                 required property int index
-                objectName: "deviceInfoCard_" + modelData.key
+                objectName: "deviceInfoCard_" + key
                 Layout.fillWidth: true
                 implicitHeight: cardColumn.implicitHeight + 32
                 radius: 12
@@ -100,29 +105,29 @@ Item {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 12
-                        AppIcon { name: card.modelData.icon; color: AppTheme.accentAmber; size: 22 }
+                        AppIcon { name: card.icon; color: AppTheme.accentAmber; size: 22 }
                         AppText {
                             Layout.fillWidth: true
-                            text: card.modelData.label
+                            text: card.label
                             textStyle: "labelMedium"
                             family: AppTheme.bodyFamily
                             color: Theme.current.secondaryText
                         }
                         ToolButton {
-                            objectName: "deviceInfoCopy_" + card.modelData.key
-                            visible: card.modelData.copyable
+                            objectName: "deviceInfoCopy_" + card.key
+                            visible: card.copyable
                             onClicked: screenState.copy(card.index)
                             contentItem: AppIcon { name: "content_copy"; color: AppTheme.accentAmber; size: 20 }
                         }
                     }
                     AppText {
-                        objectName: "deviceInfoValue_" + card.modelData.key
+                        objectName: "deviceInfoValue_" + card.key
                         Layout.fillWidth: true
-                        text: card.modelData.value
+                        text: card.value
                         textStyle: "titleMedium"
                         family: AppTheme.bodyFamily
                         wrapMode: Text.WrapAnywhere
-                        maximumLineCount: card.modelData.lines
+                        maximumLineCount: card.lines
                         elide: Text.ElideRight
                     }
                 }

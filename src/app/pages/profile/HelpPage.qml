@@ -16,22 +16,22 @@ Item {
         title: page.tr("title")
 
         Repeater {
-            model: [
-                { key: "gettingStarted", icon: "play_circle_outline" },
-                { key: "managingProperties", icon: "home" },
-                { key: "managingTenants", icon: "people" },
-                { key: "payments", icon: "payment" },
-                { key: "contracts", icon: "description" },
-                { key: "export", icon: "download" },
-                { key: "notifications", icon: "notifications" }
-            ]
+            model: ListModel {
+                ListElement { key: "gettingStarted"; icon: "play_circle_outline" }
+                ListElement { key: "managingProperties"; icon: "home" }
+                ListElement { key: "managingTenants"; icon: "people" }
+                ListElement { key: "payments"; icon: "payment" }
+                ListElement { key: "contracts"; icon: "description" }
+                ListElement { key: "export"; icon: "download" }
+                ListElement { key: "notifications"; icon: "notifications" }
+            }
             delegate: SectionCard {
-                required property var modelData
-                objectName: "helpSection_" + modelData.key
-                icon: modelData.icon
+                required property string key
+                required icon
+                objectName: "helpSection_" + key
                 titleSize: 20
-                title: page.tr(modelData.key)
-                content: page.tr(modelData.key + "Content")
+                title: page.tr(key)
+                content: page.tr(key + "Content")
             }
         }
 
@@ -60,28 +60,30 @@ Item {
                     font.weight: Font.Bold
                 }
                 Repeater {
-                    model: [
-                        { icon: "email", label: "email", value: "contactEmail" },
-                        { icon: "phone", label: "phone", value: "contactPhone" },
-                        { icon: "access_time", label: "hours", value: "hoursValue" }
-                    ]
+                    model: ListModel {
+                        ListElement { icon: "email"; label: "email"; value: "contactEmail" }
+                        ListElement { icon: "phone"; label: "phone"; value: "contactPhone" }
+                        ListElement { icon: "access_time"; label: "hours"; value: "hoursValue" }
+                    }
                     delegate: RowLayout {
                         id: contactRow
-                        required property var modelData
+                        required property string icon
+                        required property string label
+                        required property string value
                         Layout.fillWidth: true
                         spacing: 12
-                        AppIcon { name: contactRow.modelData.icon; color: AppTheme.accentAmber; size: 24 }
+                        AppIcon { name: contactRow.icon; color: AppTheme.accentAmber; size: 24 }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
                             AppText {
-                                text: page.tr(contactRow.modelData.label)
+                                text: page.tr(contactRow.label)
                                 textStyle: "labelMedium"
                                 color: Theme.current.secondaryText
                             }
                             AppText {
                                 Layout.fillWidth: true
-                                text: page.tr(contactRow.modelData.value)
+                                text: page.tr(contactRow.value)
                                 family: AppTheme.bodyFamily
                                 font.weight: Font.Bold
                             }

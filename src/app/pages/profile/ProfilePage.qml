@@ -285,20 +285,22 @@ Item {
                     Layout.fillWidth: true
                     spacing: 12
                     Repeater {
-                        model: [
-                            { key: "aiAssistant", icon: "smart_toy", screen: "AIAssistantPage" },
-                            { key: "payments", icon: "payments", screen: "PaymentsPage" },
-                            { key: "roiCalculator", icon: "calculate", screen: "ROICalculatorPage" },
-                            { key: "zelvoVault", icon: "lock", screen: "ZelvoVaultPage" }
-                        ]
+                        model: ListModel {
+                            ListElement { key: "aiAssistant"; iconName: "smart_toy"; screen: "AIAssistantPage" }
+                            ListElement { key: "payments"; iconName: "payments"; screen: "PaymentsPage" }
+                            ListElement { key: "roiCalculator"; iconName: "calculate"; screen: "ROICalculatorPage" }
+                            ListElement { key: "zelvoVault"; iconName: "lock"; screen: "ZelvoVaultPage" }
+                        }
                         delegate: ItemDelegate {
                             id: tile
-                            required property var modelData
-                            objectName: "profileQuick_" + modelData.key
+                            required property string key
+                            required property string iconName
+                            required property string screen
+                            objectName: "profileQuick_" + key
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             implicitHeight: 96
-                            onClicked: screenState.openScreen(modelData.screen)
+                            onClicked: screenState.openScreen(screen)
                             background: Rectangle {
                                 radius: 16
                                 color: tile.down || tile.visualFocus ? AppTheme.withOpacity(AppTheme.accentAmber, 0.2)
@@ -309,14 +311,14 @@ Item {
                                 spacing: 6
                                 AppIcon {
                                     Layout.alignment: Qt.AlignHCenter
-                                    name: tile.modelData.icon
+                                    name: tile.iconName
                                     color: AppTheme.accentAmber
                                     size: 28
                                 }
                                 AppText {
                                     Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignHCenter
-                                    text: page.tr(tile.modelData.key)
+                                    text: page.tr(tile.key)
                                     textStyle: "labelMedium"
                                     family: AppTheme.bodyFamily
                                     maximumLineCount: 2
@@ -372,23 +374,24 @@ Item {
                     font.weight: Font.Bold
                 }
                 Repeater {
-                    model: [
-                        { key: "editProfile", icon: "edit", screen: "EditProfilePage" },
-                        { key: "tutorials", icon: "video_library", screen: "TutorialsPage" },
-                        { key: "notifications", icon: "notifications", screen: "NotificationsPage" },
-                        { key: "help", icon: "help_outline", screen: "HelpPage" },
-                        { key: "about", icon: "info_outline", screen: "AboutPage" },
-                        { key: "deviceInfo", icon: "devices", screen: "DeviceInfoPage" },
-                        { key: "reportBug", icon: "bug_report", screen: "ReportBugPage" },
-                        { key: "privacyPolicy", icon: "privacy_tip", screen: "PrivacyPolicyPage" },
-                        { key: "termsOfService", icon: "description", screen: "TermsOfServicePage" }
-                    ]
+                    model: ListModel {
+                        ListElement { key: "editProfile"; iconName: "edit"; screen: "EditProfilePage" }
+                        ListElement { key: "tutorials"; iconName: "video_library"; screen: "TutorialsPage" }
+                        ListElement { key: "notifications"; iconName: "notifications"; screen: "NotificationsPage" }
+                        ListElement { key: "help"; iconName: "help_outline"; screen: "HelpPage" }
+                        ListElement { key: "about"; iconName: "info_outline"; screen: "AboutPage" }
+                        ListElement { key: "deviceInfo"; iconName: "devices"; screen: "DeviceInfoPage" }
+                        ListElement { key: "reportBug"; iconName: "bug_report"; screen: "ReportBugPage" }
+                        ListElement { key: "privacyPolicy"; iconName: "privacy_tip"; screen: "PrivacyPolicyPage" }
+                        ListElement { key: "termsOfService"; iconName: "description"; screen: "TermsOfServicePage" }
+                    }
                     delegate: ProfileMenuItem {
-                        required property var modelData
-                        objectName: "profileMenu_" + modelData.key
-                        iconName: modelData.icon
-                        label: page.tr(modelData.key)
-                        onClicked: screenState.openScreen(modelData.screen)
+                        required property string key
+                        required property string screen
+                        required iconName
+                        objectName: "profileMenu_" + key
+                        label: page.tr(key)
+                        onClicked: screenState.openScreen(screen)
                     }
                 }
                 ProfileMenuItem {
@@ -415,11 +418,13 @@ Item {
         title: page.tr("selectTheme")
         closeLabel: page.tr("close")
         current: page.themeMode
-        options: [
-            { key: "light", label: page.tr("lightTheme"), icon: "light_mode" },
-            { key: "dark", label: page.tr("darkTheme"), icon: "dark_mode" },
-            { key: "system", label: page.tr("systemTheme"), icon: "brightness_auto" }
-        ]
+        textTable: "ProfileTranslations"
+        language: screenState.language
+        options: ListModel {
+            ListElement { key: "light"; label: "lightTheme"; iconName: "light_mode"; flag: ""; symbol: "" }
+            ListElement { key: "dark"; label: "darkTheme"; iconName: "dark_mode"; flag: ""; symbol: "" }
+            ListElement { key: "system"; label: "systemTheme"; iconName: "brightness_auto"; flag: ""; symbol: "" }
+        }
         onChosen: key => {
             screenState.selectTheme(key)
             themeDialog.close()
@@ -432,11 +437,11 @@ Item {
         title: page.tr("selectLanguage")
         closeLabel: page.tr("close")
         current: screenState.language
-        options: [
-            { key: "fr", label: "Français", flag: "qrc:/qt/qml/Zelvo512/pages/flags/flag_fr.svg" },
-            { key: "tr", label: "Türkçe", flag: "qrc:/qt/qml/Zelvo512/pages/flags/flag_tr.svg" },
-            { key: "en", label: "English", flag: "qrc:/qt/qml/Zelvo512/pages/flags/flag_gb.svg" }
-        ]
+        options: ListModel {
+            ListElement { key: "fr"; label: "Français"; iconName: ""; flag: "qrc:/qt/qml/Zelvo512/pages/flags/flag_fr.svg"; symbol: "" }
+            ListElement { key: "tr"; label: "Türkçe"; iconName: ""; flag: "qrc:/qt/qml/Zelvo512/pages/flags/flag_tr.svg"; symbol: "" }
+            ListElement { key: "en"; label: "English"; iconName: ""; flag: "qrc:/qt/qml/Zelvo512/pages/flags/flag_gb.svg"; symbol: "" }
+        }
         onChosen: key => {
             screenState.selectLanguage(key)
             languageDialog.close()
@@ -450,12 +455,14 @@ Item {
         closeLabel: page.tr("close")
         current: screenState.currency
         busy: screenState.currencyBusy
-        options: [
-            { key: "EUR", label: page.tr("currencyEUR"), symbol: "€" },
-            { key: "USD", label: page.tr("currencyUSD"), symbol: "$" },
-            { key: "TRY", label: page.tr("currencyTRY"), symbol: "₺" },
-            { key: "CFA", label: page.tr("currencyCFA"), symbol: "CFA" }
-        ]
+        textTable: "ProfileTranslations"
+        language: screenState.language
+        options: ListModel {
+            ListElement { key: "EUR"; label: "currencyEUR"; iconName: ""; flag: ""; symbol: "€" }
+            ListElement { key: "USD"; label: "currencyUSD"; iconName: ""; flag: ""; symbol: "$" }
+            ListElement { key: "TRY"; label: "currencyTRY"; iconName: ""; flag: ""; symbol: "₺" }
+            ListElement { key: "CFA"; label: "currencyCFA"; iconName: ""; flag: ""; symbol: "CFA" }
+        }
         onChosen: key => screenState.selectCurrency(key)
     }
 

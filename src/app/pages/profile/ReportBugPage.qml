@@ -43,13 +43,14 @@ Item {
                     model: screenState.categories
                     delegate: Button {
                         id: chip
-                        required property var modelData
-                        readonly property bool selected: modelData.key === screenState.category
-                        objectName: "reportBugCategory_" + modelData.key
+                        required property string key
+                        required property string label
+                        readonly property bool selected: key === screenState.category
+                        objectName: "reportBugCategory_" + key
                         flat: true
                         font.family: AppTheme.bodyFamily
                         font.capitalization: Font.MixedCase
-                        onClicked: screenState.category = modelData.key
+                        onClicked: screenState.category = key
                         contentItem: RowLayout {
                             spacing: 6
                             AppIcon {
@@ -59,7 +60,7 @@ Item {
                                 size: 16
                             }
                             AppText {
-                                text: chip.modelData.label
+                                text: chip.label
                                 textStyle: "labelLarge"
                                 family: AppTheme.bodyFamily
                                 color: chip.selected ? AppTheme.inkOnAmber : Theme.current.text

@@ -59,21 +59,22 @@ Rectangle {
             model: inner.keycapLines
             RowLayout {
                 id: line
-                required property var modelData
+                required property string icon
+                required property string text
                 Layout.fillWidth: true
                 spacing: 8
                 AppIcon {
                     objectName: "sectionStepIcon"
                     Layout.alignment: Qt.AlignTop
-                    visible: line.modelData.icon !== ""
-                    name: line.modelData.icon
+                    visible: line.icon !== ""
+                    name: line.icon
                     color: AppTheme.accentAmber
                     size: 22
                 }
                 AppText {
                     objectName: "sectionContentLine"
                     Layout.fillWidth: true
-                    text: line.modelData.text
+                    text: line.text
                     textStyle: "bodyMedium"
                     family: AppTheme.bodyFamily
                     font.pixelSize: 14
@@ -85,7 +86,7 @@ Rectangle {
         AppText {
             objectName: "sectionContent"
             Layout.fillWidth: true
-            visible: card.content !== "" && inner.keycapLines.length === 0
+            visible: card.content !== "" && inner.keycapLines.count === 0
             text: card.content
             textStyle: "bodyMedium"
             family: AppTheme.bodyFamily

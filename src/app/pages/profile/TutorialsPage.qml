@@ -45,7 +45,7 @@ Item {
             objectName: "tutorialsEmpty"
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 420)
-            visible: !screenState.loading && screenState.tutorials.length === 0
+            visible: !screenState.loading && screenState.tutorials.count === 0
             spacing: 12
             AppIcon {
                 Layout.alignment: Qt.AlignHCenter
@@ -68,7 +68,7 @@ Item {
             objectName: "tutorialsList"
             anchors.fill: parent
             anchors.margins: 20
-            visible: !screenState.loading && screenState.tutorials.length > 0
+            visible: !screenState.loading && screenState.tutorials.count > 0
             model: screenState.tutorials
             clip: true
             spacing: 16
@@ -76,7 +76,12 @@ Item {
 
             delegate: Rectangle {
                 id: card
-                required property var modelData
+                required property string title
+                required property string description
+                required property string thumbnailUrl
+                required property string duration
+                required property string category
+                required property string date
                 required property int index
                 objectName: "tutorialCard_" + index
                 width: ListView.view.width
@@ -112,7 +117,7 @@ Item {
                         id: thumbnail
                         anchors.fill: parent
                         visible: status === Image.Ready
-                        source: card.modelData.thumbnailUrl !== "" ? StoredImages.source(card.modelData.thumbnailUrl) : ""
+                        source: card.thumbnailUrl !== "" ? StoredImages.source(card.thumbnailUrl) : ""
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                     }
@@ -135,7 +140,7 @@ Item {
                     }
                     Rectangle {
                         objectName: "tutorialDuration"
-                        visible: card.modelData.duration !== ""
+                        visible: card.duration !== ""
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
                         anchors.margins: 12
@@ -146,7 +151,7 @@ Item {
                         AppText {
                             id: durationText
                             anchors.centerIn: parent
-                            text: card.modelData.duration
+                            text: card.duration
                             textStyle: "labelMedium"
                             color: "white"
                             wrapMode: Text.NoWrap
@@ -172,7 +177,7 @@ Item {
                                 id: categoryText
                                 objectName: "tutorialCategory"
                                 anchors.centerIn: parent
-                                text: card.modelData.category
+                                text: card.category
                                 textStyle: "labelMedium"
                                 family: AppTheme.bodyFamily
                                 wrapMode: Text.NoWrap
@@ -181,7 +186,7 @@ Item {
                         Item { Layout.fillWidth: true }
                         AppText {
                             objectName: "tutorialDate"
-                            text: card.modelData.date
+                            text: card.date
                             textStyle: "bodySmall"
                             color: Theme.current.secondaryText
                             wrapMode: Text.NoWrap
@@ -190,7 +195,7 @@ Item {
                     AppText {
                         objectName: "tutorialTitle"
                         Layout.fillWidth: true
-                        text: card.modelData.title
+                        text: card.title
                         textStyle: "titleMedium"
                         family: AppTheme.headingFamily
                         font.weight: Font.Bold
@@ -198,8 +203,8 @@ Item {
                     AppText {
                         objectName: "tutorialDescription"
                         Layout.fillWidth: true
-                        visible: card.modelData.description !== ""
-                        text: card.modelData.description
+                        visible: card.description !== ""
+                        text: card.description
                         family: AppTheme.bodyFamily
                         color: Theme.current.secondaryText
                         maximumLineCount: 3

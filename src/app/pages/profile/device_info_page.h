@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/value.h"
 
@@ -17,13 +18,14 @@ class DeviceInfoPageState : public ScreenState {
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY stateChanged)
     // Seven cards in order, each {key, label, icon, value, copyable, lines}.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
+    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
 public:
     explicit DeviceInfoPageState(QObject *parent = nullptr);
 
     bool loading() const { return m_loading; }
     bool refreshing() const { return m_refreshing; }
     QVariantList cards() const;
+    RowListModel *cardsModel() { return &m_cards; }
 
     Q_INVOKABLE QString t(const QString &key) const;
     Q_INVOKABLE void refresh();
@@ -50,4 +52,5 @@ private:
     std::optional<Value> m_storedDevice;
     bool m_loading = true;
     bool m_refreshing = false;
+    RowListModel m_cards{QStringLiteral("key"), {"key", "label", "icon", "value", "copyable", "lines"}, this};
 };

@@ -36,6 +36,7 @@ QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1C
 
 TutorialsPageState::TutorialsPageState(QObject *parent) : ScreenState(parent)
 {
+    connect(this, &TutorialsPageState::listChanged, this, [this] { m_cards.setRows(tutorials()); });
     // Another language lists other tutorials.
     connect(this, &ScreenState::languageChanged, this, [this] {
         if (started())
@@ -100,6 +101,7 @@ QVariantList TutorialsPageState::tutorials() const
         const QDateTime when = createdAt && *createdAt > 0 ? QDateTime::fromSecsSinceEpoch(*createdAt)
                                                            : QDateTime::fromMSecsSinceEpoch(Clock::nowMs());
         out.append(QVariantMap{
+            {"id", value::textOf(record, "id")},
             {"title", value::textOf(record, "title")},
             {"description", value::textOf(record, "description")},
             {"thumbnailUrl", value::textOf(record, "thumbnailUrl")},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
@@ -17,14 +18,15 @@ class TutorialsPageState : public ScreenState {
     QML_ELEMENT
     // No list is current: before the first one and after an error until the next.
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
-    // One map per card: title, description, thumbnailUrl, duration ("" for no badge), category
+    // One map per card: id, title, description, thumbnailUrl, duration ("" for no badge), category
     // (its label), date, hasVideo.
-    Q_PROPERTY(QVariantList tutorials READ tutorials NOTIFY listChanged)
+    Q_PROPERTY(RowListModel *tutorials READ tutorialsModel CONSTANT)
 public:
     explicit TutorialsPageState(QObject *parent = nullptr);
 
     bool loading() const { return !m_records.has_value(); }
     QVariantList tutorials() const;
+    RowListModel *tutorialsModel() { return &m_cards; }
 
     Q_INVOKABLE QString t(const QString &key) const;
     Q_INVOKABLE void openVideo(int index);
@@ -45,4 +47,5 @@ private:
 
     Subscription m_subscription;
     std::optional<std::vector<Value>> m_records;
+    RowListModel m_cards{QStringLiteral("id"), {"title", "description", "thumbnailUrl", "duration", "category", "date"}, this};
 };

@@ -84,9 +84,10 @@ Item {
                                 model: screenState.typeOptions
                                 delegate: Rectangle {
                                     id: tile
-                                    required property var modelData
-                                    readonly property bool selected: screenState.selectedType === modelData.key // qmllint disable unqualified
-                                    objectName: "typeTile_" + modelData.key
+                                    required property string key
+                                    required property string label
+                                    readonly property bool selected: screenState.selectedType === key // qmllint disable unqualified
+                                    objectName: "typeTile_" + key
                                     width: 104
                                     height: 84
                                     radius: 12
@@ -98,20 +99,20 @@ Item {
                                         spacing: 6
                                         PropertyIcon {
                                             anchors.horizontalCenter: parent.horizontalCenter
-                                            name: tile.modelData.key
+                                            name: tile.key
                                             size: 28
                                             color: tile.selected ? AppTheme.accentAmber : Theme.current.text
                                         }
                                         AppText {
                                             width: tile.width - 8
                                             horizontalAlignment: Text.AlignHCenter
-                                            text: tile.modelData.label
+                                            text: tile.label
                                             font.pixelSize: 12
                                             font.weight: tile.selected ? Font.DemiBold : Font.Normal
                                             color: tile.selected ? Theme.current.accentText : Theme.current.text
                                         }
                                     }
-                                    TapHandler { onTapped: screenState.selectedType = tile.modelData.key } // qmllint disable unqualified
+                                    TapHandler { onTapped: screenState.selectedType = tile.key } // qmllint disable unqualified
                                 }
                             }
                         }

@@ -93,16 +93,18 @@ Item {
                     id: chipRow
                     spacing: 8
                     Repeater {
-                        model: [
-                            { key: "all", label: "filterAll", icon: "all" },
-                            { key: "occupied", label: "filterOccupied", icon: "checkCircle" },
-                            { key: "vacant", label: "filterVacant", icon: "circle" }
-                        ]
+                        model: ListModel {
+                            ListElement { key: "all"; label: "filterAll"; iconName: "all" }
+                            ListElement { key: "occupied"; label: "filterOccupied"; iconName: "checkCircle" }
+                            ListElement { key: "vacant"; label: "filterVacant"; iconName: "circle" }
+                        }
                         delegate: Rectangle {
                             id: chip
-                            required property var modelData
-                            readonly property bool selected: screenState.statusFilter === modelData.key // qmllint disable unqualified
-                            objectName: "statusChip_" + modelData.key
+                            required property string key
+                            required property string label
+                            required property string iconName
+                            readonly property bool selected: screenState.statusFilter === key // qmllint disable unqualified
+                            objectName: "statusChip_" + key
                             implicitWidth: chipContent.implicitWidth + 24
                             implicitHeight: 36
                             radius: 18
@@ -115,18 +117,18 @@ Item {
                                 spacing: 6
                                 PropertyIcon {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    name: chip.modelData.icon
+                                    name: chip.iconName
                                     size: 16
                                     color: chip.selected ? Theme.current.onAccent : Theme.current.text
                                 }
                                 AppText {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: page.tr(chip.modelData.label) // qmllint disable unqualified
+                                    text: page.tr(chip.label) // qmllint disable unqualified
                                     color: chip.selected ? Theme.current.onAccent : Theme.current.text
                                     font.weight: chip.selected ? Font.Bold : Font.Normal
                                 }
                             }
-                            TapHandler { onTapped: screenState.statusFilter = chip.modelData.key } // qmllint disable unqualified
+                            TapHandler { onTapped: screenState.statusFilter = chip.key } // qmllint disable unqualified
                         }
                     }
 

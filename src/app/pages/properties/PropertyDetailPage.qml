@@ -170,8 +170,11 @@ Item {
                             model: screenState.details
                             delegate: Rectangle {
                                 id: detailCard
-                                required property var modelData
-                                objectName: "detail_" + modelData.key
+                                required property string key
+                                required property string label
+                                required property string value
+                                required property string icon
+                                objectName: "detail_" + key
                                 Layout.fillWidth: true
                                 implicitHeight: 64
                                 radius: 12
@@ -188,7 +191,7 @@ Item {
                                         color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
                                         PropertyIcon {
                                             anchors.centerIn: parent
-                                            name: detailCard.modelData.icon
+                                            name: detailCard.icon
                                             size: 22
                                             color: AppTheme.accentAmber
                                         }
@@ -197,14 +200,14 @@ Item {
                                         Layout.fillWidth: true
                                         spacing: 2
                                         AppText {
-                                            text: detailCard.modelData.label
+                                            text: detailCard.label
                                             font.pixelSize: 12
                                             color: Theme.current.secondaryText
                                         }
                                         AppText {
                                             objectName: "detailValue"
                                             Layout.fillWidth: true
-                                            text: detailCard.modelData.value
+                                            text: detailCard.value
                                             font.weight: Font.Bold
                                             elide: Text.ElideRight
                                         }

@@ -8,7 +8,7 @@ AppDialog {
     id: sheet
     objectName: "typeSheet"
     property string language: "fr"
-    property var options: []
+    property RowListModel options
     property string selectedKey: "all"
     signal chosen(string key)
 
@@ -64,9 +64,11 @@ AppDialog {
                     model: sheet.options
                     delegate: Rectangle {
                         id: option
-                        required property var modelData
-                        readonly property bool selected: sheet.selectedKey === modelData.key // qmllint disable unqualified
-                        objectName: "typeOption_" + modelData.key
+                        required property string key
+                        required property string label
+                        required property string icon
+                        readonly property bool selected: sheet.selectedKey === key // qmllint disable unqualified
+                        objectName: "typeOption_" + key
                         Layout.fillWidth: true
                         Layout.leftMargin: 12
                         Layout.rightMargin: 12
@@ -81,12 +83,12 @@ AppDialog {
                             anchors.rightMargin: 12
                             spacing: 12
                             PropertyIcon {
-                                name: option.modelData.icon
+                                name: option.icon
                                 color: option.selected ? AppTheme.accentAmber : Theme.current.text
                             }
                             AppText {
                                 Layout.fillWidth: true
-                                text: option.modelData.label
+                                text: option.label
                                 font.weight: option.selected ? Font.DemiBold : Font.Normal
                             }
                             PropertyIcon {
@@ -97,7 +99,7 @@ AppDialog {
                         }
                         TapHandler {
                             onTapped: {
-                                sheet.chosen(option.modelData.key) // qmllint disable unqualified
+                                sheet.chosen(option.key) // qmllint disable unqualified
                                 sheet.close()
                             }
                         }

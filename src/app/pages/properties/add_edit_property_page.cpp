@@ -160,6 +160,10 @@ QCoro::Task<SaveOutcome> storeProperty(SaveJob job)
 AddEditPropertyPageState::AddEditPropertyPageState(QObject *parent) : ScreenState(parent)
 {
     setTextTable(QStringLiteral("PropertiesTranslations"));
+    // Filled now, so that the view has the rows from its first frame, and again in each language.
+    const auto fillTypeOptions = [this] { m_typeOptions.setRows(typeOptions()); };
+    connect(this, &ScreenState::languageChanged, this, fillTypeOptions);
+    fillTypeOptions();
 }
 
 void AddEditPropertyPageState::setPropertyId(const QString &id)

@@ -11,6 +11,10 @@ PropertiesPageState::PropertiesPageState(QObject *parent) : ScreenState(parent)
     setTextTable(QStringLiteral("PropertiesTranslations"));
     connect(this, &ScreenState::languageChanged, this, &PropertiesPageState::rebuildCards);
     connect(this, &ScreenState::languageChanged, this, &PropertiesPageState::filtersChanged);
+    // Filled now, so that the view has the rows from its first frame, and again in each language.
+    const auto fillTypeOptions = [this] { m_typeOptions.setRows(typeOptions()); };
+    connect(this, &ScreenState::languageChanged, this, fillTypeOptions);
+    fillTypeOptions();
 }
 
 void PropertiesPageState::start()

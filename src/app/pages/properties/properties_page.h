@@ -31,7 +31,7 @@ class PropertiesPageState : public ScreenState {
     Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY listChanged)
     // "all" and the sixteen types, each {key, label}, for the type sheet.
-    Q_PROPERTY(QVariantList typeOptions READ typeOptions NOTIFY languageChanged)
+    Q_PROPERTY(RowListModel *typeOptions READ typeOptionsModel CONSTANT)
     Q_PROPERTY(QString typeFilterLabel READ typeFilterLabel NOTIFY filtersChanged)
     // Times the lists were subscribed to; a rebuild subscribes again.
     Q_PROPERTY(int buildCount READ buildCount NOTIFY listChanged)
@@ -52,6 +52,7 @@ public:
     RowListModel *cardsModel() { return &m_cards; }
     int resultCount() const { return m_resultCount; }
     QVariantList typeOptions() const;
+    RowListModel *typeOptionsModel() { return &m_typeOptions; }
     QString typeFilterLabel() const;
     int buildCount() const { return m_buildCount; }
 
@@ -94,4 +95,5 @@ private:
                          {"title", "typeIcon", "typeLabel", "occupied", "statusText", "firstImage", "roomsText", "areaText",
                           "rentText", "showTenant", "tenantName", "showDue", "dueText", "dueKind"},
                          this};
+    RowListModel m_typeOptions{QStringLiteral("key"), {"key", "label", "icon"}, this};
 };

@@ -92,15 +92,15 @@ void PropertyDetailPageState::subscribeSideLists()
 void PropertyDetailPageState::rebuild()
 {
     m_view.clear();
-    m_details.clear();
+    QVariantList details;
     m_notes.clear();
     m_createdText.clear();
     m_updatedText.clear();
     if (m_property && !m_failed) {
         const Value &p = *m_property;
         m_view = property_rules::propertyView(p, m_leases, m_tenants, language(), currency(), Clock::now());
-        auto card = [this](const QString &key, const QString &value, const QString &icon) {
-            m_details.append(QVariantMap{{QStringLiteral("key"), key},
+        auto card = [this, &details](const QString &key, const QString &value, const QString &icon) {
+            details.append(QVariantMap{{QStringLiteral("key"), key},
                                          {QStringLiteral("label"), t(key)},
                                          {QStringLiteral("value"), value},
                                          {QStringLiteral("icon"), icon}});
@@ -124,6 +124,7 @@ void PropertyDetailPageState::rebuild()
         if (p.contains("updatedAt") && p.at("updatedAt").is_number_integer())
             m_updatedText = property_rules::formatDate(p.at("updatedAt").get<qint64>());
     }
+    m_details.setRows(details);
     emit viewChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
 #include "models/contract_model.h"
 #include "platform/async/subscription.h"
@@ -24,7 +25,7 @@ class PropertyDetailPageState : public ScreenState {
     // What propertyView gives (title, status, photos, tenant, next due, …).
     Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
     // The detail cards in order, each {key, label, value, icon}.
-    Q_PROPERTY(QVariantList details READ details NOTIFY viewChanged)
+    Q_PROPERTY(RowListModel *details READ detailsModel CONSTANT)
     Q_PROPERTY(QString notes READ notes NOTIFY viewChanged)
     Q_PROPERTY(QString createdText READ createdText NOTIFY viewChanged)
     Q_PROPERTY(QString updatedText READ updatedText NOTIFY viewChanged)
@@ -37,7 +38,8 @@ public:
     bool loading() const { return m_loading; }
     bool notFound() const;
     QVariantMap view() const { return m_view; }
-    QVariantList details() const { return m_details; }
+    QVariantList details() const { return m_details.rows(); }
+    RowListModel *detailsModel() { return &m_details; }
     QString notes() const { return m_notes; }
     QString createdText() const { return m_createdText; }
     QString updatedText() const { return m_updatedText; }
@@ -72,7 +74,7 @@ private:
     std::vector<ContractModel> m_leases;
     std::vector<Value> m_tenants;
     QVariantMap m_view;
-    QVariantList m_details;
+    RowListModel m_details{QStringLiteral("key"), {"key", "label", "value", "icon"}, this};
     QString m_notes;
     QString m_createdText;
     QString m_updatedText;

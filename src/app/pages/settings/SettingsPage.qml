@@ -71,18 +71,19 @@ Item {
                         Layout.fillWidth: true
                         spacing: 12
                         Repeater {
-                            model: [
-                                { mode: "light", label: page.tr("lightTheme"), icon: "light_mode" },
-                                { mode: "dark", label: page.tr("darkTheme"), icon: "dark_mode" },
-                                { mode: "system", label: page.tr("systemTheme"), icon: "brightness_auto" }
-                            ]
+                            model: ListModel {
+                                ListElement { mode: "light"; labelKey: "lightTheme"; iconName: "light_mode" }
+                                ListElement { mode: "dark"; labelKey: "darkTheme"; iconName: "dark_mode" }
+                                ListElement { mode: "system"; labelKey: "systemTheme"; iconName: "brightness_auto" }
+                            }
                             delegate: SettingsThemeOption {
-                                required property var modelData
-                                objectName: "themeOption_" + modelData.mode
-                                label: modelData.label
-                                iconName: modelData.icon
-                                selected: ThemeModeNotifier.themeMode === modelData.mode
-                                onChosen: ThemeModeNotifier.apply(modelData.mode)
+                                required property string mode
+                                required property string labelKey
+                                required iconName
+                                objectName: "themeOption_" + mode
+                                label: page.tr(labelKey) // qmllint disable unqualified
+                                selected: ThemeModeNotifier.themeMode === mode
+                                onChosen: ThemeModeNotifier.apply(mode)
                             }
                         }
                     }

@@ -189,20 +189,22 @@ Item {
                             // qmllint disable unqualified
                             delegate: ItemDelegate {
                                 id: option
-                                required property var modelData
+                                required property string label
+                                required property string assignedTo
+                                required property bool available
                                 required property int index
                                 objectName: "propertyOption_" + index
                                 width: propertyBox.width
-                                enabled: modelData.available
-                                opacity: modelData.available ? 1.0 : 0.5
+                                enabled: available
+                                opacity: available ? 1.0 : 0.5
                                 contentItem: Column {
                                     AppText {
-                                        text: option.modelData.label
-                                        color: option.modelData.available ? Theme.current.text : Theme.current.secondaryText
+                                        text: option.label
+                                        color: option.available ? Theme.current.text : Theme.current.secondaryText
                                     }
                                     AppText {
-                                        visible: !option.modelData.available
-                                        text: option.modelData.assignedTo
+                                        visible: !option.available
+                                        text: option.assignedTo
                                         color: "orange"
                                         font.italic: true
                                         font.pixelSize: 11

@@ -95,26 +95,28 @@ Item {
                         // qmllint disable unqualified
                         delegate: AppCard {
                             id: card
-                            required property var modelData
-                            objectName: "detailCard_" + modelData.kind
+                            required property string kind
+                            required property string label
+                            required property string value
+                            objectName: "detailCard_" + kind
                             Layout.fillWidth: true
                             contentPadding: 12
                             Row {
                                 spacing: 12
                                 AppIcon {
-                                    name: page.icon(card.modelData.kind)
+                                    name: page.icon(card.kind)
                                     color: AppTheme.accentAmber
                                     anchors.verticalCenter: parent.verticalCenter
                                 }
                                 Column {
                                     AppText {
-                                        text: card.modelData.label
+                                        text: card.label
                                         color: Theme.current.secondaryText
                                         font.pixelSize: 12
                                     }
                                     AppText {
-                                        objectName: "detailValue_" + card.modelData.kind
-                                        text: card.modelData.value
+                                        objectName: "detailValue_" + card.kind
+                                        text: card.value
                                         font.weight: Font.Bold
                                     }
                                 }

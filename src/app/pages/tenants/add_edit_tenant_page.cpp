@@ -37,6 +37,7 @@ AddEditTenantPageState::AddEditTenantPageState(QObject *parent) : ScreenState(pa
 {
     setTextTable(QStringLiteral("TenantsTranslations"));
     connect(this, &ScreenState::languageChanged, this, &AddEditTenantPageState::propertiesChanged);
+    connect(this, &AddEditTenantPageState::propertiesChanged, this, [this] { m_propertyOptions.setRows(propertyOptions()); });
 }
 
 void AddEditTenantPageState::setTenantId(const QString &id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/desktop/file_dialog.h"
@@ -34,7 +35,7 @@ class AddEditTenantPageState : public ScreenState {
     Q_PROPERTY(int idTypeIndex READ idTypeIndex NOTIFY fieldsChanged)
     Q_PROPERTY(bool hasIdType READ hasIdType NOTIFY fieldsChanged)
     // {value, label, assignedTo, available}: "noProperty" first, then the landlord's properties.
-    Q_PROPERTY(QVariantList propertyOptions READ propertyOptions NOTIFY propertiesChanged)
+    Q_PROPERTY(RowListModel *propertyOptions READ propertyOptionsModel CONSTANT)
     Q_PROPERTY(int propertyIndex READ propertyIndex NOTIFY propertiesChanged)
     Q_PROPERTY(QString assignmentWarning READ assignmentWarning NOTIFY propertiesChanged)
     // The active lease's property, which the tenant keeps while the lease runs; empty without one.
@@ -57,6 +58,7 @@ public:
     int idTypeIndex() const;
     bool hasIdType() const { return m_idType.has_value(); }
     QVariantList propertyOptions() const;
+    RowListModel *propertyOptionsModel() { return &m_propertyOptions; }
     int propertyIndex() const;
     QString assignmentWarning() const { return m_assignmentWarning.value_or(QString()); }
     QString leasePropertyId() const { return m_leasePropertyId; }
@@ -118,6 +120,7 @@ private:
     bool m_showStoredPhoto = true;
     std::vector<Value> m_properties;
     QHash<QString, QString> m_assignments;
+    RowListModel m_propertyOptions{QStringLiteral("value"), {"value", "label", "assignedTo", "available"}, this};
     std::optional<QString> m_assignmentWarning;
     QString m_leasePropertyId;
     // The active lease could not be read: the stored property stays, even when it is none.

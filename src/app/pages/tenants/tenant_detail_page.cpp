@@ -29,6 +29,7 @@ TenantDetailPageState::TenantDetailPageState(QObject *parent) : ScreenState(pare
 {
     setTextTable(QStringLiteral("TenantsTranslations"));
     connect(this, &ScreenState::languageChanged, this, &TenantDetailPageState::detailsChanged);
+    connect(this, &TenantDetailPageState::detailsChanged, this, [this] { m_cards.setRows(cards()); });
 }
 
 void TenantDetailPageState::setTenantId(const QString &id)

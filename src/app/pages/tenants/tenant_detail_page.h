@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/value.h"
@@ -19,7 +20,7 @@ class TenantDetailPageState : public ScreenState {
     Q_PROPERTY(QString fullName READ fullName NOTIFY detailsChanged)
     Q_PROPERTY(QString photoUrl READ photoUrl NOTIFY detailsChanged)
     // {kind, label, value} of the detail cards shown, in order.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY detailsChanged)
+    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
 public:
     explicit TenantDetailPageState(QObject *parent = nullptr);
 
@@ -30,6 +31,7 @@ public:
     QString fullName() const;
     QString photoUrl() const;
     QVariantList cards() const;
+    RowListModel *cardsModel() { return &m_cards; }
 
     Q_INVOKABLE void edit();
     // The answer of the delete dialog: true for "yes".
@@ -55,4 +57,5 @@ private:
     bool m_loading = true;
     std::optional<Value> m_tenant;
     std::optional<Value> m_property;
+    RowListModel m_cards{QStringLiteral("kind"), {"kind", "label", "value"}, this};
 };

@@ -90,22 +90,23 @@ Page {
 
             delegate: Button {
                 id: chip
-                required property var modelData
+                required property string key
+                required property string label
                 readonly property var host: page // qmllint disable unqualified
-                readonly property bool selected: modelData.key === host.selectedFilter
-                objectName: "vaultFilter_" + modelData.key
+                readonly property bool selected: key === host.selectedFilter
+                objectName: "vaultFilter_" + key
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 flat: true
-                text: modelData.label
+                text: label
                 font.weight: selected ? Font.DemiBold : Font.Normal
                 font.family: AppTheme.bodyFamily
                 font.capitalization: Font.MixedCase
-                onClicked: host.selectFilter(modelData.key)
+                onClicked: host.selectFilter(key)
                 contentItem: Row {
                     spacing: 6
                     AppIcon {
                         anchors.verticalCenter: parent.verticalCenter
-                        name: chip.host.filterIcon(chip.modelData.key)
+                        name: chip.host.filterIcon(chip.key)
                         color: chip.selected ? AppTheme.accentAmber : Theme.current.secondaryText
                         size: 18
                     }

@@ -31,6 +31,10 @@ ZelvoVaultPageState::ZelvoVaultPageState(QObject *parent) : ScreenState(parent)
 {
     setTextTable(QStringLiteral("ZelvoVaultTranslations"));
     connect(this, &ScreenState::languageChanged, this, &ZelvoVaultPageState::rebuildCards);
+    // Filled now, so that the view has the rows from its first frame, and again in each language.
+    const auto fillFilters = [this] { m_filters.setRows(filters()); };
+    connect(this, &ScreenState::languageChanged, this, fillFilters);
+    fillFilters();
 }
 
 ZelvoVaultPageState::~ZelvoVaultPageState() = default;

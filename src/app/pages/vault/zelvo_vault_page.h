@@ -21,7 +21,7 @@ class ZelvoVaultPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
-    Q_PROPERTY(QVariantList filters READ filters NOTIFY languageChanged)
+    Q_PROPERTY(RowListModel *filters READ filtersModel CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
     // One map per card: id, name, subtitle, kind ("contract", "id", "receipt" or "other"), notes,
     // propertyTitle and hasProperty; changed in place by each snapshot.
@@ -34,6 +34,7 @@ public:
 
     QString selectedFilter() const { return m_selectedFilter; }
     QVariantList filters() const;
+    RowListModel *filtersModel() { return &m_filters; }
     bool loading() const { return m_loading; }
     RowListModel *documentsModel() { return &m_cards; }
     const QVariantList &documents() const { return m_cards.rows(); }
@@ -83,4 +84,5 @@ private:
     QString m_listError;
     QHash<QString, QString> m_propertyTitles;
     RowListModel m_cards{QStringLiteral("id"), {"kind", "name", "subtitle", "hasProperty", "propertyTitle", "notes"}, this};
+    RowListModel m_filters{QStringLiteral("key"), {"key", "label"}, this};
 };
