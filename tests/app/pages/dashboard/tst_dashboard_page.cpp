@@ -8,6 +8,7 @@
 #include "translate/dashboard_translations.h"
 #include "support/wait_or_fail.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
@@ -276,6 +277,31 @@ private slots:
         state->alertTick();
         QTest::qWait(600);
         QCOMPARE(state->currentAlertIndex(), 0);
+    }
+
+    // A change of language draws the cards again in place: the carousel keeps its page and its cards.
+    void aChangeOfLanguageKeepsTheCarouselsPage()
+    {
+        seedThreeLateLeases();
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QTRY_COMPARE(state->alerts().size(), 3);
+        state->alertTick();
+        QQuickItem *carousel = find(QStringLiteral("alertCarousel"));
+        QTRY_COMPARE(carousel->property("currentIndex").toInt(), 1);
+        const QString shown = state->alerts().at(1).toMap().value("contractId").toString();
+        QPointer<QQuickItem> card;
+        for (QQuickItem *c : itemsNamed(carousel, QStringLiteral("alertCard")))
+            if (c->property("contractId").toString() == shown)
+                card = c;
+        QVERIFY(card);
+        const QString before = card->property("statusText").toString();
+
+        f->harness->container().read(languageProvider).apply(QStringLiteral("en"));
+        QTRY_VERIFY(card && card->property("statusText").toString() != before);
+        QCOMPARE(card->property("statusText").toString(), state->alerts().at(1).toMap().value("statusText").toString());
+        QCOMPARE(carousel->property("currentIndex").toInt(), 1);
+        QCOMPARE(state->currentAlertIndex(), 1);
     }
 
     void expiredLeasesCycle()
