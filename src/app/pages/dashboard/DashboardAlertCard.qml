@@ -6,14 +6,23 @@ import Zelvo512
 // One payment alert: the lease's tenant, property, rent and due date, and the pay button.
 Item {
     id: card
-    required property var modelData
-    readonly property var alert: modelData
+    required property string contractId
+    required property color markColor
+    required property string icon
+    required property string statusText
+    required property string tenantName
+    required property string propertyTitle
+    required property string propertyAddress
+    required property string amountText
+    required property string dueDateText
+    // The rent month the alert is about.
+    required property string period
     property string language: "fr"
     property DashboardPageState dashboard: null
 
-    readonly property bool hasContract: alert.contractId !== ""
+    readonly property bool hasContract: contractId !== ""
     // The kind's colour, deepened so that white text keeps its contrast.
-    readonly property color tone: Qt.darker(alert.color, 1.4)
+    readonly property color tone: Qt.darker(markColor, 1.4)
 
     Rectangle {
         objectName: "alertCardBody"
@@ -28,7 +37,7 @@ Item {
 
         TapHandler {
             enabled: card.hasContract
-            onTapped: card.dashboard.openContract(card.alert.contractId)
+            onTapped: card.dashboard.openContract(card.contractId)
         }
 
         ColumnLayout {
@@ -42,12 +51,12 @@ Item {
                     implicitHeight: 28
                     radius: 8
                     color: AppTheme.withOpacity("white", 0.2)
-                    AppIcon { anchors.centerIn: parent; name: card.alert.icon; color: "white"; size: 18 }
+                    AppIcon { anchors.centerIn: parent; name: card.icon; color: "white"; size: 18 }
                 }
                 AppText {
                     objectName: "alertStatus"
                     Layout.fillWidth: true
-                    text: card.alert.statusText
+                    text: card.statusText
                     color: "white"
                     font.weight: Font.DemiBold
                     wrapMode: Text.NoWrap
@@ -57,7 +66,7 @@ Item {
             AppText {
                 objectName: "alertTenant"
                 Layout.fillWidth: true
-                text: card.alert.tenantName
+                text: card.tenantName
                 family: AppTheme.headingFamily
                 color: "white"
                 font.pixelSize: 18
@@ -67,7 +76,7 @@ Item {
             }
             AppText {
                 Layout.fillWidth: true
-                text: card.alert.propertyTitle
+                text: card.propertyTitle
                 color: "white"
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
@@ -75,8 +84,8 @@ Item {
             AppText {
                 objectName: "alertAddress"
                 Layout.fillWidth: true
-                visible: card.alert.propertyAddress !== ""
-                text: card.alert.propertyAddress
+                visible: card.propertyAddress !== ""
+                text: card.propertyAddress
                 color: "white"
                 font.pixelSize: 11
                 wrapMode: Text.NoWrap
@@ -90,7 +99,7 @@ Item {
                     AppText { text: Texts.t("DashboardTranslations", card.language, "amount"); color: "white"; font.pixelSize: 11 }
                     AppText {
                         objectName: "alertAmount"
-                        text: card.alert.amountText
+                        text: card.amountText
                         color: "white"
                         font.weight: Font.Bold
                         wrapMode: Text.NoWrap
@@ -108,7 +117,7 @@ Item {
                     AppText {
                         objectName: "alertDueDate"
                         Layout.alignment: Qt.AlignRight
-                        text: card.alert.dueDateText
+                        text: card.dueDateText
                         color: "white"
                         font.weight: Font.Bold
                         wrapMode: Text.NoWrap
@@ -135,7 +144,7 @@ Item {
                     }
                     Item { Layout.fillWidth: true }
                 }
-                onClicked: card.dashboard.openPaymentForm(card.alert.contractId, card.alert.period)
+                onClicked: card.dashboard.openPaymentForm(card.contractId, card.period)
             }
         }
     }

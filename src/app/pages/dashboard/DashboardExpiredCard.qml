@@ -6,8 +6,11 @@ import Zelvo512
 // One lease whose end date has passed, with the way to renew it.
 Item {
     id: card
-    required property var modelData
-    readonly property var lease: modelData
+    required property string rowKey
+    required property string tenantName
+    required property string propertyTitle
+    required property string amountText
+    required property string expiresText
     property string language: "fr"
     property DashboardPageState dashboard: null
     readonly property color indigo: AppTheme.indigo
@@ -32,7 +35,7 @@ Item {
             GradientStop { position: 0.0; color: card.tone }
             GradientStop { position: 1.0; color: AppTheme.withOpacity(card.tone, 0.85) }
         }
-        TapHandler { onTapped: card.dashboard.openContract(card.lease.id) }
+        TapHandler { onTapped: card.dashboard.openContract(card.rowKey) }
 
         ColumnLayout {
             anchors.fill: parent
@@ -61,7 +64,7 @@ Item {
             AppText {
                 objectName: "expiredTenant"
                 Layout.fillWidth: true
-                text: card.lease.tenantName
+                text: card.tenantName
                 family: AppTheme.headingFamily
                 color: "white"
                 font.pixelSize: 15
@@ -72,7 +75,7 @@ Item {
             AppText {
                 objectName: "expiredProperty"
                 Layout.fillWidth: true
-                text: card.lease.propertyTitle
+                text: card.propertyTitle
                 color: "white"
                 font.pixelSize: 11
                 wrapMode: Text.NoWrap
@@ -89,7 +92,7 @@ Item {
                         font.pixelSize: 9
                     }
                     AppText {
-                        text: card.lease.amountText
+                        text: card.amountText
                         color: "white"
                         font.pixelSize: 13
                         font.weight: Font.Bold
@@ -98,8 +101,8 @@ Item {
                 }
                 Item { Layout.fillWidth: true }
                 AppText {
-                    visible: card.lease.expiresText !== ""
-                    text: card.lease.expiresText
+                    visible: card.expiresText !== ""
+                    text: card.expiresText
                     color: "white"
                     font.pixelSize: 9
                     wrapMode: Text.NoWrap
@@ -126,7 +129,7 @@ Item {
                     }
                     Item { Layout.fillWidth: true }
                 }
-                onClicked: card.dashboard.openContract(card.lease.id)
+                onClicked: card.dashboard.openContract(card.rowKey)
             }
         }
     }

@@ -7,7 +7,11 @@ import Zelvo512
 // The income of the last six months as bars, with their total, average and maximum.
 Rectangle {
     id: chartCard
-    property var chart: ({})
+    // One bar per month: {period, label, valueText, barHeight, showChip, kind}.
+    property RowListModel bars: null
+    property string total: ""
+    property string average: ""
+    property string maximum: ""
     property string language: "fr"
     property bool dark: false
     readonly property color amber: AppTheme.accentAmber
@@ -66,9 +70,9 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 12
-            StatItem { objectName: "chartTotal"; label: chartCard.tr("total"); value: chartCard.chart.total ?? "" }
-            StatItem { objectName: "chartAverage"; label: chartCard.tr("average"); value: chartCard.chart.average ?? "" }
-            StatItem { objectName: "chartMaximum"; label: chartCard.tr("maximum"); value: chartCard.chart.maximum ?? "" }
+            StatItem { objectName: "chartTotal"; label: chartCard.tr("total"); value: chartCard.total }
+            StatItem { objectName: "chartAverage"; label: chartCard.tr("average"); value: chartCard.average }
+            StatItem { objectName: "chartMaximum"; label: chartCard.tr("maximum"); value: chartCard.maximum }
         }
         RowLayout {
             objectName: "chartBars"
@@ -76,12 +80,17 @@ Rectangle {
             Layout.preferredHeight: 200
             spacing: 0
             Repeater {
-                model: chartCard.chart.bars ?? []
+                model: chartCard.bars
                 delegate: ColumnLayout {
                     id: column
-                    required property var modelData
-                    readonly property bool isMax: modelData.kind === "max"
-                    objectName: "chartColumn_" + modelData.period
+                    required property string period
+                    required property string label
+                    required property string valueText
+                    required property real barHeight
+                    required property bool showChip
+                    required property string kind
+                    readonly property bool isMax: kind === "max"
+                    objectName: "chartColumn_" + period
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.fillHeight: true
@@ -89,7 +98,7 @@ Rectangle {
                     Item { Layout.fillHeight: true }
                     Rectangle {
                         objectName: "chartChip"
-                        visible: column.modelData.showChip
+                        visible: column.showChip
                         Layout.alignment: Qt.AlignHCenter
                         Layout.maximumWidth: column.width
                         implicitWidth: chipText.implicitWidth + 8
@@ -101,7 +110,7 @@ Rectangle {
                             id: chipText
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, column.width - 8)
-                            text: column.modelData.valueText
+                            text: column.valueText
                             font.pixelSize: 8
                             font.weight: Font.DemiBold
                             lineHeightMode: Text.ProportionalHeight
@@ -115,12 +124,12 @@ Rectangle {
                     }
                     Rectangle {
                         objectName: "chartBar"
-                        property string kind: column.modelData.kind
+                        property string kind: column.kind
                         Layout.fillWidth: true
                         Layout.leftMargin: 2
                         Layout.rightMargin: 2
-                        Layout.preferredHeight: column.modelData.height
-                        Layout.minimumHeight: column.modelData.height
+                        Layout.preferredHeight: column.barHeight
+                        Layout.minimumHeight: column.barHeight
                         color: "transparent"
                         clip: true
                         // Rounded top corners, square bottom ones.
@@ -128,18 +137,18 @@ Rectangle {
                             anchors.fill: parent
                             anchors.bottomMargin: -Math.min(8, parent.height)
                             radius: Math.min(8, parent.height)
-                            visible: column.modelData.kind !== "negative"
+                            visible: column.kind !== "negative"
                             gradient: Gradient {
                                 GradientStop {
                                     position: 0.0
-                                    color: column.modelData.kind === "max" ? chartCard.amber
-                                         : column.modelData.kind === "positive" ? AppTheme.withOpacity(chartCard.amber, 0.7)
+                                    color: column.kind === "max" ? chartCard.amber
+                                         : column.kind === "positive" ? AppTheme.withOpacity(chartCard.amber, 0.7)
                                          : AppTheme.withOpacity(chartCard.dark ? "white" : chartCard.blue, 0.2)
                                 }
                                 GradientStop {
                                     position: 1.0
-                                    color: column.modelData.kind === "max" ? AppTheme.withOpacity(chartCard.amber, 0.8)
-                                         : column.modelData.kind === "positive" ? AppTheme.withOpacity(chartCard.amber, 0.5)
+                                    color: column.kind === "max" ? AppTheme.withOpacity(chartCard.amber, 0.8)
+                                         : column.kind === "positive" ? AppTheme.withOpacity(chartCard.amber, 0.5)
                                          : AppTheme.withOpacity(chartCard.dark ? "white" : chartCard.blue, 0.2)
                                 }
                             }
@@ -149,7 +158,7 @@ Rectangle {
                         objectName: "chartMonth"
                         Layout.fillWidth: true
                         Layout.topMargin: 4
-                        text: column.modelData.label
+                        text: column.label
                         font.pixelSize: 10
                         lineHeightMode: Text.ProportionalHeight
                         lineHeight: 1

@@ -269,6 +269,7 @@ Item {
                 }
                 onPageShown: shown => screenState.setCurrentAlertIndex(shown)
                 Connections {
+                    objectName: "alertCarouselMoves"
                     target: screenState
                     function onAlertAdvance(target) { alertCarousel.advance(target) }
                 }
@@ -294,37 +295,41 @@ Item {
                 Layout.bottomMargin: 24
                 spacing: 12
                 Repeater {
-                    model: [
-                        { key: "whoPaid", icon: "check_circle", color: AppTheme.successGreen, tab: 0 },
-                        { key: "whoDidNotPay", icon: "cancel", color: AppTheme.lateRed, tab: 1 }
-                    ]
+                    model: ListModel {
+                        ListElement { key: "whoPaid"; icon: "check_circle"; paid: true; tab: 0 }
+                        ListElement { key: "whoDidNotPay"; icon: "cancel"; paid: false; tab: 1 }
+                    }
                     delegate: Rectangle {
                         id: tile
-                        required property var modelData
-                        objectName: modelData.key + "Tile"
+                        required property string key
+                        required property string icon
+                        required property bool paid
+                        required property int tab
+                        readonly property color hue: paid ? AppTheme.successGreen : AppTheme.lateRed
+                        objectName: key + "Tile"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         implicitHeight: 56
                         radius: 16
-                        color: AppTheme.withOpacity(modelData.color, page.dark ? 0.2 : 0.08)
+                        color: AppTheme.withOpacity(hue, page.dark ? 0.2 : 0.08)
                         border.width: 1
-                        border.color: modelData.color
+                        border.color: hue
                         RowLayout {
                             anchors.fill: parent
                             anchors.leftMargin: 12
                             anchors.rightMargin: 12
                             spacing: 8
-                            AppIcon { name: tile.modelData.icon; color: page.dark ? Qt.lighter(tile.modelData.color, 1.6) : tile.modelData.color; size: 22 }
+                            AppIcon { name: tile.icon; color: page.dark ? Qt.lighter(tile.hue, 1.6) : tile.hue; size: 22 }
                             AppText {
                                 Layout.fillWidth: true
-                                text: page.tr(tile.modelData.key)
-                                color: AppTheme.ink(tile.modelData.color, page.dark)
+                                text: page.tr(tile.key)
+                                color: AppTheme.ink(tile.hue, page.dark)
                                 font.weight: Font.DemiBold
                                 wrapMode: Text.NoWrap
                                 elide: Text.ElideRight
                             }
                         }
-                        TapHandler { onTapped: screenState.openPaymentsByMonth(tile.modelData.tab) }
+                        TapHandler { onTapped: screenState.openPaymentsByMonth(tile.tab) }
                     }
                 }
             }
@@ -340,8 +345,12 @@ Item {
                     model: screenState.statCards
                     delegate: Rectangle {
                         id: statCard
-                        required property var modelData
                         required property int index
+                        required property string icon
+                        required property string value
+                        required property string label
+                        required property string subLabel
+                        required property color markColor
                         objectName: "statCard_" + index
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
@@ -356,11 +365,11 @@ Item {
                                 implicitWidth: 40
                                 implicitHeight: 40
                                 radius: 12
-                                color: AppTheme.withOpacity(statCard.modelData.color, 0.15)
+                                color: AppTheme.withOpacity(statCard.markColor, 0.15)
                                 AppIcon {
                                     anchors.centerIn: parent
-                                    name: statCard.modelData.icon
-                                    color: statCard.modelData.color
+                                    name: statCard.icon
+                                    color: statCard.markColor
                                     size: 22
                                 }
                             }
@@ -368,7 +377,7 @@ Item {
                             AppText {
                                 objectName: "statValue"
                                 Layout.fillWidth: true
-                                text: statCard.modelData.value
+                                text: statCard.value
                                 family: AppTheme.headingFamily
                                 font.pixelSize: 24
                                 font.weight: Font.Bold
@@ -379,7 +388,7 @@ Item {
                             AppText {
                                 objectName: "statLabel"
                                 Layout.fillWidth: true
-                                text: statCard.modelData.label
+                                text: statCard.label
                                 font.weight: Font.DemiBold
                                 color: Theme.current.text
                                 wrapMode: Text.NoWrap
@@ -388,7 +397,7 @@ Item {
                             AppText {
                                 objectName: "statSubLabel"
                                 Layout.fillWidth: true
-                                text: statCard.modelData.subLabel
+                                text: statCard.subLabel
                                 font.pixelSize: 12
                                 color: Theme.current.secondaryText
                                 wrapMode: Text.NoWrap
@@ -406,16 +415,19 @@ Item {
                 Layout.bottomMargin: 24
                 spacing: 12
                 Repeater {
-                    model: [
-                        { key: "aiAssistant", icon: "smart_toy", color: AppTheme.accentAmber },
-                        { key: "payments", icon: "payment", color: AppTheme.primaryBlue },
-                        { key: "roiCalculator", icon: "calculate", color: AppTheme.accentAmber },
-                        { key: "zelvoVault", icon: "lock", color: AppTheme.primaryBlue }
-                    ]
+                    model: ListModel {
+                        ListElement { key: "aiAssistant"; icon: "smart_toy"; amberMark: true }
+                        ListElement { key: "payments"; icon: "payment"; amberMark: false }
+                        ListElement { key: "roiCalculator"; icon: "calculate"; amberMark: true }
+                        ListElement { key: "zelvoVault"; icon: "lock"; amberMark: false }
+                    }
                     delegate: Rectangle {
                         id: action
-                        required property var modelData
-                        objectName: "quickAction_" + modelData.key
+                        required property string key
+                        required property string icon
+                        required property bool amberMark
+                        readonly property color hue: amberMark ? AppTheme.accentAmber : AppTheme.primaryBlue
+                        objectName: "quickAction_" + key
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 136
@@ -431,17 +443,17 @@ Item {
                                 implicitWidth: 48
                                 implicitHeight: 48
                                 radius: 14
-                                color: AppTheme.withOpacity(action.modelData.color, 0.15)
+                                color: AppTheme.withOpacity(action.hue, 0.15)
                                 AppIcon {
                                     anchors.centerIn: parent
-                                    name: action.modelData.icon
-                                    color: page.dark && Qt.colorEqual(action.modelData.color, page.blue) ? page.blueText : action.modelData.color
+                                    name: action.icon
+                                    color: page.dark && !action.amberMark ? page.blueText : action.hue
                                     size: 26
                                 }
                             }
                             AppText {
                                 Layout.fillWidth: true
-                                text: page.tr(action.modelData.key)
+                                text: page.tr(action.key)
                                 horizontalAlignment: Text.AlignHCenter
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
@@ -451,7 +463,7 @@ Item {
                             }
                             Item { Layout.fillHeight: true }
                         }
-                        TapHandler { onTapped: screenState.openQuickAction(action.modelData.key) }
+                        TapHandler { onTapped: screenState.openQuickAction(action.key) }
                     }
                 }
             }
@@ -511,7 +523,7 @@ Item {
             // 7. Leases ending within 30 days.
             ColumnLayout {
                 objectName: "expiringSection"
-                visible: screenState.expiring.length > 0
+                visible: screenState.expiring.count > 0
                 Layout.fillWidth: true
                 Layout.bottomMargin: visible ? 24 : 0
                 spacing: 12
@@ -520,9 +532,13 @@ Item {
                     model: screenState.expiring
                     delegate: Rectangle {
                         id: expiringCard
-                        required property var modelData
+                        required property string rowKey
+                        required property string title
+                        required property string expiresText
+                        required property string remainingText
+                        required property bool urgent
                         readonly property color orangeText: Theme.current.status.orange
-                        objectName: "expiringCard_" + modelData.id
+                        objectName: "expiringCard_" + rowKey
                         Layout.fillWidth: true
                         implicitHeight: expiringRow.implicitHeight + 28
                         radius: 16
@@ -540,7 +556,7 @@ Item {
                                 spacing: 2
                                 AppText {
                                     Layout.fillWidth: true
-                                    text: expiringCard.modelData.title
+                                    text: expiringCard.title
                                     font.weight: Font.Bold
                                     color: Theme.current.text
                                     wrapMode: Text.NoWrap
@@ -548,7 +564,7 @@ Item {
                                 }
                                 AppText {
                                     Layout.fillWidth: true
-                                    text: expiringCard.modelData.expiresText
+                                    text: expiringCard.expiresText
                                     font.pixelSize: 12
                                     color: expiringCard.orangeText
                                     wrapMode: Text.NoWrap
@@ -556,9 +572,9 @@ Item {
                                 }
                                 AppText {
                                     objectName: "expiringRemaining"
-                                    readonly property bool urgent: expiringCard.modelData.urgent
+                                    readonly property bool urgent: expiringCard.urgent
                                     Layout.fillWidth: true
-                                    text: expiringCard.modelData.remainingText
+                                    text: expiringCard.remainingText
                                     font.pixelSize: 12
                                     font.weight: Font.DemiBold
                                     color: urgent ? Theme.current.status.error : expiringCard.orangeText
@@ -566,7 +582,7 @@ Item {
                             }
                             AppIcon { name: "chevron_right"; color: Theme.current.secondaryText; size: 22 }
                         }
-                        TapHandler { onTapped: screenState.openContract(expiringCard.modelData.id) }
+                        TapHandler { onTapped: screenState.openContract(expiringCard.rowKey) }
                     }
                 }
             }
@@ -574,7 +590,7 @@ Item {
             // 8. Leases whose end date has passed.
             ColumnLayout {
                 objectName: "expiredSection"
-                visible: screenState.expired.length > 0
+                visible: screenState.expired.count > 0
                 Layout.fillWidth: true
                 Layout.bottomMargin: visible ? 24 : 0
                 spacing: 12
@@ -606,7 +622,10 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: implicitHeight
                 Layout.bottomMargin: 24
-                chart: screenState.chart
+                bars: screenState.chartBars
+                total: screenState.chartTotal
+                average: screenState.chartAverage
+                maximum: screenState.chartMaximum
                 language: page.language
                 dark: page.dark
             }
@@ -663,7 +682,7 @@ Item {
             // 11. Tenants with two or more late rents.
             ColumnLayout {
                 objectName: "tenantsAtRiskSection"
-                visible: screenState.tenantsAtRisk.length > 0
+                visible: screenState.tenantsAtRisk.count > 0
                 Layout.fillWidth: true
                 Layout.bottomMargin: visible ? 24 : 0
                 spacing: 12
@@ -672,8 +691,9 @@ Item {
                     model: screenState.tenantsAtRisk
                     delegate: Rectangle {
                         id: riskCard
-                        required property var modelData
-                        objectName: "riskCard_" + modelData.id
+                        required property string rowKey
+                        required property string name
+                        objectName: "riskCard_" + rowKey
                         Layout.fillWidth: true
                         implicitHeight: 78
                         radius: 16
@@ -696,7 +716,7 @@ Item {
                                 spacing: 4
                                 AppText {
                                     Layout.fillWidth: true
-                                    text: riskCard.modelData.name
+                                    text: riskCard.name
                                     family: AppTheme.headingFamily
                                     font.pixelSize: 16
                                     font.weight: Font.Bold
@@ -722,7 +742,7 @@ Item {
                             }
                             AppIcon { name: "chevron_right"; color: Theme.current.secondaryText; size: 22 }
                         }
-                        TapHandler { onTapped: screenState.openTenant(riskCard.modelData.id) }
+                        TapHandler { onTapped: screenState.openTenant(riskCard.rowKey) }
                     }
                 }
             }
@@ -730,7 +750,7 @@ Item {
             // 12. The latest payments and leases.
             ColumnLayout {
                 objectName: "recentActivitySection"
-                visible: screenState.activity.length > 0
+                visible: screenState.activity.count > 0
                 Layout.fillWidth: true
                 spacing: 12
                 RowLayout {
@@ -749,7 +769,12 @@ Item {
                     model: screenState.activity
                     delegate: Rectangle {
                         id: row
-                        required property var modelData
+                        required property string icon
+                        required property color markColor
+                        required property string title
+                        required property string subtitle
+                        required property string amount
+                        required property string time
                         objectName: "activityRow"
                         Layout.fillWidth: true
                         implicitHeight: rowLayout.implicitHeight + 28
@@ -764,11 +789,11 @@ Item {
                                 implicitWidth: 44
                                 implicitHeight: 44
                                 radius: 12
-                                color: AppTheme.withOpacity(row.modelData.color, 0.1)
+                                color: AppTheme.withOpacity(row.markColor, 0.1)
                                 AppIcon {
                                     anchors.centerIn: parent
-                                    name: row.modelData.icon
-                                    color: page.dark && Qt.colorEqual(row.modelData.color, page.blue) ? page.blueText : row.modelData.color
+                                    name: row.icon
+                                    color: page.dark && Qt.colorEqual(row.markColor, page.blue) ? page.blueText : row.markColor
                                     size: 22
                                 }
                             }
@@ -778,7 +803,7 @@ Item {
                                 AppText {
                                     objectName: "activityTitle"
                                     Layout.fillWidth: true
-                                    text: row.modelData.title
+                                    text: row.title
                                     font.pixelSize: 16
                                     font.weight: Font.DemiBold
                                     color: Theme.current.text
@@ -788,7 +813,7 @@ Item {
                                 AppText {
                                     objectName: "activitySubtitle"
                                     Layout.fillWidth: true
-                                    text: row.modelData.subtitle
+                                    text: row.subtitle
                                     font.pixelSize: 12
                                     color: Theme.current.secondaryText
                                     wrapMode: Text.NoWrap
@@ -799,8 +824,8 @@ Item {
                                 spacing: 2
                                 AppText {
                                     Layout.alignment: Qt.AlignRight
-                                    visible: row.modelData.amount !== ""
-                                    text: row.modelData.amount
+                                    visible: row.amount !== ""
+                                    text: row.amount
                                     family: AppTheme.headingFamily
                                     font.pixelSize: 16
                                     font.weight: Font.Bold
@@ -810,7 +835,7 @@ Item {
                                 AppText {
                                     objectName: "activityTime"
                                     Layout.alignment: Qt.AlignRight
-                                    text: row.modelData.time
+                                    text: row.time
                                     font.pixelSize: 11
                                     color: Theme.current.secondaryText
                                     wrapMode: Text.NoWrap

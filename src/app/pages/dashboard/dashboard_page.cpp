@@ -166,24 +166,11 @@ QString DashboardPageState::displayName() const
     return name ? *name : t(QStringLiteral("userName"));
 }
 
-QVariantList DashboardPageState::statCards() const
-{
-    return dashboard::statCards(m_dashboardStats.value_or(Value::object()), language(), currency());
-}
-
 int DashboardPageState::lateCount() const
 {
     if (!m_dashboardStats || !(*m_dashboardStats).contains("lateCount") || !(*m_dashboardStats)["lateCount"].is_number())
         return 0;
     return int((*m_dashboardStats)["lateCount"].get<qint64>());
-}
-
-QVariantMap DashboardPageState::chart() const
-{
-    const Value revenue = m_dashboardStats && m_dashboardStats->contains("revenueByMonth")
-                              ? (*m_dashboardStats)["revenueByMonth"]
-                              : Value::object();
-    return dashboard::incomeChart(revenue, language(), currency(), Clock::now());
 }
 
 QString DashboardPageState::predictedRevenue() const
@@ -193,13 +180,6 @@ QString DashboardPageState::predictedRevenue() const
                                  ? (*m_dashboardStats)["predictedRevenue"].get<double>()
                                  : 0.0;
     return CurrencyService::formatAmount(currency(), predicted);
-}
-
-QVariantList DashboardPageState::tenantsAtRisk() const
-{
-    if (!m_dashboardStats || !m_dashboardStats->contains("tenantsAtRisk"))
-        return {};
-    return dashboard::tenantsAtRisk((*m_dashboardStats)["tenantsAtRisk"], language());
 }
 
 void DashboardPageState::setViewFlags(bool loading, bool refreshing)
@@ -312,11 +292,21 @@ void DashboardPageState::build(bool withFigures)
 
 void DashboardPageState::redraw()
 {
+    drawFigures();
     emit figuresChanged();
     drawAlerts();
     drawExpiring();
     drawExpired();
     drawActivity();
+}
+
+void DashboardPageState::drawFigures()
+{
+    const Value stats = m_dashboardStats.value_or(Value::object());
+    m_statCards.setRows(dashboard::statCards(stats, language(), currency()));
+    m_chart = dashboard::incomeChart(stats.value("revenueByMonth", Value::object()), language(), currency(), Clock::now());
+    m_chartBars.setRows(m_chart.value(QStringLiteral("bars")).toList());
+    m_tenantsAtRisk.setRows(dashboard::tenantsAtRisk(stats.value("tenantsAtRisk", Value::array()), language()));
 }
 
 void DashboardPageState::drawAlerts()
@@ -325,13 +315,10 @@ void DashboardPageState::drawAlerts()
     if (m_alerts)
         for (const Value &alert : *m_alerts)
             cards.append(dashboard::alertCard(alert, language(), currency(), m_alertsPeriod));
-    if (cards != m_alertCards) {
-        m_alertCards = cards;
-        emit alertsChanged();
-    }
+    m_alertCards.setRows(cards);
     // The carousel's timer runs while it draws two cards or more; an empty list draws no carousel.
-    if (!m_alertCards.isEmpty() && view() == QLatin1String("content"))
-        _startCarouselTimer(int(m_alertCards.size()));
+    if (!cards.isEmpty() && view() == QLatin1String("content"))
+        _startCarouselTimer(int(cards.size()));
 }
 
 void DashboardPageState::drawExpiring()
@@ -340,10 +327,7 @@ void DashboardPageState::drawExpiring()
     const qint64 now = Clock::nowMs();
     for (size_t i = 0; i < m_expiringContracts.size() && i < 3; ++i)
         cards.append(dashboard::expiringCard(m_expiringContracts[i], m_expiringNames, language(), now));
-    if (cards != m_expiringCards) {
-        m_expiringCards = cards;
-        emit expiringChanged();
-    }
+    m_expiringCards.setRows(cards);
 }
 
 void DashboardPageState::drawExpired()
@@ -351,25 +335,17 @@ void DashboardPageState::drawExpired()
     QVariantList cards;
     for (const ContractModel &c : m_expiredContracts)
         cards.append(dashboard::expiredCard(c, m_expiredNames, language()));
-    if (cards != m_expiredCards) {
-        m_expiredCards = cards;
-        emit expiredChanged();
-    }
-    if (!m_expiredCards.isEmpty() && view() == QLatin1String("content"))
-        _startExpiredCarouselTimer(int(m_expiredCards.size()));
+    m_expiredCards.setRows(cards);
+    if (!cards.isEmpty() && view() == QLatin1String("content"))
+        _startExpiredCarouselTimer(int(cards.size()));
 }
 
 void DashboardPageState::drawActivity()
 {
     QVariantList rows;
     if (m_activityNames && m_dashboardStats)
-        rows = dashboard::activityRows(m_dashboardStats->value("recentPayments", Value::array()),
-                                       m_dashboardStats->value("recentContracts", Value::array()), *m_activityNames,
-                                       language());
-    if (rows != m_activityRows) {
-        m_activityRows = rows;
-        emit activityChanged();
-    }
+        rows = dashboard::activityRows(dashboard::recentRecords(*m_dashboardStats), *m_activityNames, language());
+    m_activityRows.setRows(rows);
 }
 
 void DashboardPageState::_startCarouselTimer(int cards)
@@ -398,14 +374,14 @@ void DashboardPageState::_startExpiredCarouselTimer(int cards)
 void DashboardPageState::alertTick()
 {
     // A carousel that is not shown any more does not move.
-    if (m_alertCards.isEmpty() || view() != QLatin1String("content") || m_alertTimerCards < 1)
+    if (m_alertCards.count() == 0 || view() != QLatin1String("content") || m_alertTimerCards < 1)
         return;
     emit alertAdvance((m_currentAlertIndex + 1) % m_alertTimerCards);
 }
 
 void DashboardPageState::expiredTick()
 {
-    if (m_expiredCards.isEmpty() || view() != QLatin1String("content") || m_expiredTimerCards < 1)
+    if (m_expiredCards.count() == 0 || view() != QLatin1String("content") || m_expiredTimerCards < 1)
         return;
     emit expiredAdvance((m_currentExpiredIndex + 1) % m_expiredTimerCards);
 }
@@ -496,13 +472,15 @@ QCoro::Task<> DashboardPageState::readActivity(qint64 build)
 {
     if (!m_dashboardStats)
         co_return;
+    const dashboard::RecentRecords recent = dashboard::recentRecords(*m_dashboardStats);
     QStringList propertyIds, tenantIds;
-    for (const char *list : {"recentPayments", "recentContracts"}) {
-        const Value records = m_dashboardStats->value(list, Value::array());
-        for (const Value &r : records) {
-            propertyIds << value::textOf(r, "propertyId");
-            tenantIds << value::textOf(r, "tenantId");
-        }
+    for (const PaymentModel &p : recent.payments) {
+        propertyIds << p.propertyId();
+        tenantIds << p.tenantId();
+    }
+    for (const ContractModel &c : recent.contracts) {
+        propertyIds << c.propertyId();
+        tenantIds << c.tenantId();
     }
     NameLookup names = co_await whileOpen(_getContractsDetails(propertyIds, tenantIds));
     if (build != m_build)

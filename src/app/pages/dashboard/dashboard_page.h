@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
 #include "dashboard_sections.h"
 #include "models/contract_model.h"
@@ -29,15 +30,20 @@ class DashboardPageState : public ScreenState {
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY viewChanged)
     Q_PROPERTY(QString selectedPeriodChip READ selectedPeriodChip NOTIFY selectedPeriodChipChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY figuresChanged)
-    Q_PROPERTY(QVariantList statCards READ statCards NOTIFY figuresChanged)
+    // The sections' rows, each a role a delegate declares; changed in place at each drawing.
+    Q_PROPERTY(RowListModel *statCards READ statCardsModel CONSTANT)
     Q_PROPERTY(int lateCount READ lateCount NOTIFY figuresChanged)
-    Q_PROPERTY(QVariantMap chart READ chart NOTIFY figuresChanged)
+    // The chart's bars, and its total, average and maximum.
+    Q_PROPERTY(RowListModel *chartBars READ chartBarsModel CONSTANT)
+    Q_PROPERTY(QString chartTotal READ chartTotal NOTIFY figuresChanged)
+    Q_PROPERTY(QString chartAverage READ chartAverage NOTIFY figuresChanged)
+    Q_PROPERTY(QString chartMaximum READ chartMaximum NOTIFY figuresChanged)
     Q_PROPERTY(QString predictedRevenue READ predictedRevenue NOTIFY figuresChanged)
-    Q_PROPERTY(QVariantList tenantsAtRisk READ tenantsAtRisk NOTIFY figuresChanged)
-    Q_PROPERTY(QVariantList alerts READ alerts NOTIFY alertsChanged)
-    Q_PROPERTY(QVariantList expiring READ expiring NOTIFY expiringChanged)
-    Q_PROPERTY(QVariantList expired READ expired NOTIFY expiredChanged)
-    Q_PROPERTY(QVariantList activity READ activity NOTIFY activityChanged)
+    Q_PROPERTY(RowListModel *tenantsAtRisk READ tenantsAtRiskModel CONSTANT)
+    Q_PROPERTY(RowListModel *alerts READ alertsModel CONSTANT)
+    Q_PROPERTY(RowListModel *expiring READ expiringModel CONSTANT)
+    Q_PROPERTY(RowListModel *expired READ expiredModel CONSTANT)
+    Q_PROPERTY(RowListModel *activity READ activityModel CONSTANT)
     Q_PROPERTY(int currentAlertIndex READ currentAlertIndex NOTIFY currentAlertIndexChanged)
     Q_PROPERTY(int currentExpiredIndex READ currentExpiredIndex NOTIFY currentExpiredIndexChanged)
     Q_PROPERTY(bool alertTimerActive READ alertTimerActive NOTIFY timersChanged)
@@ -55,15 +61,27 @@ public:
     bool isRefreshing() const { return m_isRefreshing; }
     QString selectedPeriodChip() const { return m_selectedPeriodChip; }
     QString displayName() const;
-    QVariantList statCards() const;
     int lateCount() const;
-    QVariantMap chart() const;
+    QString chartTotal() const { return m_chart.value(QStringLiteral("total")).toString(); }
+    QString chartAverage() const { return m_chart.value(QStringLiteral("average")).toString(); }
+    QString chartMaximum() const { return m_chart.value(QStringLiteral("maximum")).toString(); }
     QString predictedRevenue() const;
-    QVariantList tenantsAtRisk() const;
-    QVariantList alerts() const { return m_alertCards; }
-    QVariantList expiring() const { return m_expiringCards; }
-    QVariantList expired() const { return m_expiredCards; }
-    QVariantList activity() const { return m_activityRows; }
+    RowListModel *statCardsModel() { return &m_statCards; }
+    RowListModel *chartBarsModel() { return &m_chartBars; }
+    RowListModel *tenantsAtRiskModel() { return &m_tenantsAtRisk; }
+    RowListModel *alertsModel() { return &m_alertCards; }
+    RowListModel *expiringModel() { return &m_expiringCards; }
+    RowListModel *expiredModel() { return &m_expiredCards; }
+    RowListModel *activityModel() { return &m_activityRows; }
+    // The rows as drawn.
+    const QVariantList &statCards() const { return m_statCards.rows(); }
+    // The chart as drawn: its bars, total, average and maximum.
+    const QVariantMap &chart() const { return m_chart; }
+    const QVariantList &tenantsAtRisk() const { return m_tenantsAtRisk.rows(); }
+    const QVariantList &alerts() const { return m_alertCards.rows(); }
+    const QVariantList &expiring() const { return m_expiringCards.rows(); }
+    const QVariantList &expired() const { return m_expiredCards.rows(); }
+    const QVariantList &activity() const { return m_activityRows.rows(); }
     int currentAlertIndex() const { return m_currentAlertIndex; }
     int currentExpiredIndex() const { return m_currentExpiredIndex; }
     bool alertTimerActive() const { return m_alertTimer.isActive(); }
@@ -105,10 +123,6 @@ signals:
     void viewChanged();
     void selectedPeriodChipChanged();
     void figuresChanged();
-    void alertsChanged();
-    void expiringChanged();
-    void expiredChanged();
-    void activityChanged();
     void currentAlertIndexChanged();
     void currentExpiredIndexChanged();
     void timersChanged();
@@ -130,6 +144,7 @@ private:
     // when the content shows.
     void build(bool withFigures);
     void redraw();
+    void drawFigures();
     void drawAlerts();
     void drawExpiring();
     void drawExpired();
@@ -173,5 +188,19 @@ private:
     dashboard::NameLookup m_expiredNames;
     std::optional<dashboard::NameLookup> m_activityNames;
 
-    QVariantList m_alertCards, m_expiringCards, m_expiredCards, m_activityRows;
+    QVariantMap m_chart;
+    RowListModel m_statCards{QStringLiteral("key"), {"icon", "value", "label", "subLabel", {"markColor", "color"}}, this};
+    RowListModel m_chartBars{QStringLiteral("period"),
+                             {"period", "label", "valueText", {"barHeight", "height"}, "showChip", "kind"},
+                             this};
+    RowListModel m_tenantsAtRisk{QStringLiteral("id"), {"name"}, this};
+    RowListModel m_alertCards{QStringLiteral("contractId"),
+                              {"contractId", {"markColor", "color"}, "icon", "statusText", "tenantName", "propertyTitle",
+                               "propertyAddress", "amountText", "dueDateText", "period"},
+                              this};
+    RowListModel m_expiringCards{QStringLiteral("id"), {"title", "expiresText", "remainingText", "urgent"}, this};
+    RowListModel m_expiredCards{QStringLiteral("id"), {"tenantName", "propertyTitle", "amountText", "expiresText"}, this};
+    RowListModel m_activityRows{QStringLiteral("key"),
+                                {"icon", {"markColor", "color"}, "title", "subtitle", "amount", "time"},
+                                this};
 };

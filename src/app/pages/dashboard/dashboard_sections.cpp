@@ -79,24 +79,24 @@ QString formatTimeAgo(const QDateTime &time, const QString &language)
 
 QVariantList statCards(const Value &stats, const QString &language, const QString &currency)
 {
-    auto card = [](const char *icon, const QString &value, const QString &label, const QString &subLabel,
-                   const QString &color) {
-        return QVariantMap{{"icon", QLatin1String(icon)}, {"value", value}, {"label", label},
-                           {"subLabel", subLabel}, {"color", color}};
+    auto card = [&language](const char *key, const char *icon, const QString &value, const QString &subLabel,
+                            const QString &color) {
+        return QVariantMap{{"key", QLatin1String(key)}, {"icon", QLatin1String(icon)}, {"value", value},
+                           {"label", tr(language, key)}, {"subLabel", subLabel}, {"color", color}};
     };
     return {
-        card("home", QString::number(integerOf(stats, "totalProperties")), tr(language, "totalProperties"),
+        card("totalProperties", "home", QString::number(integerOf(stats, "totalProperties")),
              withPlaceholder(tr(language, "propertiesSubLabel"), "{free}",
                              QString::number(integerOf(stats, "freeProperties"))),
              kAmber),
-        card("people", QString::number(integerOf(stats, "totalTenants")), tr(language, "activeTenants"),
+        card("activeTenants", "people", QString::number(integerOf(stats, "totalTenants")),
              withPlaceholder(tr(language, "tenantsSubLabel"), "{active}",
                              QString::number(integerOf(stats, "activeTenants"))),
              kBlue),
-        card("euro", CurrencyService::formatAmount(currency, numberOf(stats, "totalCollected")),
-             tr(language, "totalCollected"), tr(language, "thisMonth"), kAmber),
-        card("warning", QString::number(integerOf(stats, "lateCount")), tr(language, "latePayments"),
-             tr(language, "needsAttention"), kRed),
+        card("totalCollected", "euro", CurrencyService::formatAmount(currency, numberOf(stats, "totalCollected")),
+             tr(language, "thisMonth"), kAmber),
+        card("latePayments", "warning", QString::number(integerOf(stats, "lateCount")), tr(language, "needsAttention"),
+             kRed),
     };
 }
 
@@ -229,44 +229,57 @@ QVariantList tenantsAtRisk(const Value &tenants, const QString &language)
     return cards;
 }
 
-QVariantList activityRows(const Value &recentPayments, const Value &recentContracts, const NameLookup &names,
-                          const QString &language)
+RecentRecords recentRecords(const Value &stats)
+{
+    RecentRecords recent;
+    const auto read = [&stats](const char *list, auto &out, auto fromFirestore) {
+        if (!stats.is_object() || !stats.contains(list) || !stats[list].is_array())
+            return;
+        for (const Value &record : stats[list]) {
+            try {
+                out.push_back(fromFirestore(record, value::textOf(record, "id")));
+            } catch (const RecordTypeError &) {
+            }
+        }
+    };
+    read("recentPayments", recent.payments, &PaymentModel::fromFirestore);
+    read("recentContracts", recent.contracts, &ContractModel::fromFirestore);
+    return recent;
+}
+
+QVariantList activityRows(const RecentRecords &recent, const NameLookup &names, const QString &language)
 {
     QVariantList rows;
     const QString tenantFallback = tr(language, "tenant");
-    if (recentPayments.is_array()) {
-        for (const Value &p : recentPayments) {
-            if (rows.size() == 5)
-                break;
-            const QString subtitle = nameOf(names, value::textOf(p, "tenantId"), "fullName", tenantFallback)
-                                     + QStringLiteral(" • ") + value::textOf(p, "propertyId").left(8) + QStringLiteral("...");
-            rows.append(QVariantMap{
-                {"icon", QStringLiteral("euro")},
-                {"title", tr(language, "paymentReceived")},
-                {"subtitle", subtitle},
-                {"amount", QStringLiteral("+") + CurrencyService::formatAmount(value::textOf(p, "currency"),
-                                                                                numberOf(p, "amount"))},
-                {"color", kAmber},
-                {"time", formatTimeAgo(QDateTime::fromSecsSinceEpoch(integerOf(p, "paidAt")), language)}});
-        }
+    for (const PaymentModel &p : recent.payments) {
+        if (rows.size() == 5)
+            break;
+        const QString subtitle = nameOf(names, p.tenantId(), "fullName", tenantFallback) + QStringLiteral(" • ")
+                                 + p.propertyId().left(8) + QStringLiteral("...");
+        rows.append(QVariantMap{
+            {"key", QStringLiteral("payment/") + p.id()},
+            {"icon", QStringLiteral("euro")},
+            {"title", tr(language, "paymentReceived")},
+            {"subtitle", subtitle},
+            {"amount", QStringLiteral("+") + CurrencyService::formatAmount(p.currency(), p.amount())},
+            {"color", kAmber},
+            {"time", formatTimeAgo(QDateTime::fromSecsSinceEpoch(p.paidAt()), language)}});
     }
-    if (recentContracts.is_array()) {
-        int taken = 0;
-        for (const Value &c : recentContracts) {
-            if (rows.size() == 5 || taken == 5)
-                break;
-            ++taken;
-            const QString subtitle = nameOf(names, value::textOf(c, "tenantId"), "fullName", tenantFallback)
-                                     + QStringLiteral(" • ")
-                                     + nameOf(names, value::textOf(c, "propertyId"), "title", tr(language, "property"));
-            rows.append(QVariantMap{
-                {"icon", QStringLiteral("description")},
-                {"title", tr(language, "contractSigned")},
-                {"subtitle", subtitle},
-                {"amount", QString()},
-                {"color", kBlue},
-                {"time", formatTimeAgo(QDateTime::fromSecsSinceEpoch(integerOf(c, "startDate")), language)}});
-        }
+    int taken = 0;
+    for (const ContractModel &c : recent.contracts) {
+        if (rows.size() == 5 || taken == 5)
+            break;
+        ++taken;
+        const QString subtitle = nameOf(names, c.tenantId(), "fullName", tenantFallback) + QStringLiteral(" • ")
+                                 + nameOf(names, c.propertyId(), "title", tr(language, "property"));
+        rows.append(QVariantMap{
+            {"key", QStringLiteral("contract/") + c.id()},
+            {"icon", QStringLiteral("description")},
+            {"title", tr(language, "contractSigned")},
+            {"subtitle", subtitle},
+            {"amount", QString()},
+            {"color", kBlue},
+            {"time", formatTimeAgo(QDateTime::fromSecsSinceEpoch(c.startDate()), language)}});
     }
     return rows;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/contract_model.h"
+#include "models/payment_model.h"
 #include "platform/value.h"
 
 #include <QDateTime>
@@ -22,7 +23,7 @@ QString dateText(qint64 seconds, const QString &language);
 // "now", minutes, hours, "yesterday", days, then the date; a time in the future is "now".
 QString formatTimeAgo(const QDateTime &time, const QString &language);
 
-// The four figure cards: {icon, value, label, subLabel, color}.
+// The four figure cards: {key, icon, value, label, subLabel, color}.
 QVariantList statCards(const Value &stats, const QString &language, const QString &currency);
 
 // The six months up to `now`'s month, oldest first: {period, label, value, valueText, height,
@@ -42,8 +43,14 @@ QVariantMap expiredCard(const ContractModel &contract, const NameLookup &names, 
 // Up to three tenants at risk: {id, name}.
 QVariantList tenantsAtRisk(const Value &tenants, const QString &language);
 
-// Up to five rows, payments first: {icon, title, subtitle, amount, color, time}.
-QVariantList activityRows(const Value &recentPayments, const Value &recentContracts, const NameLookup &names,
-                          const QString &language);
+// The figures' newest payments and leases as records; one that cannot be read is left out.
+struct RecentRecords {
+    std::vector<PaymentModel> payments;
+    std::vector<ContractModel> contracts;
+};
+RecentRecords recentRecords(const Value &stats);
+
+// Up to five rows, payments first: {key, icon, title, subtitle, amount, color, time}.
+QVariantList activityRows(const RecentRecords &recent, const NameLookup &names, const QString &language);
 
 } // namespace dashboard

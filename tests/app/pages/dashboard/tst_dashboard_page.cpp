@@ -8,6 +8,7 @@
 #include "translate/dashboard_translations.h"
 #include "support/wait_or_fail.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
@@ -278,6 +279,31 @@ private slots:
         QCOMPARE(state->currentAlertIndex(), 0);
     }
 
+    // A change of language draws the cards again in place: the carousel keeps its page and its cards.
+    void aChangeOfLanguageKeepsTheCarouselsPage()
+    {
+        seedThreeLateLeases();
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QTRY_COMPARE(state->alerts().size(), 3);
+        state->alertTick();
+        QQuickItem *carousel = find(QStringLiteral("alertCarousel"));
+        QTRY_COMPARE(carousel->property("currentIndex").toInt(), 1);
+        const QString shown = state->alerts().at(1).toMap().value("contractId").toString();
+        QPointer<QQuickItem> card;
+        for (QQuickItem *c : itemsNamed(carousel, QStringLiteral("alertCard")))
+            if (c->property("contractId").toString() == shown)
+                card = c;
+        QVERIFY(card);
+        const QString before = card->property("statusText").toString();
+
+        f->harness->container().read(languageProvider).apply(QStringLiteral("en"));
+        QTRY_VERIFY(card && card->property("statusText").toString() != before);
+        QCOMPARE(card->property("statusText").toString(), state->alerts().at(1).toMap().value("statusText").toString());
+        QCOMPARE(carousel->property("currentIndex").toInt(), 1);
+        QCOMPARE(state->currentAlertIndex(), 1);
+    }
+
     void expiredLeasesCycle()
     {
         for (int i = 1; i <= 3; ++i) {
@@ -481,14 +507,17 @@ private slots:
         QTRY_VERIFY(!state->activity().isEmpty());
         QSignalSpy spy(&f->navigator(), &Navigator::opening);
 
-        auto check = [&](QQuickItem *control, const QString &screen, const QVariantMap &args) {
-            QVERIFY2(control, qPrintable(screen));
-            click(control);
+        auto opens = [&](const QString &screen, const QVariantMap &args) {
             QTRY_VERIFY2(!spy.isEmpty(), qPrintable(screen));
             const Opened opened = lastOpened(spy);
             QCOMPARE(opened.screen, screen);
             QCOMPARE(opened.args, args);
             backToTheDashboard();
+        };
+        auto check = [&](QQuickItem *control, const QString &screen, const QVariantMap &args) {
+            QVERIFY2(control, qPrintable(screen));
+            click(control);
+            opens(screen, args);
         };
         check(find(QStringLiteral("bellButton")), QStringLiteral("NotificationsPage"), {});
         check(find(QStringLiteral("whoPaidTile")), QStringLiteral("PaymentByMonthPage"), {{"initialTab", 0}});
@@ -502,19 +531,31 @@ private slots:
         check(find(QStringLiteral("riskCard_t1")), QStringLiteral("TenantSummaryPage"), {{"tenantId", "t1"}});
         check(find(QStringLiteral("seeAllActivity")), QStringLiteral("ActivityPage"), {});
         const QString firstAlert = state->alerts().first().toMap().value("contractId").toString();
-        // The carousel moves on by itself every 4 seconds: its first card is brought back before a tap.
-        auto showFirstAlert = [&] {
-            QQuickItem *carousel = find(QStringLiteral("alertCarousel"));
-            carousel->setProperty("currentIndex", 0);
-            QQuickItem *card = itemsNamed(carousel, QStringLiteral("alertCard")).first();
-            QTRY_VERIFY(std::abs(card->mapToItem(carousel, QPointF(0, 0)).x()) < 1);
+        // The carousel moves on by itself every 4 seconds and may draw its cards again: it is held
+        // still while its first card is clicked, and the card is looked up again after every wait.
+        QObject *moves = find(QStringLiteral("alertCarousel"))->findChild<QObject *>(QStringLiteral("alertCarouselMoves"));
+        QVERIFY(moves);
+        moves->setProperty("enabled", false);
+        auto firstCard = [&]() -> QQuickItem * {
+            for (QQuickItem *card : itemsNamed(find(QStringLiteral("alertCarousel")), QStringLiteral("alertCard")))
+                if (card->property("contractId").toString() == firstAlert)
+                    return card;
+            return nullptr;
         };
-        showFirstAlert();
-        check(itemsNamed(find(QStringLiteral("alertCarousel")), QStringLiteral("alertPay")).first(),
-              QStringLiteral("AddEditPaymentPage"), {{"contractId", firstAlert}, {"period", "2025-03"}});
-        showFirstAlert();
-        check(itemsNamed(find(QStringLiteral("alertCarousel")), QStringLiteral("alertCardBody")).first(),
-              QStringLiteral("ContractDetailPage"), {{"contractId", firstAlert}});
+        auto clickOnFirstAlert = [&](const char *control) {
+            QQuickItem *carousel = find(QStringLiteral("alertCarousel"));
+            scrollTo(carousel);
+            carousel->setProperty("currentIndex", 0);
+            QTRY_VERIFY(firstCard() && std::abs(firstCard()->mapToItem(carousel, QPointF(0, 0)).x()) < 1);
+            const QList<QQuickItem *> found = itemsNamed(firstCard(), QLatin1String(control));
+            QVERIFY2(!found.isEmpty(), control);
+            ViewHarness::click(found.first());
+        };
+        clickOnFirstAlert("alertPay");
+        opens(QStringLiteral("AddEditPaymentPage"), {{"contractId", firstAlert}, {"period", "2025-03"}});
+        clickOnFirstAlert("alertCardBody");
+        opens(QStringLiteral("ContractDetailPage"), {{"contractId", firstAlert}});
+        moves->setProperty("enabled", true);
     }
 
     // Due the 31st in a 30-day month: the alert is about this month, and pay opens this month.

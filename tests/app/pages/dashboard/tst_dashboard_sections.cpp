@@ -29,10 +29,19 @@ ContractModel lease(const char *id, std::optional<qint64> endDate, const char *p
     return ContractModel::fromFirestore(c, QString::fromLatin1(id));
 }
 
-Value payment(const char *id, const char *property, qint64 paidAt)
+// A payment as the figures list it: its id, then its stored fields.
+Value payment(const QString &id, const char *property, qint64 paidAt)
 {
-    return Value{{"id", id}, {"tenantId", "t1"}, {"propertyId", property}, {"amount", 500.0}, {"currency", "EUR"},
-                 {"paidAt", paidAt}};
+    return Value{{"id", id.toStdString()}, {"ownerId", "owner1"}, {"contractId", "c1"}, {"propertyId", property},
+                 {"tenantId", "t1"}, {"period", "2025-03"}, {"amount", 500.0}, {"currency", "EUR"},
+                 {"paidAt", paidAt}, {"paymentMethod", "cash"}, {"createdAt", paidAt}, {"updatedAt", paidAt}};
+}
+
+Value listed(const ContractModel &c)
+{
+    Value v{{"id", c.id().toStdString()}};
+    v.update(c.toMap());
+    return v;
 }
 
 } // namespace
@@ -244,12 +253,13 @@ private slots:
     {
         Value payments = Value::array();
         for (int i = 0; i < 6; ++i)
-            payments.push_back(payment("m", "property-long-id", seconds(m_now) - 120));
-        const Value contracts = Value::array({Value{{"id", "c1"}, {"tenantId", "t1"}, {"propertyId", "p1"}, {"startDate", 0}},
-                                              Value{{"id", "c2"}, {"tenantId", "t9"}, {"propertyId", "p9"}, {"startDate", 0}}});
+            payments.push_back(payment(QStringLiteral("m%1").arg(i), "property-long-id", seconds(m_now) - 120));
+        const Value contracts = Value::array({listed(lease("c1", std::nullopt, "p1", "t1")),
+                                              listed(lease("c2", std::nullopt, "p9", "t9"))});
         const NameLookup names{{"t1", Value{{"id", "t1"}, {"fullName", "Ana"}}},
                                {"p1", Value{{"id", "p1"}, {"title", "Studio"}}}};
-        QVariantList rows = activityRows(payments, contracts, names, QStringLiteral("en"));
+        QVariantList rows = activityRows(recentRecords(Value{{"recentPayments", payments}, {"recentContracts", contracts}}),
+                                         names, QStringLiteral("en"));
         QCOMPARE(rows.size(), 5);
         for (const QVariant &row : rows)
             QCOMPARE(row.toMap().value("title").toString(), QStringLiteral("Payment Received"));
@@ -257,13 +267,22 @@ private slots:
         QCOMPARE(rows[0].toMap().value("amount").toString(), QStringLiteral("+500 €"));
         QCOMPARE(rows[0].toMap().value("time").toString(), QStringLiteral("2 min ago"));
 
-        // A short property id keeps all its characters; contracts follow the payments.
-        rows = activityRows(Value::array({payment("m", "abc", seconds(m_now))}), contracts, names, QStringLiteral("fr"));
+        // A short property id keeps all its characters; contracts follow the payments. A payment that
+        // cannot be read as one is left out. Each row has its own key.
+        Value unreadable = payment(QStringLiteral("bad"), "abc", seconds(m_now));
+        unreadable["amount"] = "500";
+        rows = activityRows(recentRecords(Value{{"recentPayments", Value::array({unreadable, payment("c1", "abc", seconds(m_now))})},
+                                                {"recentContracts", contracts}}),
+                            names, QStringLiteral("fr"));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].toMap().value("subtitle").toString(), QStringLiteral("Ana • abc..."));
         QCOMPARE(rows[1].toMap().value("subtitle").toString(), QStringLiteral("Ana • Studio"));
         QCOMPARE(rows[1].toMap().value("amount").toString(), QString());
         QCOMPARE(rows[2].toMap().value("subtitle").toString(), QStringLiteral("Locataire • Bien"));
+        QStringList keys;
+        for (const QVariant &row : rows)
+            keys << row.toMap().value("key").toString();
+        QCOMPARE(keys, (QStringList{"payment/c1", "contract/c1", "contract/c2"}));
     }
 };
 
