@@ -160,7 +160,7 @@ private slots:
     {
         QFETCH(QString, screen);
         QFETCH(QString, box);
-        auto *theme = f->harness->engine().singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        auto *theme = f->harness->theme();
         QVERIFY(theme);
         theme->setDark(true);
         QVERIFY(f->openAlone(screen));

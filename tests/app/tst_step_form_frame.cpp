@@ -57,7 +57,7 @@ private slots:
     {
         QFETCH(bool, dark);
         QFETCH(QColor, faded);
-        auto *theme = harness->engine().singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        auto *theme = harness->theme();
         theme->setDark(dark);
         QCOMPARE(frame->property("stepCount").toInt(), 3);
         const QColor amber = argb(0xFFFBB040);

@@ -10,6 +10,7 @@
 #include <QSet>
 #include "translate/translations.h"
 #include "platform/fonts.h"
+#include "theme/theme_controller.h"
 
 // The style is read once, when the first QML that imports the controls loads: set it at start-up,
 // before any engine of any test exists.
@@ -45,6 +46,14 @@ ViewHarness::~ViewHarness()
     delete m_root.data();
     m_window.reset();
     m_engine.reset();
+}
+
+ThemeController *ViewHarness::theme()
+{
+    // The module's types are registered when it is first imported.
+    QQmlComponent component(m_engine.get());
+    component.setData("import QtQml\nimport Zelvo512\nQtObject {}\n", QUrl());
+    return m_engine->singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
 }
 
 QQuickItem *ViewHarness::load(const QString &typeName, const QVariantMap &properties)

@@ -10,6 +10,8 @@
 #include <QVariantMap>
 #include <memory>
 
+class ThemeController;
+
 // Loads a QML screen of the application module in an offscreen window, with its own state
 // container. Any QML warning fails the running test.
 class ViewHarness {
@@ -36,6 +38,9 @@ public:
     static void setText(QQuickItem *item, const QString &text);
 
     QStringList warnings() const { return m_warnings; }
+
+    // The engine's theme; known before any screen is loaded.
+    ThemeController *theme();
 
     // The texts shown in the window now (texts, inputs and their hints; icon glyphs left out).
     QStringList visibleTexts() const;

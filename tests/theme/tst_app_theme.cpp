@@ -355,8 +355,7 @@ private slots:
         ViewHarness harness;
         QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"), {{"themeMode", mode}});
         QVERIFY(root);
-        auto *theme = harness.engine().singletonInstance<ThemeController *>(
-            qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        auto *theme = harness.theme();
         QVERIFY(theme);
         QCOMPARE(theme->dark(), dark);
         QCOMPARE(harness.find("themedRootBackground")->property("color").value<QColor>(),
@@ -376,7 +375,7 @@ private slots:
         ViewHarness harness;
         QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"), {{"themeMode", "system"}});
         QVERIFY(root);
-        auto *theme = harness.engine().singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        auto *theme = harness.theme();
 
         QPalette darkPalette;
         darkPalette.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));

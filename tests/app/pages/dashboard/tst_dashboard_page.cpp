@@ -593,7 +593,7 @@ private slots:
         put(QStringLiteral("contracts/c1"), ending);
         f->settle();
         QCOMPARE(state->expiring().size(), 0);
-        auto *theme = f->harness->engine().singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        auto *theme = f->harness->theme();
         theme->setDark(!theme->dark());
         QTRY_COMPARE(state->expiring().size(), 1);
         QCOMPARE(state->view(), QStringLiteral("content"));
@@ -620,7 +620,7 @@ private slots:
         ended["endDate"] = Clock::nowSeconds() - 3 * 86400;
         put(QStringLiteral("contracts/x1"), ended);
         put(QStringLiteral("payments/m1"), paymentRecord("x1", "t2", QStringLiteral("2025-02")));
-        auto *theme = f->harness->engine().singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        auto *theme = f->harness->theme();
         theme->setDark(dark);
         DashboardPageState *state = open();
         QVERIFY(state);

@@ -132,7 +132,7 @@ private slots:
         f->setLanguage(language);
         QVERIFY(open());
         // The harness has no themed root to follow the mode: the theme is set directly.
-        auto *theme = f->harness->engine().singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        auto *theme = f->harness->theme();
         QVERIFY(theme);
         theme->setDark(mode == "dark");
         const QStringList tables = {QStringLiteral("SettingsTranslations")};
