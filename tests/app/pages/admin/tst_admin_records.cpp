@@ -99,12 +99,20 @@ QStringList idsOf(AdminRecordPageState *state)
     return out;
 }
 
+// A shown card as its delegate takes it: each field by the role of its name.
 QVariantMap cardOf(AdminRecordPageState *state, const QString &id)
 {
     AdminRecordsModel *model = state->records();
-    for (int i = 0; i < model->rowCount(); ++i)
-        if (model->data(model->index(i), AdminRecordsModel::RecordIdRole).toString() == id)
-            return model->data(model->index(i), AdminRecordsModel::CardRole).toMap();
+    const QHash<int, QByteArray> roles = model->roleNames();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex row = model->index(i);
+        if (model->data(row, AdminRecordsModel::RecordIdRole).toString() != id)
+            continue;
+        QVariantMap card;
+        for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+            card.insert(QString::fromLatin1(it.value()), model->data(row, it.key()));
+        return card;
+    }
     return {};
 }
 
@@ -112,7 +120,7 @@ QStringList lineTexts(const QVariantMap &card)
 {
     QStringList out;
     for (const QVariant &line : card.value("lines").toList())
-        for (const QVariant &part : line.toList())
+        for (const QVariant &part : line.toMap().value("parts").toList())
             out << part.toMap().value("text").toString();
     return out;
 }
