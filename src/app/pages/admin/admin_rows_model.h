@@ -13,7 +13,7 @@
 class AdminRowsModel : public QAbstractListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(AdminRows)
-    // Set once, before the rows.
+    // The roles, in order; given once.
     Q_PROPERTY(QStringList fields READ fields WRITE setFields NOTIFY fieldsChanged)
     Q_PROPERTY(QVariantList rows READ rows WRITE setRows NOTIFY rowsChanged)
     Q_PROPERTY(int count READ count NOTIFY rowsChanged)
