@@ -41,11 +41,13 @@ Item {
             }
 
             Repeater {
-                model: screenState.headlines
+                model: AdminRows { fields: ["title", "value", "tint"]; rows: screenState.headlines }
                 delegate: Rectangle {
                     id: headline
-                    required property var modelData
-                    objectName: "adminHeadline_" + modelData.title
+                    required property string title
+                    required property string value
+                    required property color tint
+                    objectName: "adminHeadline_" + headline.title
                     Layout.fillWidth: true
                     implicitHeight: 104
                     radius: 16
@@ -58,17 +60,17 @@ Item {
                             Layout.fillWidth: true
                             spacing: 4
                             AppText {
-                                text: headline.modelData.title
+                                text: headline.title
                                 font.pixelSize: 14
                                 color: Theme.current.secondaryText
                             }
                             AppText {
                                 objectName: "adminHeadlineValue"
-                                text: headline.modelData.value
+                                text: headline.value
                                 family: AppTheme.headingFamily
                                 font.pixelSize: 32
                                 font.weight: Font.Bold
-                                color: AppTheme.ink(headline.modelData.color, Theme.current.dark)
+                                color: AppTheme.ink(headline.tint, Theme.current.dark)
                                 wrapMode: Text.NoWrap
                             }
                         }
@@ -76,8 +78,8 @@ Item {
                             width: 52
                             height: 52
                             radius: 26
-                            color: AppTheme.withOpacity(headline.modelData.color, 0.1)
-                            AppIcon { anchors.centerIn: parent; name: "trending_up"; color: headline.modelData.color; size: 28 }
+                            color: AppTheme.withOpacity(headline.tint, 0.1)
+                            AppIcon { anchors.centerIn: parent; name: "trending_up"; color: headline.tint; size: 28 }
                         }
                     }
                 }
@@ -139,11 +141,14 @@ Item {
                 columnSpacing: 12
                 rowSpacing: 12
                 Repeater {
-                    model: screenState.detailCards
+                    model: AdminRows { fields: ["label", "value", "icon", "tint"]; rows: screenState.detailCards }
                     delegate: Rectangle {
                         id: small
-                        required property var modelData
-                        objectName: "adminDetail_" + modelData.label
+                        required property string label
+                        required property string value
+                        required property string icon
+                        required property color tint
+                        objectName: "adminDetail_" + small.label
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         implicitHeight: 88
@@ -158,15 +163,15 @@ Item {
                                 width: 40
                                 height: 40
                                 radius: 10
-                                color: AppTheme.withOpacity(small.modelData.color, 0.1)
-                                AppIcon { anchors.centerIn: parent; name: small.modelData.icon; color: small.modelData.color; size: 22 }
+                                color: AppTheme.withOpacity(small.tint, 0.1)
+                                AppIcon { anchors.centerIn: parent; name: small.icon; color: small.tint; size: 22 }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
                                 AppText {
                                     objectName: "adminDetailValue"
-                                    text: small.modelData.value
+                                    text: small.value
                                     family: AppTheme.headingFamily
                                     font.pixelSize: 20
                                     font.weight: Font.Bold
@@ -175,7 +180,7 @@ Item {
                                 }
                                 AppText {
                                     Layout.fillWidth: true
-                                    text: small.modelData.label
+                                    text: small.label
                                     font.pixelSize: 11
                                     color: Theme.current.secondaryText
                                     maximumLineCount: 2

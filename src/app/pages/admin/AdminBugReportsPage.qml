@@ -297,20 +297,22 @@ Item {
         onClosed: if (!answered) screenState.cancelStatusChange()
         contentItem: Column {
             Repeater {
-                model: screenState.statusOptions
+                model: AdminRows { fields: ["value", "label", "selected"]; rows: screenState.statusOptions }
                 delegate: RadioButton {
                     id: option
-                    required property var modelData
-                    objectName: "adminBugStatusOption_" + modelData.value
+                    required property string value
+                    required property string label
+                    required property bool selected
+                    objectName: "adminBugStatusOption_" + option.value
                     width: statusDialog.availableWidth
-                    checked: modelData.selected
+                    checked: option.selected
                     font.family: AppTheme.bodyFamily
-                    font.weight: modelData.selected ? Font.Bold : Font.Normal
-                    text: modelData.label
+                    font.weight: option.selected ? Font.Bold : Font.Normal
+                    text: option.label
                     onClicked: {
                         statusDialog.answered = true
                         statusDialog.close()
-                        screenState.chooseStatus(option.modelData.value)
+                        screenState.chooseStatus(option.value)
                     }
                 }
             }

@@ -38,15 +38,16 @@ Item {
             }
 
             Repeater {
-                model: screenState.sections
+                model: AdminRows { fields: ["title", "cards"]; rows: screenState.sections }
                 delegate: ColumnLayout {
                     id: section
-                    required property var modelData
+                    required property string title
+                    required property var cards
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     spacing: 12
                     AppText {
-                        text: section.modelData.title
+                        text: section.title
                         family: AppTheme.headingFamily
                         font.pixelSize: 18
                         font.weight: Font.Bold
@@ -58,26 +59,30 @@ Item {
                         columnSpacing: 12
                         rowSpacing: 12
                         Repeater {
-                            model: section.modelData.cards
+                            model: AdminRows { fields: ["title", "value", "subtitle", "icon", "color"]; rows: section.cards }
                             delegate: Item {
                                 id: cell
-                                required property var modelData
-                                // An empty map keeps the right half of a row free.
-                                readonly property bool filler: modelData.title === undefined
+                                required property string title
+                                required property string value
+                                required property string subtitle
+                                required property string icon
+                                required property string color
+                                // A card without a title keeps the right half of a row free.
+                                readonly property bool filler: title === ""
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 implicitHeight: filler ? 0 : statCard.implicitHeight
                                 AdminStatCard {
                                     id: statCard
-                                    objectName: cell.filler ? "" : "adminStat_" + cell.modelData.title
+                                    objectName: cell.filler ? "" : "adminStat_" + cell.title
                                     anchors.left: parent.left
                                     anchors.right: parent.right
                                     visible: !cell.filler
-                                    title: cell.filler ? "" : cell.modelData.title
-                                    value: cell.filler ? "" : cell.modelData.value
-                                    subtitle: cell.filler ? "" : cell.modelData.subtitle
-                                    icon: cell.filler ? "" : cell.modelData.icon
-                                    accent: cell.filler ? "transparent" : cell.modelData.color
+                                    title: cell.title
+                                    value: cell.value
+                                    subtitle: cell.subtitle
+                                    icon: cell.icon
+                                    accent: cell.filler ? "transparent" : cell.color
                                 }
                             }
                         }

@@ -30,13 +30,14 @@ AppDialog {
             width: scroll.availableWidth
             spacing: 10
             Repeater {
-                model: dialog.rows
+                model: AdminRows { fields: ["label", "value"]; rows: dialog.rows }
                 delegate: AppText {
-                    required property var modelData
-                    objectName: "detailRow_" + modelData.label
+                    required property string label
+                    required property string value
+                    objectName: "detailRow_" + label
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
-                    text: modelData.label + ": " + modelData.value
+                    text: label + ": " + value
                     color: Theme.current.text
                 }
             }

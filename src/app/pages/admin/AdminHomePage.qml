@@ -17,6 +17,11 @@ Item {
         screen: page
     }
     readonly property alias screenState: screenState
+    AdminRows {
+        id: menuRows
+        fields: ["pageType", "title", "icon"]
+        rows: screenState.menuItems
+    }
     readonly property bool dark: Theme.current.dark
     // White on amber would not be legible; the amber buttons' primary blue is.
     readonly property color headerInk: Theme.current.onAccent
@@ -78,25 +83,26 @@ Item {
         anchors.bottom: parent.bottom
 
         Repeater {
-            model: screenState.menuItems
+            model: menuRows
             delegate: Loader {
                 id: pageLoader
-                required property var modelData
+                required property string pageType
+                required property string title
                 required property int index
-                readonly property var pageComponent: Screens.component(modelData.page)
-                objectName: "adminPage_" + modelData.page
+                readonly property var pageComponent: Screens.component(pageLoader.pageType)
+                objectName: "adminPage_" + pageLoader.pageType
                 anchors.fill: parent
                 visible: index === screenState.selectedIndex
                 sourceComponent: pageComponent
 
                 // A page that the module does not have yet shows its title.
                 AppText {
-                    objectName: pageLoader.modelData.page + "Placeholder"
+                    objectName: pageLoader.pageType + "Placeholder"
                     anchors.centerIn: parent
                     visible: !pageLoader.pageComponent
                     textStyle: "headlineMedium"
                     family: AppTheme.headingFamily
-                    text: pageLoader.modelData.title
+                    text: pageLoader.title
                 }
             }
         }
@@ -167,10 +173,11 @@ Item {
                 clip: true
                 topMargin: 8
                 bottomMargin: 8
-                model: screenState.menuItems
+                model: menuRows
                 delegate: Item {
                     id: tile
-                    required property var modelData
+                    required property string title
+                    required property string icon
                     required property int index
                     readonly property bool selected: index === screenState.selectedIndex
                     readonly property color ink: selected ? page.accentInk
@@ -193,7 +200,7 @@ Item {
                         anchors.rightMargin: 16
                         spacing: 16
                         AppIcon {
-                            name: tile.modelData.icon
+                            name: tile.icon
                             filled: false
                             color: tile.ink
                             opacity: tile.selected ? 1 : 0.7
@@ -201,7 +208,7 @@ Item {
                         }
                         AppText {
                             Layout.fillWidth: true
-                            text: tile.modelData.title
+                            text: tile.title
                             family: AppTheme.bodyFamily
                             font.pixelSize: 16
                             font.weight: tile.selected ? Font.DemiBold : Font.Medium

@@ -114,8 +114,19 @@ Item {
                 delegate: Rectangle {
                     id: frame
                     required property string recordId
-                    required property var card
-                    readonly property bool alert: card.alert === true
+                    required property string picture
+                    required property int pictureSize
+                    required property string icon
+                    required property string iconColor
+                    required property string title
+                    required property string badge
+                    required property string badgeColor
+                    required property bool badgeBelow
+                    required property string badgeExtra
+                    required property bool alert
+                    required property var lines
+                    required property string sideLabel
+                    required property string sideValue
                     objectName: recordPage.namePrefix + "Card_" + recordId
                     x: 16
                     width: ListView.view.width - 32
@@ -139,16 +150,16 @@ Item {
                         // A picture with its icon while it loads or when it cannot be loaded.
                         Rectangle {
                             Layout.alignment: Qt.AlignTop
-                            visible: frame.card.pictureSize > 0
-                            implicitWidth: frame.card.pictureSize
-                            implicitHeight: frame.card.pictureSize
+                            visible: frame.pictureSize > 0
+                            implicitWidth: frame.pictureSize
+                            implicitHeight: frame.pictureSize
                             radius: 12
                             clip: true
                             color: AppTheme.withOpacity(Theme.current.status.grey, 0.15)
                             AppIcon {
                                 anchors.centerIn: parent
-                                visible: picture.status !== Image.Ready && picture.status !== Image.Loading
-                                name: frame.card.icon
+                                visible: pictureView.status !== Image.Ready && pictureView.status !== Image.Loading
+                                name: frame.icon
                                 color: Theme.current.status.grey
                                 size: 32
                             }
@@ -156,14 +167,14 @@ Item {
                                 anchors.centerIn: parent
                                 width: 28
                                 height: 28
-                                running: picture.status === Image.Loading
+                                running: pictureView.status === Image.Loading
                                 visible: running
                             }
                             Image {
-                                id: picture
+                                id: pictureView
                                 anchors.fill: parent
                                 visible: status === Image.Ready
-                                source: frame.card.picture !== "" ? StoredImages.source(frame.card.picture) : ""
+                                source: frame.picture !== "" ? StoredImages.source(frame.picture) : ""
                                 sourceSize.width: 160
                                 fillMode: Image.PreserveAspectCrop
                                 asynchronous: true
@@ -171,15 +182,15 @@ Item {
                         }
                         Rectangle {
                             Layout.alignment: Qt.AlignTop
-                            visible: frame.card.pictureSize === 0
+                            visible: frame.pictureSize === 0
                             implicitWidth: 48
                             implicitHeight: 48
                             radius: 12
-                            color: AppTheme.withOpacity(AppTheme.inkOf(frame.card.iconColor, recordPage.dark), 0.15)
+                            color: AppTheme.withOpacity(AppTheme.inkOf(frame.iconColor, recordPage.dark), 0.15)
                             AppIcon {
                                 anchors.centerIn: parent
-                                name: frame.card.icon
-                                color: AppTheme.inkOf(frame.card.iconColor, recordPage.dark)
+                                name: frame.icon
+                                color: AppTheme.inkOf(frame.iconColor, recordPage.dark)
                                 size: 26
                             }
                         }
@@ -194,7 +205,7 @@ Item {
                                 AppText {
                                     objectName: "recordCardTitle"
                                     Layout.fillWidth: true
-                                    text: frame.card.title
+                                    text: frame.title
                                     font.weight: Font.Bold
                                     font.pixelSize: 16
                                     color: Theme.current.text
@@ -202,76 +213,78 @@ Item {
                                     elide: Text.ElideRight
                                 }
                                 Rectangle {
-                                    visible: frame.card.badge !== "" && !frame.card.badgeBelow
+                                    visible: frame.badge !== "" && !frame.badgeBelow
                                     implicitWidth: sideBadge.implicitWidth + 16
                                     implicitHeight: sideBadge.implicitHeight + 6
                                     radius: 8
-                                    color: AppTheme.withOpacity(AppTheme.inkOf(frame.card.badgeColor, recordPage.dark), 0.15)
+                                    color: AppTheme.withOpacity(AppTheme.inkOf(frame.badgeColor, recordPage.dark), 0.15)
                                     AppText {
                                         id: sideBadge
                                         objectName: "recordCardBadge"
                                         anchors.centerIn: parent
-                                        text: frame.card.badge
+                                        text: frame.badge
                                         font.pixelSize: 12
                                         font.weight: Font.DemiBold
-                                        color: AppTheme.inkOf(frame.card.badgeColor, recordPage.dark)
+                                        color: AppTheme.inkOf(frame.badgeColor, recordPage.dark)
                                         wrapMode: Text.NoWrap
                                     }
                                 }
                             }
                             RowLayout {
-                                visible: frame.card.badgeBelow === true
+                                visible: frame.badgeBelow
                                 spacing: 8
                                 Rectangle {
                                     implicitWidth: belowBadge.implicitWidth + 16
                                     implicitHeight: belowBadge.implicitHeight + 6
                                     radius: 8
-                                    color: AppTheme.withOpacity(AppTheme.inkOf(frame.card.badgeColor, recordPage.dark), 0.15)
+                                    color: AppTheme.withOpacity(AppTheme.inkOf(frame.badgeColor, recordPage.dark), 0.15)
                                     AppText {
                                         id: belowBadge
                                         objectName: "recordCardBadgeBelow"
                                         anchors.centerIn: parent
-                                        text: frame.card.badge
+                                        text: frame.badge
                                         font.pixelSize: 12
                                         font.weight: Font.DemiBold
-                                        color: AppTheme.inkOf(frame.card.badgeColor, recordPage.dark)
+                                        color: AppTheme.inkOf(frame.badgeColor, recordPage.dark)
                                         wrapMode: Text.NoWrap
                                     }
                                 }
                                 AppText {
                                     objectName: "recordCardBadgeExtra"
                                     visible: text !== ""
-                                    text: frame.card.badgeExtra !== undefined ? frame.card.badgeExtra : ""
+                                    text: frame.badgeExtra
                                     font.pixelSize: 12
                                     color: Theme.current.secondaryText
                                 }
                             }
                             Repeater {
-                                model: frame.card.lines
+                                model: AdminRows { fields: ["parts"]; rows: frame.lines }
                                 delegate: RowLayout {
                                     id: cardLine
-                                    required property var modelData
+                                    required property var parts
                                     Layout.fillWidth: true
                                     spacing: 12
                                     Repeater {
-                                        model: cardLine.modelData
+                                        id: lineParts
+                                        model: AdminRows { fields: ["icon", "text"]; rows: cardLine.parts }
                                         delegate: RowLayout {
                                             id: linePart
-                                            required property var modelData
+                                            required property string icon
+                                            required property string text
                                             required property int index
                                             // The parts sit side by side; the last one takes the rest.
-                                            Layout.fillWidth: index === cardLine.modelData.length - 1
+                                            Layout.fillWidth: index === lineParts.count - 1
                                             spacing: 4
                                             AppIcon {
-                                                visible: linePart.modelData.icon !== ""
-                                                name: linePart.modelData.icon
+                                                visible: linePart.icon !== ""
+                                                name: linePart.icon
                                                 size: 16
                                                 color: Theme.current.secondaryText
                                             }
                                             AppText {
                                                 objectName: "recordCardLine"
                                                 Layout.fillWidth: true
-                                                text: linePart.modelData.text
+                                                text: linePart.text
                                                 font.pixelSize: 13
                                                 color: Theme.current.secondaryText
                                                 wrapMode: Text.NoWrap
@@ -285,16 +298,16 @@ Item {
 
                         ColumnLayout {
                             Layout.alignment: Qt.AlignBottom
-                            visible: frame.card.sideLabel !== undefined
+                            visible: frame.sideLabel !== ""
                             spacing: 2
                             AppText {
-                                text: frame.card.sideLabel !== undefined ? frame.card.sideLabel : ""
+                                text: frame.sideLabel
                                 font.pixelSize: 12
                                 color: Theme.current.secondaryText
                             }
                             AppText {
                                 objectName: "recordCardSide"
-                                text: frame.card.sideValue !== undefined ? frame.card.sideValue : ""
+                                text: frame.sideValue
                                 font.pixelSize: 12
                                 font.weight: Font.DemiBold
                                 color: Theme.current.text
@@ -340,30 +353,33 @@ Item {
         }
         contentItem: Column {
             Repeater {
-                model: cardMenu.entries
+                model: AdminRows { fields: ["key", "label", "iconName", "danger"]; rows: cardMenu.entries }
                 delegate: ItemDelegate {
                     id: menuEntry
-                    required property var modelData
-                    objectName: recordPage.namePrefix + "MenuEntry_" + modelData.key
+                    required property string key
+                    required property string label
+                    required property string iconName
+                    required property bool danger
+                    objectName: recordPage.namePrefix + "MenuEntry_" + menuEntry.key
                     width: cardMenu.availableWidth
                     height: 48
                     contentItem: RowLayout {
                         spacing: 12
                         AppIcon {
-                            name: menuEntry.modelData.icon
+                            name: menuEntry.iconName
                             size: 20
-                            color: menuEntry.modelData.danger ? Theme.current.status.red : Theme.current.text
+                            color: menuEntry.danger ? Theme.current.status.red : Theme.current.text
                         }
                         AppText {
                             Layout.fillWidth: true
-                            text: menuEntry.modelData.label
-                            color: menuEntry.modelData.danger ? Theme.current.status.red : Theme.current.text
+                            text: menuEntry.label
+                            color: menuEntry.danger ? Theme.current.status.red : Theme.current.text
                             wrapMode: Text.NoWrap
                         }
                     }
                     onClicked: {
                         const id = cardMenu.recordId
-                        const key = menuEntry.modelData.key
+                        const key = menuEntry.key
                         cardMenu.close()
                         recordPage.screenState.chooseMenu(id, key)
                         if (key !== "details")
@@ -397,24 +413,25 @@ Item {
                 width: parent.width
                 spacing: 10
                 Repeater {
-                    model: recordPage.screenState.detailsRows
+                    model: AdminRows { fields: ["label", "value"]; rows: recordPage.screenState.detailsRows }
                     delegate: RowLayout {
                         id: detailRow
-                        required property var modelData
+                        required property string label
+                        required property string value
                         required property int index
                         width: rowsColumn.width
                         spacing: 8
                         AppText {
                             Layout.preferredWidth: 140
                             Layout.alignment: Qt.AlignTop
-                            text: detailRow.modelData.label + ":"
+                            text: detailRow.label + ":"
                             font.weight: Font.DemiBold
                             color: Theme.current.secondaryText
                         }
                         AppText {
                             objectName: recordPage.namePrefix + "DetailValue_" + detailRow.index
                             Layout.fillWidth: true
-                            text: detailRow.modelData.value
+                            text: detailRow.value
                             color: Theme.current.text
                             wrapMode: Text.WrapAnywhere
                         }
@@ -431,15 +448,16 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
                 Repeater {
-                    model: recordPage.screenState.detailsActions
+                    model: AdminRows { fields: ["key", "label"]; rows: recordPage.screenState.detailsActions }
                     delegate: AppTextButton {
                         id: detailsAction
-                        required property var modelData
-                        objectName: recordPage.namePrefix + "DetailsAction_" + modelData.key
-                        text: modelData.label
+                        required property string key
+                        required property string label
+                        objectName: recordPage.namePrefix + "DetailsAction_" + detailsAction.key
+                        text: detailsAction.label
                         onClicked: {
                             detailsDialog.close()
-                            recordPage.screenState.chooseDetailsAction(detailsAction.modelData.key)
+                            recordPage.screenState.chooseDetailsAction(detailsAction.key)
                         }
                     }
                 }

@@ -13,21 +13,76 @@ Item {
 
     function tx(key) { return Texts.t("AdminConsoleTranslations", "fr", key) }
 
-    readonly property var sections: [
-        { title: "maintenance", tiles: [
-            { kind: "switch", title: "maintenanceMode", subtitle: "maintenanceModeDesc", icon: "build" },
-            { kind: "switch", title: "clearCache", subtitle: "clearCacheDesc", icon: "cleaning_services" } ] },
-        { title: "backup", tiles: [
-            { kind: "switch", title: "backupData", subtitle: "backupDataDesc", icon: "backup" },
-            { kind: "switch", title: "exportData", subtitle: "exportDataDesc", icon: "download" } ] },
-        { title: "security", tiles: [
-            { kind: "switch", title: "forceLogout", subtitle: "forceLogoutDesc", icon: "logout" },
-            { kind: "switch", title: "resetPasswords", subtitle: "resetPasswordsDesc", icon: "lock_reset" } ] },
-        { title: "systemInfo", tiles: [
-            { kind: "info", title: "versionLabel", subtitle: "versionValue", icon: "info_outline" },
-            { kind: "info", title: "database", subtitle: "databaseValue", icon: "storage" },
-            { kind: "info", title: "authentication", subtitle: "authenticationValue", icon: "security" } ] }
-    ]
+    // A titled group of tiles; each tile a fixed entry of its list.
+    component SettingsSection: ColumnLayout {
+        id: section
+        required property string title
+        required property ListModel tiles
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        spacing: 8
+        AppText {
+            text: page.tx(section.title)
+            family: AppTheme.headingFamily
+            font.pixelSize: 18
+            font.weight: Font.Bold
+            color: Theme.current.text
+        }
+        Repeater {
+            model: section.tiles
+            delegate: Rectangle {
+                id: tile
+                required property string kind
+                required property string title
+                required property string subtitle
+                required property string icon
+                Layout.fillWidth: true
+                implicitHeight: tileRow.implicitHeight + 24
+                radius: 12
+                color: Theme.current.colorScheme.surface
+                border.color: Theme.current.border
+                RowLayout {
+                    id: tileRow
+                    x: 16
+                    y: 12
+                    width: parent.width - 32
+                    spacing: 16
+                    AppIcon { name: tile.icon; filled: false; color: AppTheme.accentAmber; size: 24 }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        AppText {
+                            Layout.fillWidth: true
+                            text: page.tx(tile.title)
+                            font.pixelSize: 16
+                            font.weight: Font.Medium
+                            color: Theme.current.text
+                        }
+                        AppText {
+                            Layout.fillWidth: true
+                            visible: tile.kind === "switch"
+                            text: page.tx(tile.subtitle)
+                            font.pixelSize: 12
+                            color: Theme.current.secondaryText
+                        }
+                    }
+                    AppText {
+                        visible: tile.kind === "info"
+                        text: page.tx(tile.subtitle)
+                        color: Theme.current.secondaryText
+                        wrapMode: Text.NoWrap
+                    }
+                    Switch {
+                        objectName: "adminSettingSwitch_" + tile.title
+                        visible: tile.kind === "switch"
+                        checked: false
+                        // The setting does nothing: the switch goes back to off.
+                        onToggled: checked = false
+                    }
+                }
+            }
+        }
+    }
 
     Flickable {
         id: flick
@@ -52,72 +107,33 @@ Item {
                 color: Theme.current.text
             }
 
-            Repeater {
-                model: page.sections
-                delegate: ColumnLayout {
-                    id: section
-                    required property var modelData
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    spacing: 8
-                    AppText {
-                        text: page.tx(section.modelData.title)
-                        family: AppTheme.headingFamily
-                        font.pixelSize: 18
-                        font.weight: Font.Bold
-                        color: Theme.current.text
-                    }
-                    Repeater {
-                        model: section.modelData.tiles
-                        delegate: Rectangle {
-                            id: tile
-                            required property var modelData
-                            Layout.fillWidth: true
-                            implicitHeight: tileRow.implicitHeight + 24
-                            radius: 12
-                            color: Theme.current.colorScheme.surface
-                            border.color: Theme.current.border
-                            RowLayout {
-                                id: tileRow
-                                x: 16
-                                y: 12
-                                width: parent.width - 32
-                                spacing: 16
-                                AppIcon { name: tile.modelData.icon; filled: false; color: AppTheme.accentAmber; size: 24 }
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 2
-                                    AppText {
-                                        Layout.fillWidth: true
-                                        text: page.tx(tile.modelData.title)
-                                        font.pixelSize: 16
-                                        font.weight: Font.Medium
-                                        color: Theme.current.text
-                                    }
-                                    AppText {
-                                        Layout.fillWidth: true
-                                        visible: tile.modelData.kind === "switch"
-                                        text: page.tx(tile.modelData.subtitle)
-                                        font.pixelSize: 12
-                                        color: Theme.current.secondaryText
-                                    }
-                                }
-                                AppText {
-                                    visible: tile.modelData.kind === "info"
-                                    text: page.tx(tile.modelData.subtitle)
-                                    color: Theme.current.secondaryText
-                                    wrapMode: Text.NoWrap
-                                }
-                                Switch {
-                                    objectName: "adminSettingSwitch_" + tile.modelData.title
-                                    visible: tile.modelData.kind === "switch"
-                                    checked: false
-                                    // The setting does nothing: the switch goes back to off.
-                                    onToggled: checked = false
-                                }
-                            }
-                        }
-                    }
+            SettingsSection {
+                title: "maintenance"
+                tiles: ListModel {
+                    ListElement { kind: "switch"; title: "maintenanceMode"; subtitle: "maintenanceModeDesc"; icon: "build" }
+                    ListElement { kind: "switch"; title: "clearCache"; subtitle: "clearCacheDesc"; icon: "cleaning_services" }
+                }
+            }
+            SettingsSection {
+                title: "backup"
+                tiles: ListModel {
+                    ListElement { kind: "switch"; title: "backupData"; subtitle: "backupDataDesc"; icon: "backup" }
+                    ListElement { kind: "switch"; title: "exportData"; subtitle: "exportDataDesc"; icon: "download" }
+                }
+            }
+            SettingsSection {
+                title: "security"
+                tiles: ListModel {
+                    ListElement { kind: "switch"; title: "forceLogout"; subtitle: "forceLogoutDesc"; icon: "logout" }
+                    ListElement { kind: "switch"; title: "resetPasswords"; subtitle: "resetPasswordsDesc"; icon: "lock_reset" }
+                }
+            }
+            SettingsSection {
+                title: "systemInfo"
+                tiles: ListModel {
+                    ListElement { kind: "info"; title: "versionLabel"; subtitle: "versionValue"; icon: "info_outline" }
+                    ListElement { kind: "info"; title: "database"; subtitle: "databaseValue"; icon: "storage" }
+                    ListElement { kind: "info"; title: "authentication"; subtitle: "authenticationValue"; icon: "security" }
                 }
             }
         }

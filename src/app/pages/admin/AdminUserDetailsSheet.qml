@@ -90,21 +90,22 @@ AppDialog {
                     width: parent.width - 24
                     spacing: 8
                     Repeater {
-                        model: sheet.screenState.detailsRows
+                        model: AdminRows { fields: ["label", "value"]; rows: sheet.screenState.detailsRows }
                         delegate: RowLayout {
                             id: row
-                            required property var modelData
+                            required property string label
+                            required property string value
                             Layout.fillWidth: true
                             spacing: 8
                             AppText {
                                 Layout.preferredWidth: 100
-                                text: row.modelData.label
+                                text: row.label
                                 color: Theme.current.secondaryText
                             }
                             AppText {
                                 objectName: "adminDetailsValue"
                                 Layout.fillWidth: true
-                                text: row.modelData.value
+                                text: row.value
                                 color: Theme.current.text
                                 font.weight: Font.Medium
                             }
@@ -125,29 +126,36 @@ AppDialog {
                 columnSpacing: 12
                 rowSpacing: 12
                 Repeater {
-                    model: sheet.screenState.detailsStats
+                    model: AdminRows {
+                        fields: ["label", "value", "icon", "tint", "fullWidth"]
+                        rows: sheet.screenState.detailsStats
+                    }
                     delegate: Rectangle {
                         id: box
-                        required property var modelData
+                        required property string label
+                        required property string value
+                        required property string icon
+                        required property color tint
+                        required property bool fullWidth
                         objectName: "adminStatBox"
                         Layout.fillWidth: true
-                        Layout.columnSpan: modelData.fullWidth ? 2 : 1
+                        Layout.columnSpan: box.fullWidth ? 2 : 1
                         Layout.preferredWidth: 1
                         implicitHeight: 72
                         radius: 12
-                        color: AppTheme.withOpacity(modelData.color, 0.1)
-                        border.color: AppTheme.withOpacity(modelData.color, 0.3)
+                        color: AppTheme.withOpacity(box.tint, 0.1)
+                        border.color: AppTheme.withOpacity(box.tint, 0.3)
                         RowLayout {
                             anchors.fill: parent
                             anchors.margins: 12
                             spacing: 12
-                            AppIcon { name: box.modelData.icon; color: box.modelData.color; size: 28 }
+                            AppIcon { name: box.icon; color: box.tint; size: 28 }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
                                 AppText {
                                     objectName: "adminStatValue"
-                                    text: box.modelData.value
+                                    text: box.value
                                     family: AppTheme.headingFamily
                                     font.pixelSize: 20
                                     font.weight: Font.Bold
@@ -157,7 +165,7 @@ AppDialog {
                                 AppText {
                                     objectName: "adminStatLabel"
                                     Layout.fillWidth: true
-                                    text: box.modelData.label
+                                    text: box.label
                                     font.pixelSize: 12
                                     color: Theme.current.secondaryText
                                     elide: Text.ElideRight

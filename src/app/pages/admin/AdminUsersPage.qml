@@ -312,32 +312,35 @@ Item {
         contentItem: Column {
             id: actionsColumn
             Repeater {
-                model: screenState.actionEntries
+                model: AdminRows { fields: ["key", "label", "iconName", "color"]; rows: screenState.actionEntries }
                 delegate: ItemDelegate {
                     id: action
-                    required property var modelData
-                    objectName: "adminUserAction_" + modelData.key
+                    required property string key
+                    required property string label
+                    required property string iconName
+                    required property string color
+                    objectName: "adminUserAction_" + action.key
                     width: actionsSheet.availableWidth
                     height: 56
                     contentItem: RowLayout {
                         spacing: 16
                         AppIcon {
-                            name: action.modelData.icon
+                            name: action.iconName
                             filled: false
-                            color: AppTheme.inkOf(action.modelData.color, page.dark)
+                            color: AppTheme.inkOf(action.color, page.dark)
                             size: 24
                         }
                         AppText {
                             Layout.fillWidth: true
-                            text: action.modelData.label
+                            text: action.label
                             font.pixelSize: 16
-                            color: AppTheme.inkOf(action.modelData.color, page.dark)
+                            color: AppTheme.inkOf(action.color, page.dark)
                             wrapMode: Text.NoWrap
                         }
                     }
                     onClicked: {
                         actionsSheet.close()
-                        screenState.chooseAction(action.modelData.key)
+                        screenState.chooseAction(action.key)
                     }
                 }
             }

@@ -35,6 +35,12 @@ QVariantMap card(const char *title, const QString &value, const QString &subtitl
             {"color", QString::fromLatin1(color)}};
 }
 
+// A card without texts keeps the right half of its row free.
+QVariantMap blank()
+{
+    return {{"title", QString()}, {"value", QString()}, {"subtitle", QString()}, {"icon", QString()}, {"color", QString()}};
+}
+
 } // namespace
 
 // --- overview -----------------------------------------------------------------------------------------
@@ -69,7 +75,7 @@ QVariantList AdminDashboardPageState::sections() const
                      QVariantList{
                          card("menuUsers", whole(s, "users", "total"), whole(s, "users", "active") + tx("activeSuffix"),
                               "people", "#2196F3"),
-                         QVariantMap{}, // "Utilisateurs" stands alone in its row
+                         blank(), // "Utilisateurs" stands alone in its row
                          card("menuProperties", whole(s, "properties", "total"), total, "home", "#4CAF50"),
                          card("menuTenants", whole(s, "tenants", "total"), total, "person", "#009688"),
                          card("menuContracts", whole(s, "contracts", "total"),
@@ -80,14 +86,14 @@ QVariantList AdminDashboardPageState::sections() const
         QVariantMap{{"title", tx("revenueAlerts")},
                     {"cards", QVariantList{card("latePayments", whole(s, "payments", "late"), tx("attentionRequired"),
                                                 "warning", "#F44336"),
-                                           QVariantMap{}}}},
+                                           blank()}}},
         QVariantMap{{"title", tx("otherStats")},
                     {"cards",
                      QVariantList{
                          card("menuDocuments", whole(s, "documents", "total"), total, "folder", "#3F51B5"),
                          card("menuBugReports", whole(s, "bugReports", "total"), tx("toHandle"), "bug_report", "#F44336"),
                          card("menuTutorials", whole(s, "tutorials", "total"), tx("published"), "video_library", "#E91E63"),
-                         QVariantMap{},
+                         blank(),
                      }}},
     };
 }
@@ -141,7 +147,7 @@ AdminAnalyticsPageState::AdminAnalyticsPageState(QObject *parent) : ScreenState(
 QVariantList AdminAnalyticsPageState::headlines() const
 {
     auto headline = [](const char *title, const QString &value, const char *color) {
-        return QVariantMap{{"title", tx(title)}, {"value", value}, {"color", QString::fromLatin1(color)}};
+        return QVariantMap{{"title", tx(title)}, {"value", value}, {"tint", QString::fromLatin1(color)}};
     };
     return {headline("menuUsers", whole(m_stats, "users", "total"), "#2196F3"),
             headline("menuProperties", whole(m_stats, "properties", "total"), "#4CAF50"),
@@ -164,7 +170,7 @@ QVariantList AdminAnalyticsPageState::detailCards() const
         return QVariantMap{{"label", tx(label)},
                            {"value", value},
                            {"icon", QString::fromLatin1(icon)},
-                           {"color", QString::fromLatin1(color)}};
+                           {"tint", QString::fromLatin1(color)}};
     };
     return {small("activeUsers", whole(m_stats, "users", "active"), "people", "#2196F3"),
             small("menuTenants", whole(m_stats, "tenants", "total"), "person", "#009688"),

@@ -14,7 +14,8 @@ class AdminDashboardPageState : public ScreenState {
     QML_ELEMENT
     // "Bienvenue, " and the full name, or "Admin".
     Q_PROPERTY(QString welcomeText READ welcomeText NOTIFY welcomeChanged)
-    // Sections: "title" and "cards" ("title", "value", "subtitle", "icon", "color"), two per row.
+    // Sections: "title" and "cards" ("title", "value", "subtitle", "icon", "color"), two per row; a
+    // card with an empty title keeps its place free.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY statsChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
@@ -50,11 +51,11 @@ class AdminAnalyticsPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY statsChanged)
-    // Headline cards: "title", "value", "color".
+    // Headline cards: "title", "value", "tint".
     Q_PROPERTY(QVariantList headlines READ headlines NOTIFY statsChanged)
     Q_PROPERTY(QString revenueText READ revenueText NOTIFY revenueChanged)
     Q_PROPERTY(QString paymentsLine READ paymentsLine NOTIFY statsChanged)
-    // Small cards: "label", "value", "icon", "color".
+    // Small cards: "label", "value", "icon", "tint".
     Q_PROPERTY(QVariantList detailCards READ detailCards NOTIFY statsChanged)
 public:
     explicit AdminAnalyticsPageState(QObject *parent = nullptr);

@@ -43,7 +43,7 @@ QVariantList AdminHomePageState::menuItems() const
     for (const MenuEntry &entry : kMenu)
         out.append(QVariantMap{{"title", AdminConsoleTranslations::text(QString::fromLatin1(entry.titleKey))},
                                {"icon", QString::fromLatin1(entry.icon)},
-                               {"page", QString::fromLatin1(entry.page)}});
+                               {"pageType", QString::fromLatin1(entry.page)}});
     return out;
 }
 

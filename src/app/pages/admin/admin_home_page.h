@@ -17,7 +17,7 @@ class AdminHomePageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
-    // The thirteen entries in drawer order: "title", "icon" and "page" (the page's type name).
+    // The thirteen entries in drawer order: "title", "icon" and "pageType" (the page's type name).
     Q_PROPERTY(QVariantList menuItems READ menuItems CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY selectedIndexChanged)
     Q_PROPERTY(bool showsAISettings READ showsAISettings NOTIFY selectedIndexChanged)

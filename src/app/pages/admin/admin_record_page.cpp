@@ -10,9 +10,48 @@
 
 // --- model ------------------------------------------------------------------------------------------
 
+namespace {
+
+// A card's fields by role, and what a card without the field shows.
+struct CardField {
+    const char *name;
+    QVariant none;
+};
+const std::pair<int, CardField> kCardFields[] = {
+    {AdminRecordsModel::PictureRole, {"picture", QString()}},
+    {AdminRecordsModel::PictureSizeRole, {"pictureSize", 0}},
+    {AdminRecordsModel::IconRole, {"icon", QString()}},
+    {AdminRecordsModel::IconColorRole, {"iconColor", QString()}},
+    {AdminRecordsModel::TitleRole, {"title", QString()}},
+    {AdminRecordsModel::BadgeRole, {"badge", QString()}},
+    {AdminRecordsModel::BadgeColorRole, {"badgeColor", QString()}},
+    {AdminRecordsModel::BadgeBelowRole, {"badgeBelow", false}},
+    {AdminRecordsModel::BadgeExtraRole, {"badgeExtra", QString()}},
+    {AdminRecordsModel::AlertRole, {"alert", false}},
+    {AdminRecordsModel::LinesRole, {"lines", QVariantList()}},
+    {AdminRecordsModel::SideLabelRole, {"sideLabel", QString()}},
+    {AdminRecordsModel::SideValueRole, {"sideValue", QString()}},
+};
+
+const CardField *cardFieldOf(int role)
+{
+    for (const auto &[r, field] : kCardFields)
+        if (r == role)
+            return &field;
+    return nullptr;
+}
+
+} // namespace
+
 AdminRecordsModel::AdminRecordsModel(AdminRecordPageState *page) : InPlaceListModel(page), m_page(page) {}
 
-QHash<int, QByteArray> AdminRecordsModel::roleNames() const { return {{RecordIdRole, "recordId"}, {CardRole, "card"}}; }
+QHash<int, QByteArray> AdminRecordsModel::roleNames() const
+{
+    QHash<int, QByteArray> names{{RecordIdRole, "recordId"}};
+    for (const auto &[role, field] : kCardFields)
+        names.insert(role, field.name);
+    return names;
+}
 
 QVariant AdminRecordsModel::data(const QModelIndex &index, int role) const
 {
@@ -21,13 +60,10 @@ QVariant AdminRecordsModel::data(const QModelIndex &index, int role) const
     const size_t record = m_rows[size_t(index.row())].record;
     if (record >= m_page->keys().size())
         return {};
-    switch (role) {
-    case RecordIdRole:
+    if (role == RecordIdRole)
         return m_page->keys()[record].id;
-    case CardRole:
-        return m_page->cardOf(record);
-    }
-    return {};
+    const CardField *field = cardFieldOf(role);
+    return field ? m_page->cardOf(record).value(QString::fromLatin1(field->name), field->none) : QVariant();
 }
 
 void AdminRecordsModel::setRows(const std::vector<size_t> &records, bool newRecords)
@@ -50,7 +86,7 @@ void AdminRecordsModel::setRows(const std::vector<size_t> &records, bool newReco
     }
     const bool inPlace = applyInPlace(
         m_rows, std::move(next), [](const Row &row) { return row.id; },
-        [](const Row &a, const Row &b) { return a.record == b.record; }, {RecordIdRole, CardRole});
+        [](const Row &a, const Row &b) { return a.record == b.record; });
     if (newRecords && inPlace)
         refreshCards();
     if (before != int(m_rows.size()))
@@ -60,7 +96,7 @@ void AdminRecordsModel::setRows(const std::vector<size_t> &records, bool newReco
 void AdminRecordsModel::refreshCards()
 {
     if (!m_rows.empty())
-        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {CardRole});
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1));
 }
 
 // --- page -------------------------------------------------------------------------------------------
@@ -74,7 +110,7 @@ QString AdminRecordPageState::tx(const char *key) { return AdminConsoleTranslati
 
 QVariantMap AdminRecordPageState::entry(const char *key, const char *label, const char *icon, bool danger)
 {
-    return {{"key", QString::fromLatin1(key)}, {"label", tx(label)}, {"icon", QString::fromLatin1(icon)}, {"danger", danger}};
+    return {{"key", QString::fromLatin1(key)}, {"label", tx(label)}, {"iconName", QString::fromLatin1(icon)}, {"danger", danger}};
 }
 
 QVariantMap AdminRecordPageState::row(const char *label, const QString &value)

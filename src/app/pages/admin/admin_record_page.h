@@ -28,6 +28,7 @@ struct RecordKeys {
 class AdminRecordPageState;
 
 // The cards of a record page: the records that the search and the chip keep, in the list's order.
+// Each field of a card is a role of its name; a field a page's cards do not have reads as empty.
 // A card's texts are made only when a delegate asks for them. A new list changes the rows in place.
 class AdminRecordsModel : public InPlaceListModel {
     Q_OBJECT
@@ -35,7 +36,22 @@ class AdminRecordsModel : public InPlaceListModel {
     QML_UNCREATABLE("Given by a record page's state")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
-    enum Role { RecordIdRole = Qt::UserRole + 1, CardRole };
+    enum Role {
+        RecordIdRole = Qt::UserRole + 1,
+        PictureRole, // a stored picture's address, or empty
+        PictureSizeRole, // 0 without a picture
+        IconRole,
+        IconColorRole,
+        TitleRole,
+        BadgeRole,
+        BadgeColorRole,
+        BadgeBelowRole, // the badge under the title, not beside it
+        BadgeExtraRole, // a text beside a badge below
+        AlertRole, // a red frame
+        LinesRole, // lines of "parts" ("icon", "text"), side by side
+        SideLabelRole,
+        SideValueRole,
+    };
     explicit AdminRecordsModel(AdminRecordPageState *page);
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -109,7 +125,7 @@ public:
     QVariantList detailsActions() const { return m_detailsActions; }
 
     Q_INVOKABLE void selectFilter(const QString &key);
-    // The menu of a card: "key", "label", "icon" and "danger"; "Détails" first.
+    // The menu of a card: "key", "label", "iconName" and "danger"; "Détails" first.
     Q_INVOKABLE QVariantList menuEntries(const QString &recordId) const;
     // A menu entry (or "details" for a tap on the card), for the record as it stands now.
     Q_INVOKABLE void chooseMenu(const QString &recordId, const QString &key);

@@ -25,12 +25,13 @@ QVariantMap part(const QString &text, const char *icon = "")
 {
     return {{"icon", QString::fromLatin1(icon)}, {"text", text}};
 }
-QVariantList line(std::initializer_list<QVariantMap> parts)
+// A line of a card: its parts side by side.
+QVariantMap line(std::initializer_list<QVariantMap> parts)
 {
     QVariantList out;
     for (const QVariantMap &p : parts)
         out.append(p);
-    return out;
+    return {{"parts", out}};
 }
 
 // A searched text lower-cased; most are ASCII and lower-case already, and are shared as they are.

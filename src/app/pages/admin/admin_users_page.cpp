@@ -63,7 +63,7 @@ QVariantMap entry(const char *key, const char *label, const char *icon, const ch
 {
     return {{"key", QString::fromLatin1(key)},
             {"label", tx(label)},
-            {"icon", QString::fromLatin1(icon)},
+            {"iconName", QString::fromLatin1(icon)},
             {"color", QString::fromLatin1(color)}};
 }
 
@@ -410,7 +410,7 @@ QVariantList AdminUsersPageState::detailsStats() const
         return QVariantMap{{"label", tx(label)},
                            {"value", value},
                            {"icon", QString::fromLatin1(icon)},
-                           {"color", QString::fromLatin1(color)},
+                           {"tint", QString::fromLatin1(color)},
                            {"fullWidth", fullWidth}};
     };
     return {

@@ -59,10 +59,10 @@ class AdminUsersPageState : public ScreenState {
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     // "Aucun utilisateur trouvé" with a search text, else "Aucun utilisateur".
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
-    // The actions sheet of the user it was opened for: "key", "label", "icon", "color".
+    // The actions sheet of the user it was opened for: "key", "label", "iconName", "color".
     Q_PROPERTY(QVariantList actionEntries READ actionEntries NOTIFY actionsChanged)
     // The details sheet: header, "Informations" rows ("label", "value") and figure boxes
-    // ("label", "value", "icon", "color", "fullWidth").
+    // ("label", "value", "icon", "tint", "fullWidth").
     Q_PROPERTY(QString detailsName READ detailsName NOTIFY detailsChanged)
     Q_PROPERTY(QVariantList detailsRows READ detailsRows NOTIFY detailsChanged)
     Q_PROPERTY(QVariantList detailsStats READ detailsStats NOTIFY detailsChanged)

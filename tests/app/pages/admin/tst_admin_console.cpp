@@ -437,6 +437,10 @@ private slots:
         QCOMPARE(figure(6), QStringLiteral("1000 FCFA"));
         QCOMPARE(figure(7), QStringLiteral("1"));
         QCOMPARE(users->detailsRows().at(2).toMap().value("value").toString(), QStringLiteral("N/A"));
+        // The sheet draws the first figure and the first row under their names.
+        QCOMPARE(textOf(*f, "adminStatValue"), QStringLiteral("2"));
+        QCOMPARE(textOf(*f, "adminStatLabel"), users->detailsStats().at(0).toMap().value("label").toString());
+        QCOMPARE(textOf(*f, "adminDetailsValue"), users->detailsRows().at(0).toMap().value("value").toString());
     }
 
     // --- overview and analytics ---------------------------------------------------------------------------
@@ -448,10 +452,13 @@ private slots:
         QVERIFY(openConsole());
         QQuickItem *usersCard = nullptr;
         QTRY_VERIFY((usersCard = f->find("adminStat_Utilisateurs")));
-        auto value = [this](const char *card, const char *part) {
-            QQuickItem *c = f->find(QStringLiteral("adminStat_") + QString::fromUtf8(card));
+        auto shown = [this](const QString &card, const char *part) {
+            QQuickItem *c = f->find(card);
             QQuickItem *t = c ? c->findChild<QQuickItem *>(QString::fromLatin1(part)) : nullptr;
             return t ? t->property("text").toString() : QStringLiteral("<none>");
+        };
+        auto value = [shown](const char *card, const char *part) {
+            return shown(QStringLiteral("adminStat_") + QString::fromUtf8(card), part);
         };
         // Léa, the boss, Marc, Zoé and the super administrator; Léa and Marc signed in lately.
         QTRY_COMPARE(value("Utilisateurs", "statValue"), QStringLiteral("5"));
@@ -467,6 +474,11 @@ private slots:
         QVERIFY(console_drawer::choose(*f, 9));
         QTRY_COMPARE(textOf(*f, "adminRevenue"), QStringLiteral("1500 FCFA"));
         QCOMPARE(textOf(*f, "adminRevenuePayments"), QStringLiteral("2 paiements"));
+        // The headlines and the small cards show their figures under their titles.
+        QCOMPARE(shown(QStringLiteral("adminHeadline_Utilisateurs"), "adminHeadlineValue"), QStringLiteral("5"));
+        QCOMPARE(shown(QStringLiteral("adminHeadline_Propriétés"), "adminHeadlineValue"), QStringLiteral("3"));
+        QCOMPARE(shown(QStringLiteral("adminDetail_Paiements en retard"), "adminDetailValue"), QStringLiteral("1"));
+        QCOMPARE(shown(QStringLiteral("adminDetail_Rapports de bugs"), "adminDetailValue"), QStringLiteral("1"));
         waitForTask(f->harness->container().read(currencyProvider).setCurrency(QStringLiteral("USD")));
         QTRY_COMPARE(textOf(*f, "adminRevenue"), QStringLiteral("1500 $"));
     }

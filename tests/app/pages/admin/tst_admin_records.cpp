@@ -90,6 +90,22 @@ QString textOf(ProfileFixture &f, const QString &name)
     return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
 }
 
+// The texts a card draws, in order: "name=text" for each shown text of the card that has a name.
+QStringList drawnTexts(QQuickItem *item)
+{
+    QStringList out;
+    if (!item)
+        return {QStringLiteral("<no card>")};
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName().startsWith(QLatin1String("recordCard")))
+            out << child->objectName() + QLatin1Char('=') + child->property("text").toString();
+        out << drawnTexts(child);
+    }
+    return out;
+}
+
 QStringList idsOf(AdminRecordPageState *state)
 {
     QStringList out;
@@ -99,12 +115,20 @@ QStringList idsOf(AdminRecordPageState *state)
     return out;
 }
 
+// A shown card as its delegate takes it: each field by the role of its name.
 QVariantMap cardOf(AdminRecordPageState *state, const QString &id)
 {
     AdminRecordsModel *model = state->records();
-    for (int i = 0; i < model->rowCount(); ++i)
-        if (model->data(model->index(i), AdminRecordsModel::RecordIdRole).toString() == id)
-            return model->data(model->index(i), AdminRecordsModel::CardRole).toMap();
+    const QHash<int, QByteArray> roles = model->roleNames();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex row = model->index(i);
+        if (model->data(row, AdminRecordsModel::RecordIdRole).toString() != id)
+            continue;
+        QVariantMap card;
+        for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+            card.insert(QString::fromLatin1(it.value()), model->data(row, it.key()));
+        return card;
+    }
     return {};
 }
 
@@ -112,7 +136,7 @@ QStringList lineTexts(const QVariantMap &card)
 {
     QStringList out;
     for (const QVariant &line : card.value("lines").toList())
-        for (const QVariant &part : line.toList())
+        for (const QVariant &part : line.toMap().value("parts").toList())
             out << part.toMap().value("text").toString();
     return out;
 }
@@ -354,6 +378,10 @@ private slots:
         QCOMPARE(cardOf(state, "p4").value("badge").toString(), QStringLiteral("sold"));
         QCOMPARE(cardOf(state, "p4").value("badgeColor").toString(), QStringLiteral("grey"));
         QCOMPARE(lineTexts(cardOf(state, "p4")).last(), QStringLiteral("Créée le N/A"));
+        // The delegate takes each field by its name: a badge beside the title, the lines' parts.
+        QTRY_COMPARE(drawnTexts(f->find("adminPropertiesCard_p1")),
+                     (QStringList{"recordCardTitle=Villa Les Pins", "recordCardBadge=Libre", "recordCardLine=3 rue des Lilas",
+                                  "recordCardLine=house", "recordCardLine=850 FCFA", "recordCardLine=Créée le 09/03/2024"}));
 
         ViewHarness::setText(f->find("adminPropertiesSearch"), QStringLiteral("villa"));
         QTRY_COMPARE(idsOf(state), QStringList{"p1"});
@@ -472,6 +500,11 @@ private slots:
         QCOMPARE(cardOf(state, "c3").value("badge").toString(), QStringLiteral("Actif"));
         QCOMPARE(lineTexts(cardOf(state, "c3")).last(), QStringLiteral("Fin: Sans fin"));
         QCOMPARE(cardOf(state, "c4").value("badge").toString(), QStringLiteral("odd"));
+        // A badge under the title, and the owner at the side.
+        QTRY_COMPARE(drawnTexts(f->find("adminContractsCard_c2")),
+                     (QStringList{"recordCardTitle=Contrat c2...", "recordCardBadgeBelow=Terminé", "recordCardLine=700 $",
+                                  "recordCardLine=Jour 5", "recordCardLine=Début: 01/01/2024",
+                                  "recordCardLine=Fin: 31/12/2024", "recordCardSide=u1"}));
 
         ViewHarness::setText(f->find("adminContractsSearch"), QStringLiteral("C3"));
         QTRY_COMPARE(idsOf(state), QStringList{"c3"});
@@ -555,6 +588,10 @@ private slots:
         // Without a type: the badge "other", yet not under "Autres".
         QCOMPARE(cardOf(state, "d3").value("badge").toString(), QStringLiteral("other"));
         QCOMPARE(state->menuEntries(QStringLiteral("d3")).size(), 1);
+        // The size beside the badge under the title.
+        QTRY_COMPARE(drawnTexts(f->find("adminDocumentsCard_d1")),
+                     (QStringList{"recordCardTitle=" + d1.value("title").toString(), "recordCardBadgeBelow=contract",
+                                  "recordCardBadgeExtra=1.5 KB", "recordCardLine=" + lineTexts(d1).value(0)}));
 
         // A web address opens outside; a file: address does not.
         QVERIFY(menuEntry("adminDocuments", "d1", "download"));
