@@ -45,7 +45,6 @@ Item {
 
         Item {
             id: body
-            objectName: "scaffoldBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
         }
