@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QSignalSpy>
 #include <QQmlProperty>
 #include <QTest>
 #include <cmath>
@@ -477,6 +478,39 @@ private slots:
         QVERIFY(!labels.isEmpty() || !qml.startsWith(QLatin1String("App")));
         for (QQuickItem *label : labels)
             QCOMPARE(label->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+    }
+
+    // A screen's items fill the room under its app bar, and the whole screen once the bar is
+    // hidden; a screen that closes itself another way hears the back arrow.
+    void scaffoldBodyTakesTheRoomUnderTheBar_data()
+    {
+        QTest::addColumn<bool>("barShown");
+        QTest::newRow("bar shown") << true;
+        QTest::newRow("bar hidden") << false;
+    }
+
+    void scaffoldBodyTakesTheRoomUnderTheBar()
+    {
+        QFETCH(bool, barShown);
+        ViewHarness harness;
+        const auto scaffold = underThemedRoot(
+            harness, QStringLiteral("import QtQuick\nAppScaffold { width: 400; height: 600; title: \"Kiracılar\"; showBack: true; popOnBack: false\n"
+                                    "  Item { objectName: \"content\"; anchors.fill: parent } }"));
+        QVERIFY(scaffold);
+        auto *bar = scaffold->property("appBar").value<QQuickItem *>();
+        auto *content = scaffold->findChild<QQuickItem *>(QStringLiteral("content"));
+        QVERIFY(bar && content);
+        bar->setVisible(barShown);
+        const qreal top = barShown ? 56 : 0;
+        QTRY_COMPARE(content->mapToItem(scaffold.get(), QPointF(0, 0)).y(), top);
+        QCOMPARE(content->width(), 400.0);
+        QCOMPARE(content->height(), 600 - top);
+        QCOMPARE(bar->findChild<QQuickItem *>(QStringLiteral("appBarTitle"))->property("text").toString(), QStringLiteral("Kiracılar"));
+        if (barShown) {
+            QSignalSpy back(scaffold.get(), SIGNAL(backClicked()));
+            ViewHarness::click(bar->findChild<QQuickItem *>(QStringLiteral("appBarBack")));
+            QCOMPARE(back.count(), 1);
+        }
     }
 
     // A button sized by its content shows its whole label, with an icon or without.

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // One lease in full: its badge and detail cards, with edit and end while it runs, and delete.
-Item {
+AppScaffold {
     id: page
     objectName: "contractDetailPage"
     property string contractId: ""
@@ -17,113 +17,100 @@ Item {
 
     function tr(key) { return screenState.t(key, screenState.language) }
 
-    Rectangle {
+    title: !screenState.loading && screenState.found ? page.tr("contractDetails") : ""
+    showBack: true
+
+    actions: [
+        ToolButton {
+            objectName: "editContractButton"
+            visible: !screenState.loading && screenState.active
+            contentItem: AppIcon { name: "edit"; color: Theme.current.appBar.foreground }
+            onClicked: screenState.editContract()
+        },
+        ToolButton {
+            objectName: "endContractButton"
+            visible: !screenState.loading && screenState.active
+            enabled: !screenState.busy
+            contentItem: AppIcon { name: "stop"; color: Theme.current.appBar.foreground }
+            onClicked: endDialog.open()
+        },
+        ToolButton {
+            objectName: "deleteContractButton"
+            visible: !screenState.loading && screenState.found
+            enabled: !screenState.busy
+            contentItem: AppIcon { name: "delete"; color: Theme.current.appBar.foreground }
+            onClicked: deleteDialog.open()
+        }
+    ]
+
+    Item {
         anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
-
-        AppBar {
-            Layout.fillWidth: true
-            title: !screenState.loading && screenState.found ? page.tr("contractDetails") : ""
-            showBack: true
-            onBackClicked: Navigator.pop()
-
-            ToolButton {
-                objectName: "editContractButton"
-                visible: !screenState.loading && screenState.active
-                contentItem: AppIcon { name: "edit"; color: Theme.current.appBar.foreground }
-                onClicked: screenState.editContract()
-            }
-            ToolButton {
-                objectName: "endContractButton"
-                visible: !screenState.loading && screenState.active
-                enabled: !screenState.busy
-                contentItem: AppIcon { name: "stop"; color: Theme.current.appBar.foreground }
-                onClicked: endDialog.open()
-            }
-            ToolButton {
-                objectName: "deleteContractButton"
-                visible: !screenState.loading && screenState.found
-                enabled: !screenState.busy
-                contentItem: AppIcon { name: "delete"; color: Theme.current.appBar.foreground }
-                onClicked: deleteDialog.open()
-            }
+        BusyIndicator {
+            objectName: "detailLoading"
+            anchors.centerIn: parent
+            visible: screenState.loading
+            running: visible
+        }
+        AppText {
+            objectName: "contractNotFound"
+            anchors.centerIn: parent
+            visible: !screenState.loading && !screenState.found
+            text: page.tr("noContractsFound")
         }
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            BusyIndicator {
-                objectName: "detailLoading"
-                anchors.centerIn: parent
-                visible: screenState.loading
-                running: visible
-            }
-            AppText {
-                objectName: "contractNotFound"
-                anchors.centerIn: parent
-                visible: !screenState.loading && !screenState.found
-                text: page.tr("noContractsFound")
-            }
-
-            Flickable {
-                anchors.fill: parent
-                visible: !screenState.loading && screenState.found
-                contentHeight: details.implicitHeight + 32
-                clip: true
-                ColumnLayout {
-                    id: details
-                    x: 16
-                    y: 16
-                    width: parent.width - 32
-                    spacing: 12
-                    ContractStatusBadge {
-                        objectName: "detailBadge"
-                        Layout.alignment: Qt.AlignHCenter
-                        text: screenState.badgeText
-                        tint: screenState.badgeColor
-                    }
-                    Repeater {
-                        model: screenState.details
-                        delegate: Rectangle {
-                            id: detailCard
-                            required property string key
-                            required property string label
-                            required property string value
-                            required property string icon
-                            objectName: "detail_" + key
-                            Layout.fillWidth: true
-                            implicitHeight: detailRow.implicitHeight + 24
-                            radius: 12
-                            color: Theme.current.colorScheme.surface
-                            border.color: Theme.current.border
-                            RowLayout {
-                                id: detailRow
-                                x: 12
-                                y: 12
-                                width: parent.width - 24
-                                spacing: 12
-                                AppIcon { name: detailCard.icon; size: 22; color: AppTheme.accentAmber }
-                                ColumnLayout {
+        Flickable {
+            anchors.fill: parent
+            visible: !screenState.loading && screenState.found
+            contentHeight: details.implicitHeight + 32
+            clip: true
+            ColumnLayout {
+                id: details
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 12
+                ContractStatusBadge {
+                    objectName: "detailBadge"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: screenState.badgeText
+                    tint: screenState.badgeColor
+                }
+                Repeater {
+                    model: screenState.details
+                    delegate: Rectangle {
+                        id: detailCard
+                        required property string key
+                        required property string label
+                        required property string value
+                        required property string icon
+                        objectName: "detail_" + key
+                        Layout.fillWidth: true
+                        implicitHeight: detailRow.implicitHeight + 24
+                        radius: 12
+                        color: Theme.current.colorScheme.surface
+                        border.color: Theme.current.border
+                        RowLayout {
+                            id: detailRow
+                            x: 12
+                            y: 12
+                            width: parent.width - 24
+                            spacing: 12
+                            AppIcon { name: detailCard.icon; size: 22; color: AppTheme.accentAmber }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                AppText {
+                                    text: detailCard.label
+                                    color: Theme.current.secondaryText
+                                    font.pixelSize: 12
+                                }
+                                AppText {
+                                    objectName: "detailValue"
                                     Layout.fillWidth: true
-                                    spacing: 2
-                                    AppText {
-                                        text: detailCard.label
-                                        color: Theme.current.secondaryText
-                                        font.pixelSize: 12
-                                    }
-                                    AppText {
-                                        objectName: "detailValue"
-                                        Layout.fillWidth: true
-                                        text: detailCard.value
-                                        wrapMode: Text.Wrap
-                                        font.weight: Font.DemiBold
-                                    }
+                                    text: detailCard.value
+                                    wrapMode: Text.Wrap
+                                    font.weight: Font.DemiBold
                                 }
                             }
                         }

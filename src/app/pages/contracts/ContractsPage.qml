@@ -4,10 +4,9 @@ import QtQuick.Layouts
 import Zelvo512
 
 // The contracts tab: search, five status chips and the landlord's leases, live.
-Page {
+AppScaffold {
     id: page
     objectName: "contractsPage"
-    background: Rectangle { color: Theme.current.scaffoldBackground }
 
     ContractsPageState { id: screenState }
     readonly property alias screenState: screenState
@@ -15,20 +14,13 @@ Page {
     function tr(key) { return screenState.t(key, screenState.language) }
 
     // Opened as a route of its own (not as a tab): a bar that leads back.
-    AppBar {
-        id: pushedBar
-        objectName: "pushedContractsBar"
-        visible: page.StackView.index > 0
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: page.tr("title")
-        showBack: true
-        onBackClicked: Navigator.pop()
-    }
+    appBar.objectName: "pushedContractsBar"
+    appBar.visible: page.StackView.index > 0
+    title: page.tr("title")
+    showBack: true
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.topMargin: pushedBar.visible ? pushedBar.height : 0
         spacing: 0
 
         AppTextField {

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // Records a rent payment against an active lease, or edits or deletes one.
-Item {
+AppScaffold {
     id: page
     objectName: "addEditPaymentPage"
     property string paymentId: ""
@@ -28,324 +28,309 @@ Item {
     }
     readonly property color errorRed: Theme.current.colorScheme.error
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
-
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
-
-        AppBar {
-            Layout.fillWidth: true
-            title: screenState.loading ? "" : page.tr(screenState.editing ? "editPayment" : "addPaymentTitle")
-            showBack: true
-            onBackClicked: Navigator.pop()
-            ToolButton {
-                objectName: "deletePaymentButton"
-                visible: screenState.editing && !screenState.loading
-                contentItem: AppIcon { name: "delete"; color: Theme.current.appBar.foreground; size: 24 }
-                onClicked: if (screenState.signedIn) deleteDialog.open()
-            }
+    title: screenState.loading ? "" : page.tr(screenState.editing ? "editPayment" : "addPaymentTitle")
+    showBack: true
+    actions: ToolButton {
+            objectName: "deletePaymentButton"
+            visible: screenState.editing && !screenState.loading
+            contentItem: AppIcon { name: "delete"; color: Theme.current.appBar.foreground; size: 24 }
+            onClicked: if (screenState.signedIn) deleteDialog.open()
         }
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+    Item {
+        anchors.fill: parent
 
-            BusyIndicator {
-                objectName: "paymentFormLoading"
-                anchors.centerIn: parent
-                visible: screenState.loading
-                running: visible
-            }
+        BusyIndicator {
+            objectName: "paymentFormLoading"
+            anchors.centerIn: parent
+            visible: screenState.loading
+            running: visible
+        }
 
-            Flickable {
-                id: scroller
-                anchors.fill: parent
-                visible: !screenState.loading
-                contentHeight: form.implicitHeight + 48
-                clip: true
-                ColumnLayout {
-                    id: form
-                    x: 24
-                    y: 24
-                    width: scroller.width - 48
-                    spacing: 12
+        Flickable {
+            id: scroller
+            anchors.fill: parent
+            visible: !screenState.loading
+            contentHeight: form.implicitHeight + 48
+            clip: true
+            ColumnLayout {
+                id: form
+                x: 24
+                y: 24
+                width: scroller.width - 48
+                spacing: 12
 
-                    AppText { text: page.tr("selectContract"); font.weight: Font.DemiBold }
-                    AppComboBox {
-                        id: contractBox
-                        objectName: "contractBox"
-                        Layout.fillWidth: true
-                        implicitHeight: 56
-                        focus: true
-                        model: screenState.contracts
-                        textRole: "name"
-                        keyRole: "id"
-                        textLines: 2
-                        detailRoles: ["status"]
-                        detailColor: entry => page.statusColor(entry.statusKind, 0.55)
-                        detailIcon: entry => entry.overdue ? "warning" : ""
-                        currentIndex: screenState.contractIndex
-                        onActivated: index => {
-                            screenState.selectContract(index)
-                            currentIndex = Qt.binding(() => screenState.contractIndex)
-                        }
-                        // The name and its status in the status colour, each as plain text; the
-                        // name is elided first.
-                        readonly property var currentEntry: currentIndex >= 0 ? screenState.contracts[currentIndex] : null
-                        contentItem: RowLayout {
-                            spacing: 6
-                            AppIcon {
-                                Layout.leftMargin: 12
-                                visible: contractBox.currentEntry !== null && contractBox.currentEntry.overdue
-                                name: "warning"
-                                color: AppTheme.lateRed
-                                size: 18
-                            }
-                            AppText {
-                                objectName: "contractBoxText"
-                                Layout.fillWidth: true
-                                Layout.maximumWidth: implicitWidth
-                                leftPadding: contractBox.currentEntry !== null && contractBox.currentEntry.overdue ? 0 : 12
-                                elide: Text.ElideRight
-                                wrapMode: Text.NoWrap
-                                maximumLineCount: 1
-                                text: contractBox.currentEntry === null ? page.tr("selectContractHint") : contractBox.currentEntry.name
-                                color: contractBox.currentEntry === null ? Theme.current.secondaryText : Theme.current.text
-                            }
-                            AppText {
-                                objectName: "contractBoxStatus"
-                                Layout.minimumWidth: implicitWidth
-                                visible: contractBox.currentEntry !== null
-                                wrapMode: Text.NoWrap
-                                text: contractBox.currentEntry === null ? "" : "• " + contractBox.currentEntry.status
-                                color: contractBox.currentEntry === null ? "transparent" : page.statusColor(contractBox.currentEntry.statusKind, 0.6)
-                            }
-                            Item { Layout.fillWidth: true }
-                        }
+                AppText { text: page.tr("selectContract"); font.weight: Font.DemiBold }
+                AppComboBox {
+                    id: contractBox
+                    objectName: "contractBox"
+                    Layout.fillWidth: true
+                    implicitHeight: 56
+                    focus: true
+                    model: screenState.contracts
+                    textRole: "name"
+                    keyRole: "id"
+                    textLines: 2
+                    detailRoles: ["status"]
+                    detailColor: entry => page.statusColor(entry.statusKind, 0.55)
+                    detailIcon: entry => entry.overdue ? "warning" : ""
+                    currentIndex: screenState.contractIndex
+                    onActivated: index => {
+                        screenState.selectContract(index)
+                        currentIndex = Qt.binding(() => screenState.contractIndex)
                     }
-                    AppText {
-                        objectName: "contractError"
-                        visible: screenState.contractError !== ""
-                        text: screenState.contractError
-                        color: page.errorRed
-                        textStyle: "bodySmall"
-                    }
-
-                    Rectangle {
-                        objectName: "contractDetailsCard"
-                        visible: screenState.details.visible && (screenState.details.hasProperty || screenState.details.hasTenant)
-                        Layout.fillWidth: true
-                        implicitHeight: detailsColumn.implicitHeight + 24
-                        radius: 12
-                        color: Theme.current.card.color
-                        border.color: Theme.current.border
-                        ColumnLayout {
-                            id: detailsColumn
-                            x: 12
-                            y: 12
-                            width: parent.width - 24
-                            spacing: 6
-                            RowLayout {
-                                AppIcon { name: "description"; color: AppTheme.primaryBlue; size: 18 }
-                                AppText { text: page.tr("contractDetails"); font.weight: Font.Bold }
-                            }
-                            RowLayout {
-                                visible: screenState.details.hasProperty === true
-                                AppIcon { name: "home"; color: Theme.current.secondaryText; size: 16 }
-                                AppText { Layout.fillWidth: true; text: page.tr("property") + ": " + (screenState.details.propertyTitle ?? "") }
-                            }
-                            AppText {
-                                visible: screenState.details.hasProperty === true && (screenState.details.address ?? "") !== ""
-                                Layout.leftMargin: 22
-                                text: screenState.details.address ?? ""
-                                color: Theme.current.secondaryText
-                            }
-                            RowLayout {
-                                visible: screenState.details.hasTenant === true
-                                AppIcon { name: "person"; color: Theme.current.secondaryText; size: 16 }
-                                AppText { Layout.fillWidth: true; text: page.tr("tenant") + ": " + (screenState.details.tenantName ?? "") }
-                            }
-                            Rectangle {
-                                objectName: "periodInfoBox"
-                                visible: (screenState.details.periodInfo ?? "") !== ""
-                                Layout.fillWidth: true
-                                implicitHeight: periodInfoRow.implicitHeight + 16
-                                radius: 8
-                                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
-                                RowLayout {
-                                    id: periodInfoRow
-                                    x: 8
-                                    y: 8
-                                    width: parent.width - 16
-                                    AppIcon { name: "calendar_today"; color: Theme.current.text; size: 16 }
-                                    AppText {
-                                        objectName: "periodInfoText"
-                                        Layout.fillWidth: true
-                                        text: screenState.details.periodInfo ?? ""
-                                    }
-                                }
-                            }
-                        }
-                    }
-
-                    Rectangle {
-                        objectName: "duplicateWarning"
-                        visible: screenState.details.visible && screenState.duplicateWarning !== ""
-                        Layout.fillWidth: true
-                        implicitHeight: warningRow.implicitHeight + 16
-                        radius: 8
-                        color: AppTheme.withOpacity(AppTheme.lateRed, 0.1)
-                        border.color: AppTheme.lateRed
-                        RowLayout {
-                            id: warningRow
-                            x: 8
-                            y: 8
-                            width: parent.width - 16
-                            AppIcon { name: "warning"; color: AppTheme.lateRed; size: 18 }
-                            AppText {
-                                objectName: "duplicateWarningText"
-                                Layout.fillWidth: true
-                                text: screenState.duplicateWarning
-                                color: Theme.current.status.error
-                            }
-                        }
-                    }
-
-                    ItemDelegate {
-                        objectName: "periodTile"
-                        Layout.fillWidth: true
-                        activeFocusOnTab: true
-                        onClicked: yearDialog.open()
-                        contentItem: RowLayout {
-                            spacing: 12
-                            AppIcon { name: "calendar_today"; color: AppTheme.primaryBlue; size: 22 }
-                            ColumnLayout {
-                                // Beside the icon: the column takes the row's free width.
-                                Layout.fillWidth: true
-                                spacing: 0
-                                AppText { Layout.fillWidth: true; text: page.tr("selectPeriod"); font.weight: Font.DemiBold }
-                                AppText {
-                                    objectName: "periodText"
-                                    Layout.fillWidth: true
-                                    text: screenState.selectedPeriod !== "" ? screenState.selectedPeriod : page.tr("selectPeriodHint")
-                                    color: screenState.selectedPeriod !== "" ? Theme.current.text : Theme.current.secondaryText
-                                }
-                            }
-                        }
-                    }
-                    AppText {
-                        objectName: "periodRequired"
-                        visible: screenState.selectedPeriod === ""
-                        text: page.tr("periodRequired")
-                        color: page.errorRed
-                        textStyle: "bodySmall"
-                    }
-
-                    AppText { text: page.tr("amount"); font.weight: Font.DemiBold }
-                    AppTextField {
-                        id: amountField
-                        objectName: "amountField"
-                        Layout.fillWidth: true
-                        leftPadding: 44
-                        placeholderText: page.tr("amountHint")
-                        inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        text: screenState.amountText
-                        onTextEdited: screenState.amountText = text
+                    // The name and its status in the status colour, each as plain text; the
+                    // name is elided first.
+                    readonly property var currentEntry: currentIndex >= 0 ? screenState.contracts[currentIndex] : null
+                    contentItem: RowLayout {
+                        spacing: 6
                         AppIcon {
-                            anchors.left: parent.left
-                            anchors.leftMargin: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "euro"
-                            color: Theme.current.secondaryText
-                            size: 20
+                            Layout.leftMargin: 12
+                            visible: contractBox.currentEntry !== null && contractBox.currentEntry.overdue
+                            name: "warning"
+                            color: AppTheme.lateRed
+                            size: 18
                         }
+                        AppText {
+                            objectName: "contractBoxText"
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: implicitWidth
+                            leftPadding: contractBox.currentEntry !== null && contractBox.currentEntry.overdue ? 0 : 12
+                            elide: Text.ElideRight
+                            wrapMode: Text.NoWrap
+                            maximumLineCount: 1
+                            text: contractBox.currentEntry === null ? page.tr("selectContractHint") : contractBox.currentEntry.name
+                            color: contractBox.currentEntry === null ? Theme.current.secondaryText : Theme.current.text
+                        }
+                        AppText {
+                            objectName: "contractBoxStatus"
+                            Layout.minimumWidth: implicitWidth
+                            visible: contractBox.currentEntry !== null
+                            wrapMode: Text.NoWrap
+                            text: contractBox.currentEntry === null ? "" : "• " + contractBox.currentEntry.status
+                            color: contractBox.currentEntry === null ? "transparent" : page.statusColor(contractBox.currentEntry.statusKind, 0.6)
+                        }
+                        Item { Layout.fillWidth: true }
                     }
-                    AppText {
-                        objectName: "amountError"
-                        visible: screenState.amountError !== ""
-                        text: screenState.amountError
-                        color: page.errorRed
-                        textStyle: "bodySmall"
-                    }
+                }
+                AppText {
+                    objectName: "contractError"
+                    visible: screenState.contractError !== ""
+                    text: screenState.contractError
+                    color: page.errorRed
+                    textStyle: "bodySmall"
+                }
 
-                    ItemDelegate {
-                        objectName: "paymentDateTile"
-                        Layout.fillWidth: true
-                        activeFocusOnTab: true
-                        onClicked: datePicker.show("2000-01-01", screenState.pickerDate, screenState.today)
-                        contentItem: RowLayout {
-                            spacing: 12
-                            AppIcon { name: "event"; color: AppTheme.primaryBlue; size: 22 }
-                            ColumnLayout {
-                                // Beside the icon: the column takes the row's free width.
-                                Layout.fillWidth: true
-                                spacing: 0
-                                AppText { Layout.fillWidth: true; text: page.tr("paymentDate"); font.weight: Font.DemiBold }
+                Rectangle {
+                    objectName: "contractDetailsCard"
+                    visible: screenState.details.visible && (screenState.details.hasProperty || screenState.details.hasTenant)
+                    Layout.fillWidth: true
+                    implicitHeight: detailsColumn.implicitHeight + 24
+                    radius: 12
+                    color: Theme.current.card.color
+                    border.color: Theme.current.border
+                    ColumnLayout {
+                        id: detailsColumn
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        spacing: 6
+                        RowLayout {
+                            AppIcon { name: "description"; color: AppTheme.primaryBlue; size: 18 }
+                            AppText { text: page.tr("contractDetails"); font.weight: Font.Bold }
+                        }
+                        RowLayout {
+                            visible: screenState.details.hasProperty === true
+                            AppIcon { name: "home"; color: Theme.current.secondaryText; size: 16 }
+                            AppText { Layout.fillWidth: true; text: page.tr("property") + ": " + (screenState.details.propertyTitle ?? "") }
+                        }
+                        AppText {
+                            visible: screenState.details.hasProperty === true && (screenState.details.address ?? "") !== ""
+                            Layout.leftMargin: 22
+                            text: screenState.details.address ?? ""
+                            color: Theme.current.secondaryText
+                        }
+                        RowLayout {
+                            visible: screenState.details.hasTenant === true
+                            AppIcon { name: "person"; color: Theme.current.secondaryText; size: 16 }
+                            AppText { Layout.fillWidth: true; text: page.tr("tenant") + ": " + (screenState.details.tenantName ?? "") }
+                        }
+                        Rectangle {
+                            objectName: "periodInfoBox"
+                            visible: (screenState.details.periodInfo ?? "") !== ""
+                            Layout.fillWidth: true
+                            implicitHeight: periodInfoRow.implicitHeight + 16
+                            radius: 8
+                            color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                            RowLayout {
+                                id: periodInfoRow
+                                x: 8
+                                y: 8
+                                width: parent.width - 16
+                                AppIcon { name: "calendar_today"; color: Theme.current.text; size: 16 }
                                 AppText {
-                                    objectName: "paymentDateText"
+                                    objectName: "periodInfoText"
                                     Layout.fillWidth: true
-                                    text: screenState.paymentDateText !== "" ? screenState.paymentDateText : page.tr("paymentDateHint")
-                                    color: screenState.paymentDateText !== "" ? Theme.current.text : Theme.current.secondaryText
+                                    text: screenState.details.periodInfo ?? ""
                                 }
                             }
                         }
                     }
-                    AppText {
-                        objectName: "paymentDateRequired"
-                        visible: screenState.paymentDateText === ""
-                        text: page.tr("paymentDateRequired")
-                        color: page.errorRed
-                        textStyle: "bodySmall"
-                    }
+                }
 
-                    AppText { text: page.tr("paymentMethod"); font.weight: Font.DemiBold }
-                    AppComboBox {
-                        id: methodBox
-                        objectName: "methodBox"
-                        Layout.fillWidth: true
-                        model: screenState.methodOptions
-                        textRole: "label"
-                        keyRole: "value"
-                        currentIndex: screenState.methodIndex
-                        displayText: currentIndex < 0 ? page.tr("paymentMethod") : currentText
-                        onActivated: index => {
-                            screenState.selectMethod(index)
-                            currentIndex = Qt.binding(() => screenState.methodIndex)
+                Rectangle {
+                    objectName: "duplicateWarning"
+                    visible: screenState.details.visible && screenState.duplicateWarning !== ""
+                    Layout.fillWidth: true
+                    implicitHeight: warningRow.implicitHeight + 16
+                    radius: 8
+                    color: AppTheme.withOpacity(AppTheme.lateRed, 0.1)
+                    border.color: AppTheme.lateRed
+                    RowLayout {
+                        id: warningRow
+                        x: 8
+                        y: 8
+                        width: parent.width - 16
+                        AppIcon { name: "warning"; color: AppTheme.lateRed; size: 18 }
+                        AppText {
+                            objectName: "duplicateWarningText"
+                            Layout.fillWidth: true
+                            text: screenState.duplicateWarning
+                            color: Theme.current.status.error
                         }
                     }
-                    AppText {
-                        objectName: "methodError"
-                        visible: screenState.methodError !== ""
-                        text: screenState.methodError
-                        color: page.errorRed
-                        textStyle: "bodySmall"
-                    }
+                }
 
-                    AppText { text: page.tr("notes"); font.weight: Font.DemiBold }
-                    AppTextArea {
-                        objectName: "notesField"
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 96
-                        placeholderText: page.tr("notesHint")
-                        text: screenState.notesText
-                        onTextChanged: screenState.notesText = text
-                        KeyNavigation.priority: KeyNavigation.BeforeItem
-                        KeyNavigation.tab: saveButton
+                ItemDelegate {
+                    objectName: "periodTile"
+                    Layout.fillWidth: true
+                    activeFocusOnTab: true
+                    onClicked: yearDialog.open()
+                    contentItem: RowLayout {
+                        spacing: 12
+                        AppIcon { name: "calendar_today"; color: AppTheme.primaryBlue; size: 22 }
+                        ColumnLayout {
+                            // Beside the icon: the column takes the row's free width.
+                            Layout.fillWidth: true
+                            spacing: 0
+                            AppText { Layout.fillWidth: true; text: page.tr("selectPeriod"); font.weight: Font.DemiBold }
+                            AppText {
+                                objectName: "periodText"
+                                Layout.fillWidth: true
+                                text: screenState.selectedPeriod !== "" ? screenState.selectedPeriod : page.tr("selectPeriodHint")
+                                color: screenState.selectedPeriod !== "" ? Theme.current.text : Theme.current.secondaryText
+                            }
+                        }
                     }
+                }
+                AppText {
+                    objectName: "periodRequired"
+                    visible: screenState.selectedPeriod === ""
+                    text: page.tr("periodRequired")
+                    color: page.errorRed
+                    textStyle: "bodySmall"
+                }
 
-                    AppButton {
-                        id: saveButton
-                        objectName: "savePaymentButton"
-                        Layout.fillWidth: true
-                        Layout.topMargin: 8
-                        text: page.tr("save")
-                        busy: screenState.saving
-                        onClicked: screenState.save()
+                AppText { text: page.tr("amount"); font.weight: Font.DemiBold }
+                AppTextField {
+                    id: amountField
+                    objectName: "amountField"
+                    Layout.fillWidth: true
+                    leftPadding: 44
+                    placeholderText: page.tr("amountHint")
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    text: screenState.amountText
+                    onTextEdited: screenState.amountText = text
+                    AppIcon {
+                        anchors.left: parent.left
+                        anchors.leftMargin: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "euro"
+                        color: Theme.current.secondaryText
+                        size: 20
                     }
+                }
+                AppText {
+                    objectName: "amountError"
+                    visible: screenState.amountError !== ""
+                    text: screenState.amountError
+                    color: page.errorRed
+                    textStyle: "bodySmall"
+                }
+
+                ItemDelegate {
+                    objectName: "paymentDateTile"
+                    Layout.fillWidth: true
+                    activeFocusOnTab: true
+                    onClicked: datePicker.show("2000-01-01", screenState.pickerDate, screenState.today)
+                    contentItem: RowLayout {
+                        spacing: 12
+                        AppIcon { name: "event"; color: AppTheme.primaryBlue; size: 22 }
+                        ColumnLayout {
+                            // Beside the icon: the column takes the row's free width.
+                            Layout.fillWidth: true
+                            spacing: 0
+                            AppText { Layout.fillWidth: true; text: page.tr("paymentDate"); font.weight: Font.DemiBold }
+                            AppText {
+                                objectName: "paymentDateText"
+                                Layout.fillWidth: true
+                                text: screenState.paymentDateText !== "" ? screenState.paymentDateText : page.tr("paymentDateHint")
+                                color: screenState.paymentDateText !== "" ? Theme.current.text : Theme.current.secondaryText
+                            }
+                        }
+                    }
+                }
+                AppText {
+                    objectName: "paymentDateRequired"
+                    visible: screenState.paymentDateText === ""
+                    text: page.tr("paymentDateRequired")
+                    color: page.errorRed
+                    textStyle: "bodySmall"
+                }
+
+                AppText { text: page.tr("paymentMethod"); font.weight: Font.DemiBold }
+                AppComboBox {
+                    id: methodBox
+                    objectName: "methodBox"
+                    Layout.fillWidth: true
+                    model: screenState.methodOptions
+                    textRole: "label"
+                    keyRole: "value"
+                    currentIndex: screenState.methodIndex
+                    displayText: currentIndex < 0 ? page.tr("paymentMethod") : currentText
+                    onActivated: index => {
+                        screenState.selectMethod(index)
+                        currentIndex = Qt.binding(() => screenState.methodIndex)
+                    }
+                }
+                AppText {
+                    objectName: "methodError"
+                    visible: screenState.methodError !== ""
+                    text: screenState.methodError
+                    color: page.errorRed
+                    textStyle: "bodySmall"
+                }
+
+                AppText { text: page.tr("notes"); font.weight: Font.DemiBold }
+                AppTextArea {
+                    objectName: "notesField"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 96
+                    placeholderText: page.tr("notesHint")
+                    text: screenState.notesText
+                    onTextChanged: screenState.notesText = text
+                    KeyNavigation.priority: KeyNavigation.BeforeItem
+                    KeyNavigation.tab: saveButton
+                }
+
+                AppButton {
+                    id: saveButton
+                    objectName: "savePaymentButton"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    text: page.tr("save")
+                    busy: screenState.saving
+                    onClicked: screenState.save()
                 }
             }
         }

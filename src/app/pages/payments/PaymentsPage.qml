@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // The landlord's rent: recorded payments and this month's unpaid rents, by filter chip.
-Item {
+AppScaffold {
     id: page
     objectName: "paymentsPage"
 
@@ -13,10 +13,23 @@ Item {
 
     function tr(key) { return screenState.language !== "" ? screenState.t(key) : "" }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
+    appBar.visible: screenState.signedIn
+    title: page.tr("title")
+    showBack: true
+    actions: [
+        ToolButton {
+            objectName: "monthlyViewButton"
+            ToolTip.visible: hovered
+            ToolTip.text: page.tr("whoPaid")
+            contentItem: AppIcon { name: "calendar_month"; color: Theme.current.appBar.foreground; size: 24 }
+            onClicked: screenState.openMonthlyView()
+        },
+        ToolButton {
+            objectName: "addPaymentButton"
+            contentItem: AppIcon { name: "add"; color: Theme.current.appBar.foreground; size: 24 }
+            onClicked: screenState.addPayment()
+        }
+    ]
 
     AppText {
         objectName: "noPaymentsSignedOut"
@@ -29,25 +42,6 @@ Item {
         anchors.fill: parent
         spacing: 0
         visible: screenState.signedIn
-
-        AppBar {
-            Layout.fillWidth: true
-            title: page.tr("title")
-            showBack: true
-            onBackClicked: Navigator.pop()
-            ToolButton {
-                objectName: "monthlyViewButton"
-                ToolTip.visible: hovered
-                ToolTip.text: page.tr("whoPaid")
-                contentItem: AppIcon { name: "calendar_month"; color: Theme.current.appBar.foreground; size: 24 }
-                onClicked: screenState.openMonthlyView()
-            }
-            ToolButton {
-                objectName: "addPaymentButton"
-                contentItem: AppIcon { name: "add"; color: Theme.current.appBar.foreground; size: 24 }
-                onClicked: screenState.addPayment()
-            }
-        }
 
         FilterChips {
             Layout.fillWidth: true

@@ -5,7 +5,7 @@ import Zelvo512
 
 // The profile editor: photo, name, contact, location and preferences in five steps moved only by
 // the buttons, then the save.
-Item {
+AppScaffold {
     id: page
     objectName: "editProfilePage"
 
@@ -18,19 +18,8 @@ Item {
 
     function tr(key) { return Texts.t("EditProfileTranslations", screenState.language, key) }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
-
-    AppBar {
-        id: bar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: screenState.isLoading ? "" : page.tr("title")
-        showBack: true
-        onBackClicked: Navigator.pop()
-    }
+    title: screenState.isLoading ? "" : page.tr("title")
+    showBack: true
 
     BusyIndicator {
         objectName: "editProfileLoading"
@@ -40,10 +29,7 @@ Item {
     }
 
     ColumnLayout {
-        anchors.top: bar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.fill: parent
         visible: !screenState.isLoading
         spacing: 0
 

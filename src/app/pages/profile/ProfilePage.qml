@@ -6,7 +6,7 @@ import Zelvo512
 
 // The profile tab: identity header, the console entry for administrators, quick actions, the
 // currency, language and theme settings, and the menu of the profile area.
-Item {
+AppScaffold {
     id: page
     objectName: "profilePage"
 
@@ -21,34 +21,21 @@ Item {
     function tr(key) { return Texts.t("ProfileTranslations", screenState.language, key) }
     function themeKey(mode) { return mode === "dark" ? "darkTheme" : mode === "light" ? "lightTheme" : "systemTheme" }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
-
-    AppBar {
-        id: bar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: page.tr("title")
-        ToolButton {
-            objectName: "profileSettingsButton"
-            onClicked: screenState.openScreen("SettingsPage")
-            contentItem: AppIcon {
-                name: "settings"
-                color: bar.look.foreground
-                size: 24
-            }
+    title: page.tr("title")
+    actions: ToolButton {
+        objectName: "profileSettingsButton"
+        onClicked: screenState.openScreen("SettingsPage")
+        contentItem: AppIcon {
+            name: "settings"
+            color: page.appBar.look.foreground
+            size: 24
         }
     }
 
     Flickable {
         id: flick
         objectName: "profileScroll"
-        anchors.top: bar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.fill: parent
         contentHeight: column.implicitHeight + 40
         clip: true
         boundsBehavior: Flickable.StopAtBounds

@@ -4,36 +4,17 @@ import QtQuick.Layouts
 import Zelvo512
 
 // A screen of the profile area: the title bar with its back arrow over one scrolling column.
-Item {
+AppScaffold {
     id: frame
-    property string title: ""
     property real margin: 20
     property real spacing: 24
-    // Buttons at the trailing end of the title bar.
-    property alias actions: bar.actions
     default property alias content: column.data
-
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
-
-    AppBar {
-        id: bar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: frame.title
-        showBack: true
-        onBackClicked: Navigator.pop()
-    }
+    showBack: true
 
     Flickable {
         id: flick
         objectName: "readingScroll"
-        anchors.top: bar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.fill: parent
         contentHeight: column.implicitHeight + 2 * frame.margin
         clip: true
         boundsBehavior: Flickable.StopAtBounds

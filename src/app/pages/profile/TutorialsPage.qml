@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // The published video tutorials of the interface language, newest first.
-Item {
+AppScaffold {
     id: page
     objectName: "tutorialsPage"
 
@@ -14,25 +14,11 @@ Item {
 
     function tr(key) { return Texts.t("TutorialsTranslations", screenState.language, key) }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
-
-    AppBar {
-        id: bar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: page.tr("title")
-        showBack: true
-        onBackClicked: Navigator.pop()
-    }
+    title: page.tr("title")
+    showBack: true
 
     Item {
-        anchors.top: bar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.fill: parent
 
         BusyIndicator {
             objectName: "tutorialsLoading"

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // The properties tab: search, status chips, type filter and the landlord's properties, live.
-Item {
+AppScaffold {
     id: page
     objectName: "propertiesPage"
 
@@ -21,20 +21,13 @@ Item {
     }
 
     // Opened as a route of its own (not as a tab): a bar that leads back.
-    AppBar {
-        id: pushedBar
-        objectName: "pushedPropertiesBar"
-        visible: page.StackView.index > 0
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: page.tr("title")
-        showBack: true
-        onBackClicked: Navigator.pop()
-    }
+    appBar.objectName: "pushedPropertiesBar"
+    appBar.visible: page.StackView.index > 0
+    title: page.tr("title")
+    showBack: true
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.topMargin: pushedBar.visible ? pushedBar.height : 0
         visible: screenState.signedIn
         spacing: 0
 

@@ -6,7 +6,7 @@ import Zelvo512
 
 // One property in full, live: photos, header, address, detail cards, tenant, next due date, notes
 // and dates; edit and delete in the title bar.
-Item {
+AppScaffold {
     id: page
     objectName: "propertyDetailPage"
     property string propertyId: ""
@@ -21,267 +21,254 @@ Item {
 
     function tr(key) { return Texts.t("PropertiesTranslations", screenState.language, key) }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
+    title: page.tr("propertyDetails")
+    showBack: true
+    actions: [
+        ToolButton {
+            objectName: "editPropertyButton"
+            visible: page.shown
+            contentItem: PropertyIcon { name: "edit"; color: "white" }
+            onClicked: screenState.editProperty()
+        },
+        ToolButton {
+            objectName: "deletePropertyButton"
+            visible: page.shown
+            enabled: !screenState.deleting
+            contentItem: PropertyIcon { name: "delete"; color: AppTheme.errorRed }
+            onClicked: deleteDialog.open()
+        }
+    ]
 
-    ColumnLayout {
+    Item {
         anchors.fill: parent
-        spacing: 0
 
-        AppBar {
-            Layout.fillWidth: true
-            title: page.tr("propertyDetails")
-            showBack: true
-            onBackClicked: Navigator.pop()
-            ToolButton {
-                objectName: "editPropertyButton"
-                visible: page.shown
-                contentItem: PropertyIcon { name: "edit"; color: "white" }
-                onClicked: screenState.editProperty()
-            }
-            ToolButton {
-                objectName: "deletePropertyButton"
-                visible: page.shown
-                enabled: !screenState.deleting
-                contentItem: PropertyIcon { name: "delete"; color: AppTheme.errorRed }
-                onClicked: deleteDialog.open()
-            }
+        BusyIndicator {
+            objectName: "detailLoading"
+            anchors.centerIn: parent
+            visible: screenState.signedIn && screenState.loading
+            running: visible
+        }
+        AppText {
+            objectName: "detailNotFound"
+            anchors.centerIn: parent
+            visible: !screenState.signedIn || screenState.notFound
+            text: page.tr("noPropertiesFound")
         }
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+        Flickable {
+            anchors.fill: parent
+            visible: page.shown
+            contentHeight: content.implicitHeight + 32
+            clip: true
 
-            BusyIndicator {
-                objectName: "detailLoading"
-                anchors.centerIn: parent
-                visible: screenState.signedIn && screenState.loading
-                running: visible
-            }
-            AppText {
-                objectName: "detailNotFound"
-                anchors.centerIn: parent
-                visible: !screenState.signedIn || screenState.notFound
-                text: page.tr("noPropertiesFound")
-            }
+            ColumnLayout {
+                id: content
+                width: parent.width
+                spacing: 16
 
-            Flickable {
-                anchors.fill: parent
-                visible: page.shown
-                contentHeight: content.implicitHeight + 32
-                clip: true
+                Item {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 250
 
-                ColumnLayout {
-                    id: content
-                    width: parent.width
-                    spacing: 16
+                    SwipeView {
+                        id: photoPager
+                        objectName: "photoPager"
+                        anchors.fill: parent
+                        visible: (page.view.images || []).length > 0
+                        clip: true
+                        Repeater {
+                            model: page.view.images || []
+                            delegate: Rectangle {
+                                id: photoPage
+                                required property string modelData
+                                objectName: "photoPage"
+                                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
+                                Image {
+                                    id: photo
+                                    anchors.fill: parent
+                                    source: StoredImages.source(photoPage.modelData)
+                                    fillMode: Image.PreserveAspectCrop
+                                    asynchronous: true
+                                }
+                                BusyIndicator {
+                                    anchors.centerIn: parent
+                                    visible: photo.status === Image.Loading
+                                    running: visible
+                                    Material.accent: AppTheme.accentAmber
+                                }
+                                PropertyIcon {
+                                    anchors.centerIn: parent
+                                    visible: photo.status === Image.Error
+                                    name: page.view.typeIcon || "apartment" // qmllint disable unqualified
+                                    size: 72
+                                    color: AppTheme.accentAmber
+                                }
+                            }
+                        }
+                    }
+                    Rectangle {
+                        objectName: "photoBand"
+                        anchors.fill: parent
+                        visible: !photoPager.visible
+                        color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
+                        PropertyIcon {
+                            anchors.centerIn: parent
+                            name: page.view.typeIcon || "apartment"
+                            size: 80
+                            color: AppTheme.accentAmber
+                        }
+                    }
+                }
 
-                    Item {
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    AppText {
+                        objectName: "detailTitle"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 250
+                        text: page.view.title || ""
+                        textStyle: "headlineSmall"
+                        font.weight: Font.Bold
+                    }
+                    PropertyStatusBadge {
+                        objectName: "detailStatus"
+                        occupied: page.view.occupied === true
+                        text: page.view.statusText || ""
+                    }
+                }
 
-                        SwipeView {
-                            id: photoPager
-                            objectName: "photoPager"
-                            anchors.fill: parent
-                            visible: (page.view.images || []).length > 0
-                            clip: true
-                            Repeater {
-                                model: page.view.images || []
-                                delegate: Rectangle {
-                                    id: photoPage
-                                    required property string modelData
-                                    objectName: "photoPage"
-                                    color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
-                                    Image {
-                                        id: photo
-                                        anchors.fill: parent
-                                        source: StoredImages.source(photoPage.modelData)
-                                        fillMode: Image.PreserveAspectCrop
-                                        asynchronous: true
-                                    }
-                                    BusyIndicator {
-                                        anchors.centerIn: parent
-                                        visible: photo.status === Image.Loading
-                                        running: visible
-                                        Material.accent: AppTheme.accentAmber
-                                    }
+                AppText {
+                    objectName: "detailAddress"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    text: page.view.addressLine || ""
+                    color: Theme.current.secondaryText
+                }
+
+                GridLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    columns: 2
+                    columnSpacing: 12
+                    rowSpacing: 12
+                    Repeater {
+                        model: screenState.details
+                        delegate: Rectangle {
+                            id: detailCard
+                            required property string key
+                            required property string label
+                            required property string value
+                            required property string icon
+                            objectName: "detail_" + key
+                            Layout.fillWidth: true
+                            implicitHeight: 64
+                            radius: 12
+                            color: Theme.current.colorScheme.surface
+                            border.color: Theme.current.border
+                            RowLayout {
+                                anchors.fill: parent
+                                anchors.margins: 10
+                                spacing: 10
+                                Rectangle {
+                                    Layout.preferredWidth: 40
+                                    Layout.preferredHeight: 40
+                                    radius: 10
+                                    color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
                                     PropertyIcon {
                                         anchors.centerIn: parent
-                                        visible: photo.status === Image.Error
-                                        name: page.view.typeIcon || "apartment" // qmllint disable unqualified
-                                        size: 72
+                                        name: detailCard.icon
+                                        size: 22
                                         color: AppTheme.accentAmber
                                     }
                                 }
-                            }
-                        }
-                        Rectangle {
-                            objectName: "photoBand"
-                            anchors.fill: parent
-                            visible: !photoPager.visible
-                            color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
-                            PropertyIcon {
-                                anchors.centerIn: parent
-                                name: page.view.typeIcon || "apartment"
-                                size: 80
-                                color: AppTheme.accentAmber
-                            }
-                        }
-                    }
-
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        AppText {
-                            objectName: "detailTitle"
-                            Layout.fillWidth: true
-                            text: page.view.title || ""
-                            textStyle: "headlineSmall"
-                            font.weight: Font.Bold
-                        }
-                        PropertyStatusBadge {
-                            objectName: "detailStatus"
-                            occupied: page.view.occupied === true
-                            text: page.view.statusText || ""
-                        }
-                    }
-
-                    AppText {
-                        objectName: "detailAddress"
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        text: page.view.addressLine || ""
-                        color: Theme.current.secondaryText
-                    }
-
-                    GridLayout {
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        columns: 2
-                        columnSpacing: 12
-                        rowSpacing: 12
-                        Repeater {
-                            model: screenState.details
-                            delegate: Rectangle {
-                                id: detailCard
-                                required property string key
-                                required property string label
-                                required property string value
-                                required property string icon
-                                objectName: "detail_" + key
-                                Layout.fillWidth: true
-                                implicitHeight: 64
-                                radius: 12
-                                color: Theme.current.colorScheme.surface
-                                border.color: Theme.current.border
-                                RowLayout {
-                                    anchors.fill: parent
-                                    anchors.margins: 10
-                                    spacing: 10
-                                    Rectangle {
-                                        Layout.preferredWidth: 40
-                                        Layout.preferredHeight: 40
-                                        radius: 10
-                                        color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
-                                        PropertyIcon {
-                                            anchors.centerIn: parent
-                                            name: detailCard.icon
-                                            size: 22
-                                            color: AppTheme.accentAmber
-                                        }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
+                                    AppText {
+                                        text: detailCard.label
+                                        font.pixelSize: 12
+                                        color: Theme.current.secondaryText
                                     }
-                                    ColumnLayout {
+                                    AppText {
+                                        objectName: "detailValue"
                                         Layout.fillWidth: true
-                                        spacing: 2
-                                        AppText {
-                                            text: detailCard.label
-                                            font.pixelSize: 12
-                                            color: Theme.current.secondaryText
-                                        }
-                                        AppText {
-                                            objectName: "detailValue"
-                                            Layout.fillWidth: true
-                                            text: detailCard.value
-                                            font.weight: Font.Bold
-                                            elide: Text.ElideRight
-                                        }
+                                        text: detailCard.value
+                                        font.weight: Font.Bold
+                                        elide: Text.ElideRight
                                     }
                                 }
                             }
                         }
                     }
+                }
 
-                    PropertyInfoBox {
-                        objectName: "detailTenantBox"
-                        valueObjectName: "detailTenant"
-                        visible: page.view.showTenant === true
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        icon: "person"
-                        label: page.tr("currentTenant")
-                        value: page.view.tenantName || ""
-                    }
-                    PropertyInfoBox {
-                        objectName: "detailDueBox"
-                        valueObjectName: "detailDueText"
-                        visible: page.view.showDue === true
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        icon: "calendar_today"
-                        label: page.tr("nextPayment")
-                        value: page.view.dueText || ""
-                        tone: PropertyDueColors.tone(page.view.dueKind || "")
-                    }
+                PropertyInfoBox {
+                    objectName: "detailTenantBox"
+                    valueObjectName: "detailTenant"
+                    visible: page.view.showTenant === true
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    icon: "person"
+                    label: page.tr("currentTenant")
+                    value: page.view.tenantName || ""
+                }
+                PropertyInfoBox {
+                    objectName: "detailDueBox"
+                    valueObjectName: "detailDueText"
+                    visible: page.view.showDue === true
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    icon: "calendar_today"
+                    label: page.tr("nextPayment")
+                    value: page.view.dueText || ""
+                    tone: PropertyDueColors.tone(page.view.dueKind || "")
+                }
 
-                    ColumnLayout {
-                        objectName: "detailNotes"
-                        visible: screenState.notes !== ""
+                ColumnLayout {
+                    objectName: "detailNotes"
+                    visible: screenState.notes !== ""
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    spacing: 8
+                    AppText { text: page.tr("notes"); textStyle: "titleMedium"; font.weight: Font.Bold }
+                    Rectangle {
                         Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        spacing: 8
-                        AppText { text: page.tr("notes"); textStyle: "titleMedium"; font.weight: Font.Bold }
-                        Rectangle {
-                            Layout.fillWidth: true
-                            implicitHeight: notesText.implicitHeight + 24
-                            radius: 12
-                            color: "transparent"
-                            border.color: Theme.current.border
-                            AppText {
-                                id: notesText
-                                anchors.fill: parent
-                                anchors.margins: 12
-                                text: screenState.notes
-                            }
+                        implicitHeight: notesText.implicitHeight + 24
+                        radius: 12
+                        color: "transparent"
+                        border.color: Theme.current.border
+                        AppText {
+                            id: notesText
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            text: screenState.notes
                         }
                     }
+                }
 
-                    RowLayout {
-                        objectName: "detailCreatedRow"
-                        visible: screenState.createdText !== ""
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        AppText { Layout.fillWidth: true; text: page.tr("createdAt"); color: Theme.current.secondaryText }
-                        AppText { objectName: "detailCreated"; text: screenState.createdText }
-                    }
-                    RowLayout {
-                        objectName: "detailUpdatedRow"
-                        visible: screenState.updatedText !== ""
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        AppText { Layout.fillWidth: true; text: page.tr("updatedAt"); color: Theme.current.secondaryText }
-                        AppText { objectName: "detailUpdated"; text: screenState.updatedText }
-                    }
+                RowLayout {
+                    objectName: "detailCreatedRow"
+                    visible: screenState.createdText !== ""
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    AppText { Layout.fillWidth: true; text: page.tr("createdAt"); color: Theme.current.secondaryText }
+                    AppText { objectName: "detailCreated"; text: screenState.createdText }
+                }
+                RowLayout {
+                    objectName: "detailUpdatedRow"
+                    visible: screenState.updatedText !== ""
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    AppText { Layout.fillWidth: true; text: page.tr("updatedAt"); color: Theme.current.secondaryText }
+                    AppText { objectName: "detailUpdated"; text: screenState.updatedText }
                 }
             }
         }

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // The settings: appearance, notifications, data (exports and backup), security and advanced tools.
-Item {
+AppScaffold {
     id: page
     objectName: "settingsPage"
 
@@ -17,28 +17,14 @@ Item {
         screenState.exportData(format)
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
-
-    AppBar {
-        id: bar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: page.tr("title")
-        showBack: true
-        backColor: AppTheme.accentAmber
-        onBackClicked: Navigator.pop()
-    }
+    title: page.tr("title")
+    showBack: true
+    backColor: AppTheme.accentAmber
 
     Flickable {
         id: flick
         objectName: "settingsScroll"
-        anchors.top: bar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.fill: parent
         contentHeight: column.implicitHeight + 40
         clip: true
         boundsBehavior: Flickable.StopAtBounds

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // One tenant: photo, name and detail cards, with edit and delete.
-Item {
+AppScaffold {
     id: page
     objectName: "tenantDetailPage"
     property string tenantId: ""
@@ -22,103 +22,89 @@ Item {
         return icons[kind] || ""
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
-
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
-
-        AppBar {
-            id: bar
-            Layout.fillWidth: true
-            transparent: true
-            title: screenState.found && !screenState.loading ? page.tr("tenantDetails") : ""
-            showBack: true
-            onBackClicked: Navigator.pop()
-            ToolButton {
-                objectName: "editTenantButton"
-                visible: screenState.found && !screenState.loading
-                contentItem: AppIcon { name: "edit"; color: bar.foreground }
-                onClicked: screenState.edit()
-            }
-            ToolButton {
-                objectName: "deleteTenantButton"
-                visible: screenState.found && !screenState.loading
-                contentItem: AppIcon { name: "delete"; color: bar.foreground }
-                onClicked: deleteDialog.open()
-            }
+    transparent: true
+    title: screenState.found && !screenState.loading ? page.tr("tenantDetails") : ""
+    showBack: true
+    actions: [
+        ToolButton {
+            objectName: "editTenantButton"
+            visible: screenState.found && !screenState.loading
+            contentItem: AppIcon { name: "edit"; color: page.appBar.foreground }
+            onClicked: screenState.edit()
+        },
+        ToolButton {
+            objectName: "deleteTenantButton"
+            visible: screenState.found && !screenState.loading
+            contentItem: AppIcon { name: "delete"; color: page.appBar.foreground }
+            onClicked: deleteDialog.open()
         }
+    ]
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+    Item {
+        anchors.fill: parent
 
-            BusyIndicator {
-                objectName: "detailLoading"
-                anchors.centerIn: parent
-                visible: screenState.loading
-                running: visible
-            }
-            AppText {
-                objectName: "tenantNotFound"
-                anchors.centerIn: parent
-                visible: !screenState.loading && !screenState.found
-                text: page.tr("noTenantsFound")
-            }
-            Flickable {
-                anchors.fill: parent
-                visible: !screenState.loading && screenState.found
-                contentHeight: body.implicitHeight + 48
-                clip: true
-                ColumnLayout {
-                    id: body
-                    x: 24
-                    y: 24
-                    width: parent.width - 48
-                    spacing: 12
-                    TenantPhotoCircle {
-                        Layout.alignment: Qt.AlignHCenter
-                        address: screenState.photoUrl
-                    }
-                    AppText {
-                        objectName: "tenantName"
-                        Layout.alignment: Qt.AlignHCenter
-                        text: screenState.fullName
-                        textStyle: "headlineSmall"
-                        font.weight: Font.Bold
-                    }
-                    Repeater {
-                        model: screenState.cards
-                        // qmllint disable unqualified
-                        delegate: AppCard {
-                            id: card
-                            required property string kind
-                            required property string label
-                            required property string value
-                            objectName: "detailCard_" + kind
-                            Layout.fillWidth: true
-                            contentPadding: 12
-                            Row {
-                                spacing: 12
-                                AppIcon {
-                                    name: page.icon(card.kind)
-                                    color: AppTheme.accentAmber
-                                    anchors.verticalCenter: parent.verticalCenter
+        BusyIndicator {
+            objectName: "detailLoading"
+            anchors.centerIn: parent
+            visible: screenState.loading
+            running: visible
+        }
+        AppText {
+            objectName: "tenantNotFound"
+            anchors.centerIn: parent
+            visible: !screenState.loading && !screenState.found
+            text: page.tr("noTenantsFound")
+        }
+        Flickable {
+            anchors.fill: parent
+            visible: !screenState.loading && screenState.found
+            contentHeight: body.implicitHeight + 48
+            clip: true
+            ColumnLayout {
+                id: body
+                x: 24
+                y: 24
+                width: parent.width - 48
+                spacing: 12
+                TenantPhotoCircle {
+                    Layout.alignment: Qt.AlignHCenter
+                    address: screenState.photoUrl
+                }
+                AppText {
+                    objectName: "tenantName"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: screenState.fullName
+                    textStyle: "headlineSmall"
+                    font.weight: Font.Bold
+                }
+                Repeater {
+                    model: screenState.cards
+                    // qmllint disable unqualified
+                    delegate: AppCard {
+                        id: card
+                        required property string kind
+                        required property string label
+                        required property string value
+                        objectName: "detailCard_" + kind
+                        Layout.fillWidth: true
+                        contentPadding: 12
+                        Row {
+                            spacing: 12
+                            AppIcon {
+                                name: page.icon(card.kind)
+                                color: AppTheme.accentAmber
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Column {
+                                AppText {
+                                    text: card.label
+                                    color: Theme.current.secondaryText
+                                    font.pixelSize: 12
                                 }
-                                Column {
-                                    AppText {
-                                        text: card.label
-                                        color: Theme.current.secondaryText
-                                        font.pixelSize: 12
-                                    }
-                                    AppText {
-                                        objectName: "detailValue_" + card.kind
-                                        text: card.value
-                                        font.weight: Font.Bold
-                                    }
+                                AppText {
+                                    objectName: "detailValue_" + card.kind
+                                    text: card.value
+                                    font.weight: Font.Bold
                                 }
                             }
                         }

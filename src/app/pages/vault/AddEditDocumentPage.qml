@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // The document form: a new document with its file, or the details of an existing one.
-Page {
+AppScaffold {
     id: page
     objectName: "addEditDocumentPage"
 
@@ -21,15 +21,8 @@ Page {
         documentId: page.documentId
     }
 
-    background: Rectangle {
-        color: Theme.current.scaffoldBackground
-    }
-
-    header: AppBar {
-        title: form.loading ? "" : (form.editing ? page.tr("editDocument") : page.tr("addDocumentTitle"))
-        showBack: true
-        onBackClicked: Navigator.pop()
-    }
+    title: form.loading ? "" : (form.editing ? page.tr("editDocument") : page.tr("addDocumentTitle"))
+    showBack: true
 
     BusyIndicator {
         objectName: "documentLoading"

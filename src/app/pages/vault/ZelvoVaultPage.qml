@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // The document vault: filters by type, the live list of documents, open and delete.
-Page {
+AppScaffold {
     id: page
     objectName: "zelvoVaultPage"
 
@@ -46,23 +46,18 @@ Page {
         id: vault
     }
 
-    background: Rectangle {
-        color: Theme.current.scaffoldBackground
-    }
+    appBar.visible: vault.signedIn
+    title: page.tr("title")
+    titleIcon: "lock"
+    titleIconColor: AppTheme.accentAmber
+    showBack: true
+    popOnBack: false
+    onBackClicked: vault.close()
 
-    header: AppBar {
-        visible: vault.signedIn
-        title: page.tr("title")
-        titleIcon: "lock"
-        titleIconColor: AppTheme.accentAmber
-        showBack: true
-        onBackClicked: vault.close()
-
-        ToolButton {
-            objectName: "vaultAddButton"
-            contentItem: AppIcon { name: "add"; color: Theme.current.appBar.foreground }
-            onClicked: vault.openForm("")
-        }
+    actions: ToolButton {
+        objectName: "vaultAddButton"
+        contentItem: AppIcon { name: "add"; color: Theme.current.appBar.foreground }
+        onClicked: vault.openForm("")
     }
 
     AppText {
