@@ -36,44 +36,15 @@ Item {
                 family: AppTheme.bodyFamily
                 font.weight: Font.DemiBold
             }
-            Flow {
+            FilterChips {
                 Layout.fillWidth: true
-                spacing: 8
-                Repeater {
-                    model: screenState.categories
-                    delegate: Button {
-                        id: chip
-                        required property var modelData
-                        readonly property bool selected: modelData.key === screenState.category
-                        objectName: "reportBugCategory_" + modelData.key
-                        flat: true
-                        font.family: AppTheme.bodyFamily
-                        font.capitalization: Font.MixedCase
-                        onClicked: screenState.category = modelData.key
-                        contentItem: RowLayout {
-                            spacing: 6
-                            AppIcon {
-                                visible: chip.selected
-                                name: "check"
-                                color: AppTheme.inkOnAmber
-                                size: 16
-                            }
-                            AppText {
-                                text: chip.modelData.label
-                                textStyle: "labelLarge"
-                                family: AppTheme.bodyFamily
-                                color: chip.selected ? AppTheme.inkOnAmber : Theme.current.text
-                                wrapMode: Text.NoWrap
-                            }
-                        }
-                        background: Rectangle {
-                            implicitHeight: 36
-                            radius: 18
-                            color: chip.selected ? AppTheme.accentAmber : Theme.current.colorScheme.surface
-                            border.color: chip.selected ? AppTheme.accentAmber : Theme.current.border
-                        }
-                    }
-                }
+                sideMargin: 0
+                wraps: true
+                tabStops: true
+                objectNamePrefix: "reportBugCategory_"
+                chips: screenState.categories
+                selectedKey: screenState.category
+                onChosen: key => screenState.category = key
             }
         }
 

@@ -82,90 +82,56 @@ Item {
             Layout.rightMargin: 16
             spacing: 8
 
-            Flickable {
+            FilterChips {
                 Layout.fillWidth: true
-                Layout.preferredHeight: chipRow.implicitHeight
-                contentWidth: chipRow.implicitWidth
-                flickableDirection: Flickable.HorizontalFlick
-                clip: true
+                Layout.preferredHeight: 36
+                sideMargin: 0
+                objectNamePrefix: "statusChip_"
+                showCheck: false
+                selectedBorderWidth: 2
+                chips: [
+                    { key: "all", label: page.tr("filterAll"), iconPath: PropertyIcons.path("all") },
+                    { key: "occupied", label: page.tr("filterOccupied"), iconPath: PropertyIcons.path("checkCircle") },
+                    { key: "vacant", label: page.tr("filterVacant"), iconPath: PropertyIcons.path("circle") }
+                ]
+                selectedKey: screenState.statusFilter
+                onChosen: key => screenState.statusFilter = key
 
-                Row {
-                    id: chipRow
-                    spacing: 8
-                    Repeater {
-                        model: [
-                            { key: "all", label: "filterAll", icon: "all" },
-                            { key: "occupied", label: "filterOccupied", icon: "checkCircle" },
-                            { key: "vacant", label: "filterVacant", icon: "circle" }
-                        ]
-                        delegate: Rectangle {
-                            id: chip
-                            required property var modelData
-                            readonly property bool selected: screenState.statusFilter === modelData.key // qmllint disable unqualified
-                            objectName: "statusChip_" + modelData.key
-                            implicitWidth: chipContent.implicitWidth + 24
-                            implicitHeight: 36
-                            radius: 18
-                            color: selected ? AppTheme.accentAmber : Theme.current.colorScheme.surface
-                            border.color: selected ? AppTheme.accentAmber : Theme.current.border
-                            border.width: selected ? 2 : 1
-                            Row {
-                                id: chipContent
-                                anchors.centerIn: parent
-                                spacing: 6
-                                PropertyIcon {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    name: chip.modelData.icon
-                                    size: 16
-                                    color: chip.selected ? Theme.current.onAccent : Theme.current.text
-                                }
-                                AppText {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: page.tr(chip.modelData.label) // qmllint disable unqualified
-                                    color: chip.selected ? Theme.current.onAccent : Theme.current.text
-                                    font.weight: chip.selected ? Font.Bold : Font.Normal
-                                }
-                            }
-                            TapHandler { onTapped: screenState.statusFilter = chip.modelData.key } // qmllint disable unqualified
+                Rectangle {
+                    id: typeButton
+                    objectName: "typeButton"
+                    readonly property bool selected: screenState.typeFilter !== "all"
+                    implicitWidth: typeButtonContent.implicitWidth + 24
+                    implicitHeight: 36
+                    radius: 18
+                    color: selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.15) : Theme.current.colorScheme.surface
+                    border.color: selected ? AppTheme.accentAmber : Theme.current.border
+                    border.width: selected ? 2 : 1
+                    Row {
+                        id: typeButtonContent
+                        anchors.centerIn: parent
+                        spacing: 6
+                        PropertyIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: typeButton.selected ? screenState.typeFilter : "category"
+                            size: 16
+                            color: typeButton.selected ? AppTheme.accentAmber : Theme.current.text
+                        }
+                        AppText {
+                            objectName: "typeButtonLabel"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: screenState.typeFilterLabel
+                            color: typeButton.selected ? AppTheme.accentAmber : Theme.current.text
+                            font.weight: typeButton.selected ? Font.Bold : Font.Normal
+                        }
+                        PropertyIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !typeButton.selected
+                            name: "dropDown"
+                            size: 16
                         }
                     }
-
-                    Rectangle {
-                        id: typeButton
-                        objectName: "typeButton"
-                        readonly property bool selected: screenState.typeFilter !== "all"
-                        implicitWidth: typeButtonContent.implicitWidth + 24
-                        implicitHeight: 36
-                        radius: 18
-                        color: selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.15) : Theme.current.colorScheme.surface
-                        border.color: selected ? AppTheme.accentAmber : Theme.current.border
-                        border.width: selected ? 2 : 1
-                        Row {
-                            id: typeButtonContent
-                            anchors.centerIn: parent
-                            spacing: 6
-                            PropertyIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: typeButton.selected ? screenState.typeFilter : "category"
-                                size: 16
-                                color: typeButton.selected ? AppTheme.accentAmber : Theme.current.text
-                            }
-                            AppText {
-                                objectName: "typeButtonLabel"
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: screenState.typeFilterLabel
-                                color: typeButton.selected ? AppTheme.accentAmber : Theme.current.text
-                                font.weight: typeButton.selected ? Font.Bold : Font.Normal
-                            }
-                            PropertyIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: !typeButton.selected
-                                name: "dropDown"
-                                size: 16
-                            }
-                        }
-                        TapHandler { onTapped: typeSheet.open() }
-                    }
+                    TapHandler { onTapped: typeSheet.open() }
                 }
             }
 
