@@ -12,8 +12,8 @@ Item {
     property DashboardPageState dashboard: null
 
     readonly property bool hasContract: alert.contractId !== ""
-    // The kind's colour, deepened so that white text keeps its contrast.
-    readonly property color tone: Qt.darker(alert.color, 1.4)
+    // The kind's colour, deepened so that the ink on it keeps its contrast.
+    readonly property color tone: AppTheme.deepTone(alert.color)
 
     Rectangle {
         objectName: "alertCardBody"
@@ -41,14 +41,14 @@ Item {
                     implicitWidth: 28
                     implicitHeight: 28
                     radius: 8
-                    color: AppTheme.withOpacity("white", 0.2)
-                    AppIcon { anchors.centerIn: parent; name: card.alert.icon; color: "white"; size: 18 }
+                    color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.2)
+                    AppIcon { anchors.centerIn: parent; name: card.alert.icon; color: AppTheme.inkOnFill; size: 18 }
                 }
                 AppText {
                     objectName: "alertStatus"
                     Layout.fillWidth: true
                     text: card.alert.statusText
-                    color: "white"
+                    color: AppTheme.inkOnFill
                     font.weight: Font.DemiBold
                     wrapMode: Text.NoWrap
                     elide: Text.ElideRight
@@ -59,7 +59,7 @@ Item {
                 Layout.fillWidth: true
                 text: card.alert.tenantName
                 family: AppTheme.headingFamily
-                color: "white"
+                color: AppTheme.inkOnFill
                 font.pixelSize: 18
                 font.weight: Font.Bold
                 wrapMode: Text.NoWrap
@@ -68,7 +68,7 @@ Item {
             AppText {
                 Layout.fillWidth: true
                 text: card.alert.propertyTitle
-                color: "white"
+                color: AppTheme.inkOnFill
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
             }
@@ -77,7 +77,7 @@ Item {
                 Layout.fillWidth: true
                 visible: card.alert.propertyAddress !== ""
                 text: card.alert.propertyAddress
-                color: "white"
+                color: AppTheme.inkOnFill
                 font.pixelSize: 11
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
@@ -87,11 +87,11 @@ Item {
                 Layout.fillWidth: true
                 ColumnLayout {
                     spacing: 0
-                    AppText { text: Texts.t("DashboardTranslations", card.language, "amount"); color: "white"; font.pixelSize: 11 }
+                    AppText { text: Texts.t("DashboardTranslations", card.language, "amount"); color: AppTheme.inkOnFill; font.pixelSize: 11 }
                     AppText {
                         objectName: "alertAmount"
                         text: card.alert.amountText
-                        color: "white"
+                        color: AppTheme.inkOnFill
                         font.weight: Font.Bold
                         wrapMode: Text.NoWrap
                     }
@@ -102,19 +102,19 @@ Item {
                     AppText {
                         Layout.alignment: Qt.AlignRight
                         text: Texts.t("DashboardTranslations", card.language, "dueDate")
-                        color: "white"
+                        color: AppTheme.inkOnFill
                         font.pixelSize: 11
                     }
                     AppText {
                         objectName: "alertDueDate"
                         Layout.alignment: Qt.AlignRight
                         text: card.alert.dueDateText
-                        color: "white"
+                        color: AppTheme.inkOnFill
                         font.weight: Font.Bold
                         wrapMode: Text.NoWrap
                     }
                 }
-                AppIcon { visible: card.hasContract; name: "chevron_right"; color: "white"; size: 20 }
+                AppIcon { visible: card.hasContract; name: "chevron_right"; color: AppTheme.inkOnFill; size: 20 }
             }
             Button {
                 objectName: "alertPay"
@@ -122,7 +122,7 @@ Item {
                 visible: card.hasContract
                 flat: true
                 font.capitalization: Font.MixedCase
-                background: Rectangle { radius: 12; color: AppTheme.withOpacity("white", 0.95) }
+                background: Rectangle { radius: 12; color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.95) }
                 contentItem: RowLayout {
                     spacing: 6
                     Item { Layout.fillWidth: true }

@@ -49,14 +49,14 @@ Item {
         implicitHeight: 44
         background: Rectangle {
             radius: 12
-            color: AppTheme.withOpacity(page.dark ? "white" : page.blue, 0.08)
+            color: AppTheme.withOpacity(Theme.current.brandInk, 0.08)
         }
         contentItem: Item {
             AppIcon {
                 anchors.centerIn: parent
                 visible: !barButton.spinning
                 name: barButton.iconName
-                color: page.dark ? "white" : page.blue
+                color: Theme.current.brandInk
                 size: 22
             }
             BusyIndicator {
@@ -314,7 +314,7 @@ Item {
                             anchors.leftMargin: 12
                             anchors.rightMargin: 12
                             spacing: 8
-                            AppIcon { name: tile.modelData.icon; color: page.dark ? Qt.lighter(tile.modelData.color, 1.6) : tile.modelData.color; size: 22 }
+                            AppIcon { name: tile.modelData.icon; color: AppTheme.iconOnTint(tile.modelData.color, page.dark); size: 22 }
                             AppText {
                                 Layout.fillWidth: true
                                 text: page.tr(tile.modelData.key)
@@ -498,7 +498,7 @@ Item {
                         background: Rectangle { radius: 12; color: AppTheme.deepRed }
                         contentItem: AppText {
                             text: page.tr("viewDetails")
-                            color: "white"
+                            color: AppTheme.inkOnFill
                             font.weight: Font.Bold
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.NoWrap

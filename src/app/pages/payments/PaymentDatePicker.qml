@@ -110,7 +110,7 @@ AppDialog {
                     text: String(yearCell.modelData)
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: yearCell.modelData === picker.shownYear ? "white" : Theme.current.text
+                    color: yearCell.modelData === picker.shownYear ? AppTheme.inkOnFill : Theme.current.text
                 }
                 onClicked: {
                     picker.showMonth(yearCell.modelData, picker.shownMonth)
@@ -154,7 +154,7 @@ AppDialog {
                         text: dayCell.modelData.day > 0 ? String(dayCell.modelData.day) : ""
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: dayCell.chosen ? "white" : Theme.current.text
+                        color: dayCell.chosen ? AppTheme.inkOnFill : Theme.current.text
                         opacity: dayCell.enabled ? 1 : 0.38
                     }
                     onClicked: {

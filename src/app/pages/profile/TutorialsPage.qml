@@ -148,7 +148,7 @@ Item {
                             anchors.centerIn: parent
                             text: card.modelData.duration
                             textStyle: "labelMedium"
-                            color: "white"
+                            color: AppTheme.inkOnFill
                             wrapMode: Text.NoWrap
                         }
                     }

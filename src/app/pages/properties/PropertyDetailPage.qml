@@ -38,7 +38,7 @@ Item {
             ToolButton {
                 objectName: "editPropertyButton"
                 visible: page.shown
-                contentItem: PropertyIcon { name: "edit"; color: "white" }
+                contentItem: PropertyIcon { name: "edit"; color: AppTheme.inkOnFill }
                 onClicked: screenState.editProperty()
             }
             ToolButton {

@@ -426,7 +426,7 @@ Item {
                 contentItem: Text {
                     text: resetButton.text
                     font: resetButton.font
-                    color: "white"
+                    color: AppTheme.inkOnFill
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
