@@ -14,7 +14,7 @@ Item {
     signal tapped()
 
     // Faded enough to tell from the selected tab, not so far that the label stops reading.
-    readonly property color idleColor: AppTheme.withOpacity(dark ? "white" : AppTheme.primaryBlue, dark ? 0.5 : 0.8)
+    readonly property color idleColor: AppTheme.withOpacity(Theme.current.brandInk, dark ? 0.5 : 0.8)
     objectName: "homeBarItem_" + key
     Layout.fillWidth: true
     Layout.fillHeight: true

@@ -63,7 +63,7 @@ Page {
             height: 10
             gradient: Gradient {
                 GradientStop { position: 0.0; color: "transparent" }
-                GradientStop { position: 1.0; color: AppTheme.withOpacity("black", page.dark ? 0.3 : 0.08) }
+                GradientStop { position: 1.0; color: Theme.current.shadow }
             }
         }
 

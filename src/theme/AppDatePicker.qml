@@ -94,7 +94,7 @@ AppDialog {
                     text: String(yearCell.modelData)
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: yearCell.shown ? "white" : Theme.current.text
+                    color: yearCell.shown ? AppTheme.inkOnFill : Theme.current.text
                 }
                 onClicked: {
                     picker.calendar.showYear(yearCell.modelData)
@@ -139,7 +139,7 @@ AppDialog {
                         text: dayCell.day > 0 ? String(dayCell.day) : ""
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: dayCell.chosen ? "white" : Theme.current.text
+                        color: dayCell.chosen ? AppTheme.inkOnFill : Theme.current.text
                         opacity: dayCell.enabled ? 1 : 0.38
                     }
                     onClicked: {

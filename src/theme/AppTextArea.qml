@@ -3,12 +3,16 @@ import QtQuick.Controls
 import Zelvo512
 
 // A multi-line input in the input fields' look: surface fill, thin border, a primary-blue border
-// 2 wide while it has the focus. Tab and Shift+Tab move to the next and previous field instead of
+// 2 wide while it has the focus, the text inset from the border. Tab and Shift+Tab move to the next and previous field instead of
 // typing a tab, so that Tab walks a form.
 TextArea {
     id: area
     readonly property inputTheme look: Theme.current.input
 
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 12
+    bottomPadding: 12
     color: Theme.current.text
     placeholderTextColor: Theme.current.secondaryText
     wrapMode: TextEdit.Wrap

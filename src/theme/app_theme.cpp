@@ -74,6 +74,8 @@ ThemeData buildTheme(const Brightness &b)
     t.secondaryText = b.secondaryText;
     t.primaryText = b.dark ? QColor::fromRgba(AppTheme::darkPrimaryText) : primary;
     t.scrim = QColor(0, 0, 0, b.dark ? 153 : 82);
+    t.shadow = AppTheme::withOpacity(Qt::black, b.dark ? 0.3 : 0.08);
+    t.brandInk = b.dark ? QColor(Qt::white) : primary;
     t.onAccent = QColor::fromRgba(AppTheme::onAccentBlue);
     t.accentText = AppTheme::ink(AppTheme::accentAmberColor(), b.dark);
     t.errorText = AppTheme::ink(AppTheme::errorRedColor(), b.dark);

@@ -201,6 +201,11 @@ struct ThemeData {
     Q_PROPERTY(QColor warningText MEMBER warningText)
     // The dimming behind modal dialogs and sheets: always darker than the screen.
     Q_PROPERTY(QColor scrim MEMBER scrim)
+    // The soft shadow a bar casts on what lies under it.
+    Q_PROPERTY(QColor shadow MEMBER shadow)
+    // The screens' own ink for headings, the home bar, the welcome steps and the faint washes of the
+    // charts and buttons: the primary blue when light, white when dark.
+    Q_PROPERTY(QColor brandInk MEMBER brandInk)
     Q_PROPERTY(StatusInks status MEMBER status)
     // The far end of the sign-in screens' backdrop gradient (it starts at the scaffold colour), and
     // of the welcome wizard's.
@@ -221,7 +226,7 @@ public:
     bool operator==(const ThemeData &) const = default;
     bool dark = false;
     ColorScheme colorScheme;
-    QColor scaffoldBackground, border, text, secondaryText, primaryText, scrim;
+    QColor scaffoldBackground, border, text, secondaryText, primaryText, scrim, shadow, brandInk;
     QColor onAccent, accentText, errorText, successText, warningText;
     StatusInks status;
     QColor backdropEnd, welcomeBackdropEnd, amberWash, blueWash;
@@ -257,6 +262,12 @@ class AppTheme : public QObject {
     // Text and icons on the accent amber in the chips, badges and bubbles that are filled with it.
     Q_PROPERTY(QColor inkOnAmber READ inkOnAmberColor CONSTANT)
     Q_PROPERTY(QColor mutedInkOnAmber READ mutedInkOnAmberColor CONSTANT)
+    // Text and icons on a filled colour: a status hue, the primary blue, a deepened card, a shade.
+    Q_PROPERTY(QColor inkOnFill READ inkOnFillColor CONSTANT)
+    // The ended leases' cards: the indigo deepened so that the ink on it keeps its contrast.
+    Q_PROPERTY(QColor deepIndigo READ deepIndigoColor CONSTANT)
+    // The warning that a property is let already: its box, border and icon.
+    Q_PROPERTY(QColor cautionOrange READ cautionOrangeColor CONSTANT)
     // The shade over a picture (a video's thumbnail) and behind a caption laid on it.
     Q_PROPERTY(QColor pictureShade READ pictureShadeColor CONSTANT)
     Q_PROPERTY(QColor captionShade READ captionShadeColor CONSTANT)
@@ -296,6 +307,8 @@ public:
     static constexpr QRgb indigo = 0xFF5C6BC0;
     static constexpr QRgb inkOnAmber = 0xFF1A1A1A;
     static constexpr QRgb mutedInkOnAmber = 0xFF3D3D3D;
+    static constexpr QRgb inkOnFill = 0xFFFFFFFF;
+    static constexpr QRgb cautionOrange = 0xFFFFA500;
 
     // WCAG contrast ratio of two opaque colours, from 1 to 21.
     static double contrast(const QColor &a, const QColor &b);
@@ -309,6 +322,13 @@ public:
     // A status ink by the name the records give it ("red", "orange", "green", "blue", "grey",
     // "amber"); any other name is the theme's text colour.
     Q_INVOKABLE static QColor inkOf(const QString &name, bool dark);
+
+    // A hue deepened as the fill under the ink on filled colours (the payment alerts' cards, the
+    // tenant summary's header).
+    Q_INVOKABLE static QColor deepTone(const QColor &hue) { return hue.darker(140); }
+
+    // A hue as an icon on a faint fill of itself: as it is when light, lightened when dark.
+    Q_INVOKABLE static QColor iconOnTint(const QColor &hue, bool dark) { return dark ? hue.lighter(160) : hue; }
 
     // Every text style of the themes is Inter; screens set body texts, labels and buttons in Outfit
     // and titles, headings and large figures in Space Grotesk.
@@ -346,6 +366,9 @@ public:
     static QColor indigoColor() { return QColor::fromRgba(indigo); }
     static QColor inkOnAmberColor() { return QColor::fromRgba(inkOnAmber); }
     static QColor mutedInkOnAmberColor() { return QColor::fromRgba(mutedInkOnAmber); }
+    static QColor inkOnFillColor() { return QColor::fromRgba(inkOnFill); }
+    static QColor deepIndigoColor() { return indigoColor().darker(135); }
+    static QColor cautionOrangeColor() { return QColor::fromRgba(cautionOrange); }
     static QColor pictureShadeColor() { return QColor(0, 0, 0, 0x59); }
     static QColor captionShadeColor() { return QColor(0, 0, 0, 0xCC); }
 };

@@ -59,12 +59,16 @@ private slots:
         QTest::addColumn<QColor>("appBarBackground");
         QTest::addColumn<QColor>("appBarForeground");
         QTest::addColumn<QColor>("inputBorder");
+        QTest::addColumn<QColor>("brandInk");
+        QTest::addColumn<double>("shadowOpacity");
         QTest::newRow("light") << false << argb(0xFFF0F5FF) << argb(0xFFE8F0FE) << argb(0xFF1A1A1A)
                                << QColor(Qt::white) << QColor(Qt::black) << argb(0xFFF0F5FF)
-                               << argb(0xFF004AAD) << argb(0xFFF0F5FF) << argb(0xFFB8D4F0);
+                               << argb(0xFF004AAD) << argb(0xFFF0F5FF) << argb(0xFFB8D4F0)
+                               << argb(0xFF004AAD) << 0.08;
         QTest::newRow("dark") << true << QColor(Qt::white) << argb(0xFF1E1E1E) << QColor(Qt::white)
                               << argb(0xFF121212) << QColor(Qt::white) << argb(0xFF121212)
-                              << argb(0xFF1E1E1E) << QColor(Qt::white) << argb(0xFF2D2D2D);
+                              << argb(0xFF1E1E1E) << QColor(Qt::white) << argb(0xFF2D2D2D)
+                              << QColor(Qt::white) << 0.3;
     }
     void colourSchemes()
     {
@@ -91,6 +95,10 @@ private slots:
         QTEST(t.input.enabledBorderColor, "inputBorder");
         QTEST(t.checkbox.checkColor, "onPrimary");
         QCOMPARE(t.checkbox.checkedFill, argb(0xFF004AAD));
+        QTEST(t.brandInk, "brandInk");
+        QFETCH(double, shadowOpacity);
+        QCOMPARE(t.shadow.rgb(), QColor(Qt::black).rgb());
+        QVERIFY(qAbs(t.shadow.alphaF() - shadowOpacity) < 1e-3);
     }
 
     void componentShapesAreTheSameInBothThemes()
@@ -178,6 +186,15 @@ private slots:
                 {"danger ink on screen", {t.status.danger, t.scaffoldBackground}},
                 {"danger ink on surface", {t.status.danger, t.colorScheme.surface}},
                 {"deep orange ink on surface", {t.status.deepOrange, t.colorScheme.surface}},
+                {"brand ink on screen", {t.brandInk, t.scaffoldBackground}},
+                {"brand ink on surface", {t.brandInk, t.colorScheme.surface}},
+                {"ink on the primary blue", {AppTheme::inkOnFillColor(), AppTheme::primaryBlueColor()}},
+                {"ink on late red", {AppTheme::inkOnFillColor(), AppTheme::lateRedColor()}},
+                {"ink on deep red", {AppTheme::inkOnFillColor(), AppTheme::deepRedColor()}},
+                {"ink on a late alert", {AppTheme::inkOnFillColor(), AppTheme::deepTone(AppTheme::lateRedColor())}},
+                {"ink on a pending alert", {AppTheme::inkOnFillColor(), AppTheme::deepTone(AppTheme::pendingOrangeColor())}},
+                {"ink on the deep primary blue", {AppTheme::inkOnFillColor(), AppTheme::deepTone(AppTheme::primaryBlueColor())}},
+                {"ink on an ended lease", {AppTheme::inkOnFillColor(), AppTheme::deepIndigoColor()}},
             };
             for (const auto &[name, colours] : pairs)
                 QTest::newRow(theme + name) << colours.first << colours.second;
@@ -210,6 +227,7 @@ private slots:
                 {"console blue", argb(0xFF2196F3), AppTheme::ink(argb(0xFF2196F3), t.dark)},
                 {"console green", argb(0xFF4CAF50), AppTheme::ink(argb(0xFF4CAF50), t.dark)},
                 {"vacant orange", argb(0xFFFF9800), AppTheme::ink(argb(0xFFFF9800), t.dark)},
+                {"caution orange", AppTheme::cautionOrangeColor(), AppTheme::ink(AppTheme::cautionOrangeColor(), t.dark)},
             };
             for (const auto &[name, hue, shown] : hues)
                 QTest::newRow(theme + name) << t.dark << hue << shown;
@@ -511,6 +529,19 @@ private slots:
             ViewHarness::click(bar->findChild<QQuickItem *>(QStringLiteral("appBarBack")));
             QCOMPARE(back.count(), 1);
         }
+    }
+
+    // A multi-line input sets its text in from its border as a one-line field does.
+    void textAreaInsetsItsTextAsTheFieldDoes()
+    {
+        ViewHarness harness;
+        const auto area = underThemedRoot(harness, QStringLiteral("AppTextArea { placeholderText: \"Notes\" }"));
+        const auto field = underThemedRoot(harness, QStringLiteral("AppTextField { placeholderText: \"Notes\" }"));
+        QVERIFY(area && field);
+        QCOMPARE(area->property("leftPadding").toReal(), field->property("leftPadding").toReal());
+        QCOMPARE(area->property("rightPadding").toReal(), field->property("rightPadding").toReal());
+        QVERIFY(area->property("topPadding").toReal() >= 12);
+        QVERIFY(area->property("bottomPadding").toReal() >= 12);
     }
 
     // A button sized by its content shows its whole label, with an icon or without.

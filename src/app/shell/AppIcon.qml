@@ -7,7 +7,7 @@ Item {
     id: icon
     property string name: ""
     property bool filled: true
-    property color color: "black"
+    property color color: Theme.current.text
     property real size: 24
 
     implicitWidth: size

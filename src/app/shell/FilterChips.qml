@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Zelvo512
 
-// One row of filter chips that scrolls sideways; the selected chip is filled in amber with a blue
-// check mark. A tap chooses a chip (the selected one too); a chip cannot be deselected.
+// One row of filter chips that scrolls sideways (or wraps onto further lines); the selected chip is
+// filled in amber with a blue check mark. A tap chooses a chip (the selected one too); a chip cannot
+// be deselected.
 Flickable {
     id: row
-    // Maps of "key" and "label", and an "icon" (a Material icon's name) shown before the label.
+    // Maps of "key" and "label", and an icon shown before the label: "icon", a Material icon's name,
+    // or "iconPath", SVG path data on a 24 × 24 grid.
     property var chips: []
     property string selectedKey: ""
     // Chips are named objectNamePrefix + key.
@@ -17,59 +19,103 @@ Flickable {
     property bool tabStops: false
     // Space before the first chip and after the last.
     property real sideMargin: 16
+    // The selected chip's border; the others' is 1 wide.
+    property real selectedBorderWidth: 1
+    // The selected chip tinted with the amber instead of filled with it: its label keeps the text
+    // colour and its icon turns amber; the other chips' icons are in the secondary text colour.
+    property bool tinted: false
+    // Chips that do not fit the width go on to further lines instead of scrolling.
+    property bool wraps: false
+    // Items after the last chip, in the same scrolling row.
+    default property alias trailing: chipRow.data
     signal chosen(string key)
 
-    implicitHeight: 52
-    contentWidth: chipRow.implicitWidth + 2 * sideMargin
+    implicitHeight: wraps ? chipFlow.implicitHeight : 52
+    contentWidth: wraps ? width : chipRow.implicitWidth + 2 * sideMargin
     contentHeight: height
     flickableDirection: Flickable.HorizontalFlick
     boundsBehavior: Flickable.StopAtBounds
+    interactive: !wraps
     clip: true
 
     Row {
         id: chipRow
+        visible: !row.wraps
         x: row.sideMargin
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
 
         Repeater {
-            model: row.chips
-            delegate: AbstractButton {
-                id: chip
-                required property var modelData
-                readonly property var host: row // qmllint disable unqualified
-                readonly property bool selected: modelData.key === host.selectedKey
-                objectName: host.objectNamePrefix + modelData.key
-                leftPadding: 12
-                rightPadding: 12
-                implicitWidth: implicitContentWidth + leftPadding + rightPadding
-                implicitHeight: 36
-                focusPolicy: host.tabStops ? Qt.StrongFocus : Qt.NoFocus
-                onClicked: host.chosen(modelData.key)
+            model: row.wraps ? [] : row.chips
+            delegate: chip
+        }
+    }
 
-                background: Rectangle {
-                    radius: 18
-                    color: chip.selected ? AppTheme.accentAmber : Theme.current.colorScheme.surface
-                    border.color: chip.selected ? AppTheme.accentAmber : Theme.current.border
-                    border.width: 1
+    Flow {
+        id: chipFlow
+        visible: row.wraps
+        x: row.sideMargin
+        width: row.width - 2 * row.sideMargin
+        spacing: 8
+
+        Repeater {
+            model: row.wraps ? row.chips : []
+            delegate: chip
+        }
+    }
+
+    Component {
+        id: chip
+        AbstractButton {
+            id: button
+            required property var modelData
+            readonly property var host: row // qmllint disable unqualified
+            readonly property bool selected: modelData.key === host.selectedKey
+            readonly property color ink: selected && !host.tinted ? Theme.current.onAccent : Theme.current.text
+            readonly property color iconInk: !selected ? (host.tinted ? Theme.current.secondaryText : Theme.current.text)
+                                                       : (host.tinted ? AppTheme.accentAmber : Theme.current.onAccent)
+            readonly property string fontIcon: modelData.icon ?? ""
+            readonly property string iconPath: modelData.iconPath ?? ""
+            objectName: host.objectNamePrefix + modelData.key
+            leftPadding: 12
+            rightPadding: 12
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: 36
+            focusPolicy: host.tabStops ? Qt.StrongFocus : Qt.NoFocus
+            onClicked: host.chosen(modelData.key)
+
+            background: Rectangle {
+                radius: 18
+                color: !button.selected ? Theme.current.colorScheme.surface
+                                        : button.host.tinted ? AppTheme.withOpacity(AppTheme.accentAmber, 0.25) : AppTheme.accentAmber
+                border.color: button.selected ? AppTheme.accentAmber : Theme.current.border
+                border.width: button.selected ? button.host.selectedBorderWidth : 1
+            }
+            contentItem: Row {
+                spacing: 6
+                AppIcon {
+                    objectName: "chipIcon"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: button.fontIcon !== "" || (button.iconPath === "" && button.selected && button.host.showCheck)
+                    name: button.fontIcon !== "" ? button.fontIcon : "check"
+                    size: 16
+                    color: button.iconInk
                 }
-                contentItem: Row {
-                    spacing: 6
-                    AppIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: (chip.modelData.icon ?? "") !== "" || (chip.selected && chip.host.showCheck)
-                        name: (chip.modelData.icon ?? "") !== "" ? chip.modelData.icon : "check"
-                        size: 16
-                        color: chip.selected ? Theme.current.onAccent : Theme.current.text
-                    }
-                    AppText {
-                        objectName: "chipLabel"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: chip.modelData.label
-                        wrapMode: Text.NoWrap
-                        color: chip.selected ? Theme.current.onAccent : Theme.current.text
-                        font.weight: chip.selected ? Font.Bold : Font.Normal
-                    }
+                PathIcon {
+                    objectName: "chipPathIcon"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: button.iconPath !== ""
+                    path: button.iconPath
+                    size: 16
+                    color: button.iconInk
+                }
+                AppText {
+                    objectName: "chipLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: button.modelData.label
+                    wrapMode: Text.NoWrap
+                    color: button.ink
+                    font.weight: button.selected ? Font.Bold : Font.Normal
                 }
             }
         }

@@ -37,6 +37,8 @@ QHash<int, QByteArray> RowListModel::roleNames() const
 
 void RowListModel::setRows(const QVariantList &rows)
 {
+    if (rows == m_rows)
+        return;
     const int before = int(m_rows.size());
     QSet<QString> kept;
     for (const QVariant &row : rows)
@@ -80,4 +82,5 @@ void RowListModel::setRows(const QVariantList &rows)
     }
     if (int(m_rows.size()) != before)
         emit countChanged();
+    emit rowsChanged();
 }

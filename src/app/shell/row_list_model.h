@@ -18,6 +18,8 @@ class RowListModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("Given by a screen's state")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The rows as one list, for a view that takes plain maps (the chip row).
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
 public:
     // The field roles follow FirstFieldRole in the order their names were given.
     enum Role { RowRole = Qt::UserRole + 1, KeyRole, FirstFieldRole };
@@ -46,6 +48,7 @@ public:
 
 signals:
     void countChanged();
+    void rowsChanged();
 
 private:
     QString keyOf(const QVariant &row) const { return row.toMap().value(m_keyField).toString(); }

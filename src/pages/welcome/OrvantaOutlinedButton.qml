@@ -18,7 +18,7 @@ Button {
     contentItem: Text {
         text: control.text
         font: control.font
-        color: control.dark ? "white" : AppTheme.primaryBlue
+        color: Theme.current.brandInk
         opacity: control.enabled ? 1 : 0.5
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
@@ -28,6 +28,6 @@ Button {
         radius: 16
         color: "transparent"
         border.width: 1.5
-        border.color: control.dark ? AppTheme.withOpacity("white", 0.2) : AppTheme.withOpacity(AppTheme.primaryBlue, 0.3)
+        border.color: AppTheme.withOpacity(Theme.current.brandInk, control.dark ? 0.2 : 0.3)
     }
 }

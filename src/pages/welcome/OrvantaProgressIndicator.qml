@@ -22,7 +22,7 @@ RowLayout {
             Layout.preferredHeight: 4
             radius: 2
             color: reached ? AppTheme.accentAmber
-                           : (bars.dark ? AppTheme.withOpacity("white", 0.1) : AppTheme.withOpacity(AppTheme.primaryBlue, 0.15)) // qmllint disable unqualified
+                           : AppTheme.withOpacity(Theme.current.brandInk, bars.dark ? 0.1 : 0.15) // qmllint disable unqualified
         }
     }
 }

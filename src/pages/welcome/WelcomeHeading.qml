@@ -10,7 +10,7 @@ ColumnLayout {
     property string description: ""
     property bool plain: true
     property int titleSize: 32
-    property color textColor: Theme.current.dark ? "white" : AppTheme.primaryBlue
+    property color textColor: Theme.current.brandInk
 
     Layout.fillWidth: true
     spacing: 12

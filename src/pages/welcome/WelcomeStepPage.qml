@@ -11,7 +11,7 @@ Item {
     property string entrance: "slide"
     readonly property bool dark: Theme.current.dark
     readonly property string language: LanguageNotifier.language
-    readonly property color textColor: dark ? "white" : AppTheme.primaryBlue
+    readonly property color textColor: Theme.current.brandInk
     default property alias content: column.data
 
     Flickable {

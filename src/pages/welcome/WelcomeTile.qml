@@ -9,17 +9,17 @@ Rectangle {
     property bool dark: Theme.current.dark
     // The label colour of the tile's content.
     readonly property color labelColor: selected ? (dark ? AppTheme.accentAmber : AppTheme.primaryBlue)
-                                                 : AppTheme.withOpacity(dark ? "white" : AppTheme.primaryBlue, 0.7)
+                                                 : AppTheme.withOpacity(Theme.current.brandInk, 0.7)
     default property alias content: body.data
 
     signal tapped()
 
     radius: 20
     color: selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
-                    : (dark ? AppTheme.withOpacity("white", 0.05) : AppTheme.withOpacity(AppTheme.primaryBlue, 0.05))
+                    : AppTheme.withOpacity(Theme.current.brandInk, 0.05)
     border.width: selected ? 2.5 : 1.5
     border.color: selected ? AppTheme.accentAmber
-                           : (dark ? AppTheme.withOpacity("white", 0.1) : AppTheme.withOpacity(AppTheme.primaryBlue, 0.2))
+                           : AppTheme.withOpacity(Theme.current.brandInk, dark ? 0.1 : 0.2)
 
     Behavior on color { ColorAnimation { duration: 300; easing.type: Easing.InOutCubic } }
     Behavior on border.width { NumberAnimation { duration: 300; easing.type: Easing.InOutCubic } }

@@ -54,7 +54,7 @@ Item {
             family: AppTheme.headingFamily
             font.pixelSize: 24
             font.weight: Font.Bold
-            color: page.dark ? "white" : AppTheme.primaryBlue
+            color: Theme.current.brandInk
             elide: Text.ElideRight
             wrapMode: Text.NoWrap
         }
@@ -141,7 +141,7 @@ Item {
                         width: 56
                         height: 56
                         radius: 12
-                        color: AppTheme.withOpacity("white", 0.2)
+                        color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.2)
                         AppIcon { anchors.centerIn: parent; name: "admin_panel_settings"; color: page.headerInk; size: 32 }
                     }
                     AppText {
@@ -180,8 +180,7 @@ Item {
                     required property string icon
                     required property int index
                     readonly property bool selected: index === screenState.selectedIndex
-                    readonly property color ink: selected ? page.accentInk
-                                                          : (page.dark ? "white" : AppTheme.primaryBlue)
+                    readonly property color ink: selected ? page.accentInk : Theme.current.brandInk
                     objectName: "adminMenuEntry_" + index
                     width: ListView.view.width
                     height: 52

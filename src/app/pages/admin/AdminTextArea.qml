@@ -7,8 +7,4 @@ AppTextArea {
     implicitHeight: Math.min(Math.max(contentHeight, font.pixelSize * 1.4) , font.pixelSize * 1.4 * visibleLines) + topPadding + bottomPadding
     font.family: AppTheme.bodyFamily
     font.pixelSize: 16
-    leftPadding: 16
-    rightPadding: 16
-    topPadding: 12
-    bottomPadding: 12
 }

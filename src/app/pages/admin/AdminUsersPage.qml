@@ -209,7 +209,7 @@ Item {
                                 color: AppTheme.deepBlue
                                 border.color: Theme.current.colorScheme.surface
                                 border.width: 2
-                                AppIcon { anchors.centerIn: parent; name: "admin_panel_settings"; color: "white"; size: 12 }
+                                AppIcon { anchors.centerIn: parent; name: "admin_panel_settings"; color: AppTheme.inkOnFill; size: 12 }
                             }
                         }
 

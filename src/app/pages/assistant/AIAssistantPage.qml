@@ -82,7 +82,7 @@ Item {
                     implicitWidth: 32
                     implicitHeight: 32
                     radius: 8
-                    color: AppTheme.withOpacity("white", 0.18)
+                    color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.18)
                     AppIcon {
                         anchors.centerIn: parent
                         name: "smart_toy"

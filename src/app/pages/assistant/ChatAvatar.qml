@@ -15,7 +15,7 @@ Rectangle {
     AppIcon {
         anchors.centerIn: parent
         name: avatar.isUser ? "person" : "smart_toy"
-        color: Theme.current.dark ? "white" : avatar.tint
+        color: Theme.current.dark ? Theme.current.text : avatar.tint
         size: 18
     }
 }

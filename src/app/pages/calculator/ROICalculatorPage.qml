@@ -62,7 +62,7 @@ Item {
         id: projectionRow
         property string label: ""
         property string value: ""
-        property color tint: "grey"
+        required property color tint
         property color textTint: tint
         property string valueObjectName: ""
         Layout.fillWidth: true

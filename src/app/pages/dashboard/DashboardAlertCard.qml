@@ -21,8 +21,8 @@ Item {
     property DashboardPageState dashboard: null
 
     readonly property bool hasContract: contractId !== ""
-    // The kind's colour, deepened so that white text keeps its contrast.
-    readonly property color tone: Qt.darker(markColor, 1.4)
+    // The kind's colour, deepened so that the ink on it keeps its contrast.
+    readonly property color tone: AppTheme.deepTone(markColor)
 
     Rectangle {
         objectName: "alertCardBody"
@@ -50,14 +50,14 @@ Item {
                     implicitWidth: 28
                     implicitHeight: 28
                     radius: 8
-                    color: AppTheme.withOpacity("white", 0.2)
-                    AppIcon { anchors.centerIn: parent; name: card.icon; color: "white"; size: 18 }
+                    color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.2)
+                    AppIcon { anchors.centerIn: parent; name: card.icon; color: AppTheme.inkOnFill; size: 18 }
                 }
                 AppText {
                     objectName: "alertStatus"
                     Layout.fillWidth: true
                     text: card.statusText
-                    color: "white"
+                    color: AppTheme.inkOnFill
                     font.weight: Font.DemiBold
                     wrapMode: Text.NoWrap
                     elide: Text.ElideRight
@@ -68,7 +68,7 @@ Item {
                 Layout.fillWidth: true
                 text: card.tenantName
                 family: AppTheme.headingFamily
-                color: "white"
+                color: AppTheme.inkOnFill
                 font.pixelSize: 18
                 font.weight: Font.Bold
                 wrapMode: Text.NoWrap
@@ -77,7 +77,7 @@ Item {
             AppText {
                 Layout.fillWidth: true
                 text: card.propertyTitle
-                color: "white"
+                color: AppTheme.inkOnFill
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
             }
@@ -86,7 +86,7 @@ Item {
                 Layout.fillWidth: true
                 visible: card.propertyAddress !== ""
                 text: card.propertyAddress
-                color: "white"
+                color: AppTheme.inkOnFill
                 font.pixelSize: 11
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
@@ -96,11 +96,11 @@ Item {
                 Layout.fillWidth: true
                 ColumnLayout {
                     spacing: 0
-                    AppText { text: Texts.t("DashboardTranslations", card.language, "amount"); color: "white"; font.pixelSize: 11 }
+                    AppText { text: Texts.t("DashboardTranslations", card.language, "amount"); color: AppTheme.inkOnFill; font.pixelSize: 11 }
                     AppText {
                         objectName: "alertAmount"
                         text: card.amountText
-                        color: "white"
+                        color: AppTheme.inkOnFill
                         font.weight: Font.Bold
                         wrapMode: Text.NoWrap
                     }
@@ -111,19 +111,19 @@ Item {
                     AppText {
                         Layout.alignment: Qt.AlignRight
                         text: Texts.t("DashboardTranslations", card.language, "dueDate")
-                        color: "white"
+                        color: AppTheme.inkOnFill
                         font.pixelSize: 11
                     }
                     AppText {
                         objectName: "alertDueDate"
                         Layout.alignment: Qt.AlignRight
                         text: card.dueDateText
-                        color: "white"
+                        color: AppTheme.inkOnFill
                         font.weight: Font.Bold
                         wrapMode: Text.NoWrap
                     }
                 }
-                AppIcon { visible: card.hasContract; name: "chevron_right"; color: "white"; size: 20 }
+                AppIcon { visible: card.hasContract; name: "chevron_right"; color: AppTheme.inkOnFill; size: 20 }
             }
             Button {
                 objectName: "alertPay"
@@ -131,7 +131,7 @@ Item {
                 visible: card.hasContract
                 flat: true
                 font.capitalization: Font.MixedCase
-                background: Rectangle { radius: 12; color: AppTheme.withOpacity("white", 0.95) }
+                background: Rectangle { radius: 12; color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.95) }
                 contentItem: RowLayout {
                     spacing: 6
                     Item { Layout.fillWidth: true }

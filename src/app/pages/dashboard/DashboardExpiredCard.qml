@@ -14,8 +14,7 @@ Item {
     property string language: "fr"
     property DashboardPageState dashboard: null
     readonly property color indigo: AppTheme.indigo
-    // Indigo deepened so that white text keeps its contrast.
-    readonly property color tone: Qt.darker(indigo, 1.35)
+    readonly property color tone: AppTheme.deepIndigo
 
     Rectangle {
         anchors.fill: parent
@@ -47,13 +46,13 @@ Item {
                     implicitWidth: 26
                     implicitHeight: 26
                     radius: 8
-                    color: AppTheme.withOpacity("white", 0.2)
-                    AppIcon { anchors.centerIn: parent; name: "event_busy"; color: "white"; size: 16 }
+                    color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.2)
+                    AppIcon { anchors.centerIn: parent; name: "event_busy"; color: AppTheme.inkOnFill; size: 16 }
                 }
                 AppText {
                     Layout.fillWidth: true
                     text: Texts.t("DashboardTranslations", card.language, "expiredContracts")
-                    color: "white"
+                    color: AppTheme.inkOnFill
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.2
@@ -66,7 +65,7 @@ Item {
                 Layout.fillWidth: true
                 text: card.tenantName
                 family: AppTheme.headingFamily
-                color: "white"
+                color: AppTheme.inkOnFill
                 font.pixelSize: 15
                 font.weight: Font.Bold
                 wrapMode: Text.NoWrap
@@ -76,7 +75,7 @@ Item {
                 objectName: "expiredProperty"
                 Layout.fillWidth: true
                 text: card.propertyTitle
-                color: "white"
+                color: AppTheme.inkOnFill
                 font.pixelSize: 11
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
@@ -88,12 +87,12 @@ Item {
                     spacing: 0
                     AppText {
                         text: Texts.t("DashboardTranslations", card.language, "amount")
-                        color: "white"
+                        color: AppTheme.inkOnFill
                         font.pixelSize: 9
                     }
                     AppText {
                         text: card.amountText
-                        color: "white"
+                        color: AppTheme.inkOnFill
                         font.pixelSize: 13
                         font.weight: Font.Bold
                         wrapMode: Text.NoWrap
@@ -103,18 +102,18 @@ Item {
                 AppText {
                     visible: card.expiresText !== ""
                     text: card.expiresText
-                    color: "white"
+                    color: AppTheme.inkOnFill
                     font.pixelSize: 9
                     wrapMode: Text.NoWrap
                 }
-                AppIcon { name: "chevron_right"; color: "white"; size: 18 }
+                AppIcon { name: "chevron_right"; color: AppTheme.inkOnFill; size: 18 }
             }
             Button {
                 objectName: "expiredRenew"
                 Layout.fillWidth: true
                 flat: true
                 font.capitalization: Font.MixedCase
-                background: Rectangle { radius: 12; color: AppTheme.withOpacity("white", 0.95) }
+                background: Rectangle { radius: 12; color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.95) }
                 contentItem: RowLayout {
                     spacing: 6
                     Item { Layout.fillWidth: true }

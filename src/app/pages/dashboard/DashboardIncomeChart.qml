@@ -30,7 +30,7 @@ Rectangle {
         Layout.preferredWidth: 1
         implicitHeight: statColumn.implicitHeight + 16
         radius: 12
-        color: AppTheme.withOpacity(chartCard.dark ? "white" : chartCard.blue, 0.08)
+        color: AppTheme.withOpacity(Theme.current.brandInk, 0.08)
         ColumnLayout {
             id: statColumn
             anchors.fill: parent
@@ -105,7 +105,7 @@ Rectangle {
                         implicitHeight: chipText.implicitHeight + 4
                         radius: 6
                         color: column.isMax ? chartCard.amber
-                                            : AppTheme.withOpacity(chartCard.dark ? "white" : chartCard.blue, 0.1)
+                                            : AppTheme.withOpacity(Theme.current.brandInk, 0.1)
                         AppText {
                             id: chipText
                             anchors.centerIn: parent
@@ -116,7 +116,7 @@ Rectangle {
                             lineHeightMode: Text.ProportionalHeight
                             lineHeight: 1
                             // Dark text on amber keeps its contrast where white would not.
-                            color: column.isMax ? AppTheme.inkOnAmber : (chartCard.dark ? "white" : chartCard.blue)
+                            color: column.isMax ? AppTheme.inkOnAmber : (Theme.current.brandInk)
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.NoWrap
                             elide: Text.ElideRight
@@ -143,13 +143,13 @@ Rectangle {
                                     position: 0.0
                                     color: column.kind === "max" ? chartCard.amber
                                          : column.kind === "positive" ? AppTheme.withOpacity(chartCard.amber, 0.7)
-                                         : AppTheme.withOpacity(chartCard.dark ? "white" : chartCard.blue, 0.2)
+                                         : AppTheme.withOpacity(Theme.current.brandInk, 0.2)
                                 }
                                 GradientStop {
                                     position: 1.0
                                     color: column.kind === "max" ? AppTheme.withOpacity(chartCard.amber, 0.8)
                                          : column.kind === "positive" ? AppTheme.withOpacity(chartCard.amber, 0.5)
-                                         : AppTheme.withOpacity(chartCard.dark ? "white" : chartCard.blue, 0.2)
+                                         : AppTheme.withOpacity(Theme.current.brandInk, 0.2)
                                 }
                             }
                         }
@@ -175,7 +175,7 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: explanation.implicitHeight + 24
             radius: 12
-            color: AppTheme.withOpacity(chartCard.dark ? "white" : chartCard.blue, 0.06)
+            color: AppTheme.withOpacity(Theme.current.brandInk, 0.06)
             RowLayout {
                 anchors.fill: parent
                 anchors.margins: 12

@@ -49,14 +49,14 @@ Item {
         implicitHeight: 44
         background: Rectangle {
             radius: 12
-            color: AppTheme.withOpacity(page.dark ? "white" : page.blue, 0.08)
+            color: AppTheme.withOpacity(Theme.current.brandInk, 0.08)
         }
         contentItem: Item {
             AppIcon {
                 anchors.centerIn: parent
                 visible: !barButton.spinning
                 name: barButton.iconName
-                color: page.dark ? "white" : page.blue
+                color: Theme.current.brandInk
                 size: 22
             }
             BusyIndicator {
@@ -319,7 +319,7 @@ Item {
                             anchors.leftMargin: 12
                             anchors.rightMargin: 12
                             spacing: 8
-                            AppIcon { name: tile.icon; color: page.dark ? Qt.lighter(tile.hue, 1.6) : tile.hue; size: 22 }
+                            AppIcon { name: tile.icon; color: AppTheme.iconOnTint(tile.hue, page.dark); size: 22 }
                             AppText {
                                 Layout.fillWidth: true
                                 text: page.tr(tile.key)
@@ -510,7 +510,7 @@ Item {
                         background: Rectangle { radius: 12; color: AppTheme.deepRed }
                         contentItem: AppText {
                             text: page.tr("viewDetails")
-                            color: "white"
+                            color: AppTheme.inkOnFill
                             font.weight: Font.Bold
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.NoWrap

@@ -23,7 +23,7 @@ AppScaffold {
     function statusColor(kind, mutedOpacity) {
         if (kind === "paid") return Theme.current.successText
         if (kind === "overdue") return Theme.current.errorText
-        if (kind === "muted") return AppTheme.withOpacity(Theme.current.dark ? "white" : AppTheme.primaryBlue, mutedOpacity)
+        if (kind === "muted") return AppTheme.withOpacity(Theme.current.brandInk, mutedOpacity)
         return Theme.current.warningText
     }
     readonly property color errorRed: Theme.current.colorScheme.error

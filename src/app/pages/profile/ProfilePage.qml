@@ -160,13 +160,13 @@ AppScaffold {
                                     spacing: 4
                                     AppIcon {
                                         name: "check"
-                                        color: "white"
+                                        color: AppTheme.inkOnFill
                                         size: 14
                                     }
                                     AppText {
                                         text: page.tr("verified")
                                         textStyle: "labelMedium"
-                                        color: "white"
+                                        color: AppTheme.inkOnFill
                                         wrapMode: Text.NoWrap
                                     }
                                 }

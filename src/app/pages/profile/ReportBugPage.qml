@@ -36,45 +36,15 @@ Item {
                 family: AppTheme.bodyFamily
                 font.weight: Font.DemiBold
             }
-            Flow {
+            FilterChips {
                 Layout.fillWidth: true
-                spacing: 8
-                Repeater {
-                    model: screenState.categories
-                    delegate: Button {
-                        id: chip
-                        required property string key
-                        required property string label
-                        readonly property bool selected: key === screenState.category
-                        objectName: "reportBugCategory_" + key
-                        flat: true
-                        font.family: AppTheme.bodyFamily
-                        font.capitalization: Font.MixedCase
-                        onClicked: screenState.category = key
-                        contentItem: RowLayout {
-                            spacing: 6
-                            AppIcon {
-                                visible: chip.selected
-                                name: "check"
-                                color: AppTheme.inkOnAmber
-                                size: 16
-                            }
-                            AppText {
-                                text: chip.label
-                                textStyle: "labelLarge"
-                                family: AppTheme.bodyFamily
-                                color: chip.selected ? AppTheme.inkOnAmber : Theme.current.text
-                                wrapMode: Text.NoWrap
-                            }
-                        }
-                        background: Rectangle {
-                            implicitHeight: 36
-                            radius: 18
-                            color: chip.selected ? AppTheme.accentAmber : Theme.current.colorScheme.surface
-                            border.color: chip.selected ? AppTheme.accentAmber : Theme.current.border
-                        }
-                    }
-                }
+                sideMargin: 0
+                wraps: true
+                tabStops: true
+                objectNamePrefix: "reportBugCategory_"
+                chips: screenState.categories.rows
+                selectedKey: screenState.category
+                onChosen: key => screenState.category = key
             }
         }
 

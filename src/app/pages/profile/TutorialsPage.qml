@@ -139,7 +139,7 @@ AppScaffold {
                             anchors.centerIn: parent
                             text: card.duration
                             textStyle: "labelMedium"
-                            color: "white"
+                            color: AppTheme.inkOnFill
                             wrapMode: Text.NoWrap
                         }
                     }

@@ -308,7 +308,7 @@ AppScaffold {
                                         height: 26
                                         radius: 13
                                         color: AppTheme.errorRed
-                                        PropertyIcon { anchors.centerIn: parent; name: "close"; size: 16; color: "white" }
+                                            PropertyIcon { anchors.centerIn: parent; name: "close"; size: 16; color: AppTheme.inkOnFill }
                                         TapHandler { onTapped: screenState.removeImage(photoTile.index, photoTile.kept) } // qmllint disable unqualified
                                     }
                                 }
@@ -342,13 +342,11 @@ AppScaffold {
                         }
                     }
                     AppText { text: page.tr("notes"); font.weight: Font.DemiBold }
-                    TextArea {
+                        AppTextArea {
                         objectName: "notesField"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 5 * 22 + 24
-                        wrapMode: TextEdit.Wrap
                         placeholderText: page.tr("notesHint")
-                        placeholderTextColor: Theme.current.secondaryText
                         text: screenState.notes
                         onTextChanged: screenState.notes = text
                     }

@@ -75,55 +75,20 @@ AppScaffold {
             Layout.rightMargin: 16
             spacing: 8
 
-            Flickable {
+            FilterChips {
                 Layout.fillWidth: true
-                Layout.preferredHeight: chipRow.implicitHeight
-                contentWidth: chipRow.implicitWidth
-                flickableDirection: Flickable.HorizontalFlick
-                clip: true
-
-                Row {
-                    id: chipRow
-                    spacing: 8
-                    Repeater {
-                        model: ListModel {
-                            ListElement { key: "all"; label: "filterAll"; iconName: "all" }
-                            ListElement { key: "occupied"; label: "filterOccupied"; iconName: "checkCircle" }
-                            ListElement { key: "vacant"; label: "filterVacant"; iconName: "circle" }
-                        }
-                        delegate: Rectangle {
-                            id: chip
-                            required property string key
-                            required property string label
-                            required property string iconName
-                            readonly property bool selected: screenState.statusFilter === key // qmllint disable unqualified
-                            objectName: "statusChip_" + key
-                            implicitWidth: chipContent.implicitWidth + 24
-                            implicitHeight: 36
-                            radius: 18
-                            color: selected ? AppTheme.accentAmber : Theme.current.colorScheme.surface
-                            border.color: selected ? AppTheme.accentAmber : Theme.current.border
-                            border.width: selected ? 2 : 1
-                            Row {
-                                id: chipContent
-                                anchors.centerIn: parent
-                                spacing: 6
-                                PropertyIcon {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    name: chip.iconName
-                                    size: 16
-                                    color: chip.selected ? Theme.current.onAccent : Theme.current.text
-                                }
-                                AppText {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: page.tr(chip.label) // qmllint disable unqualified
-                                    color: chip.selected ? Theme.current.onAccent : Theme.current.text
-                                    font.weight: chip.selected ? Font.Bold : Font.Normal
-                                }
-                            }
-                            TapHandler { onTapped: screenState.statusFilter = chip.key } // qmllint disable unqualified
-                        }
-                    }
+                Layout.preferredHeight: 36
+                sideMargin: 0
+                objectNamePrefix: "statusChip_"
+                showCheck: false
+                selectedBorderWidth: 2
+                chips: [
+                    { key: "all", label: page.tr("filterAll"), iconPath: PropertyIcons.path("all") },
+                    { key: "occupied", label: page.tr("filterOccupied"), iconPath: PropertyIcons.path("checkCircle") },
+                    { key: "vacant", label: page.tr("filterVacant"), iconPath: PropertyIcons.path("circle") }
+                ]
+                selectedKey: screenState.statusFilter
+                onChosen: key => screenState.statusFilter = key
 
                     Rectangle {
                         id: typeButton
@@ -162,7 +127,6 @@ AppScaffold {
                         TapHandler { onTapped: typeSheet.open() }
                     }
                 }
-            }
 
             RowLayout {
                 spacing: 6

@@ -27,7 +27,7 @@ AppScaffold {
         ToolButton {
             objectName: "editPropertyButton"
             visible: page.shown
-            contentItem: PropertyIcon { name: "edit"; color: "white" }
+                contentItem: PropertyIcon { name: "edit"; color: AppTheme.inkOnFill }
             onClicked: screenState.editProperty()
         },
         ToolButton {

@@ -413,7 +413,7 @@ AppScaffold {
                 contentItem: Text {
                     text: resetButton.text
                     font: resetButton.font
-                    color: "white"
+                    color: AppTheme.inkOnFill
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }

@@ -191,7 +191,7 @@ AppScaffold {
                                 AppText {
                                     visible: !option.available
                                     text: option.assignedTo
-                                    color: "orange"
+                                    color: AppTheme.ink(AppTheme.cautionOrange, Theme.current.dark)
                                     font.italic: true
                                     font.pixelSize: 11
                                 }
@@ -211,20 +211,21 @@ AppScaffold {
                         Layout.fillWidth: true
                         implicitHeight: warningRow.implicitHeight + 24
                         radius: 8
-                        color: AppTheme.withOpacity("orange", 0.12)
-                        border.color: "orange"
+                            color: AppTheme.withOpacity(AppTheme.cautionOrange, 0.12)
+                            border.color: AppTheme.cautionOrange
                         Row {
                             id: warningRow
                             x: 12
                             y: 12
                             width: parent.width - 24
                             spacing: 8
-                            AppIcon { name: "warning"; color: "orange"; size: 20 }
+                                AppIcon { name: "warning"; color: AppTheme.cautionOrange; size: 20 }
                             AppText {
+                                    objectName: "assignmentWarningText"
                                 width: warningRow.width - 24
                                 wrapMode: Text.Wrap
                                 text: screenState.assignmentWarning
-                                color: "orange"
+                                    color: AppTheme.ink(AppTheme.cautionOrange, Theme.current.dark)
                             }
                         }
                     }
@@ -250,13 +251,11 @@ AppScaffold {
                         TapHandler { onTapped: screenState.pickImage() }
                     }
                     AppText { text: page.tr("notes"); font.weight: Font.DemiBold }
-                    TextArea {
+                        AppTextArea {
                         objectName: "notesField"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 5 * font.pixelSize * 1.6
                         placeholderText: page.tr("notesHint")
-                        placeholderTextColor: Theme.current.secondaryText
-                        wrapMode: TextEdit.Wrap
                         text: screenState.notes
                         onTextChanged: if (text !== screenState.notes) screenState.notes = text
                     }

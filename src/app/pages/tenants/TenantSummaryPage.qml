@@ -127,7 +127,7 @@ Item {
                         radius: 20
                         gradient: Gradient {
                             GradientStop { position: 0.0; color: AppTheme.primaryBlue }
-                            GradientStop { position: 1.0; color: Qt.darker(AppTheme.primaryBlue, 1.4) }
+                            GradientStop { position: 1.0; color: AppTheme.deepTone(AppTheme.primaryBlue) }
                         }
                         Column {
                             id: header
@@ -138,14 +138,14 @@ Item {
                                 width: 72
                                 height: 72
                                 radius: 36
-                                color: AppTheme.withOpacity("white", 0.2)
-                                AppIcon { anchors.centerIn: parent; name: "person"; color: "white"; size: 40 }
+                                color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.2)
+                                AppIcon { anchors.centerIn: parent; name: "person"; color: AppTheme.inkOnFill; size: 40 }
                             }
                             AppText {
                                 objectName: "summaryName"
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: screenState.fullName
-                                color: "white"
+                                color: AppTheme.inkOnFill
                                 font.pixelSize: 24
                                 font.weight: Font.Bold
                             }
@@ -154,13 +154,13 @@ Item {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 visible: screenState.email !== ""
                                 text: screenState.email
-                                color: "white"
+                                color: AppTheme.inkOnFill
                             }
                             AppText {
                                 objectName: "summaryPhone"
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: screenState.phone
-                                color: "white"
+                                color: AppTheme.inkOnFill
                             }
                         }
                     }

@@ -190,11 +190,11 @@ Item {
                                     id: lateRow
                                     anchors.centerIn: parent
                                     spacing: 4
-                                    AppIcon { name: "warning"; size: 16; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                                    AppIcon { name: "warning"; size: 16; color: AppTheme.inkOnFill; anchors.verticalCenter: parent.verticalCenter }
                                     AppText {
                                         objectName: "lateText"
                                         text: card.badgeText
-                                        color: "white"
+                                        color: AppTheme.inkOnFill
                                     }
                                 }
                             }

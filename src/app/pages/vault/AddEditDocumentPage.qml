@@ -169,14 +169,12 @@ AppScaffold {
                 family: AppTheme.bodyFamily
                 text: page.tr("notes")
             }
-            TextArea {
+            AppTextArea {
                 objectName: "documentNotesField"
                 Layout.fillWidth: true
                 // Three lines.
                 Layout.preferredHeight: font.pixelSize * 3 * 1.4 + topPadding + bottomPadding
-                wrapMode: TextEdit.Wrap
                 placeholderText: page.tr("notesHint")
-                placeholderTextColor: Theme.current.secondaryText
                 text: form.notes
                 onTextChanged: form.notes = text
             }

@@ -23,10 +23,6 @@ AppScaffold {
              : kind === "receipt" ? AppTheme.brightGreen : AppTheme.vacantOrange
     }
     // For the delegates.
-    readonly property string selectedFilter: vault.selectedFilter
-    function selectFilter(key) {
-        vault.selectFilter(key)
-    }
     function openForm(id) {
         vault.openForm(id)
     }
@@ -72,54 +68,15 @@ AppScaffold {
         visible: vault.signedIn
         spacing: 0
 
-        ListView {
-            id: chips
+        FilterChips {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
-            orientation: ListView.Horizontal
-            leftMargin: 16
-            rightMargin: 16
-            spacing: 8
-            clip: true
-            model: vault.filters
-
-            delegate: Button {
-                id: chip
-                required property string key
-                required property string label
-                readonly property var host: page // qmllint disable unqualified
-                readonly property bool selected: key === host.selectedFilter
-                objectName: "vaultFilter_" + key
-                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                flat: true
-                text: label
-                font.weight: selected ? Font.DemiBold : Font.Normal
-                font.family: AppTheme.bodyFamily
-                font.capitalization: Font.MixedCase
-                onClicked: host.selectFilter(key)
-                contentItem: Row {
-                    spacing: 6
-                    AppIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: chip.host.filterIcon(chip.key)
-                        color: chip.selected ? AppTheme.accentAmber : Theme.current.secondaryText
-                        size: 18
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: chip.text
-                        font: chip.font
-                        color: Theme.current.text
-                    }
-                }
-                background: Rectangle {
-                    radius: 16
-                    implicitHeight: 36
-                    color: chip.selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.25) : Theme.current.colorScheme.surface
-                    border.color: chip.selected ? AppTheme.accentAmber : Theme.current.border
-                    border.width: 1
-                }
-            }
+            objectNamePrefix: "vaultFilter_"
+            tinted: true
+            tabStops: true
+            chips: vault.filters.rows.map(filter => ({ key: filter.key, label: filter.label, icon: page.filterIcon(filter.key) }))
+            selectedKey: vault.selectedFilter
+            onChosen: key => vault.selectFilter(key)
         }
 
         Item {

@@ -5,6 +5,7 @@
 #include "app/pages/tenants/tenant_rules.h"
 #include "providers/settings_providers.h"
 #include "platform/log.h"
+#include "theme/app_theme.h"
 #include "services/firestore_service.h"
 #include "support/wait_or_fail.h"
 
@@ -170,6 +171,23 @@ private slots:
         QCOMPARE(state->assignmentWarning(), QStringLiteral("Ce bien est déjà assigné à Bruno"));
         advanceTo(state, 3);
         QTRY_VERIFY(f->harness->find(QStringLiteral("assignmentWarningBox"))->isVisible());
+        // The warning reads on its faint orange box, on the screen or a card, in both themes.
+        auto *theme = f->harness->engine().singletonInstance<QObject *>(qmlTypeId("Zelvo512", 1, 0, "Theme"));
+        for (const bool dark : {false, true}) {
+            theme->setProperty("dark", dark);
+            const ThemeData t = dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
+            const QColor box = f->harness->find(QStringLiteral("assignmentWarningBox"))->property("color").value<QColor>();
+            const QColor ink = f->harness->find(QStringLiteral("assignmentWarningText"))->property("color").value<QColor>();
+            for (const QColor &under : {t.scaffoldBackground, t.colorScheme.surface}) {
+                const double a = box.alphaF();
+                const QColor shown = QColor::fromRgbF(float(a * box.redF() + (1 - a) * under.redF()),
+                                                      float(a * box.greenF() + (1 - a) * under.greenF()),
+                                                      float(a * box.blueF() + (1 - a) * under.blueF()));
+                QVERIFY2(AppTheme::contrast(ink, shown) >= 4.5,
+                         qPrintable(ink.name() + " on " + shown.name() + ": " + QString::number(AppTheme::contrast(ink, shown), 'f', 2)));
+            }
+        }
+        theme->setProperty("dark", false);
         f->messenger().clearAll();
         state->nextStep();
         QCOMPARE(state->currentStep(), 3);

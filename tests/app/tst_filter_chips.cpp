@@ -1,0 +1,191 @@
+#include "support/view_harness.h"
+#include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+
+#include <QQmlComponent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// Four chips, the second with a Material icon and the third with drawn path data, and an item
+// after them.
+const char *kRow = "import QtQuick\nimport Zelvo512\n"
+                   "FilterChips {\n"
+                   "  chips: [ { key: \"all\", label: \"Tous les biens\" },\n"
+                   "           { key: \"paid\", label: \"Payés ce mois\", icon: \"payment\" },\n"
+                   "           { key: \"drawn\", label: \"Vacants\", iconPath: \"M2 2h20v20H2z\" },\n"
+                   "           { key: \"late\", label: \"En retard de paiement\" } ]\n"
+                   "  selectedKey: \"all\"\n"
+                   "  Rectangle { objectName: \"after\"; width: 60; height: 36 }\n"
+                   "}\n";
+
+QColor over(const QColor &top, const QColor &under)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(a * top.redF() + (1 - a) * under.redF()), float(a * top.greenF() + (1 - a) * under.greenF()),
+                            float(a * top.blueF() + (1 - a) * under.blueF()));
+}
+} // namespace
+
+class TestFilterChips : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ViewHarness> harness;
+    std::unique_ptr<QQuickItem> row;
+
+    QQuickItem *chip(const char *key) { return harness->find(QStringLiteral("filterChip_") + QLatin1String(key)); }
+    QList<QQuickItem *> chips()
+    {
+        return {chip("all"), chip("paid"), chip("drawn"), chip("late")};
+    }
+    static QQuickItem *part(QQuickItem *item, const char *name)
+    {
+        QList<QQuickItem *> found;
+        collectItems(item, QString::fromLatin1(name), found);
+        return found.size() == 1 ? found.first() : nullptr;
+    }
+    void setDark(bool dark)
+    {
+        harness->engine().singletonInstance<ThemeController *>(qmlTypeId("Zelvo512", 1, 0, "Theme"))->setDark(dark);
+    }
+
+private slots:
+    void init()
+    {
+        harness = std::make_unique<ViewHarness>();
+        QQmlComponent component(&harness->engine());
+        component.setData(kRow, QUrl());
+        row.reset(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(row, qPrintable(component.errorString()));
+        row->setParentItem(harness->window().contentItem());
+        row->setWidth(harness->window().width());
+    }
+    void cleanup()
+    {
+        row.reset();
+        harness.reset();
+    }
+
+    // A scrolling row keeps its chips on one line past its width; a wrapping one goes on to further
+    // lines within its width and grows to hold them.
+    void chipsScrollOrWrap_data()
+    {
+        QTest::addColumn<bool>("wraps");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("scrolls, narrow") << false << 260.0 << true;
+        QTest::newRow("wraps, narrow") << true << 260.0 << false;
+        QTest::newRow("wraps, wide") << true << 1200.0 << true;
+    }
+    void chipsScrollOrWrap()
+    {
+        QFETCH(bool, wraps);
+        QFETCH(qreal, width);
+        QFETCH(bool, oneLine);
+        row->setProperty("wraps", wraps);
+        row->setWidth(width);
+        const auto lines = [&] {
+            QSet<qreal> tops;
+            for (QQuickItem *c : chips())
+                tops.insert(c->mapToItem(row.get(), QPointF()).y());
+            return tops.size();
+        };
+        QTRY_VERIFY(chip("late") && chip("late")->isVisible() && chip("late")->width() > 0);
+        // Laid out: the chips no longer stand on one spot.
+        QTRY_VERIFY(chip("late")->mapToItem(row.get(), QPointF()) != chip("all")->mapToItem(row.get(), QPointF()));
+        QCOMPARE(lines() == 1, oneLine);
+        qreal lowest = 0;
+        for (QQuickItem *c : chips()) {
+            const QRectF r = c->mapRectToItem(row.get(), QRectF(0, 0, c->width(), c->height()));
+            QCOMPARE(r.height(), 36.0);
+            if (wraps)
+                QVERIFY2(r.x() >= 16 && r.right() <= width - 16, qPrintable(QString::number(r.right())));
+            lowest = std::max(lowest, r.bottom());
+        }
+        if (wraps)
+            QCOMPARE(row->implicitHeight(), lowest);
+        else
+            QVERIFY(row->property("contentWidth").toReal() > width);
+    }
+
+    // What the row holds besides its chips comes after the last one, on its line.
+    void itemsAfterTheChipsFollowTheLastOne()
+    {
+        QQuickItem *after = harness->find(QStringLiteral("after"));
+        QVERIFY(after);
+        QTRY_VERIFY(chip("late") && chip("late")->width() > 0);
+        const QRectF last = chip("late")->mapRectToItem(row.get(), QRectF(0, 0, chip("late")->width(), 36));
+        QTRY_COMPARE(after->mapToItem(row.get(), QPointF()).x(), last.right() + 8);
+        QCOMPARE(after->mapToItem(row.get(), QPointF()).y(), last.y());
+        QCOMPARE(row->property("contentWidth").toReal(), last.right() + 8 + 60 + 16);
+    }
+
+    // A tap chooses its chip, the selected one too.
+    void aTapChoosesTheChip()
+    {
+        QSignalSpy chosen(row.get(), SIGNAL(chosen(QString)));
+        QTRY_VERIFY(chip("late") && chip("late")->width() > 0);
+        ViewHarness::click(chip("late"));
+        ViewHarness::click(chip("all"));
+        QCOMPARE(chosen.size(), 2);
+        QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("late"));
+        QCOMPARE(chosen.at(1).at(0).toString(), QStringLiteral("all"));
+    }
+
+    // A chip shows the icon it names, drawn or from the font, or the check mark when selected
+    // without one; the selected chip's border is as wide as asked.
+    void chipsShowTheirIconsAndTheSelectedBorder()
+    {
+        row->setProperty("selectedBorderWidth", 2);
+        QTRY_VERIFY(chip("late") && chip("late")->width() > 0);
+        const auto shown = [](QQuickItem *c, const char *name) { return part(c, name) && part(c, name)->isVisible(); };
+        for (const char *key : {"all", "paid", "drawn", "late"}) {
+            row->setProperty("selectedKey", QString::fromLatin1(key));
+            for (QQuickItem *c : chips()) {
+                const bool selected = c == chip(key);
+                const bool drawn = c == chip("drawn");
+                QCOMPARE(shown(c, "chipPathIcon"), drawn);
+                QCOMPARE(shown(c, "chipIcon"), c == chip("paid") || (selected && !drawn));
+                if (shown(c, "chipIcon"))
+                    QCOMPARE(part(c, "chipIcon")->property("name").toString(),
+                             c == chip("paid") ? QStringLiteral("payment") : QStringLiteral("check"));
+                const auto *background = c->property("background").value<QQuickItem *>();
+                QCOMPARE(background->property("border").value<QObject *>()->property("width").toReal(), selected ? 2.0 : 1.0);
+            }
+        }
+    }
+
+    // Every label reads at 4.5:1 on its chip, filled or tinted, selected or not, in both themes.
+    void labelsReadOnTheirChips_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("tinted");
+        QTest::newRow("light, filled") << false << false;
+        QTest::newRow("light, tinted") << false << true;
+        QTest::newRow("dark, filled") << true << false;
+        QTest::newRow("dark, tinted") << true << true;
+    }
+    void labelsReadOnTheirChips()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, tinted);
+        setDark(dark);
+        row->setProperty("tinted", tinted);
+        QTRY_VERIFY(chip("late") && chip("late")->width() > 0);
+        const ThemeData theme = dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
+        for (QQuickItem *c : chips()) {
+            const QColor fill = c->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+            const QColor ink = part(c, "chipLabel")->property("color").value<QColor>();
+            for (const QColor &under : {theme.scaffoldBackground, theme.colorScheme.surface}) {
+                const double ratio = AppTheme::contrast(ink, over(fill, under));
+                QVERIFY2(ratio >= 4.5, qPrintable(c->objectName() + ": " + QString::number(ratio, 'f', 2)));
+            }
+        }
+        // Tinted, the selected chip is told by its amber and its icon, not by a filled amber.
+        const QColor selectedFill = chip("all")->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        QCOMPARE(selectedFill.alphaF() < 1, tinted);
+    }
+};
+
+QTEST_MAIN(TestFilterChips)
+#include "tst_filter_chips.moc"
