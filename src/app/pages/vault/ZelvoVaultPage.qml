@@ -33,10 +33,6 @@ AppScaffold {
         page.pendingDelete = documentId
         deleteDialog.open()
     }
-    function filterIcon(key) {
-        return key === "all" ? "folder" : key === "contract" ? "description" : key === "id" ? "badge"
-             : key === "receipt" ? "receipt" : "folder_open"
-    }
 
     ZelvoVaultPageState {
         id: vault
@@ -74,7 +70,7 @@ AppScaffold {
             objectNamePrefix: "vaultFilter_"
             tinted: true
             tabStops: true
-            chips: vault.filters.rows.map(filter => ({ key: filter.key, label: filter.label, icon: page.filterIcon(filter.key) }))
+            chips: vault.filters.rows
             selectedKey: vault.selectedFilter
             onChosen: key => vault.selectFilter(key)
         }

@@ -19,6 +19,7 @@ namespace {
 
 const char *const kFilterKeys[] = {"all", "contract", "id", "receipt", "other"};
 const char *const kFilterLabels[] = {"filterAll", "filterContracts", "filterIds", "filterReceipts", "filterOther"};
+const char *const kFilterIcons[] = {"folder", "description", "badge", "receipt", "folder_open"};
 
 bool isPermissionError(const QString &text)
 {
@@ -52,7 +53,8 @@ QVariantList ZelvoVaultPageState::filters() const
     QVariantList out;
     for (size_t i = 0; i < std::size(kFilterKeys); ++i)
         out.append(QVariantMap{{"key", QString::fromLatin1(kFilterKeys[i])},
-                               {"label", text(QString::fromLatin1(kFilterLabels[i]))}});
+                               {"label", text(QString::fromLatin1(kFilterLabels[i]))},
+                               {"icon", QString::fromLatin1(kFilterIcons[i])}});
     return out;
 }
 

@@ -84,5 +84,5 @@ private:
     QString m_listError;
     QHash<QString, QString> m_propertyTitles;
     RowListModel m_cards{QStringLiteral("id"), {"kind", "name", "subtitle", "hasProperty", "propertyTitle", "notes"}, this};
-    RowListModel m_filters{QStringLiteral("key"), {"key", "label"}, this};
+    RowListModel m_filters{QStringLiteral("key"), {"key", "label", "icon"}, this};
 };
