@@ -41,7 +41,7 @@ Item {
             }
 
             Repeater {
-                model: AdminRows { fields: ["title", "value", "tint"]; rows: screenState.headlines }
+                model: ViewRows { fields: ["title", "value", "tint"]; rows: screenState.headlines }
                 delegate: Rectangle {
                     id: headline
                     required property string title
@@ -141,7 +141,7 @@ Item {
                 columnSpacing: 12
                 rowSpacing: 12
                 Repeater {
-                    model: AdminRows { fields: ["label", "value", "icon", "tint"]; rows: screenState.detailCards }
+                    model: ViewRows { fields: ["label", "value", "icon", "tint"]; rows: screenState.detailCards }
                     delegate: Rectangle {
                         id: small
                         required property string label

@@ -297,7 +297,7 @@ Item {
         onClosed: if (!answered) screenState.cancelStatusChange()
         contentItem: Column {
             Repeater {
-                model: AdminRows { fields: ["value", "label", "selected"]; rows: screenState.statusOptions }
+                model: ViewRows { fields: ["value", "label", "selected"]; rows: screenState.statusOptions }
                 delegate: RadioButton {
                     id: option
                     required property string value

@@ -38,7 +38,7 @@ Item {
             }
 
             Repeater {
-                model: AdminRows { fields: ["title", "cards"]; rows: screenState.sections }
+                model: ViewRows { fields: ["title", "cards"]; rows: screenState.sections }
                 delegate: ColumnLayout {
                     id: section
                     required property string title
@@ -59,7 +59,7 @@ Item {
                         columnSpacing: 12
                         rowSpacing: 12
                         Repeater {
-                            model: AdminRows { fields: ["title", "value", "subtitle", "icon", "color"]; rows: section.cards }
+                            model: ViewRows { fields: ["title", "value", "subtitle", "icon", "color"]; rows: section.cards }
                             delegate: Item {
                                 id: cell
                                 required property string title

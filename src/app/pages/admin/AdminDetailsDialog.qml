@@ -30,7 +30,7 @@ AppDialog {
             width: scroll.availableWidth
             spacing: 10
             Repeater {
-                model: AdminRows { fields: ["label", "value"]; rows: dialog.rows }
+                model: ViewRows { fields: ["label", "value"]; rows: dialog.rows }
                 delegate: AppText {
                     required property string label
                     required property string value

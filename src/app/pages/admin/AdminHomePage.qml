@@ -17,7 +17,7 @@ Item {
         screen: page
     }
     readonly property alias screenState: screenState
-    AdminRows {
+    ViewRows {
         id: menuRows
         fields: ["pageType", "title", "icon"]
         rows: screenState.menuItems

@@ -258,7 +258,7 @@ Item {
                                 }
                             }
                             Repeater {
-                                model: AdminRows { fields: ["parts"]; rows: frame.lines }
+                                model: ViewRows { fields: ["parts"]; rows: frame.lines }
                                 delegate: RowLayout {
                                     id: cardLine
                                     required property var parts
@@ -266,7 +266,7 @@ Item {
                                     spacing: 12
                                     Repeater {
                                         id: lineParts
-                                        model: AdminRows { fields: ["icon", "text"]; rows: cardLine.parts }
+                                        model: ViewRows { fields: ["icon", "text"]; rows: cardLine.parts }
                                         delegate: RowLayout {
                                             id: linePart
                                             required property string icon
@@ -353,7 +353,7 @@ Item {
         }
         contentItem: Column {
             Repeater {
-                model: AdminRows { fields: ["key", "label", "iconName", "danger"]; rows: cardMenu.entries }
+                model: ViewRows { fields: ["key", "label", "iconName", "danger"]; rows: cardMenu.entries }
                 delegate: ItemDelegate {
                     id: menuEntry
                     required property string key
@@ -413,7 +413,7 @@ Item {
                 width: parent.width
                 spacing: 10
                 Repeater {
-                    model: AdminRows { fields: ["label", "value"]; rows: recordPage.screenState.detailsRows }
+                    model: ViewRows { fields: ["label", "value"]; rows: recordPage.screenState.detailsRows }
                     delegate: RowLayout {
                         id: detailRow
                         required property string label
@@ -448,7 +448,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
                 Repeater {
-                    model: AdminRows { fields: ["key", "label"]; rows: recordPage.screenState.detailsActions }
+                    model: ViewRows { fields: ["key", "label"]; rows: recordPage.screenState.detailsActions }
                     delegate: AppTextButton {
                         id: detailsAction
                         required property string key

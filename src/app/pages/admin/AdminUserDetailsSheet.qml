@@ -90,7 +90,7 @@ AppDialog {
                     width: parent.width - 24
                     spacing: 8
                     Repeater {
-                        model: AdminRows { fields: ["label", "value"]; rows: sheet.screenState.detailsRows }
+                        model: ViewRows { fields: ["label", "value"]; rows: sheet.screenState.detailsRows }
                         delegate: RowLayout {
                             id: row
                             required property string label
@@ -126,7 +126,7 @@ AppDialog {
                 columnSpacing: 12
                 rowSpacing: 12
                 Repeater {
-                    model: AdminRows {
+                    model: ViewRows {
                         fields: ["label", "value", "icon", "tint", "fullWidth"]
                         rows: sheet.screenState.detailsStats
                     }

@@ -312,7 +312,7 @@ Item {
         contentItem: Column {
             id: actionsColumn
             Repeater {
-                model: AdminRows { fields: ["key", "label", "iconName", "color"]; rows: screenState.actionEntries }
+                model: ViewRows { fields: ["key", "label", "iconName", "color"]; rows: screenState.actionEntries }
                 delegate: ItemDelegate {
                     id: action
                     required property string key

@@ -1,8 +1,8 @@
-#include "admin_rows_model.h"
+#include "view_rows_model.h"
 
 #include <QtQml/qqmlinfo.h>
 
-QVariant AdminRowsModel::data(const QModelIndex &index, int role) const
+QVariant ViewRowsModel::data(const QModelIndex &index, int role) const
 {
     const int field = role - Qt::UserRole;
     if (!index.isValid() || index.row() >= int(m_rows.size()) || field < 0 || field >= int(m_fields.size()))
@@ -10,7 +10,7 @@ QVariant AdminRowsModel::data(const QModelIndex &index, int role) const
     return m_rows.at(index.row()).toMap().value(m_fields.at(field));
 }
 
-QHash<int, QByteArray> AdminRowsModel::roleNames() const
+QHash<int, QByteArray> ViewRowsModel::roleNames() const
 {
     QHash<int, QByteArray> names;
     for (int i = 0; i < int(m_fields.size()); ++i)
@@ -18,7 +18,7 @@ QHash<int, QByteArray> AdminRowsModel::roleNames() const
     return names;
 }
 
-void AdminRowsModel::setFields(const QStringList &fields)
+void ViewRowsModel::setFields(const QStringList &fields)
 {
     if (fields == m_fields)
         return;
@@ -29,7 +29,7 @@ void AdminRowsModel::setFields(const QStringList &fields)
     emit fieldsChanged();
 }
 
-void AdminRowsModel::setRows(const QVariantList &rows)
+void ViewRowsModel::setRows(const QVariantList &rows)
 {
     if (rows == m_rows)
         return;
@@ -54,7 +54,7 @@ void AdminRowsModel::setRows(const QVariantList &rows)
     emit rowsChanged();
 }
 
-void AdminRowsModel::warnOfMissingFields() const
+void ViewRowsModel::warnOfMissingFields() const
 {
     for (int i = 0; i < int(m_rows.size()); ++i) {
         const QVariantMap row = m_rows.at(i).toMap();

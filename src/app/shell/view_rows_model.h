@@ -5,14 +5,14 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-// A short list of a console view, as named roles: the view gives the fields its delegates take and
+// A view's own short list as named roles: the view gives the fields its delegates take and
 // the rows (maps) a state hands out, and each delegate declares what it takes (`required property
 // string label`). A field the delegates name but the list does not give, or one that a row lacks,
 // is a QML warning, not an empty text. A list of the same length changes its rows where they are,
 // so that a view keeps its delegates.
-class AdminRowsModel : public QAbstractListModel {
+class ViewRowsModel : public QAbstractListModel {
     Q_OBJECT
-    QML_NAMED_ELEMENT(AdminRows)
+    QML_NAMED_ELEMENT(ViewRows)
     // The roles, in order; given once.
     Q_PROPERTY(QStringList fields READ fields WRITE setFields NOTIFY fieldsChanged)
     Q_PROPERTY(QVariantList rows READ rows WRITE setRows NOTIFY rowsChanged)

@@ -1,4 +1,4 @@
-#include "app/pages/admin/admin_rows_model.h"
+#include "app/shell/view_rows_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
@@ -44,14 +44,14 @@ QString madeBy(QQmlEngine &engine, const QByteArray &model, const QByteArray &de
 
 } // namespace
 
-class TestAdminRows : public QObject {
+class TestViewRows : public QObject {
     Q_OBJECT
 
 private slots:
     // Each field is a role of its name, in the order given.
     void fieldsAreRoles()
     {
-        AdminRowsModel model;
+        ViewRowsModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setFields({QStringLiteral("label"), QStringLiteral("key")});
         model.setRows(rowsOf(QStringLiteral("a b")));
@@ -87,7 +87,7 @@ private slots:
         QFETCH(int, changed);
         QFETCH(int, inserted);
         QFETCH(int, removed);
-        AdminRowsModel model;
+        ViewRowsModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setFields({QStringLiteral("key"), QStringLiteral("label")});
         model.setRows(rowsOf(before));
@@ -149,7 +149,7 @@ private slots:
                 warnings << e.toString();
         });
         engine.setOutputWarningsToStandardError(false);
-        QCOMPARE(madeBy(engine, "AdminRows { fields: " + fields + "; rows: listed }", declared), made);
+        QCOMPARE(madeBy(engine, "ViewRows { fields: " + fields + "; rows: listed }", declared), made);
         if (warning.isEmpty())
             QCOMPARE(warnings, QStringList{});
         else
@@ -157,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAdminRows)
-#include "tst_admin_rows.moc"
+QTEST_GUILESS_MAIN(TestViewRows)
+#include "tst_view_rows.moc"
