@@ -155,6 +155,69 @@ private slots:
         }
     }
 
+    // The chips as a state hands them out, maps with or without either kind of icon: each chip
+    // shows its own, and a new list (another language, an icon given or taken) changes the chips
+    // where they stand.
+    void chipsTakeWhatTheirMapsHold()
+    {
+        const auto chipMap = [](const char *key, const char *label, const char *field = nullptr, const char *icon = nullptr) {
+            QVariantMap m{{"key", QString::fromLatin1(key)}, {"label", QString::fromUtf8(label)}};
+            if (field)
+                m.insert(QString::fromLatin1(field), QString::fromLatin1(icon));
+            return m;
+        };
+        row->setProperty("showCheck", false);
+        row->setProperty("chips", QVariantList{chipMap("all", "Tous"), chipMap("paid", "Payés", "icon", "payment"),
+                                               chipMap("drawn", "Vacants", "iconPath", "M2 2h20v20H2z")});
+        QTRY_VERIFY(chip("drawn") && chip("drawn")->width() > 0 && !chip("late"));
+        const auto shows = [](QQuickItem *c, const char *label, const QString &fontIcon, const QString &path) {
+            QCOMPARE(part(c, "chipLabel")->property("text").toString(), QString::fromUtf8(label));
+            QCOMPARE(part(c, "chipIcon")->isVisible(), !fontIcon.isEmpty());
+            if (!fontIcon.isEmpty())
+                QCOMPARE(part(c, "chipIcon")->property("name").toString(), fontIcon);
+            QCOMPARE(part(c, "chipPathIcon")->isVisible(), !path.isEmpty());
+            QCOMPARE(part(c, "chipPathIcon")->property("path").toString(), path);
+        };
+        shows(chip("all"), "Tous", {}, {});
+        shows(chip("paid"), "Payés", QStringLiteral("payment"), {});
+        shows(chip("drawn"), "Vacants", {}, QStringLiteral("M2 2h20v20H2z"));
+
+        QQuickItem *const paid = chip("paid");
+        row->setProperty("chips", QVariantList{chipMap("all", "All", "icon", "home"), chipMap("paid", "Paid"),
+                                               chipMap("drawn", "Vacant", "iconPath", "M4 4h16v16H4z")});
+        QCOMPARE(chip("paid"), paid);
+        shows(chip("all"), "All", QStringLiteral("home"), {});
+        shows(chip("paid"), "Paid", {}, {});
+        shows(chip("drawn"), "Vacant", {}, QStringLiteral("M4 4h16v16H4z"));
+    }
+
+    // A chip without its key or label (a misspelt field) is a warning, not a blank chip.
+    void aChipWithoutAKeyOrLabelWarns_data()
+    {
+        QTest::addColumn<QByteArray>("chip");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("no label") << QByteArray("{ key: \"all\", lable: \"Tous\" }") << "row 0 has no field label";
+        QTest::newRow("no key") << QByteArray("{ kye: \"all\", label: \"Tous\", icon: \"home\" }") << "row 0 has no field key";
+    }
+    void aChipWithoutAKeyOrLabelWarns()
+    {
+        QFETCH(QByteArray, chip);
+        QFETCH(QString, warning);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.setOutputWarningsToStandardError(false);
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &errors) {
+            for (const QQmlError &e : errors)
+                warnings << e.toString();
+        });
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Zelvo512\nFilterChips { chips: [ " + chip + " ] }\n", QUrl());
+        std::unique_ptr<QObject> chips(component.create());
+        QVERIFY2(chips, qPrintable(component.errorString()));
+        QVERIFY2(!warnings.filter(warning).isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     // Every label reads at 4.5:1 on its chip, filled or tinted, selected or not, in both themes.
     void labelsReadOnTheirChips_data()
     {

@@ -115,33 +115,61 @@ private slots:
     }
 
     // A delegate declares the fields it takes: they arrive typed. A field the list does not give, or
-    // one that its rows lack, is a warning (which fails a suite), not an empty text.
+    // one that its rows lack and that has no default, is a warning (which fails a suite), not an
+    // empty text; an optional field reads its default where a row lacks it or holds null. The
+    // declaration's properties may come in any order.
     void aDelegateTakesItsFieldsByName_data()
     {
         QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<QByteArray>("more");
         QTest::addColumn<QByteArray>("declared");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QString>("made");
+        const QByteArray keyAndIcon("required property string key; required property string icon; objectName: key + '[' + icon + ']'");
         QTest::newRow("fields of the rows")
-            << QByteArray("[\"key\", \"count\"]")
+            << QByteArray("[\"key\", \"count\"]") << QByteArray()
             << QByteArray("required property string key; required property int count; objectName: key + count") << ""
-            << "a1 b2";
+            << "a1 b2 c3";
         QTest::newRow("a field the list does not give")
-            << QByteArray("[\"key\"]") << QByteArray("required property string kye; objectName: kye")
+            << QByteArray("[\"key\"]") << QByteArray() << QByteArray("required property string kye; objectName: kye")
             << "Required property kye was not initialized" << "";
         QTest::newRow("a field the rows lack")
-            << QByteArray("[\"key\", \"lable\"]") << QByteArray("required property string key; objectName: key")
-            << "row 0 has no field lable" << "a b";
+            << QByteArray("[\"key\", \"lable\"]") << QByteArray() << QByteArray("required property string key; objectName: key")
+            << "row 0 has no field lable" << "a b c";
+        QTest::newRow("an optional field, lacking, given and null")
+            << QByteArray("[\"key\", \"icon\"]") << QByteArray("defaults: ({ icon: \"\" })") << keyAndIcon << ""
+            << "a[] b[star] c[]";
+        QTest::newRow("a default under a field the rows hold")
+            << QByteArray("[\"key\", \"count\"]") << QByteArray("defaults: ({ count: 9 })")
+            << QByteArray("required property string key; required property int count; objectName: key + count") << ""
+            << "a1 b2 c3";
+        QTest::newRow("a required field the rows lack, beside an optional one")
+            << QByteArray("[\"key\", \"lable\", \"icon\"]") << QByteArray("defaults: ({ icon: \"\" })")
+            << QByteArray("required property string key; objectName: key") << "row 0 has no field lable" << "a b c";
+        QTest::newRow("a misspelt field beside an optional one")
+            << QByteArray("[\"key\", \"icon\"]") << QByteArray("defaults: ({ icon: \"\" })")
+            << QByteArray("required property string icno; objectName: icno") << "Required property icno was not initialized"
+            << "";
+        QTest::newRow("a role that reads a field of another name")
+            << QByteArray("[\"key\", \"fontIcon\"]") << QByteArray("sourceFields: ({ fontIcon: \"icon\" }); defaults: ({ fontIcon: \"-\" })")
+            << QByteArray("required property string key; required property string fontIcon; objectName: key + fontIcon") << ""
+            << "a- bstar c-";
+        QTest::newRow("a renamed field the rows lack")
+            << QByteArray("[\"key\", \"number\"]") << QByteArray("sourceFields: ({ number: \"cuont\" })")
+            << QByteArray("required property string key; objectName: key") << "row 0 has no field cuont" << "a b c";
     }
     void aDelegateTakesItsFieldsByName()
     {
         QFETCH(QByteArray, fields);
+        QFETCH(QByteArray, more);
         QFETCH(QByteArray, declared);
         QFETCH(QString, warning);
         QFETCH(QString, made);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        const QVariantList rows{QVariantMap{{"key", "a"}, {"count", 1}}, QVariantMap{{"key", "b"}, {"count", 2}}};
+        const QVariantList rows{QVariantMap{{"key", "a"}, {"count", 1}},
+                                QVariantMap{{"key", "b"}, {"count", 2}, {"icon", "star"}},
+                                QVariantMap{{"key", "c"}, {"count", 3}, {"icon", QVariant::fromValue(nullptr)}}};
         engine.rootContext()->setContextProperty(QStringLiteral("listed"), rows);
         QStringList warnings;
         connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &errors) {
@@ -149,7 +177,7 @@ private slots:
                 warnings << e.toString();
         });
         engine.setOutputWarningsToStandardError(false);
-        QCOMPARE(madeBy(engine, "ViewRows { fields: " + fields + "; rows: listed }", declared), made);
+        QCOMPARE(madeBy(engine, "ViewRows { fields: " + fields + "; rows: listed; " + more + " }", declared), made);
         if (warning.isEmpty())
             QCOMPARE(warnings, QStringList{});
         else

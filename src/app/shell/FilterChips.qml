@@ -38,6 +38,15 @@ Flickable {
     interactive: !wraps
     clip: true
 
+    // The button has an `icon` of its own: the font icon's role is named apart.
+    ViewRows {
+        id: chipRows
+        fields: ["key", "label", "fontIcon", "iconPath"]
+        sourceFields: ({ fontIcon: "icon" })
+        defaults: ({ fontIcon: "", iconPath: "" })
+        rows: row.chips
+    }
+
     Row {
         id: chipRow
         visible: !row.wraps
@@ -46,7 +55,7 @@ Flickable {
         spacing: 8
 
         Repeater {
-            model: row.wraps ? [] : row.chips
+            model: row.wraps ? null : chipRows
             delegate: chip
         }
     }
@@ -59,7 +68,7 @@ Flickable {
         spacing: 8
 
         Repeater {
-            model: row.wraps ? row.chips : []
+            model: row.wraps ? chipRows : null
             delegate: chip
         }
     }
@@ -68,21 +77,22 @@ Flickable {
         id: chip
         AbstractButton {
             id: button
-            required property var modelData
+            required property string key
+            required property string label
+            required property string fontIcon
+            required property string iconPath
             readonly property var host: row // qmllint disable unqualified
-            readonly property bool selected: modelData.key === host.selectedKey
+            readonly property bool selected: key === host.selectedKey
             readonly property color ink: selected && !host.tinted ? Theme.current.onAccent : Theme.current.text
             readonly property color iconInk: !selected ? (host.tinted ? Theme.current.secondaryText : Theme.current.text)
                                                        : (host.tinted ? AppTheme.accentAmber : Theme.current.onAccent)
-            readonly property string fontIcon: modelData.icon ?? ""
-            readonly property string iconPath: modelData.iconPath ?? ""
-            objectName: host.objectNamePrefix + modelData.key
+            objectName: host.objectNamePrefix + key
             leftPadding: 12
             rightPadding: 12
             implicitWidth: implicitContentWidth + leftPadding + rightPadding
             implicitHeight: 36
             focusPolicy: host.tabStops ? Qt.StrongFocus : Qt.NoFocus
-            onClicked: host.chosen(modelData.key)
+            onClicked: host.chosen(key)
 
             background: Rectangle {
                 radius: 18
@@ -112,7 +122,7 @@ Flickable {
                 AppText {
                     objectName: "chipLabel"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: button.modelData.label
+                    text: button.label
                     wrapMode: Text.NoWrap
                     color: button.ink
                     font.weight: button.selected ? Font.Bold : Font.Normal

@@ -7,7 +7,11 @@ QVariant ViewRowsModel::data(const QModelIndex &index, int role) const
     const int field = role - Qt::UserRole;
     if (!index.isValid() || index.row() >= int(m_rows.size()) || field < 0 || field >= int(m_fields.size()))
         return {};
-    return m_rows.at(index.row()).toMap().value(m_fields.at(field));
+    const QString &name = m_fields.at(field);
+    const QVariant value = m_rows.at(index.row()).toMap().value(sourceOf(name));
+    if ((!value.isValid() || value.isNull()) && m_defaults.contains(name))
+        return m_defaults.value(name);
+    return value;
 }
 
 QHash<int, QByteArray> ViewRowsModel::roleNames() const
@@ -18,15 +22,30 @@ QHash<int, QByteArray> ViewRowsModel::roleNames() const
     return names;
 }
 
-void ViewRowsModel::setFields(const QStringList &fields)
+template <typename T> void ViewRowsModel::changeRoles(T &member, const T &value)
 {
-    if (fields == m_fields)
+    if (value == member)
         return;
     beginResetModel();
-    m_fields = fields;
+    member = value;
     endResetModel();
     warnOfMissingFields();
     emit fieldsChanged();
+}
+
+void ViewRowsModel::setFields(const QStringList &fields)
+{
+    changeRoles(m_fields, fields);
+}
+
+void ViewRowsModel::setDefaults(const QVariantMap &defaults)
+{
+    changeRoles(m_defaults, defaults);
+}
+
+void ViewRowsModel::setSourceFields(const QVariantMap &sourceFields)
+{
+    changeRoles(m_sourceFields, sourceFields);
 }
 
 void ViewRowsModel::setRows(const QVariantList &rows)
@@ -54,12 +73,20 @@ void ViewRowsModel::setRows(const QVariantList &rows)
     emit rowsChanged();
 }
 
+void ViewRowsModel::componentComplete()
+{
+    m_declaring = false;
+    warnOfMissingFields();
+}
+
 void ViewRowsModel::warnOfMissingFields() const
 {
+    if (m_declaring)
+        return;
     for (int i = 0; i < int(m_rows.size()); ++i) {
         const QVariantMap row = m_rows.at(i).toMap();
         for (const QString &field : m_fields)
-            if (!row.contains(field))
-                qmlWarning(this) << "row " << i << " has no field " << field;
+            if (!m_defaults.contains(field) && !row.contains(sourceOf(field)))
+                qmlWarning(this) << "row " << i << " has no field " << sourceOf(field);
     }
 }
