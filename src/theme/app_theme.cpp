@@ -45,6 +45,15 @@ StatusInks statusInks(bool dark)
     return s;
 }
 
+// `hue` at `opacity` laid over the opaque `under`, as QML's Qt.tint lays it.
+QColor tinted(const QColor &under, const QColor &hue, double opacity)
+{
+    const double a = AppTheme::withOpacity(hue, opacity).alphaF();
+    const auto mix = [a](float top, float bottom) { return float(a * top + (1 - a) * bottom); };
+    return QColor::fromRgbF(mix(hue.redF(), under.redF()), mix(hue.greenF(), under.greenF()), mix(hue.blueF(), under.blueF()),
+                            mix(1, under.alphaF()));
+}
+
 // The colours in which the two brightnesses differ.
 struct Brightness {
     bool dark;
@@ -111,6 +120,9 @@ ThemeData buildTheme(const Brightness &b)
     t.card.horizontalMargin = 16;
     t.card.verticalMargin = 8;
     t.card.radius = 20;
+    t.cardRedTint = tinted(t.colorScheme.surface, AppTheme::alertRedColor(), 0.06);
+    t.cardAmberTint = tinted(t.card.color, AppTheme::accentAmberColor(), 0.1);
+    t.cardBlueTint = tinted(t.card.color, primary, 0.1);
 
     t.checkbox.checkedFill = primary;
     t.checkbox.checkColor = b.onColour;

@@ -214,6 +214,11 @@ struct ThemeData {
     // Pale washes of the accent and of the primary blue (the help screen's header).
     Q_PROPERTY(QColor amberWash MEMBER amberWash)
     Q_PROPERTY(QColor blueWash MEMBER blueWash)
+    // The card colour tinted with a hue: the alert red at 6 % (the expired leases' cards), the
+    // accent amber and the primary blue at 10 % (the ends of the rent forecast's gradient).
+    Q_PROPERTY(QColor cardRedTint MEMBER cardRedTint)
+    Q_PROPERTY(QColor cardAmberTint MEMBER cardAmberTint)
+    Q_PROPERTY(QColor cardBlueTint MEMBER cardBlueTint)
     Q_PROPERTY(TextTheme textTheme MEMBER textTheme)
     Q_PROPERTY(AppBarTheme appBar MEMBER appBar)
     Q_PROPERTY(ButtonTheme elevatedButton MEMBER elevatedButton)
@@ -230,6 +235,7 @@ public:
     QColor onAccent, accentText, errorText, successText, warningText;
     StatusInks status;
     QColor backdropEnd, welcomeBackdropEnd, amberWash, blueWash;
+    QColor cardRedTint, cardAmberTint, cardBlueTint;
     TextTheme textTheme;
     AppBarTheme appBar;
     ButtonTheme elevatedButton, outlinedButton, textButton;

@@ -181,6 +181,10 @@ private slots:
                 {"text on welcome backdrop end", {t.text, t.welcomeBackdropEnd}},
                 {"text on amber wash", {t.text, t.amberWash}},
                 {"text on blue wash", {t.text, t.blueWash}},
+                {"error ink on an expired lease", {t.status.error, t.cardRedTint}},
+                {"text on the card's amber tint", {t.text, t.cardAmberTint}},
+                {"amber ink on the card's amber tint", {t.status.amber, t.cardAmberTint}},
+                {"text on the card's blue tint", {t.text, t.cardBlueTint}},
                 {"error ink on screen", {t.status.error, t.scaffoldBackground}},
                 {"error ink on surface", {t.status.error, t.colorScheme.surface}},
                 {"danger ink on screen", {t.status.danger, t.scaffoldBackground}},
@@ -303,6 +307,37 @@ private slots:
                 QVERIFY2(d[i] != d[j], qPrintable(QStringLiteral("dark %1 %2").arg(i).arg(j)));
             }
         }
+    }
+
+    // The card tints are the card colour under a hue at an opacity, as QML's Qt.tint draws it.
+    void cardTintsLayTheirHueOverTheCard_data()
+    {
+        QTest::addColumn<QColor>("tint");
+        QTest::addColumn<QColor>("card");
+        QTest::addColumn<QColor>("hue");
+        QTest::addColumn<double>("opacity");
+        for (const ThemeData &t : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+            const QByteArray theme = t.dark ? "dark " : "light ";
+            QTest::newRow(theme + "red") << t.cardRedTint << t.colorScheme.surface << AppTheme::alertRedColor() << 0.06;
+            QTest::newRow(theme + "amber") << t.cardAmberTint << t.card.color << AppTheme::accentAmberColor() << 0.1;
+            QTest::newRow(theme + "blue") << t.cardBlueTint << t.card.color << AppTheme::primaryBlueColor() << 0.1;
+        }
+    }
+    void cardTintsLayTheirHueOverTheCard()
+    {
+        QFETCH(QColor, tint);
+        QFETCH(QColor, card);
+        QFETCH(QColor, hue);
+        QFETCH(double, opacity);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nQtObject { property color card; property color hue; property real opacity\n"
+                          "property color tint: Qt.tint(card, Qt.rgba(hue.r, hue.g, hue.b, opacity)) }",
+                          QUrl());
+        std::unique_ptr<QObject> drawn(component.createWithInitialProperties({{"card", card}, {"hue", hue}, {"opacity", opacity}}));
+        QVERIFY2(drawn, qPrintable(component.errorString()));
+        QCOMPARE(tint.name(QColor::HexArgb), drawn->property("tint").value<QColor>().name(QColor::HexArgb));
+        QVERIFY(tint != card && tint != hue);
     }
 
     void contrastOfKnownPairs()

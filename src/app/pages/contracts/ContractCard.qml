@@ -28,8 +28,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 32
     radius: 16
-    color: expired ? Qt.tint(Theme.current.colorScheme.surface, AppTheme.withOpacity(red, 0.06))
-                   : Theme.current.colorScheme.surface
+    color: expired ? Theme.current.cardRedTint : Theme.current.colorScheme.surface
     border.color: expired ? red : Theme.current.border
     border.width: expired ? 2 : 1
 

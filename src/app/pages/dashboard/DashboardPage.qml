@@ -641,8 +641,8 @@ Item {
                 border.color: AppTheme.withOpacity(page.amber, 0.3)
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: Qt.tint(page.cardColor, AppTheme.withOpacity(page.amber, 0.1)) }
-                    GradientStop { position: 1.0; color: Qt.tint(page.cardColor, AppTheme.withOpacity(page.blue, 0.1)) }
+                    GradientStop { position: 0.0; color: Theme.current.cardAmberTint }
+                    GradientStop { position: 1.0; color: Theme.current.cardBlueTint }
                 }
                 ColumnLayout {
                     id: predictionColumn
