@@ -39,6 +39,22 @@ struct CounterStep {
     std::optional<qint64> value; // none: the user has no document, nothing to write
 };
 
+// A rent month's leases and payments: the active leases with a payment recorded for it (in the
+// order of the active leases), those without, and the month's payments.
+struct PeriodPayments {
+    // An unpaid lease with the names its card shows; a name is empty when its record is missing or
+    // the field is not a text.
+    struct Unpaid {
+        ContractModel contract;
+        QString tenantName;
+        QString propertyTitle;
+        QString propertyAddress;
+    };
+    std::vector<ContractModel> paid;
+    std::vector<Unpaid> unpaid;
+    std::vector<PaymentModel> payments;
+};
+
 // The one data service over the document store. Holds only the store: no cache, no subscriptions,
 // so any number of instances may live side by side.
 class FirestoreService {
@@ -147,9 +163,9 @@ public:
     QCoro::Task<std::vector<Value>> getPendingPayments(QString ownerId);
     // Overdue first, then by days until due; empty on any failure.
     QCoro::Task<std::vector<Value>> getPaymentAlerts(QString ownerId);
-    // {"paid", "unpaid", "payments"}; the three lists empty on any failure, which is raised again
-    // after its log lines when `raiseFailure` is set (so that a screen can tell it from an empty month).
-    QCoro::Task<Value> getPaymentsByPeriod(QString ownerId, QString period, bool raiseFailure = false);
+    // The three lists empty on any failure, which is raised again after its log lines when
+    // `raiseFailure` is set (so that a screen can tell it from an empty month).
+    QCoro::Task<PeriodPayments> getPaymentsByPeriod(QString ownerId, QString period, bool raiseFailure = false);
     QCoro::Task<std::vector<ContractModel>> getExpiredContracts(QString ownerId);
 
     // --- Dashboard statistics -----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/async/event_loop.h"
 #include "platform/async/first_value.h"
 #include "platform/async/settled.h"
+#include "platform/record_text.h"
 
 #include <QPointer>
 #include <QSet>
@@ -331,17 +332,10 @@ QCoro::Task<std::vector<Value>> FirestoreService::getPaymentAlerts(QString owner
     co_return std::vector<Value>{};
 }
 
-QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QString period, bool raiseFailure)
+QCoro::Task<PeriodPayments> FirestoreService::getPaymentsByPeriod(QString ownerId, QString period, bool raiseFailure)
 {
     logLine(QStringLiteral("📊 FirestoreService: getPaymentsByPeriod - ownerId: ") + ownerId + QStringLiteral(", period: ")
             + period);
-    auto periodPayments = [](Value paid, Value unpaid, Value payments) {
-        Value result = Value::object();
-        result["paid"] = std::move(paid);
-        result["unpaid"] = std::move(unpaid);
-        result["payments"] = std::move(payments);
-        return result;
-    };
     try {
         const QPointer<fb::Firestore> store = m_firestore;
         const auto activeSource = getActiveContractsStream(ownerId);
@@ -349,16 +343,16 @@ QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QStrin
         logLine(QStringLiteral("✅ FirestoreService: Found %1 active contracts").arg(active.size()));
         const auto docs = co_await paymentsOfPeriod(stillOpen(store), ownerId, period);
         logLine(QStringLiteral("✅ FirestoreService: Found %1 payments for period ").arg(docs.size()) + period);
-        Value payments = Value::array();
+        PeriodPayments month;
         QSet<QString> paidSet;
         QStringList paidOrder;
         for (const fb::DocumentSnapshot &doc : docs) {
             try {
-                const PaymentModel p = PaymentModel::fromFirestore(doc.data(), doc.id());
-                payments.push_back(paymentValue(p));
-                if (!paidSet.contains(p.contractId())) {
-                    paidSet.insert(p.contractId());
-                    paidOrder.append(p.contractId());
+                month.payments.push_back(PaymentModel::fromFirestore(doc.data(), doc.id()));
+                const QString &contractId = month.payments.back().contractId();
+                if (!paidSet.contains(contractId)) {
+                    paidSet.insert(contractId);
+                    paidOrder.append(contractId);
                 }
             } catch (const std::exception &e) {
                 logLine(QStringLiteral("❌ FirestoreService: Error parsing payment ") + doc.id() + QStringLiteral(": ")
@@ -371,21 +365,23 @@ QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QStrin
             co_await readableTenants(stillOpen(store), ownerId);
         const RecordIndex properties =
             co_await readableProperties(stillOpen(store), ownerId);
-        Value paid = Value::array();
-        Value unpaid = Value::array();
         for (const ContractModel &c : active) {
             if (paidSet.contains(c.id())) {
-                paid.push_back(contractValue(c));
+                month.paid.push_back(c);
                 continue;
             }
-            Value entry = Value::object();
-            entry["contract"] = contractValue(c);
-            entry["tenant"] = lookup(tenants, c.tenantId());
-            entry["property"] = lookup(properties, c.propertyId());
-            unpaid.push_back(std::move(entry));
+            const Value property = lookup(properties, c.propertyId());
+            month.unpaid.push_back({
+                .contract = c,
+                .tenantName = value::textOf(lookup(tenants, c.tenantId()), "fullName"),
+                .propertyTitle = value::textOf(property, "title"),
+                .propertyAddress = value::textOf(property, "address"),
+            });
         }
-        logLine(QStringLiteral("✅ FirestoreService: Paid contracts: %1, Unpaid contracts: %2").arg(paid.size()).arg(unpaid.size()));
-        co_return periodPayments(std::move(paid), std::move(unpaid), std::move(payments));
+        logLine(QStringLiteral("✅ FirestoreService: Paid contracts: %1, Unpaid contracts: %2")
+                    .arg(month.paid.size())
+                    .arg(month.unpaid.size()));
+        co_return month;
     } catch (...) {
         logLine(QStringLiteral("❌ FirestoreService: Error in getPaymentsByPeriod: ") + errorText(std::current_exception()));
         // No stack trace is kept for a failure here; the line stays so that the log reads the same.
@@ -393,7 +389,7 @@ QCoro::Task<Value> FirestoreService::getPaymentsByPeriod(QString ownerId, QStrin
         if (raiseFailure)
             throw;
     }
-    co_return periodPayments(Value::array(), Value::array(), Value::array());
+    co_return PeriodPayments{};
 }
 
 QCoro::Task<std::vector<ContractModel>> FirestoreService::getExpiredContracts(QString ownerId)

@@ -9,6 +9,7 @@
 #include "services/rent_calendar.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -57,11 +58,9 @@ QCoro::Task<bool> periodIsPaid(FirestoreService *service, ContractModel contract
         fallback.emplace();
         service = &*fallback;
     }
-    const Value byPeriod = co_await service->getPaymentsByPeriod(contract.ownerId(), period);
-    for (const Value &payment : byPeriod.value("payments", Value::array()))
-        if (payment.is_object() && value::toQString(payment.value("contractId", Value())) == contract.id())
-            co_return true;
-    co_return false;
+    const PeriodPayments byPeriod = co_await service->getPaymentsByPeriod(contract.ownerId(), period);
+    co_return std::any_of(byPeriod.payments.begin(), byPeriod.payments.end(),
+                          [&](const PaymentModel &payment) { return payment.contractId() == contract.id(); });
 }
 
 } // namespace

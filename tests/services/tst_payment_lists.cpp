@@ -188,36 +188,50 @@ private slots:
         put(QStringLiteral("contracts/c1"), leaseDoc("owner1", "p1", "t1", "active", 5, 10));
         put(QStringLiteral("contracts/c2"), leaseDoc("owner1", "p1", "t1", "active", 5, 11));
         put(QStringLiteral("contracts/c3"), leaseDoc("owner1", "p1", "t1", "ended", 5, 12));
+        put(QStringLiteral("contracts/c4"), leaseDoc("owner1", "gone", "ghost", "active", 5, 13));
         put(QStringLiteral("payments/m1"), paymentDoc("owner1", "c1", "2025-01"));
+        // An unpaid lease's names, empty where its record is missing.
+        auto unpaidOf = [](const PeriodPayments &month) {
+            QStringList rows;
+            for (const PeriodPayments::Unpaid &u : month.unpaid)
+                rows << QStringList{u.contract.id(), u.tenantName, u.propertyTitle, u.propertyAddress}.join(QLatin1Char('|'));
+            return rows;
+        };
         LogCapture log;
-        const Value jan = waitForTask(service().getPaymentsByPeriod(QStringLiteral("owner1"), QStringLiteral("2025-01")));
-        QCOMPARE(keysOf(jan), (QStringList{"paid", "unpaid", "payments"}));
-        COMPARE_VALUES(jan["paid"].size(), Value(1));
-        COMPARE_VALUES(jan["paid"][0]["id"], Value("c1"));
-        COMPARE_VALUES(jan["unpaid"].size(), Value(1));
-        QCOMPARE(keysOf(jan["unpaid"][0]), (QStringList{"contract", "tenant", "property"}));
-        COMPARE_VALUES(jan["unpaid"][0]["contract"]["id"], Value("c2"));
-        COMPARE_VALUES(jan["unpaid"][0]["tenant"]["id"], Value("t1"));
-        COMPARE_VALUES(jan["payments"][0]["id"], Value("m1"));
+        const PeriodPayments jan =
+            waitForTask(service().getPaymentsByPeriod(QStringLiteral("owner1"), QStringLiteral("2025-01")));
+        QCOMPARE(jan.paid.size(), size_t(1));
+        QCOMPARE(jan.paid[0].id(), QStringLiteral("c1"));
+        QCOMPARE(jan.paid[0].monthlyRent(), 500.0);
+        QCOMPARE(unpaidOf(jan), (QStringList{"c4|||", "c2|Awa Diallo|T2 Centre|1 rue Haute"}));
+        QCOMPARE(jan.unpaid[1].contract.tenantId(), QStringLiteral("t1"));
+        QCOMPARE(jan.payments.size(), size_t(1));
+        QCOMPARE(jan.payments[0].id(), QStringLiteral("m1"));
+        QCOMPARE(jan.payments[0].contractId(), QStringLiteral("c1"));
         QCOMPARE(log.lines(), (QStringList{
                                   "📊 FirestoreService: getPaymentsByPeriod - ownerId: owner1, period: 2025-01",
-                                  "✅ FirestoreService: Found 2 active contracts",
+                                  "✅ FirestoreService: Found 3 active contracts",
                                   "✅ FirestoreService: Found 1 payments for period 2025-01",
                                   "✅ FirestoreService: Paid contract IDs: {c1}",
-                                  "✅ FirestoreService: Paid contracts: 1, Unpaid contracts: 1",
+                                  "✅ FirestoreService: Paid contracts: 1, Unpaid contracts: 2",
                               }));
 
-        const Value feb = waitForTask(service().getPaymentsByPeriod(QStringLiteral("owner1"), QStringLiteral("2025-02")));
-        COMPARE_VALUES(feb["paid"], Value::array());
-        COMPARE_VALUES(feb["unpaid"].size(), Value(2));
-        COMPARE_VALUES(feb["payments"], Value::array());
+        const PeriodPayments feb =
+            waitForTask(service().getPaymentsByPeriod(QStringLiteral("owner1"), QStringLiteral("2025-02")));
+        QVERIFY(feb.paid.empty());
+        QCOMPARE(unpaidOf(feb), (QStringList{"c4|||", "c2|Awa Diallo|T2 Centre|1 rue Haute",
+                                             "c1|Awa Diallo|T2 Centre|1 rue Haute"}));
+        QVERIFY(feb.payments.empty());
 
         if (onStoreEmulator())
             return; // it evaluates no access rules
         m_store->signIn(QString());
         log.clear();
-        const Value failed = waitForTask(service().getPaymentsByPeriod(QStringLiteral("owner1"), QStringLiteral("2025-01")));
-        COMPARE_VALUES(failed, (Value{{"paid", Value::array()}, {"unpaid", Value::array()}, {"payments", Value::array()}}));
+        const PeriodPayments failed =
+            waitForTask(service().getPaymentsByPeriod(QStringLiteral("owner1"), QStringLiteral("2025-01")));
+        QVERIFY(failed.paid.empty());
+        QVERIFY(failed.unpaid.empty());
+        QVERIFY(failed.payments.empty());
         QVERIFY(log.anyContains(QStringLiteral("❌ FirestoreService: Error in getPaymentsByPeriod: [cloud_firestore/permission-denied]")));
     }
 

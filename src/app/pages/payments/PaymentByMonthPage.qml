@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // Who paid and who did not, for one month chosen with a date picker.
-Item {
+AppScaffold {
     id: page
     objectName: "paymentByMonthPage"
     property int initialTab: 0
@@ -19,21 +19,12 @@ Item {
     function tr(key) { return screenState.language !== "" ? screenState.t(key) : "" }
     readonly property color amber: AppTheme.accentAmber
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
+    title: page.tr("whoPaid")
+    showBack: true
 
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-
-        AppBar {
-            Layout.fillWidth: true
-            title: page.tr("whoPaid")
-            showBack: true
-            onBackClicked: Navigator.pop()
-        }
 
         AbstractButton {
             objectName: "monthSelector"

@@ -5,7 +5,6 @@
 #include "platform/async/clock.h"
 #include "platform/exception.h"
 #include "platform/log.h"
-#include "platform/record_text.h"
 #include "services/currency_service.h"
 #include "services/firestore_service.h"
 #include "translate/payments_translations.h"
@@ -14,27 +13,6 @@
 #include <cmath>
 
 namespace {
-
-const Value &listOf(const Value &data, const char *key)
-{
-    static const Value empty = Value::array();
-    return data.is_object() && data.contains(key) && data[key].is_array() ? data[key] : empty;
-}
-
-double numberOf(const Value &map, const char *key)
-{
-    return map.is_object() && map.contains(key) && map[key].is_number() ? map[key].get<double>() : 0.0;
-}
-
-qint64 integerOf(const Value &map, const char *key, qint64 fallback)
-{
-    return map.is_object() && map.contains(key) && map[key].is_number_integer() ? map[key].get<qint64>() : fallback;
-}
-
-QString typeName(const Value &v)
-{
-    return v.is_array() ? QStringLiteral("List") : QString::fromUtf8(v.type_name());
-}
 
 // The cards' rows carry every field their delegates take; a card that could not be built has its
 // `error` and no other text.
@@ -159,13 +137,13 @@ QCoro::Task<> PaymentByMonthPageState::_loadPaymentsForPeriod()
     const QString shownPeriod = period();
     logLine(QStringLiteral("📅 PaymentByMonthPage: Loading payments for period: ") + shownPeriod);
     try {
-        const Value data = co_await whileOpen(service.getPaymentsByPeriod(ownerId, shownPeriod, true));
+        PeriodPayments data = co_await whileOpen(service.getPaymentsByPeriod(ownerId, shownPeriod, true));
         logLine(QStringLiteral("✅ PaymentByMonthPage: Data loaded - paid: %1, unpaid: %2")
-                    .arg(listOf(data, "paid").size())
-                    .arg(listOf(data, "unpaid").size()));
+                    .arg(data.paid.size())
+                    .arg(data.unpaid.size()));
         if (generation != m_generation)
             co_return;
-        m_paymentData = data;
+        m_paymentData = std::move(data);
         m_errorText.clear();
         m_loading = false;
         buildCards();
@@ -176,11 +154,7 @@ QCoro::Task<> PaymentByMonthPageState::_loadPaymentsForPeriod()
         logLine(QStringLiteral("Stack trace: unavailable"));
         if (generation != m_generation)
             co_return;
-        Value empty = Value::object();
-        empty["paid"] = Value::array();
-        empty["unpaid"] = Value::array();
-        empty["payments"] = Value::array();
-        m_paymentData = empty;
+        m_paymentData = PeriodPayments{};
         // A failure is shown as such, never as everyone having paid.
         m_errorText = QStringLiteral("Erreur: ") + error;
         m_loading = false;
@@ -201,35 +175,28 @@ QVariantList PaymentByMonthPageState::buildPaidCards() const
     if (!m_paymentData)
         return cards;
     const QString lang = language();
-    const Value &paid = listOf(*m_paymentData, "paid");
-    const Value &paymentsList = listOf(*m_paymentData, "payments");
-    const Value &unpaid = listOf(*m_paymentData, "unpaid");
-    logLine(QStringLiteral("📊 PaymentByMonthPage: Building status - paidContractsList type: ")
-            + typeName(paid) + QStringLiteral(", unpaidContractsList type: ") + typeName(unpaid));
+    const PeriodPayments &month = *m_paymentData;
+    logLine(QStringLiteral("📊 PaymentByMonthPage: Building status - paidContractsList type: List, "
+                           "unpaidContractsList type: List"));
     logLine(QStringLiteral("✅ PaymentByMonthPage: Converted - paid: %1, unpaid: %2, payments: %3")
-                .arg(paid.size())
-                .arg(unpaid.size())
-                .arg(paymentsList.size()));
-    for (const Value &contract : paid) {
-        const QString id = value::textOf(contract, "id");
+                .arg(month.paid.size())
+                .arg(month.unpaid.size())
+                .arg(month.payments.size()));
+    for (const ContractModel &contract : month.paid) {
+        const QString &id = contract.id();
         logLine(QStringLiteral("📋 PaymentByMonthPage: Building card for contract ") + id
                 + QStringLiteral(", isPaid: true"));
         try {
-            const Value *payment = nullptr;
-            for (const Value &p : paymentsList)
-                if (value::textOf(p, "contractId") == id) {
-                    payment = &p;
-                    break;
-                }
+            const auto payment = std::find_if(month.payments.begin(), month.payments.end(),
+                                              [&](const PaymentModel &p) { return p.contractId() == id; });
             QString lateText;
-            if (payment && payment->contains("isLate") && (*payment)["isLate"] == true && payment->contains("lateDays")
-                && (*payment)["lateDays"].is_number_integer())
-                lateText = payments::lateDaysText((*payment)["lateDays"].get<qint64>(), lang);
+            if (payment != month.payments.end() && payment->isLate() && payment->lateDays())
+                lateText = payments::lateDaysText(*payment->lateDays(), lang);
             const QString shortId = id.size() >= 8 ? id.left(8) + QStringLiteral("...") : id;
             cards.append(PaidCard{
                 .id = id,
                 .title = payments::contractsText(lang, QStringLiteral("contract")) + QLatin1Char(' ') + shortId,
-                .amountText = CurrencyService::formatAmount(value::textOf(contract, "currency"), numberOf(contract, "monthlyRent")),
+                .amountText = CurrencyService::formatAmount(contract.currency(), contract.monthlyRent()),
                 .lateText = lateText,
             }.row());
         } catch (const std::exception &e) {
@@ -252,28 +219,22 @@ QVariantList PaymentByMonthPageState::buildUnpaidCards() const
     // The leases active now; one that began after the month ended owed nothing for it.
     const qint64 monthEnd = QDateTime(first.addMonths(1), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch();
     const QDate today = Clock::now().date();
-    for (const Value &entry : listOf(*m_paymentData, "unpaid")) {
-        const Value contract = entry.is_object() && entry.contains("contract") ? entry["contract"] : Value();
-        const QString id = value::textOf(contract, "id");
-        if (integerOf(contract, "startDate", 0) >= monthEnd)
+    for (const PeriodPayments::Unpaid &entry : m_paymentData->unpaid) {
+        const ContractModel &contract = entry.contract;
+        const QString &id = contract.id();
+        if (contract.startDate() >= monthEnd)
             continue;
         logLine(QStringLiteral("📋 PaymentByMonthPage: Building unpaid card for contract ") + id);
         try {
-            const Value tenant = entry.contains("tenant") ? entry["tenant"] : Value();
-            const Value property = entry.contains("property") ? entry["property"] : Value();
-            const qint64 dueDay = integerOf(contract, "dueDay", 1);
-            const QDate due = payments::rolledDueDate(month.year(), month.month(), dueDay);
+            const QDate due = payments::rolledDueDate(month.year(), month.month(), contract.dueDay());
             const payments::DueState state = payments::dueStateOf(due, today);
-            const QString tenantName = value::textOf(tenant, "fullName");
-            const QString propertyTitle = value::textOf(property, "title");
-            const double rent = numberOf(contract, "monthlyRent");
             cards.append(UnpaidCard{
                 .id = id,
                 .late = state.late,
-                .tenantName = tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName,
-                .propertyTitle = propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle,
-                .address = value::textOf(property, "address"),
-                .rentText = QString::number(std::round(rent), 'f', 0) + QLatin1Char(' ') + value::textOf(contract, "currency"),
+                .tenantName = entry.tenantName.isEmpty() ? t(QStringLiteral("tenant")) : entry.tenantName,
+                .propertyTitle = entry.propertyTitle.isEmpty() ? t(QStringLiteral("property")) : entry.propertyTitle,
+                .address = entry.propertyAddress,
+                .rentText = QString::number(std::round(contract.monthlyRent()), 'f', 0) + QLatin1Char(' ') + contract.currency(),
                 .badge = payments::unpaidBadge(state, lang),
                 .period = period(),
                 .dateText = payments::shownDate(due),

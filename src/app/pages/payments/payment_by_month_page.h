@@ -2,7 +2,7 @@
 
 #include "app/shell/row_list_model.h"
 #include "app/shell/screen_state.h"
-#include "platform/value.h"
+#include "services/firestore_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -70,7 +70,7 @@ private:
     int m_initialTab = 0;
     QDateTime m_selectedMonth;
     bool m_loading = false;
-    std::optional<Value> m_paymentData;
+    std::optional<PeriodPayments> m_paymentData;
     QString m_errorText;
     RowListModel m_paidCards{QStringLiteral("id"), {"title", "amountText", "lateText", "error"}, this};
     RowListModel m_unpaidCards{QStringLiteral("id"),

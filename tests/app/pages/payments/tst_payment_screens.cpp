@@ -615,6 +615,21 @@ private slots:
                  QStringLiteral("Tous les locataires ont payé !"));
     }
 
+    // A lease whose tenant and property are gone is still listed, under the words for them.
+    void anUnpaidLeaseWithoutItsRecordsShowsTheirWords()
+    {
+        f->put(QStringLiteral("contracts/c1"), leaseRecord("ghost", "gone", 5));
+        QQuickItem *screen = f->openAlone(QStringLiteral("PaymentByMonthPage"), {{"initialTab", 1}});
+        auto *state = TenantScreenFixture::stateOf<PaymentByMonthPageState>(screen);
+        QTRY_VERIFY(state && state->hasData() && !state->loading());
+        QCOMPARE(state->unpaidCards().size(), 1);
+        const QVariantMap card = state->unpaidCards().first().toMap();
+        QCOMPARE(card.value("tenantName").toString(), QStringLiteral("Locataire"));
+        QCOMPARE(card.value("propertyTitle").toString(), QStringLiteral("Bien"));
+        QCOMPARE(card.value("address").toString(), QString());
+        QCOMPARE(card.value("rentText").toString(), QStringLiteral("750 EUR"));
+    }
+
     // An opening reads the lists once, as a refresh does: the announcements of the language and the
     // currency that come with it read nothing again.
     void anOpeningReadsItsListsOnce()
