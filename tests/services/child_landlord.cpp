@@ -107,8 +107,9 @@ int main(int argc, char **argv)
     }
     for (int n = 0; n < cycles; ++n)
         waitForTask(saveRound(service, storage, photo, n, false));
-    said("erasing", cycles);
+    // Marked before it is announced: a kill after "erasing" always finds the deletion begun.
     UserDataEraser::markPending(kLandlord);
+    said("erasing", cycles);
     UserDataEraser eraser(service, storage);
     waitForTask(eraser.eraseRecordsAndFiles(kLandlord));
     said("erased", cycles);
