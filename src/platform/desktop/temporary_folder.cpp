@@ -125,11 +125,11 @@ bool deleteExportFolder(const QString &folder)
     return QDir(folder).removeRecursively();
 }
 
-#ifdef Q_OS_UNIX
 // The lock of `folder`, taken without waiting: -1 when another open lock holds it or it cannot be
 // opened. A lock is let go when its program ends, however it ends.
 int takeLock(const QString &folder)
 {
+#ifdef Q_OS_UNIX
     const QByteArray path = QFile::encodeName(folder + kLockSuffix);
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -139,14 +139,23 @@ int takeLock(const QString &folder)
         return -1;
     }
     return fd;
+#else
+    // No lock to tell a running program's folders from leftovers: none is cleared at start.
+    Q_UNUSED(folder);
+    return 0;
+#endif
 }
 
 void dropLock(const QString &folder, int fd)
 {
+#ifdef Q_OS_UNIX
     ::unlink(QFile::encodeName(folder + kLockSuffix).constData());
     ::close(fd);
-}
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(fd);
 #endif
+}
 
 } // namespace
 
@@ -157,7 +166,6 @@ QString createExportWorkFolder(const QString &owner, QString *error)
             *error = text;
         return QString();
     };
-#ifdef Q_OS_UNIX
     const QString own = applicationTemporaryFolder();
     if (!isOwnFolderPlace(own, true))
         return fail(QStringLiteral("%1 is not the application's own folder").arg(own));
@@ -173,6 +181,7 @@ QString createExportWorkFolder(const QString &owner, QString *error)
         const int lock = takeLock(folder);
         if (lock < 0)
             continue;
+#ifdef Q_OS_UNIX
         if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
             const int cause = errno;
             dropLock(folder, lock);
@@ -180,14 +189,18 @@ QString createExportWorkFolder(const QString &owner, QString *error)
                 continue;
             return fail(QString::fromLocal8Bit(std::strerror(cause)));
         }
+#else
+        if (!QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+            dropLock(folder, lock);
+            if (QFileInfo(folder).exists())
+                continue;
+            return fail(QStringLiteral("%1 cannot be created").arg(folder));
+        }
+#endif
         heldFolders()[folder] = HeldFolder{owner, lock};
         return folder;
     }
     return fail(QStringLiteral("no free name"));
-#else
-    Q_UNUSED(owner);
-    return fail(QStringLiteral("not supported"));
-#endif
 }
 
 bool deleteExportWorkFoldersOf(const QString &owner)
@@ -206,9 +219,7 @@ bool deleteExportWorkFoldersOf(const QString &owner)
             ++it;
             continue;
         }
-#ifdef Q_OS_UNIX
         dropLock(folder, it->second.lock);
-#endif
         it = held.erase(it);
     }
     return all;
