@@ -1,7 +1,9 @@
-// The program asked to end by a signal (SIGTERM at a log-out or shutdown, SIGINT from a terminal)
-// ends as a close of its window does: exit code 0, its stores closed cleanly (no write-ahead log
-// left beside them), and an account deletion it was finishing at start finished, with nothing of
-// the account left in the store's files nor among the exports of the temporary folder.
+// The real program's start and end, on the offscreen platform. Its start clears the exports that
+// earlier runs left in the temporary folder, never one that another running program holds. Asked
+// to end by a signal (SIGTERM at a log-out or shutdown, SIGINT from a terminal), it ends as a close
+// of its window does: exit code 0, its stores closed cleanly (no write-ahead log left beside them),
+// and an account deletion it was finishing at start finished, with nothing of the account left in
+// the store's files nor among the exports of the temporary folder.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -17,12 +19,13 @@ namespace {
 
 const QString kProgram = QStringLiteral(ZELVO_PROGRAM);
 const QString kSeeder = QStringLiteral(ZELVO_CHILD_PENDING_DELETION);
+const QString kExportHolder = QStringLiteral(ZELVO_CHILD_EXPORT_HOLDER);
 const QString kMark = QStringLiteral("Zorglub Marchetti");
 const QString kEmail = QStringLiteral("zorglub@exemple.fr");
 
 } // namespace
 
-class TestProgramSignals : public QObject {
+class TestProgramStartAndEnd : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -94,6 +97,42 @@ private slots:
         m_home.reset();
     }
 
+    void theStartClearsOnlyWhatEarlierRunsLeft()
+    {
+        // Another program holding an export: another user's session of the program on another
+        // data folder, say, sharing the temporary folder.
+        QProcess holder;
+        holder.setProcessEnvironment(environment());
+        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder.start(kExportHolder, {QStringLiteral("someone")});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(holder.canReadLine(), 30000);
+        const QString held = QString::fromLocal8Bit(holder.readLine()).trimmed();
+        QVERIFY(QFileInfo::exists(held + QStringLiteral("/zelvo512_export_1.pdf")));
+        const QString left = home() + QStringLiteral("/tmp/zelvo512/zelvo512_exportAbC123");
+        QVERIFY(QDir().mkpath(left));
+        const QString cached = home() + QStringLiteral("/tmp/zelvo512/images");
+        QVERIFY(QDir().mkpath(cached));
+
+        m_program = std::make_unique<QProcess>();
+        m_program->setProcessEnvironment(environment());
+        m_program->setStandardOutputFile(QProcess::nullDevice());
+        m_program->setStandardErrorFile(logFile());
+        m_program->start(kProgram);
+        QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("Auth state changed - User logged out")) ||
+                                     m_program->state() == QProcess::NotRunning,
+                                 120000);
+        QVERIFY2(m_program->state() == QProcess::Running, qPrintable(logged().right(2000)));
+        QVERIFY(!QFileInfo::exists(left));
+        QVERIFY(QFileInfo::exists(held + QStringLiteral("/zelvo512_export_1.pdf")));
+        QVERIFY(QFileInfo(cached).isDir());
+        QCOMPARE(::kill(pid_t(m_program->processId()), SIGTERM), 0);
+        QVERIFY(m_program->waitForFinished(60000));
+        QCOMPARE(m_program->exitCode(), 0);
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+    }
+
     void aSignalClosesTheProgramAsItsWindowDoes_data()
     {
         QTest::addColumn<int>("signal");
@@ -155,5 +194,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProgramSignals)
-#include "tst_program_signals.moc"
+QTEST_GUILESS_MAIN(TestProgramStartAndEnd)
+#include "tst_program_start_and_end.moc"
