@@ -3,11 +3,10 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <iterator>
-#include <utility>
 #include <csignal>
-#include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
+#include <utility>
 #include <unistd.h>
 
 namespace {
