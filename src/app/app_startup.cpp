@@ -1,6 +1,7 @@
 #include "app_startup.h"
 
 #include "platform/async/subscription.h"
+#include "platform/desktop/temporary_folder.h"
 #include "platform/exception.h"
 #include "platform/firebase/auth.h"
 #include "platform/firebase/firestore.h"
@@ -79,6 +80,8 @@ fb::FirebaseOptions builtInFirebaseOptions()
 
 QCoro::Task<> prepareStartup(fb::FirebaseOptions options, QString dataDir)
 {
+    // The exports an earlier run left (of an account since deleted, perhaps) go before anyone signs in.
+    clearLeftoverExportWorkFolders();
     try {
         initializeFirebase(options, dataDir);
     } catch (const std::exception &e) {

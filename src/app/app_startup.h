@@ -11,7 +11,8 @@
 fb::FirebaseOptions builtInFirebaseOptions();
 
 // Prepares the platform services in their fixed order before the root application starts: the
-// platform app with its store and accounts (failures logged, start-up goes on), the local
-// notifications (failures logged) and the time-zone database. `dataDir` empty: the user's data
-// folder. The account-state log subscription lives for the rest of the run.
+// exports an earlier run left cleared, the platform app with its store and accounts (failures
+// logged, start-up goes on), the local notifications (failures logged) and the time-zone database.
+// `dataDir` empty: the user's data folder. The account-state log subscription lives for the rest of
+// the run.
 QCoro::Task<> prepareStartup(fb::FirebaseOptions options, QString dataDir = {});

@@ -102,6 +102,17 @@ void HostWindow::DestroyNativeWindow()
     m_child = nullptr;
 }
 
+void HostWindow::RequestClose()
+{
+    if (m_window) {
+        // Delivered as the window's close event, as the desktop's request is.
+        m_window->close();
+        return;
+    }
+    if (m_quitOnClose)
+        engine::Runtime::quit(0);
+}
+
 void HostWindow::ApplyTheme()
 {
     if (!m_window || !m_appearance)

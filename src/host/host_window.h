@@ -25,6 +25,8 @@ public:
     void DestroyNativeWindow();
 
     void SetQuitOnClose(bool quitOnClose) { m_quitOnClose = quitOnClose; }
+    // Closes the window as its close button does; once it is gone, ends the loop as its close did.
+    void RequestClose();
 
     QWindow *handle() const { return m_window; }
     QWindow *childContent() const { return m_child; }

@@ -460,7 +460,7 @@ QCoro::Task<QString> ExportService::exportAsPdf(QString uid)
                                 widths, false);
         }
 
-        const QString folder = createWorkFolder();
+        const QString folder = createWorkFolder(uid);
         const QString path =
             folder + QStringLiteral("/zelvo512_export_") + QString::number(uniqueStampMs()) + QStringLiteral(".pdf");
         report.save(path);

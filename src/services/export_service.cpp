@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QLocale>
 #include <QSet>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 
@@ -426,13 +425,13 @@ qint64 ExportService::uniqueStampMs()
     return last;
 }
 
-QString ExportService::createWorkFolder()
+QString ExportService::createWorkFolder(const QString &uid)
 {
     if (!ensureApplicationTemporaryFolder())
         throw Exception(QStringLiteral("Dossier temporaire inaccessible: ") + applicationTemporaryFolder());
-    QTemporaryDir folder(QDir(applicationTemporaryFolder()).filePath(QStringLiteral("zelvo512_exportXXXXXX")));
-    if (!folder.isValid())
-        throw Exception(QStringLiteral("Dossier d'export impossible à créer: ") + folder.errorString());
-    folder.setAutoRemove(false);
-    return folder.path();
+    QString error;
+    const QString folder = createExportWorkFolder(uid, &error);
+    if (folder.isEmpty())
+        throw Exception(QStringLiteral("Dossier d'export impossible à créer: ") + error);
+    return folder;
 }

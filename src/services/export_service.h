@@ -59,8 +59,9 @@ public:
     // A time stamp in milliseconds for a file or object name, never the same twice in a run even
     // when the clock stands still.
     static qint64 uniqueStampMs();
-    // A new, uniquely named export work folder inside the application's temporary folder.
-    static QString createWorkFolder();
+    // A new, uniquely named export work folder inside the application's temporary folder, this
+    // run's and `uid`'s until the account goes or the program ends.
+    static QString createWorkFolder(const QString &uid);
 
 private:
     FirestoreService m_service;

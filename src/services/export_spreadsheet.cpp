@@ -111,7 +111,7 @@ QCoro::Task<QString> ExportService::exportAsExcel(QString uid)
         const Value data = co_await exportUserData(uid);
         const Value &user = data["user"];
 
-        const QString folder = createWorkFolder();
+        const QString folder = createWorkFolder(uid);
         const QString path =
             folder + QStringLiteral("/zelvo512_export_") + QString::number(uniqueStampMs()) + QStringLiteral(".xlsx");
         Workbook book(path);

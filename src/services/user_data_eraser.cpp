@@ -1,6 +1,7 @@
 #include "user_data_eraser.h"
 
 #include "platform/desktop/image_cache.h"
+#include "platform/desktop/temporary_folder.h"
 #include "platform/exception.h"
 #include "platform/firebase/auth.h"
 #include "platform/log.h"
@@ -226,6 +227,8 @@ QCoro::Task<> UserDataEraser::eraseRecordsAndFiles(QString uid)
     for (const QString &path : photos)
         co_await removeObject(path, uid, false);
     clearStoredImageCache();
+    // The exports made this run (names, e-mails, addresses); an earlier run's went at start.
+    deleteExportWorkFoldersOf(uid);
 }
 
 void UserDataEraser::markPending(const QString &uid)

@@ -10,7 +10,7 @@
 // Removes what a landlord has stored before their account goes: every record of theirs in the
 // owner collections with the files those records name, every file they uploaded (photos under a
 // temporary id included, whatever record they were meant for), their bug reports, their profile
-// photos and the image cache's thumbnails.
+// photos, the image cache's thumbnails and the exports made for them in this run.
 //
 // Each record's files go before the record, so a run that stops part-way (the first failure is
 // raised) leaves every remaining file still named by a remaining record, and a second run finishes

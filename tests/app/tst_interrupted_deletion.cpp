@@ -1,7 +1,8 @@
 // A run killed while it deleted an account: the next start, with the sign-in kept from that run,
-// finishes the deletion before anything of the account is shown.
+// finishes the deletion before anything of the account is shown, and the exports that run left go.
 #include "app/app_startup.h"
 #include "platform/async/wait.h"
+#include "platform/desktop/temporary_folder.h"
 #include "platform/desktop/preferences_store.h"
 #include "platform/firebase/auth.h"
 #include "platform/firebase/firestore.h"
@@ -65,6 +66,15 @@ private slots:
                                                       {"tenantId", tenantId.toStdString()}, {"monthlyRent", 500}, {"currency", "EUR"},
                                                       {"deposit", 500.0}, {"dueDay", 5}, {"startDate", 1735689600}}));
         UserDataEraser::markPending(uid);
+        // Its report, in the export work folder the killed run held.
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));
+        qputenv("TMPDIR", dir.filePath(QStringLiteral("tmp")).toUtf8());
+        QVERIFY(ensureApplicationTemporaryFolder());
+        const QString report = applicationTemporaryFolder() + QStringLiteral("/zelvo512_exportQ1w2E3/zelvo512_export_1.pdf");
+        QVERIFY(QDir().mkpath(QFileInfo(report).absolutePath()));
+        QFile pdf(report);
+        QVERIFY(pdf.open(QIODevice::WriteOnly) && pdf.write("%PDF-1.4 lea@mail.fr Léa") > 0);
+        pdf.close();
         fb::App::resetDefaultApp();
 
         waitForTask(prepareStartup(fb::FirebaseOptions{}, dataDir));
@@ -73,6 +83,9 @@ private slots:
         QCOMPARE(rowsHolding(dataDir + QLatin1Char('/') + fb::Firestore::databaseFileName(), uid), QStringList());
         QCOMPARE(QDir(dataDir + QStringLiteral("/storage/objects")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
+        QVERIFY(!QFileInfo::exists(QFileInfo(report).absolutePath()));
+        QCOMPARE(QDir(applicationTemporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        qunsetenv("TMPDIR");
         fb::App::resetDefaultApp();
     }
 };

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QMap>
+#include <QProcess>
 #include <QTest>
 #include <unistd.h>
 
@@ -133,7 +134,120 @@ private slots:
         qunsetenv("TMPDIR");
     }
 
+    // --- Export work folders ----------------------------------------------------------------------
+
+    // At start, what no running program holds goes: a folder of an earlier version's run, one of a
+    // run that was killed, a lock left without its folder. A running program's export stays (here
+    // one of another process and one of this one), as does everything that is not an export work
+    // folder, and nothing is reached through a link.
+    void leftoverExportsAreClearedAndHeldOnesKept()
+    {
+        QTemporaryDir root, outside;
+        qputenv("TMPDIR", root.path().toUtf8());
+        QVERIFY(ensureApplicationTemporaryFolder());
+        const QString own = applicationTemporaryFolder();
+        const QString earlier = own + QStringLiteral("/zelvo512_exportAbC123");
+        QVERIFY(writeFile(earlier + QStringLiteral("/zelvo512_export_1.pdf")));
+        QVERIFY(writeFile(own + QStringLiteral("/zelvo512_exportGone12.lock")));
+
+        QProcess killed, running;
+        const QString inKilled = startHolder(killed, QStringLiteral("lea"));
+        const QString inRunning = startHolder(running, QStringLiteral("ali"));
+        QVERIFY(!inKilled.isEmpty() && !inRunning.isEmpty());
+        killed.kill(); // SIGKILL: its lock file stays, held by no one
+        QVERIFY(killed.waitForFinished(10000));
+        QVERIFY(QFileInfo::exists(inKilled + QStringLiteral(".lock")));
+        const QString mine = createExportWorkFolder(QStringLiteral("lea"));
+        QVERIFY(mine.startsWith(own + QStringLiteral("/zelvo512_export")));
+        QCOMPARE(QFileInfo(mine).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+
+        QVERIFY(writeFile(own + QStringLiteral("/images/photo.png")));
+        QVERIFY(writeFile(own + QStringLiteral("/zelvo512_exportFile")));
+        QVERIFY(writeFile(outside.filePath(QStringLiteral("zelvo512_export_2.pdf"))));
+        QVERIFY(QFile::link(outside.path(), own + QStringLiteral("/zelvo512_exportLink")));
+        // A link with a lock file beside it, as though it were a folder of an earlier run.
+        QVERIFY(writeFile(own + QStringLiteral("/zelvo512_exportLink2.lock")));
+        QVERIFY(QFile::link(outside.path(), own + QStringLiteral("/zelvo512_exportLink2")));
+
+        QCOMPARE(clearLeftoverExportWorkFolders(), 2);
+        QVERIFY(!QFileInfo::exists(earlier));
+        QVERIFY(!QFileInfo::exists(inKilled));
+        QVERIFY(!QFileInfo::exists(inKilled + QStringLiteral(".lock")));
+        QVERIFY(!QFileInfo::exists(own + QStringLiteral("/zelvo512_exportGone12.lock")));
+        QVERIFY(QFileInfo::exists(inRunning + QStringLiteral("/zelvo512_export_1.pdf")));
+        QVERIFY(QFileInfo(mine).isDir());
+        QVERIFY(QFileInfo::exists(own + QStringLiteral("/images/photo.png")));
+        QVERIFY(QFileInfo::exists(own + QStringLiteral("/zelvo512_exportFile")));
+        QVERIFY(QFileInfo::exists(outside.filePath(QStringLiteral("zelvo512_export_2.pdf"))));
+        QVERIFY(QFileInfo(own + QStringLiteral("/zelvo512_exportLink2")).isSymLink());
+
+        // Once the other program has ended, its export is an earlier run's.
+        running.closeWriteChannel();
+        QVERIFY(running.waitForFinished(10000));
+        QCOMPARE(running.exitCode(), 0);
+        QCOMPARE(clearLeftoverExportWorkFolders(), 1);
+        QVERIFY(!QFileInfo::exists(inRunning));
+        QVERIFY(QFileInfo(mine).isDir());
+        QVERIFY(deleteExportWorkFoldersOf(QStringLiteral("lea")));
+        qunsetenv("TMPDIR");
+    }
+
+    // The application's temporary folder itself a link: nothing is cleared through it.
+    void noExportIsClearedThroughALinkedFolder()
+    {
+        QTemporaryDir root, outside;
+        qputenv("TMPDIR", root.path().toUtf8());
+        QVERIFY(writeFile(outside.filePath(QStringLiteral("zelvo512_exportAbC123/report.pdf"))));
+        QVERIFY(QFile::link(outside.path(), applicationTemporaryFolder()));
+        QCOMPARE(clearLeftoverExportWorkFolders(), 0);
+        QVERIFY(createExportWorkFolder(QStringLiteral("lea")).isEmpty());
+        QVERIFY(QFileInfo::exists(outside.filePath(QStringLiteral("zelvo512_exportAbC123/report.pdf"))));
+        qunsetenv("TMPDIR");
+    }
+
+    // An account's exports go with it; another account's stay.
+    void anAccountsExportsGoWithIt()
+    {
+        QTemporaryDir root;
+        qputenv("TMPDIR", root.path().toUtf8());
+        QVERIFY(ensureApplicationTemporaryFolder());
+        const QString first = createExportWorkFolder(QStringLiteral("lea"));
+        const QString second = createExportWorkFolder(QStringLiteral("lea"));
+        const QString others = createExportWorkFolder(QStringLiteral("ali"));
+        QVERIFY(!first.isEmpty() && !second.isEmpty() && !others.isEmpty() && first != second);
+        QVERIFY(writeFile(first + QStringLiteral("/zelvo512_export_1.pdf")));
+        QVERIFY(writeFile(second + QStringLiteral("/zelvo512_export_2.xlsx")));
+        QVERIFY(writeFile(others + QStringLiteral("/zelvo512_export_3.pdf")));
+        // One already gone (the cache was cleared) is no failure.
+        QVERIFY(QDir(second).removeRecursively());
+
+        QVERIFY(deleteExportWorkFoldersOf(QStringLiteral("lea")));
+        QVERIFY(!QFileInfo::exists(first));
+        QVERIFY(!QFileInfo::exists(first + QStringLiteral(".lock")));
+        QVERIFY(!QFileInfo::exists(second + QStringLiteral(".lock")));
+        QVERIFY(QFileInfo::exists(others + QStringLiteral("/zelvo512_export_3.pdf")));
+        // Still this run's: a start-up does not take it.
+        QCOMPARE(clearLeftoverExportWorkFolders(), 0);
+        QVERIFY(QFileInfo::exists(others + QStringLiteral("/zelvo512_export_3.pdf")));
+        QVERIFY(deleteExportWorkFoldersOf(QStringLiteral("ali")));
+        QVERIFY(!QFileInfo::exists(others));
+        qunsetenv("TMPDIR");
+    }
+
 private:
+    // A program that holds an export of `owner` until its input closes; the export's folder.
+    static QString startHolder(QProcess &child, const QString &owner)
+    {
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(ZELVO_BINARY_DIR "/tests/child_export_holder"), {owner});
+        if (!child.waitForStarted(10000))
+            return {};
+        while (!child.canReadLine())
+            if (!child.waitForReadyRead(30000))
+                return {};
+        return QString::fromLocal8Bit(child.readLine()).trimmed();
+    }
+
     static bool writeFile(const QString &path)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());

@@ -5,11 +5,13 @@
 #include "platform/firebase/firestore.h"
 #include "platform/firebase/storage.h"
 #include "services/app_preferences.h"
+#include "services/export_service.h"
 #include "services/firebase_auth_service.h"
 #include "services/profile_photo_storage.h"
 #include "services/storage_service.h"
 #include "services/user_data_eraser.h"
 #include "platform/desktop/image_cache.h"
+#include "platform/desktop/temporary_folder.h"
 #include "platform/exception.h"
 #include "providers/auth_notifier.h"
 #include "translate/profile/legal_translations.h"
@@ -264,6 +266,35 @@ private slots:
         for (const QString &path : {QStringLiteral("tenant_photos/") + othersTemporary + QStringLiteral(".jpg"),
                                     QStringLiteral("properties/") + othersTemporary + QStringLiteral("/0.jpg")})
             QCOMPARE(waitForTask(fb::Storage::instanceFor()->ref(path).getMetadata()).fullPath, path);
+    }
+
+    // The reports and workbooks the user exported in this run (names, e-mails, addresses) go with
+    // the account; another account's export stays.
+    void theUsersExportsGo()
+    {
+        QTemporaryDir temporary;
+        qputenv("TMPDIR", temporary.path().toUtf8());
+        makeLandlord();
+        const QString uid = f->uid;
+        ExportService exports;
+        const QString pdf = waitForTask(exports.exportAsPdf(uid));
+        const QString xlsx = waitForTask(exports.exportAsExcel(uid));
+        const QString others = createExportWorkFolder(QString::fromLatin1(kOther));
+        QFile report(others + QStringLiteral("/zelvo512_export_1.pdf"));
+        QVERIFY(report.open(QIODevice::WriteOnly) && report.write("%PDF-1.4") == 8);
+        report.close();
+        for (const QString &path : {pdf, xlsx})
+            QVERIFY2(QFileInfo(path).isFile() && path.startsWith(applicationTemporaryFolder() + QStringLiteral("/zelvo512_export")),
+                     qPrintable(path));
+
+        f->openAlone(QStringLiteral("ProfilePage"));
+        confirmWith(QString::fromLatin1(SessionFixture::kPassword));
+        QTRY_VERIFY_WITH_TIMEOUT(f->showing("loginPage"), 10000);
+        for (const QString &path : {pdf, xlsx})
+            QVERIFY2(!QFileInfo::exists(QFileInfo(path).absolutePath()), qPrintable(path));
+        QVERIFY(report.exists());
+        QVERIFY(deleteExportWorkFoldersOf(QString::fromLatin1(kOther)));
+        qunsetenv("TMPDIR");
     }
 
     // Cut short after the password was checked (here: before anything was erased), the deletion is
