@@ -2,6 +2,8 @@
 
 #include "../storage.h"
 #include "platform/async/clock.h"
+#include "platform/durable_file.h"
+#include "platform/log.h"
 #include "platform/private_files.h"
 
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
@@ -26,10 +27,11 @@ FirebaseStorageException invalidName(const QString &why)
     return FirebaseStorageException(QStringLiteral("invalid-argument"), QStringLiteral("Invalid object name: ") + why);
 }
 
-FirebaseStorageException writeFailed(const QString &path)
+FirebaseStorageException writeFailed(const QString &path, const QString &why)
 {
+    logLine(QStringLiteral("❌ File store: the object '%1' could not be written: %2").arg(path, why));
     return FirebaseStorageException(QStringLiteral("unknown"),
-                                    QStringLiteral("The object '%1' could not be written.").arg(path));
+                                    QStringLiteral("The object '%1' could not be written: %2").arg(path, why));
 }
 
 bool isUnsafe(char16_t c)
@@ -81,24 +83,20 @@ QString diskSegment(const QString &segment)
 
 const QString kDataMark = QStringLiteral("%~");
 
-void writeJson(const QString &file, const QJsonObject &json)
+// Answers why the file could not be written; empty when it is on the disk.
+QString writeJson(const QString &file, const QJsonObject &json)
 {
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        throw writeFailed(file);
-    f.setPermissions(private_files::kFile);
-    if (f.write(QJsonDocument(json).toJson()) < 0 || !f.commit())
-        throw writeFailed(file);
+    return durable_file::write(file, QJsonDocument(json).toJson(), private_files::kFile);
 }
 
 // Creates the folders of `file` (private) and checks that, links resolved, it is still under `base`.
 void prepareFolder(const QString &base, const QString &file)
 {
     const QString dir = QFileInfo(file).absolutePath();
-    if (!private_files::makeFolder(dir))
+    if (const QString failure = durable_file::makeFolder(dir); !failure.isEmpty())
         throw FirebaseStorageException(QStringLiteral("unknown"),
                                        QStringLiteral("The object's folder could not be made (another object is "
-                                                      "in the way)."));
+                                                      "in the way, or no room is left): ") + failure);
     const QString realBase = QFileInfo(base).canonicalFilePath();
     const QString realDir = QFileInfo(dir).canonicalFilePath();
     if (realBase.isEmpty() || (realDir != realBase && !realDir.startsWith(realBase + QLatin1Char('/'))))
@@ -193,19 +191,16 @@ QString LocalFileStore::objectFile(const QString &path) const
     return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
 }
 
-QString LocalFileStore::writeData(const QString &path, const std::function<bool(QFileDevice &)> &write, qint64 &size)
+QString LocalFileStore::writeData(const QString &path, const std::function<QString(const QString &)> &write, qint64 &size)
 {
     const QString part = randomPart();
     const QString file = diskPath(m_root + QStringLiteral("/objects"), path, kDataMark + part);
-    if (QFileInfo(file).fileName().toUtf8().size() > 255)
+    // The temporary name of the write beside it must fit too.
+    if (QFileInfo(file).fileName().toUtf8().size() > 255 - 24)
         throw invalidName(QStringLiteral("a part of the name is too long"));
     prepareFolder(m_root + QStringLiteral("/objects"), file);
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        throw writeFailed(normalisePath(path));
-    f.setPermissions(private_files::kFile);
-    if (!write(f) || !f.commit())
-        throw writeFailed(normalisePath(path));
+    if (const QString failure = write(file); !failure.isEmpty())
+        throw writeFailed(normalisePath(path), failure);
     size = QFileInfo(file).size();
     return part;
 }
@@ -230,8 +225,9 @@ StoredObject LocalFileStore::finishPut(const QString &path, const QString &part,
     const QString metaFile = metadataFile(path);
     try {
         prepareFolder(m_root + QStringLiteral("/metadata"), metaFile);
-        // The rename of this file is the moment the new object replaces the old one.
-        writeJson(metaFile, QJsonObject{{QStringLiteral("fullPath"), o.fullPath},
+        // The bytes are on the disk already; the rename of this file is the moment the new object
+        // replaces the old one, and the old bytes go only once it is on the disk too.
+        const QString failure = writeJson(metaFile, QJsonObject{{QStringLiteral("fullPath"), o.fullPath},
                                         {QStringLiteral("size"), o.size},
                                         {QStringLiteral("contentType"), o.contentType},
                                         {QStringLiteral("cacheControl"), o.cacheControl},
@@ -240,14 +236,18 @@ StoredObject LocalFileStore::finishPut(const QString &path, const QString &part,
                                         {QStringLiteral("updated"), o.updatedMs},
                                         {QStringLiteral("downloadToken"), o.downloadToken},
                                         {QStringLiteral("data"), part}});
+        if (!failure.isEmpty())
+            throw writeFailed(o.fullPath, failure);
     } catch (...) {
-        QFile::remove(newData);
+        (void)durable_file::remove(newData);
         throw;
     }
     if (previous) {
         const QString oldData = dataFile(path, *previous);
         if (!oldData.isEmpty() && oldData != newData)
-            QFile::remove(oldData);
+            if (const QString failure = durable_file::remove(oldData); !failure.isEmpty())
+                logLine(QStringLiteral("⚠️ File store: the replaced bytes of '%1' stay until the next start: %2")
+                            .arg(o.fullPath, failure));
     }
     return o;
 }
@@ -257,8 +257,8 @@ StoredObject LocalFileStore::putBytes(const QString &path, const QByteArray &byt
 {
     metadataFile(path); // the name is checked before anything is written
     qint64 size = 0;
-    const QString part =
-        writeData(path, [&bytes](QFileDevice &f) { return f.write(bytes) == bytes.size(); }, size);
+    const QString part = writeData(
+        path, [&bytes](const QString &file) { return durable_file::write(file, bytes, private_files::kFile); }, size);
     return finishPut(path, part, size, contentType, cacheControl, customMetadata);
 }
 
@@ -272,17 +272,7 @@ StoredObject LocalFileStore::putFile(const QString &path, const QString &localFi
                                        QStringLiteral("The local file '%1' cannot be read.").arg(localFile));
     qint64 size = 0;
     const QString part = writeData(
-        path,
-        [&source](QFileDevice &f) {
-            while (!source.atEnd()) {
-                const QByteArray chunk = source.read(1 << 20);
-                if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-                    return false;
-                if (f.write(chunk) != chunk.size())
-                    return false;
-            }
-            return source.error() == QFileDevice::NoError;
-        },
+        path, [&source](const QString &file) { return durable_file::writeFrom(file, source, private_files::kFile); },
         size);
     return finishPut(path, part, size, contentType, cacheControl, customMetadata);
 }
@@ -333,11 +323,15 @@ bool LocalFileStore::remove(const QString &path)
     const QString data = dataFile(path, *json);
     if (data.isEmpty() || !QFileInfo(data).isFile())
         return false;
-    // The object is gone with its metadata; its bytes follow.
-    if (!QFile::remove(meta))
-        throw FirebaseStorageException(QStringLiteral("unknown"),
-                                       QStringLiteral("The object '%1' could not be deleted.").arg(normalisePath(path)));
-    QFile::remove(data);
+    // The object is gone with its metadata, once that is on the disk; its bytes follow.
+    if (const QString failure = durable_file::remove(meta); !failure.isEmpty()) {
+        logLine(QStringLiteral("❌ File store: the object '%1' could not be deleted: %2").arg(normalisePath(path), failure));
+        throw FirebaseStorageException(QStringLiteral("unknown"), QStringLiteral("The object '%1' could not be deleted: %2")
+                                                                      .arg(normalisePath(path), failure));
+    }
+    if (const QString failure = durable_file::remove(data); !failure.isEmpty())
+        logLine(QStringLiteral("⚠️ File store: the bytes of the deleted object '%1' stay until the next start: %2")
+                    .arg(normalisePath(path), failure));
     pruneFolders(m_root + QStringLiteral("/objects"), data);
     pruneFolders(m_root + QStringLiteral("/metadata"), meta);
     return true;
@@ -380,7 +374,7 @@ void LocalFileStore::sweep()
     QSet<QString> kept;
     for (const QString &file : filesUnder(metaRoot)) {
         QString data;
-        if (file.endsWith(QLatin1String(".json"))) {
+        if (file.endsWith(QLatin1String(".json")) && !durable_file::isTemporaryName(QFileInfo(file).fileName())) {
             QFile meta(file);
             if (meta.open(QIODevice::ReadOnly)) {
                 const QJsonObject json = QJsonDocument::fromJson(meta.readAll()).object();
@@ -397,15 +391,31 @@ void LocalFileStore::sweep()
             continue;
         }
         // Metadata whose bytes are gone, or a metadata file never finished.
-        QFile::remove(file);
+        (void)durable_file::remove(file);
         pruneFolders(metaRoot, file);
     }
+    const QString asideRoot = m_root + QStringLiteral("/unclaimed");
     for (const QString &file : filesUnder(objectRoot)) {
         if (kept.contains(file))
             continue;
-        // Bytes whose metadata never came, or that a replacement or removal left behind.
-        QFile::remove(file);
-        pruneFolders(objectRoot, file);
+        if (durable_file::isTemporaryName(QFileInfo(file).fileName())) {
+            // A write that never finished: nothing was ever told of these bytes.
+            (void)durable_file::remove(file);
+            pruneFolders(objectRoot, file);
+            continue;
+        }
+        // Bytes that no metadata names: what a replacement or a removal left, or an object whose
+        // metadata a crash took. A record may still name them, so they are kept aside, never deleted.
+        const QString aside = asideRoot + file.mid(objectRoot.size());
+        QString failure = durable_file::makeFolder(QFileInfo(aside).absolutePath());
+        if (failure.isEmpty())
+            failure = durable_file::rename(file, aside);
+        if (failure.isEmpty()) {
+            logLine(QStringLiteral("⚠️ File store: bytes that no object names kept aside as %1").arg(aside));
+            pruneFolders(objectRoot, file);
+        } else {
+            logLine(QStringLiteral("⚠️ File store: bytes that no object names left in place (%1): %2").arg(failure, file));
+        }
     }
     private_files::restrictTree(m_root);
 }
