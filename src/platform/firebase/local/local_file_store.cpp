@@ -156,6 +156,10 @@ QString LocalFileStore::diskPath(const QString &base, const QString &path, const
     return file;
 }
 
+QString LocalFileStore::pendingFile(const QString &part) const { return m_root + QStringLiteral("/pending/") + part; }
+
+QString LocalFileStore::removedFile(const QString &part) const { return m_root + QStringLiteral("/removed/") + part; }
+
 QString LocalFileStore::metadataFile(const QString &path) const
 {
     return diskPath(m_root + QStringLiteral("/metadata"), path, QStringLiteral(".json"));
@@ -195,13 +199,17 @@ QString LocalFileStore::writeData(const QString &path, const std::function<QStri
 {
     const QString part = randomPart();
     const QString file = diskPath(m_root + QStringLiteral("/objects"), path, kDataMark + part);
-    // The temporary name of the write beside it must fit too.
-    if (QFileInfo(file).fileName().toUtf8().size() > 255 - 24)
+    if (QFileInfo(file).fileName().toUtf8().size() > 255)
         throw invalidName(QStringLiteral("a part of the name is too long"));
     prepareFolder(m_root + QStringLiteral("/objects"), file);
-    if (const QString failure = write(file); !failure.isEmpty())
+    // Written aside first: until its metadata names it, nobody has been told of these bytes.
+    const QString pending = pendingFile(part);
+    QString failure = durable_file::makeFolder(QFileInfo(pending).absolutePath());
+    if (failure.isEmpty())
+        failure = write(pending);
+    if (!failure.isEmpty())
         throw writeFailed(normalisePath(path), failure);
-    size = QFileInfo(file).size();
+    size = QFileInfo(pending).size();
     return part;
 }
 
@@ -209,7 +217,9 @@ StoredObject LocalFileStore::finishPut(const QString &path, const QString &part,
                                        const QString &cacheControl, const QMap<QString, QString> &customMetadata)
 {
     const QString newData = diskPath(m_root + QStringLiteral("/objects"), path, kDataMark + part);
+    const QString pending = pendingFile(part);
     const auto previous = readMetadata(path);
+    const QString oldData = previous ? dataFile(path, *previous) : QString();
     StoredObject o;
     o.fullPath = normalisePath(path);
     o.size = size;
@@ -222,33 +232,42 @@ StoredObject LocalFileStore::finishPut(const QString &path, const QString &part,
     QJsonObject custom;
     for (auto it = customMetadata.begin(); it != customMetadata.end(); ++it)
         custom.insert(it.key(), it.value());
+    QJsonObject json{{QStringLiteral("fullPath"), o.fullPath},
+                     {QStringLiteral("size"), o.size},
+                     {QStringLiteral("contentType"), o.contentType},
+                     {QStringLiteral("cacheControl"), o.cacheControl},
+                     {QStringLiteral("customMetadata"), custom},
+                     {QStringLiteral("timeCreated"), o.timeCreatedMs},
+                     {QStringLiteral("updated"), o.updatedMs},
+                     {QStringLiteral("downloadToken"), o.downloadToken},
+                     {QStringLiteral("data"), part}};
+    // The bytes it replaces, so that a crash before they are gone does not leave them unnamed.
+    if (!oldData.isEmpty() && oldData != newData)
+        json.insert(QStringLiteral("replaced"), QFileInfo(oldData).fileName());
     const QString metaFile = metadataFile(path);
     try {
         prepareFolder(m_root + QStringLiteral("/metadata"), metaFile);
         // The bytes are on the disk already; the rename of this file is the moment the new object
-        // replaces the old one, and the old bytes go only once it is on the disk too.
-        const QString failure = writeJson(metaFile, QJsonObject{{QStringLiteral("fullPath"), o.fullPath},
-                                        {QStringLiteral("size"), o.size},
-                                        {QStringLiteral("contentType"), o.contentType},
-                                        {QStringLiteral("cacheControl"), o.cacheControl},
-                                        {QStringLiteral("customMetadata"), custom},
-                                        {QStringLiteral("timeCreated"), o.timeCreatedMs},
-                                        {QStringLiteral("updated"), o.updatedMs},
-                                        {QStringLiteral("downloadToken"), o.downloadToken},
-                                        {QStringLiteral("data"), part}});
-        if (!failure.isEmpty())
+        // replaces the old one.
+        if (const QString failure = writeJson(metaFile, json); !failure.isEmpty())
             throw writeFailed(o.fullPath, failure);
     } catch (...) {
-        (void)durable_file::remove(newData);
+        (void)durable_file::remove(pending);
         throw;
     }
-    if (previous) {
-        const QString oldData = dataFile(path, *previous);
-        if (!oldData.isEmpty() && oldData != newData)
-            if (const QString failure = durable_file::remove(oldData); !failure.isEmpty())
-                logLine(QStringLiteral("⚠️ File store: the replaced bytes of '%1' stay until the next start: %2")
-                            .arg(o.fullPath, failure));
+    if (const QString failure = durable_file::rename(pending, newData); !failure.isEmpty()) {
+        // The old object comes back; the next start would finish the move otherwise.
+        if (previous && writeJson(metaFile, *previous).isEmpty())
+            (void)durable_file::remove(pending);
+        else if (!previous && durable_file::remove(metaFile).isEmpty())
+            (void)durable_file::remove(pending);
+        throw writeFailed(o.fullPath, failure);
     }
+    // Only now that the new object is whole on the disk do the old bytes go.
+    if (!oldData.isEmpty() && oldData != newData)
+        if (const QString failure = durable_file::remove(oldData); !failure.isEmpty())
+            logLine(QStringLiteral("⚠️ File store: the replaced bytes of '%1' stay until the next start: %2")
+                        .arg(o.fullPath, failure));
     return o;
 }
 
@@ -323,15 +342,27 @@ bool LocalFileStore::remove(const QString &path)
     const QString data = dataFile(path, *json);
     if (data.isEmpty() || !QFileInfo(data).isFile())
         return false;
-    // The object is gone with its metadata, once that is on the disk; its bytes follow.
-    if (const QString failure = durable_file::remove(meta); !failure.isEmpty()) {
-        logLine(QStringLiteral("❌ File store: the object '%1' could not be deleted: %2").arg(normalisePath(path), failure));
-        throw FirebaseStorageException(QStringLiteral("unknown"), QStringLiteral("The object '%1' could not be deleted: %2")
-                                                                      .arg(normalisePath(path), failure));
+    const QString fullPath = normalisePath(path);
+    const auto refused = [&](const QString &failure) {
+        logLine(QStringLiteral("❌ File store: the object '%1' could not be deleted: %2").arg(fullPath, failure));
+        return FirebaseStorageException(QStringLiteral("unknown"),
+                                        QStringLiteral("The object '%1' could not be deleted: %2").arg(fullPath, failure));
+    };
+    // The bytes move out of the objects first, where whatever a crash leaves is removed at the next
+    // start; then the metadata goes, and the object with it.
+    const QString removed = removedFile(randomPart());
+    QString failure = durable_file::makeFolder(QFileInfo(removed).absolutePath());
+    if (failure.isEmpty())
+        failure = durable_file::rename(data, removed);
+    if (!failure.isEmpty())
+        throw refused(failure);
+    if (failure = durable_file::remove(meta); !failure.isEmpty()) {
+        (void)durable_file::rename(removed, data);
+        throw refused(failure);
     }
-    if (const QString failure = durable_file::remove(data); !failure.isEmpty())
+    if (failure = durable_file::remove(removed); !failure.isEmpty())
         logLine(QStringLiteral("⚠️ File store: the bytes of the deleted object '%1' stay until the next start: %2")
-                    .arg(normalisePath(path), failure));
+                    .arg(fullPath, failure));
     pruneFolders(m_root + QStringLiteral("/objects"), data);
     pruneFolders(m_root + QStringLiteral("/metadata"), meta);
     return true;
@@ -374,10 +405,11 @@ void LocalFileStore::sweep()
     QSet<QString> kept;
     for (const QString &file : filesUnder(metaRoot)) {
         QString data;
+        QJsonObject json;
         if (file.endsWith(QLatin1String(".json")) && !durable_file::isTemporaryName(QFileInfo(file).fileName())) {
             QFile meta(file);
             if (meta.open(QIODevice::ReadOnly)) {
-                const QJsonObject json = QJsonDocument::fromJson(meta.readAll()).object();
+                json = QJsonDocument::fromJson(meta.readAll()).object();
                 const QString path = json.value(QStringLiteral("fullPath")).toString();
                 try {
                     if (!path.isEmpty() && metadataFile(path) == file)
@@ -386,14 +418,31 @@ void LocalFileStore::sweep()
                 }
             }
         }
+        // Named by its metadata but still aside: the put was cut off after its metadata, so it is finished.
+        const QString part = json.value(QStringLiteral("data")).toString();
+        if (!data.isEmpty() && !QFileInfo(data).isFile() && isRandomPart(part) && QFileInfo(pendingFile(part)).isFile())
+            if (const QString failure = durable_file::rename(pendingFile(part), data); !failure.isEmpty())
+                logLine(QStringLiteral("⚠️ File store: an object could not be finished (%1): %2").arg(failure, data));
         if (!data.isEmpty() && QFileInfo(data).isFile()) {
             kept.insert(data);
+            // The bytes this object replaced, if a crash came before they went.
+            const QString replaced = json.value(QStringLiteral("replaced")).toString();
+            const QString replacedFile = QFileInfo(data).absolutePath() + QLatin1Char('/') + replaced;
+            const QString base = QFileInfo(data).fileName().section(kDataMark, 0, 0);
+            if (!replaced.isEmpty() && !replaced.contains(QLatin1Char('/')) && replacedFile != data &&
+                (replaced == base || replaced.startsWith(base + kDataMark)))
+                (void)durable_file::remove(replacedFile);
             continue;
         }
         // Metadata whose bytes are gone, or a metadata file never finished.
         (void)durable_file::remove(file);
         pruneFolders(metaRoot, file);
     }
+    // What no metadata names among the bytes written aside never reached anyone, and the bytes of
+    // removed objects are meant to go.
+    for (const QString &folder : {m_root + QStringLiteral("/pending"), m_root + QStringLiteral("/removed")})
+        for (const QString &file : filesUnder(folder))
+            (void)durable_file::remove(file);
     const QString asideRoot = m_root + QStringLiteral("/unclaimed");
     for (const QString &file : filesUnder(objectRoot)) {
         if (kept.contains(file))
@@ -404,8 +453,9 @@ void LocalFileStore::sweep()
             pruneFolders(objectRoot, file);
             continue;
         }
-        // Bytes that no metadata names: what a replacement or a removal left, or an object whose
-        // metadata a crash took. A record may still name them, so they are kept aside, never deleted.
+        // Bytes that no metadata names, which this store's own steps never leave: an object whose
+        // metadata a crash took from an earlier version. A record may still name them, so they are
+        // kept aside, never deleted.
         const QString aside = asideRoot + file.mid(objectRoot.size());
         QString failure = durable_file::makeFolder(QFileInfo(aside).absolutePath());
         if (failure.isEmpty())

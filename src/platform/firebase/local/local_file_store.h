@@ -29,12 +29,14 @@ struct StoredObject {
 // characters of each segment are percent-escaped on disk ("%~" is never an escape) and empty segments
 // are dropped, as the platform does. Failures are FirebaseStorageException.
 //
-// Every step is on the disk before the next one starts (files and their folders synced): the bytes,
-// then the metadata file in one rename, which is the moment an object appears or replaces the old one,
-// and only then the replaced bytes go; a removal takes the metadata first. A put or a removal that
-// answers has reached the disk. What a crash leaves between those steps is tidied when the store is
-// opened: unfinished files and metadata whose bytes are gone are removed, and bytes that no metadata
-// names are kept aside under <root>/unclaimed, never deleted (a record may still name them).
+// Every step is on the disk before the next one starts (files and their folders synced), and no
+// step leaves bytes that nothing names. A put writes the bytes aside (<root>/pending), then the
+// metadata file in one rename, which is the moment the object appears or replaces the old one (it
+// names the bytes it replaces), then moves the bytes into place and removes the replaced ones. A
+// removal moves the bytes aside (<root>/removed), then removes the metadata. A put or a removal that
+// answers has reached the disk. When the store is opened, what a crash left between those steps is
+// finished or undone; bytes that no metadata names (an earlier version's crash) are kept aside under
+// <root>/unclaimed, never deleted, since a record may still name them.
 // Every folder is 0700 and every file 0600.
 class LocalFileStore {
 public:
@@ -64,6 +66,9 @@ public:
 
 private:
     QString metadataFile(const QString &path) const;
+    // Bytes being written, before their metadata names them; bytes of an object being removed.
+    QString pendingFile(const QString &part) const;
+    QString removedFile(const QString &part) const;
     // The bytes' file of the object whose metadata is `json`: named by its random part, or, for
     // objects stored before that part was kept, the object's own name.
     QString dataFile(const QString &path, const QJsonObject &json) const;
