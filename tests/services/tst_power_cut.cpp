@@ -356,6 +356,7 @@ private slots:
                               .arg(cut)
                               .arg(acks.lines)
                               .arg(losses.lines.join(QStringLiteral("; ")));
+                qInfo("%s", qPrintable(report.back()));
             }
         }
         QStringList tally;
@@ -363,7 +364,8 @@ private slots:
             tally << QStringLiteral("%1 × %2").arg(count).arg(kind);
         qInfo("%d cuts over %d acknowledgements; %d lost something%s", cuts, acks.lines, cutsThatLost,
               qPrintable(tally.isEmpty() ? QString() : QStringLiteral(": ") + tally.join(QStringLiteral(", "))));
-        QVERIFY2(report.isEmpty(), qPrintable(report.join(QLatin1Char('\n'))));
+        QVERIFY2(report.isEmpty(), qPrintable(QStringLiteral("%1 of %2 cuts lost what was acknowledged: %3")
+                                                  .arg(cutsThatLost).arg(cuts).arg(tally.join(QStringLiteral(", ")))));
     }
 };
 
