@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStorageInfo>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
@@ -257,14 +258,17 @@ private slots:
         qInfo("seed %u (ZELVO_POWER_CUT_SEED repeats the moments)", seed);
         QRandomGenerator rng(seed);
 
-        // In memory: the copies are made and read quickly, and no other disk's speed counts.
-        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        // In memory where there is room for the image and a copy: they are made and read quickly, and
+        // no other disk's speed counts.
+        constexpr qint64 kImageBytes = 32 << 20;
+        const QStorageInfo shm(QStringLiteral("/dev/shm"));
+        const QString base = shm.isValid() && shm.bytesAvailable() > 4 * kImageBytes ? shm.rootPath() : QDir::tempPath();
         QTemporaryDir work(base + QStringLiteral("/zelvo-power-cut-XXXXXX"));
         QVERIFY(work.isValid());
         const QString image = work.filePath(QStringLiteral("disk.img"));
         {
             QFile f(image);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(48 << 20));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(kImageBytes));
         }
         // Inode tables and journal made now: no background initialisation writes to the device later.
         QCOMPARE(run(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-E"),
@@ -359,6 +363,8 @@ private slots:
                 qInfo("%s", qPrintable(report.back()));
             }
         }
+        qInfo("the writer's file system: %lld of %lld KiB used", (QStorageInfo(live).bytesTotal() - QStorageInfo(live).bytesAvailable()) >> 10,
+              QStorageInfo(live).bytesTotal() >> 10);
         QStringList tally;
         for (const auto &[kind, count] : lostByKind)
             tally << QStringLiteral("%1 × %2").arg(count).arg(kind);
