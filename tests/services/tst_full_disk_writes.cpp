@@ -168,6 +168,9 @@ private slots:
                  qPrintable(failure));
         QVERIFY2(log.anyContains(kNoRoom), qPrintable(log.lines().join(QLatin1Char('\n'))));
         QCOMPARE(readAll(prefs->filePath()), before);
+        // Nothing of the refused write is left beside it.
+        QCOMPARE(QDir(disk.filePath(QStringLiteral("prefs"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("preferences.json")});
         // The next start reads the old settings.
         PreferencesStore::setFolder(disk.filePath(QStringLiteral("prefs")));
         prefs = waitForTask(PreferencesStore::getInstance());
@@ -199,6 +202,8 @@ private slots:
         QCOMPARE(log.linesStartingWith(QStringLiteral("❌ The sign-in could not be kept for the next start")).size(), 2);
         QVERIFY2(log.anyContains(kNoRoom), qPrintable(log.lines().join(QLatin1Char('\n'))));
         QCOMPARE(readAll(vault.stateFilePath()), before);
+        QCOMPARE(QFileInfo(vault.stateFilePath()).dir().entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(vault.stateFilePath()).fileName()});
         QCOMPARE(vault.load(), std::optional<QByteArray>("old-token"));
     }
 };
