@@ -26,8 +26,11 @@ QString systemText(int error) { return qt_error_string(error); }
 QString temporaryBeside(const QString &path)
 {
     const QFileInfo info(path);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp-") +
-           QString::number(QRandomGenerator::system()->generate64(), 16);
+    const QString random = QStringLiteral(".tmp-") + QString::number(QRandomGenerator::system()->generate64(), 16);
+    // A name as long as a file system takes leaves no room beside it: the temporary name goes without it.
+    if (info.fileName().toUtf8().size() > 200)
+        return info.absolutePath() + QLatin1Char('/') + random;
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + random;
 }
 
 #ifdef Q_OS_UNIX
@@ -50,7 +53,8 @@ mode_t modeOf(QFileDevice::Permissions p)
 QString syncFolderOf(const QString &path) { return syncFolder(QFileInfo(path).absolutePath()); }
 
 // Writes what `next` hands out, chunk by chunk, into a new file beside `path`, syncs it and renames it
-// over `path`. `next` answers false with a text when its source failed, and an empty chunk at its end.
+// over `path`. `next` fills the next chunk, leaves it empty at its end, and answers why when its source
+// failed.
 template <typename Next>
 QString writeDurably(const QString &path, QFileDevice::Permissions permissions, Next next)
 {

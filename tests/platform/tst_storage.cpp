@@ -240,6 +240,16 @@ private slots:
         QVERIFY(!QFileInfo::exists(objects + QStringLiteral("old.txt")));
     }
 
+    // A name as long as the file system allows beside the store's own marks is written, replaced and
+    // read back whole: the temporary files of its writes fit beside it.
+    void anObjectWithALongNameIsStoredAndReplaced()
+    {
+        const fb::Reference ref = storage()->ref(QStringLiteral("documents/u1/d1/") + QString(230, QLatin1Char('a')));
+        waitForTask(ref.putData("first"));
+        waitForTask(ref.putData("second"));
+        QCOMPARE(readAll(storage()->localFileForDownloadUrl(waitForTask(ref.getDownloadURL()))), QByteArray("second"));
+    }
+
     // No other user of the computer may read the objects, their metadata or their folders.
     void objectsArePrivateToTheUser()
     {
