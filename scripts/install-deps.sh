@@ -18,6 +18,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs openjdk-17-jre-headless
   fonts-material-design-icons-iconfont fonts-noto-color-emoji qt6-translations-l10n
   dbus-daemon dbus-bin dunst libxcb1-dev libfontconfig-dev
+  e2fsprogs mount
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
 )
 

@@ -1,9 +1,10 @@
 #include "link_handler.h"
 
+#include "platform/durable_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 
 namespace {
 
@@ -46,9 +47,10 @@ bool registerLinkHandler(const QString &programPath, const QString &applications
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == entry)
         return false;
     existing.close();
-    QDir().mkpath(applicationsDir);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit())
+    QString failure = durable_file::makeFolder(applicationsDir, false);
+    if (failure.isEmpty())
+        failure = durable_file::write(path, entry, durable_file::kReadable);
+    if (!failure.isEmpty())
         return false;
     // Without xdg-utils nothing handles the scheme: the mails also say how to open a link by hand.
     QProcess::startDetached(QStringLiteral("xdg-mime"),

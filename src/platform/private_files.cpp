@@ -1,5 +1,7 @@
 #include "private_files.h"
 
+#include "durable_file.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -36,14 +38,14 @@ void createFile(const QString &file)
 {
 #ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0)
+    if (fd >= 0) {
         ::close(fd);
-#else
-    if (!QFileInfo::exists(file)) {
-        QFile f(file);
-        if (f.open(QIODevice::WriteOnly))
-            f.setPermissions(kFile);
+        // Its name is on the disk before anything is written into it.
+        (void)durable_file::syncFolder(QFileInfo(file).absolutePath());
     }
+#else
+    if (!QFileInfo::exists(file))
+        (void)durable_file::write(file, {}, kFile);
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/image_cache.h"
 #include "platform/desktop/temporary_folder.h"
+#include "platform/durable_file.h"
 #include "platform/exception.h"
 #include "platform/firebase/auth.h"
 #include "platform/log.h"
@@ -236,11 +237,8 @@ void UserDataEraser::markPending(const QString &uid)
     const QString file = pendingFile(uid);
     if (file.isEmpty() || !private_files::makeFolder(pendingFolder()))
         return;
-    QFile marker(file);
-    if (marker.open(QIODevice::WriteOnly)) {
-        marker.setPermissions(private_files::kFile);
-        marker.close();
-    }
+    if (const QString failure = durable_file::write(file, {}, private_files::kFile); !failure.isEmpty())
+        logLine(QStringLiteral("⚠️ UserDataEraser: the deletion could not be marked: ") + failure);
 }
 
 bool UserDataEraser::isPending(const QString &uid)
@@ -253,7 +251,7 @@ void UserDataEraser::clearPending(const QString &uid)
 {
     const QString file = pendingFile(uid);
     if (!file.isEmpty())
-        QFile::remove(file);
+        (void)durable_file::remove(file);
 }
 
 QCoro::Task<> UserDataEraser::markPendingInUserDocument(FirestoreService firestore, QString uid)

@@ -3,6 +3,8 @@
 #include "platform/firebase/storage.h"
 
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,7 +164,7 @@ private slots:
 
     // What a process killed between the steps of a write leaves behind goes at the next start; objects
     // whole (and those kept in the layout of earlier versions) stay readable.
-    void whatACrashLeftHalfWrittenIsSweptAtTheNextStart()
+    void whatACrashLeftHalfWrittenIsTidiedAtTheNextStart()
     {
         const fb::Reference whole = storage()->ref(QStringLiteral("documents/u1/d1/whole.txt"));
         waitForTask(whole.putData("whole"));
@@ -184,8 +186,16 @@ private slots:
         // Killed before the metadata's rename: bytes no metadata names, a metadata file unfinished.
         write(objects + QStringLiteral("orphan.txt%~0123456789abcdef"), "orphan");
         write(metadata + QStringLiteral("orphan.txt.json.Xy12Ab"), "{\"fullPath\": \"documents/u1/d1/orph");
-        // Killed after a replacement's rename: the bytes it replaced.
+        // Killed after a replacement's rename: the bytes it replaced (its metadata names them).
         write(firstBytes.first(), "first");
+        // Killed after a put's metadata, before its bytes moved into place; and before its metadata.
+        const QJsonObject wholeMeta = QJsonDocument::fromJson(readAll(metadata + QStringLiteral("whole.txt.json"))).object();
+        const QString wholePart = wholeMeta.value(QStringLiteral("data")).toString();
+        QVERIFY(QDir().mkpath(m_dataDir + QStringLiteral("/storage/pending")));
+        QVERIFY(QFile::rename(objects + QStringLiteral("whole.txt%~") + wholePart, m_dataDir + QStringLiteral("/storage/pending/") + wholePart));
+        write(m_dataDir + QStringLiteral("/storage/pending/00000000000000bb"), "never named");
+        // Killed during a removal, after its bytes moved aside.
+        write(m_dataDir + QStringLiteral("/storage/removed/00000000000000cc"), "removed");
         // Removed bytes whose metadata stayed.
         write(metadata + QStringLiteral("gone.txt.json"),
               R"({"fullPath": "documents/u1/d1/gone.txt", "downloadToken": "t", "data": "00000000000000aa"})");
@@ -194,16 +204,29 @@ private slots:
         write(objects + QStringLiteral("old.txt"), "old");
         write(metadata + QStringLiteral("old.txt.json"), R"({"fullPath": "documents/u1/d1/old.txt", "downloadToken": "t"})");
         write(objects + QStringLiteral("half.txt"), "half");
+        // A write of ours that never reached its rename.
+        write(objects + QStringLiteral(".whole.txt%~0123456789abcdee.tmp-1f2e"), "unfinished");
 
         m_app = std::make_unique<fb::App>(fb::FirebaseOptions{}, m_dataDir);
         m_app->setCurrentUserId(QStringLiteral("u1"));
         storage();
-        QStringList left;
-        for (const QString &file : filesUnder(m_dataDir + QStringLiteral("/storage")))
-            left << QFileInfo(file).fileName().section(QStringLiteral("%~"), 0, 0);
-        left.sort();
-        QCOMPARE(left, (QStringList{QStringLiteral("old.txt"), QStringLiteral("old.txt.json"), QStringLiteral("replaced.txt"),
-                                    QStringLiteral("replaced.txt.json"), QStringLiteral("whole.txt"), QStringLiteral("whole.txt.json")}));
+        const auto namesUnder = [](const QString &dir) {
+            QStringList names;
+            for (const QString &file : filesUnder(dir))
+                names << QFileInfo(file).fileName().section(QStringLiteral("%~"), 0, 0);
+            names.sort();
+            return names;
+        };
+        QCOMPARE(namesUnder(m_dataDir + QStringLiteral("/storage/objects")) + namesUnder(m_dataDir + QStringLiteral("/storage/metadata")),
+                 (QStringList{QStringLiteral("old.txt"), QStringLiteral("replaced.txt"), QStringLiteral("whole.txt"),
+                              QStringLiteral("old.txt.json"), QStringLiteral("replaced.txt.json"), QStringLiteral("whole.txt.json")}));
+        // Bytes that no metadata names may still be named by a record: kept aside, whole, never deleted.
+        const QString aside = m_dataDir + QStringLiteral("/storage/unclaimed/documents/u1/d1/");
+        QCOMPARE(namesUnder(aside), (QStringList{QStringLiteral("half.txt"), QStringLiteral("orphan.txt")}));
+        QCOMPARE(readAll(aside + QStringLiteral("orphan.txt%~0123456789abcdef")), QByteArray("orphan"));
+        QCOMPARE(readAll(aside + QStringLiteral("half.txt")), QByteArray("half"));
+        QCOMPARE(namesUnder(m_dataDir + QStringLiteral("/storage/pending")) + namesUnder(m_dataDir + QStringLiteral("/storage/removed")),
+                 QStringList());
         auto bytesOf = [this](const char *path) {
             const fb::Reference ref = storage()->ref(QString::fromLatin1(path));
             return readAll(storage()->localFileForDownloadUrl(waitForTask(ref.getDownloadURL())));
@@ -215,6 +238,16 @@ private slots:
         QCOMPARE(codeOf(storage()->ref(QStringLiteral("documents/u1/d1/gone.txt")).getMetadata()), QStringLiteral("object-not-found"));
         QCOMPARE(codeOf(old.deleteObject()), QString());
         QVERIFY(!QFileInfo::exists(objects + QStringLiteral("old.txt")));
+    }
+
+    // A name as long as the file system allows beside the store's own marks is written, replaced and
+    // read back whole: the temporary files of its writes fit beside it.
+    void anObjectWithALongNameIsStoredAndReplaced()
+    {
+        const fb::Reference ref = storage()->ref(QStringLiteral("documents/u1/d1/") + QString(230, QLatin1Char('a')));
+        waitForTask(ref.putData("first"));
+        waitForTask(ref.putData("second"));
+        QCOMPARE(readAll(storage()->localFileForDownloadUrl(waitForTask(ref.getDownloadURL()))), QByteArray("second"));
     }
 
     // No other user of the computer may read the objects, their metadata or their folders.

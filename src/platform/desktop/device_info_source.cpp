@@ -1,13 +1,14 @@
 #include "device_info_source.h"
 
+#include "platform/durable_file.h"
 #include "platform/exception.h"
+#include "platform/log.h"
 #include "preferences_store.h"
 #include "uuid_v4.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMessageAuthenticationCode>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSysInfo>
 #include <QUuid>
@@ -105,10 +106,11 @@ QString DeviceInfoSource::deviceId() const
     if (!kept.isEmpty())
         return kept;
     const QString generated = newUuidV4();
-    QDir().mkpath(m_paths.dataFolder);
-    QSaveFile out(keptPath);
-    if (out.open(QIODevice::WriteOnly) && out.write(generated.toLatin1()) >= 0)
-        out.commit();
+    QString failure = durable_file::makeFolder(m_paths.dataFolder, false);
+    if (failure.isEmpty())
+        failure = durable_file::write(keptPath, generated.toLatin1(), durable_file::kReadable);
+    if (!failure.isEmpty())
+        logLine(QStringLiteral("⚠️ DeviceInfoSource: the device id could not be kept in %1: %2").arg(keptPath, failure));
     return generated;
 #endif
 }

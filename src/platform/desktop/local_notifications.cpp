@@ -1,6 +1,7 @@
 #include "local_notifications.h"
 
 #include "platform/async/clock.h"
+#include "platform/durable_file.h"
 #include "platform/log.h"
 
 #include <QDBusConnection>
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -121,21 +121,14 @@ void LocalNotifications::save() const
 {
     if (m_file.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(m_file).absolutePath());
     QJsonArray all;
     for (const PendingNotification &n : m_pending)
         all.append(toJson(n));
-    QSaveFile out(m_file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        logLine(QStringLiteral("⚠️ LocalNotifications: cannot write ") + m_file + QStringLiteral(": ")
-                + out.errorString());
-        return;
-    }
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(QJsonDocument(all).toJson(QJsonDocument::Indented));
-    if (!out.commit())
-        logLine(QStringLiteral("⚠️ LocalNotifications: cannot write ") + m_file + QStringLiteral(": ")
-                + out.errorString());
+    QString failure = durable_file::makeFolder(QFileInfo(m_file).absolutePath(), false);
+    if (failure.isEmpty())
+        failure = durable_file::write(m_file, QJsonDocument(all).toJson(QJsonDocument::Indented), durable_file::kPrivate);
+    if (!failure.isEmpty())
+        logLine(QStringLiteral("⚠️ LocalNotifications: cannot write ") + m_file + QStringLiteral(": ") + failure);
 }
 
 void LocalNotifications::schedule(const PendingNotification &notification)

@@ -1,5 +1,6 @@
 #include "preferences_store.h"
 
+#include "platform/durable_file.h"
 #include "platform/exception.h"
 #include "platform/log.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -34,14 +34,12 @@ QCoro::Task<> awaitCompleter(Completer<> done)
     co_await done;
 }
 
-// Runs on a worker thread: the file is replaced whole or not at all.
+// Runs on a worker thread: the file is replaced whole, on the disk, or not at all.
 QString writeFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString().isEmpty() ? QStringLiteral("write failed") : file.errorString();
-    return {};
+    if (const QString failure = durable_file::makeFolder(QFileInfo(path).absolutePath(), false); !failure.isEmpty())
+        return failure;
+    return durable_file::write(path, bytes, durable_file::kReadable);
 }
 
 } // namespace
@@ -187,6 +185,8 @@ QCoro::Task<> PreferencesStore::writeLoop(std::shared_ptr<PreferencesStore> self
         const QByteArray bytes = QByteArray::fromStdString(doc.dump(-1, ' ', false, Value::error_handler_t::replace));
         const QString error = co_await QtConcurrent::run(writeFile, self->m_filePath, bytes);
 
+        if (!error.isEmpty())
+            logLine(QStringLiteral("❌ PreferencesStore: cannot write %1 (the previous file stays): %2").arg(self->m_filePath, error));
         std::vector<Waiter> covered;
         auto it = self->m_waiters.begin();
         while (it != self->m_waiters.end() && it->version <= version)

@@ -1,5 +1,6 @@
 #include "stored_image_provider.h"
 
+#include "platform/durable_file.h"
 #include "platform/private_files.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QQmlEngine>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -99,12 +99,11 @@ QImage StoredImageProvider::requestImage(const QString &id, QSize *size, const Q
         return image;
     if (!private_files::makeFolder(m_cacheFolder))
         return image;
-    QSaveFile out(cachePath);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.setPermissions(private_files::kFile);
-        if (image.save(&out, "PNG"))
-            out.commit();
-    }
+    QByteArray png;
+    QBuffer out(&png);
+    // A cache: a copy that cannot be kept is made again next time.
+    if (out.open(QIODevice::WriteOnly) && image.save(&out, "PNG"))
+        (void)durable_file::write(cachePath, png, private_files::kFile);
     return image;
 }
 

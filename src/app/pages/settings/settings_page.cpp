@@ -4,6 +4,7 @@
 #include "platform/async/clock.h"
 #include "platform/desktop/image_cache.h"
 #include "platform/desktop/temporary_folder.h"
+#include "platform/durable_file.h"
 #include "platform/exception.h"
 #include "providers/app_preferences_provider.h"
 #include "providers/export_service_provider.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 SettingsPageState::SettingsPageState(QObject *parent) : ScreenState(parent)
@@ -112,10 +112,8 @@ QString SettingsPageState::_writeJsonExport(const QString &json)
         path = folder + QStringLiteral("/zelvo512_export_") + QString::number(ExportService::uniqueStampMs())
                + QStringLiteral(".json");
     } while (QFileInfo::exists(path));
-    QSaveFile file(path);
-    const QByteArray bytes = json.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileActionFailure(FileActionFailure::Kind::Write, path, file.errorString());
+    if (const QString failure = durable_file::write(path, json.toUtf8(), durable_file::kReadable); !failure.isEmpty())
+        throw FileActionFailure(FileActionFailure::Kind::Write, path, failure);
     return path;
 }
 

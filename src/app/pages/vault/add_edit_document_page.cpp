@@ -6,6 +6,7 @@
 #include "platform/async/clock.h"
 #include "platform/desktop/temporary_folder.h"
 #include "platform/desktop/uuid_v4.h"
+#include "platform/durable_file.h"
 #include "platform/exception.h"
 #include "platform/firebase/auth.h"
 #include "platform/log.h"
@@ -211,9 +212,8 @@ QCoro::Task<> AddEditDocumentPageState::_pickFile()
             if (!ensureApplicationTemporaryFolder())
                 throw Exception(QStringLiteral("Could not write ") + applicationTemporaryFolder());
             file = QDir(applicationTemporaryFolder()).filePath(tempName);
-            QFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || out.write(picked->bytes) != picked->bytes.size())
-                throw Exception(QStringLiteral("Could not write ") + file);
+            if (const QString failure = durable_file::write(file, picked->bytes); !failure.isEmpty())
+                throw Exception(QStringLiteral("Could not write ") + file + QStringLiteral(": ") + failure);
         }
         if (!file.isEmpty() && !name.isEmpty()) {
             m_pickedFile = file;

@@ -2,6 +2,8 @@
 
 #include "../storage.h"
 #include "platform/async/clock.h"
+#include "platform/durable_file.h"
+#include "platform/log.h"
 #include "platform/private_files.h"
 
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
@@ -26,10 +27,11 @@ FirebaseStorageException invalidName(const QString &why)
     return FirebaseStorageException(QStringLiteral("invalid-argument"), QStringLiteral("Invalid object name: ") + why);
 }
 
-FirebaseStorageException writeFailed(const QString &path)
+FirebaseStorageException writeFailed(const QString &path, const QString &why)
 {
+    logLine(QStringLiteral("❌ File store: the object '%1' could not be written: %2").arg(path, why));
     return FirebaseStorageException(QStringLiteral("unknown"),
-                                    QStringLiteral("The object '%1' could not be written.").arg(path));
+                                    QStringLiteral("The object '%1' could not be written: %2").arg(path, why));
 }
 
 bool isUnsafe(char16_t c)
@@ -81,24 +83,20 @@ QString diskSegment(const QString &segment)
 
 const QString kDataMark = QStringLiteral("%~");
 
-void writeJson(const QString &file, const QJsonObject &json)
+// Answers why the file could not be written; empty when it is on the disk.
+QString writeJson(const QString &file, const QJsonObject &json)
 {
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        throw writeFailed(file);
-    f.setPermissions(private_files::kFile);
-    if (f.write(QJsonDocument(json).toJson()) < 0 || !f.commit())
-        throw writeFailed(file);
+    return durable_file::write(file, QJsonDocument(json).toJson(), private_files::kFile);
 }
 
 // Creates the folders of `file` (private) and checks that, links resolved, it is still under `base`.
 void prepareFolder(const QString &base, const QString &file)
 {
     const QString dir = QFileInfo(file).absolutePath();
-    if (!private_files::makeFolder(dir))
+    if (const QString failure = durable_file::makeFolder(dir); !failure.isEmpty())
         throw FirebaseStorageException(QStringLiteral("unknown"),
                                        QStringLiteral("The object's folder could not be made (another object is "
-                                                      "in the way)."));
+                                                      "in the way, or no room is left): ") + failure);
     const QString realBase = QFileInfo(base).canonicalFilePath();
     const QString realDir = QFileInfo(dir).canonicalFilePath();
     if (realBase.isEmpty() || (realDir != realBase && !realDir.startsWith(realBase + QLatin1Char('/'))))
@@ -158,6 +156,10 @@ QString LocalFileStore::diskPath(const QString &base, const QString &path, const
     return file;
 }
 
+QString LocalFileStore::pendingFile(const QString &part) const { return m_root + QStringLiteral("/pending/") + part; }
+
+QString LocalFileStore::removedFile(const QString &part) const { return m_root + QStringLiteral("/removed/") + part; }
+
 QString LocalFileStore::metadataFile(const QString &path) const
 {
     return diskPath(m_root + QStringLiteral("/metadata"), path, QStringLiteral(".json"));
@@ -193,20 +195,21 @@ QString LocalFileStore::objectFile(const QString &path) const
     return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
 }
 
-QString LocalFileStore::writeData(const QString &path, const std::function<bool(QFileDevice &)> &write, qint64 &size)
+QString LocalFileStore::writeData(const QString &path, const std::function<QString(const QString &)> &write, qint64 &size)
 {
     const QString part = randomPart();
     const QString file = diskPath(m_root + QStringLiteral("/objects"), path, kDataMark + part);
     if (QFileInfo(file).fileName().toUtf8().size() > 255)
         throw invalidName(QStringLiteral("a part of the name is too long"));
     prepareFolder(m_root + QStringLiteral("/objects"), file);
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        throw writeFailed(normalisePath(path));
-    f.setPermissions(private_files::kFile);
-    if (!write(f) || !f.commit())
-        throw writeFailed(normalisePath(path));
-    size = QFileInfo(file).size();
+    // Written aside first: until its metadata names it, nobody has been told of these bytes.
+    const QString pending = pendingFile(part);
+    QString failure = durable_file::makeFolder(QFileInfo(pending).absolutePath());
+    if (failure.isEmpty())
+        failure = write(pending);
+    if (!failure.isEmpty())
+        throw writeFailed(normalisePath(path), failure);
+    size = QFileInfo(pending).size();
     return part;
 }
 
@@ -214,7 +217,9 @@ StoredObject LocalFileStore::finishPut(const QString &path, const QString &part,
                                        const QString &cacheControl, const QMap<QString, QString> &customMetadata)
 {
     const QString newData = diskPath(m_root + QStringLiteral("/objects"), path, kDataMark + part);
+    const QString pending = pendingFile(part);
     const auto previous = readMetadata(path);
+    const QString oldData = previous ? dataFile(path, *previous) : QString();
     StoredObject o;
     o.fullPath = normalisePath(path);
     o.size = size;
@@ -227,28 +232,42 @@ StoredObject LocalFileStore::finishPut(const QString &path, const QString &part,
     QJsonObject custom;
     for (auto it = customMetadata.begin(); it != customMetadata.end(); ++it)
         custom.insert(it.key(), it.value());
+    QJsonObject json{{QStringLiteral("fullPath"), o.fullPath},
+                     {QStringLiteral("size"), o.size},
+                     {QStringLiteral("contentType"), o.contentType},
+                     {QStringLiteral("cacheControl"), o.cacheControl},
+                     {QStringLiteral("customMetadata"), custom},
+                     {QStringLiteral("timeCreated"), o.timeCreatedMs},
+                     {QStringLiteral("updated"), o.updatedMs},
+                     {QStringLiteral("downloadToken"), o.downloadToken},
+                     {QStringLiteral("data"), part}};
+    // The bytes it replaces, so that a crash before they are gone does not leave them unnamed.
+    if (!oldData.isEmpty() && oldData != newData)
+        json.insert(QStringLiteral("replaced"), QFileInfo(oldData).fileName());
     const QString metaFile = metadataFile(path);
     try {
         prepareFolder(m_root + QStringLiteral("/metadata"), metaFile);
-        // The rename of this file is the moment the new object replaces the old one.
-        writeJson(metaFile, QJsonObject{{QStringLiteral("fullPath"), o.fullPath},
-                                        {QStringLiteral("size"), o.size},
-                                        {QStringLiteral("contentType"), o.contentType},
-                                        {QStringLiteral("cacheControl"), o.cacheControl},
-                                        {QStringLiteral("customMetadata"), custom},
-                                        {QStringLiteral("timeCreated"), o.timeCreatedMs},
-                                        {QStringLiteral("updated"), o.updatedMs},
-                                        {QStringLiteral("downloadToken"), o.downloadToken},
-                                        {QStringLiteral("data"), part}});
+        // The bytes are on the disk already; the rename of this file is the moment the new object
+        // replaces the old one.
+        if (const QString failure = writeJson(metaFile, json); !failure.isEmpty())
+            throw writeFailed(o.fullPath, failure);
     } catch (...) {
-        QFile::remove(newData);
+        (void)durable_file::remove(pending);
         throw;
     }
-    if (previous) {
-        const QString oldData = dataFile(path, *previous);
-        if (!oldData.isEmpty() && oldData != newData)
-            QFile::remove(oldData);
+    if (const QString failure = durable_file::rename(pending, newData); !failure.isEmpty()) {
+        // The old object comes back; the next start would finish the move otherwise.
+        if (previous && writeJson(metaFile, *previous).isEmpty())
+            (void)durable_file::remove(pending);
+        else if (!previous && durable_file::remove(metaFile).isEmpty())
+            (void)durable_file::remove(pending);
+        throw writeFailed(o.fullPath, failure);
     }
+    // Only now that the new object is whole on the disk do the old bytes go.
+    if (!oldData.isEmpty() && oldData != newData)
+        if (const QString failure = durable_file::remove(oldData); !failure.isEmpty())
+            logLine(QStringLiteral("⚠️ File store: the replaced bytes of '%1' stay until the next start: %2")
+                        .arg(o.fullPath, failure));
     return o;
 }
 
@@ -257,8 +276,8 @@ StoredObject LocalFileStore::putBytes(const QString &path, const QByteArray &byt
 {
     metadataFile(path); // the name is checked before anything is written
     qint64 size = 0;
-    const QString part =
-        writeData(path, [&bytes](QFileDevice &f) { return f.write(bytes) == bytes.size(); }, size);
+    const QString part = writeData(
+        path, [&bytes](const QString &file) { return durable_file::write(file, bytes, private_files::kFile); }, size);
     return finishPut(path, part, size, contentType, cacheControl, customMetadata);
 }
 
@@ -272,17 +291,7 @@ StoredObject LocalFileStore::putFile(const QString &path, const QString &localFi
                                        QStringLiteral("The local file '%1' cannot be read.").arg(localFile));
     qint64 size = 0;
     const QString part = writeData(
-        path,
-        [&source](QFileDevice &f) {
-            while (!source.atEnd()) {
-                const QByteArray chunk = source.read(1 << 20);
-                if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-                    return false;
-                if (f.write(chunk) != chunk.size())
-                    return false;
-            }
-            return source.error() == QFileDevice::NoError;
-        },
+        path, [&source](const QString &file) { return durable_file::writeFrom(file, source, private_files::kFile); },
         size);
     return finishPut(path, part, size, contentType, cacheControl, customMetadata);
 }
@@ -333,11 +342,27 @@ bool LocalFileStore::remove(const QString &path)
     const QString data = dataFile(path, *json);
     if (data.isEmpty() || !QFileInfo(data).isFile())
         return false;
-    // The object is gone with its metadata; its bytes follow.
-    if (!QFile::remove(meta))
-        throw FirebaseStorageException(QStringLiteral("unknown"),
-                                       QStringLiteral("The object '%1' could not be deleted.").arg(normalisePath(path)));
-    QFile::remove(data);
+    const QString fullPath = normalisePath(path);
+    const auto refused = [&](const QString &failure) {
+        logLine(QStringLiteral("❌ File store: the object '%1' could not be deleted: %2").arg(fullPath, failure));
+        return FirebaseStorageException(QStringLiteral("unknown"),
+                                        QStringLiteral("The object '%1' could not be deleted: %2").arg(fullPath, failure));
+    };
+    // The bytes move out of the objects first, where whatever a crash leaves is removed at the next
+    // start; then the metadata goes, and the object with it.
+    const QString removed = removedFile(randomPart());
+    QString failure = durable_file::makeFolder(QFileInfo(removed).absolutePath());
+    if (failure.isEmpty())
+        failure = durable_file::rename(data, removed);
+    if (!failure.isEmpty())
+        throw refused(failure);
+    if (failure = durable_file::remove(meta); !failure.isEmpty()) {
+        (void)durable_file::rename(removed, data);
+        throw refused(failure);
+    }
+    if (failure = durable_file::remove(removed); !failure.isEmpty())
+        logLine(QStringLiteral("⚠️ File store: the bytes of the deleted object '%1' stay until the next start: %2")
+                    .arg(fullPath, failure));
     pruneFolders(m_root + QStringLiteral("/objects"), data);
     pruneFolders(m_root + QStringLiteral("/metadata"), meta);
     return true;
@@ -380,10 +405,11 @@ void LocalFileStore::sweep()
     QSet<QString> kept;
     for (const QString &file : filesUnder(metaRoot)) {
         QString data;
-        if (file.endsWith(QLatin1String(".json"))) {
+        QJsonObject json;
+        if (file.endsWith(QLatin1String(".json")) && !durable_file::isTemporaryName(QFileInfo(file).fileName())) {
             QFile meta(file);
             if (meta.open(QIODevice::ReadOnly)) {
-                const QJsonObject json = QJsonDocument::fromJson(meta.readAll()).object();
+                json = QJsonDocument::fromJson(meta.readAll()).object();
                 const QString path = json.value(QStringLiteral("fullPath")).toString();
                 try {
                     if (!path.isEmpty() && metadataFile(path) == file)
@@ -392,20 +418,54 @@ void LocalFileStore::sweep()
                 }
             }
         }
+        // Named by its metadata but still aside: the put was cut off after its metadata, so it is finished.
+        const QString part = json.value(QStringLiteral("data")).toString();
+        if (!data.isEmpty() && !QFileInfo(data).isFile() && isRandomPart(part) && QFileInfo(pendingFile(part)).isFile())
+            if (const QString failure = durable_file::rename(pendingFile(part), data); !failure.isEmpty())
+                logLine(QStringLiteral("⚠️ File store: an object could not be finished (%1): %2").arg(failure, data));
         if (!data.isEmpty() && QFileInfo(data).isFile()) {
             kept.insert(data);
+            // The bytes this object replaced, if a crash came before they went.
+            const QString replaced = json.value(QStringLiteral("replaced")).toString();
+            const QString replacedFile = QFileInfo(data).absolutePath() + QLatin1Char('/') + replaced;
+            const QString base = QFileInfo(data).fileName().section(kDataMark, 0, 0);
+            if (!replaced.isEmpty() && !replaced.contains(QLatin1Char('/')) && replacedFile != data &&
+                (replaced == base || replaced.startsWith(base + kDataMark)))
+                (void)durable_file::remove(replacedFile);
             continue;
         }
         // Metadata whose bytes are gone, or a metadata file never finished.
-        QFile::remove(file);
+        (void)durable_file::remove(file);
         pruneFolders(metaRoot, file);
     }
+    // What no metadata names among the bytes written aside never reached anyone, and the bytes of
+    // removed objects are meant to go.
+    for (const QString &folder : {m_root + QStringLiteral("/pending"), m_root + QStringLiteral("/removed")})
+        for (const QString &file : filesUnder(folder))
+            (void)durable_file::remove(file);
+    const QString asideRoot = m_root + QStringLiteral("/unclaimed");
     for (const QString &file : filesUnder(objectRoot)) {
         if (kept.contains(file))
             continue;
-        // Bytes whose metadata never came, or that a replacement or removal left behind.
-        QFile::remove(file);
-        pruneFolders(objectRoot, file);
+        if (durable_file::isTemporaryName(QFileInfo(file).fileName())) {
+            // A write that never finished: nothing was ever told of these bytes.
+            (void)durable_file::remove(file);
+            pruneFolders(objectRoot, file);
+            continue;
+        }
+        // Bytes that no metadata names, which this store's own steps never leave: an object whose
+        // metadata a crash took from an earlier version. A record may still name them, so they are
+        // kept aside, never deleted.
+        const QString aside = asideRoot + file.mid(objectRoot.size());
+        QString failure = durable_file::makeFolder(QFileInfo(aside).absolutePath());
+        if (failure.isEmpty())
+            failure = durable_file::rename(file, aside);
+        if (failure.isEmpty()) {
+            logLine(QStringLiteral("⚠️ File store: bytes that no object names kept aside as %1").arg(aside));
+            pruneFolders(objectRoot, file);
+        } else {
+            logLine(QStringLiteral("⚠️ File store: bytes that no object names left in place (%1): %2").arg(failure, file));
+        }
     }
     private_files::restrictTree(m_root);
 }

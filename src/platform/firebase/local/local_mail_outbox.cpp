@@ -2,11 +2,12 @@
 
 #include "../auth.h"
 #include "platform/async/clock.h"
+#include "platform/durable_file.h"
+#include "platform/log.h"
 #include "platform/private_files.h"
 
 #include <QDir>
 #include <QLocale>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace fb::local {
@@ -27,7 +28,6 @@ QString headerText(const QString &text)
 QString writeOutboxMail(const QString &outboxDir, const QString &from, const QString &to, const QString &subject,
                         const QString &body)
 {
-    private_files::makeFolder(outboxDir);
     const QDateTime now = Clock::now().toUTC();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString path = QDir(outboxDir).absoluteFilePath(
@@ -44,11 +44,13 @@ QString writeOutboxMail(const QString &outboxDir, const QString &from, const QSt
     text += QStringLiteral("Content-Type: text/plain; charset=UTF-8\r\n");
     text += QStringLiteral("Content-Transfer-Encoding: 8bit\r\n\r\n");
     text += QString(body).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.setPermissions(private_files::kFile);
-    if (!f.isOpen() || f.write(text.toUtf8()) < 0 || !f.commit())
-        throw FirebaseAuthException(QStringLiteral("internal-error"), QStringLiteral("The mail could not be written."));
+    QString failure = durable_file::makeFolder(outboxDir);
+    if (failure.isEmpty())
+        failure = durable_file::write(path, text.toUtf8(), private_files::kFile);
+    if (!failure.isEmpty()) {
+        logLine(QStringLiteral("❌ Outbox: the mail to %1 could not be written: %2").arg(to, failure));
+        throw FirebaseAuthException(QStringLiteral("internal-error"), QStringLiteral("The mail could not be written: ") + failure);
+    }
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "local_session_vault.h"
 
+#include "../../durable_file.h"
 #include "../../log.h"
 
 #include <QCoro/QCoroFuture>
@@ -10,17 +11,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qt6keychain/keychain.h>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace fb::local {
 
@@ -109,42 +103,6 @@ KeychainBackend::Result runOp(std::shared_ptr<KeychainBackend> keychain, Keychai
     return shared->result;
 }
 
-#ifdef Q_OS_UNIX
-bool writePrivateFile(const QString &path, const QByteArray &bytes)
-{
-    const QByteArray tmp = QFile::encodeName(path + QStringLiteral(".tmp"));
-    ::unlink(tmp.constData());
-    int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    qsizetype off = 0;
-    while (ok && off < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.constData() + off, size_t(bytes.size() - off));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        off += n > 0 ? n : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok)
-        ::unlink(tmp.constData());
-    return ok;
-}
-#else
-bool writePrivateFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(bytes);
-    return f.commit();
-}
-#endif
-
 } // namespace
 
 // Stands in for the credential store where none can run: every operation fails at once.
@@ -197,12 +155,14 @@ QString SessionVault::keychainKey() const
            QString::fromLatin1(QCryptographicHash::hash(dir, QCryptographicHash::Sha256).toHex().left(24));
 }
 
-bool SessionVault::writeState(const QByteArray &json) const
+QString SessionVault::writeState(const QByteArray &json) const
 {
-    const QString dir = QFileInfo(stateFilePath()).absolutePath();
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return writePrivateFile(stateFilePath(), json);
+    QString failure = durable_file::makeFolder(QFileInfo(stateFilePath()).absolutePath());
+    if (failure.isEmpty())
+        failure = durable_file::write(stateFilePath(), json, durable_file::kPrivate);
+    if (!failure.isEmpty())
+        logLine(QStringLiteral("❌ The sign-in could not be kept for the next start (the one kept before stays): ") + failure);
+    return failure;
 }
 
 QByteArray SessionVault::fileState(const QByteArray &token) const
@@ -216,8 +176,9 @@ bool SessionVault::saveNow(const QByteArray &token) const
 {
     auto future = QtConcurrent::run(runOp, m_keychain, KeychainBackend::Op::Write, keychainKey(), token, m_timeoutMs);
     if (future.result().ok)
-        return writeState(QJsonDocument(QJsonObject{{QStringLiteral("store"), QStringLiteral("keychain")}}).toJson());
-    return writeState(fileState(token));
+        return writeState(QJsonDocument(QJsonObject{{QStringLiteral("store"), QStringLiteral("keychain")}}).toJson())
+            .isEmpty();
+    return writeState(fileState(token)).isEmpty();
 }
 
 std::optional<QByteArray> SessionVault::load() const
@@ -251,17 +212,14 @@ QCoro::Task<void> SessionVault::save(QByteArray token) const
     const SessionVault self = *this;
     const KeychainBackend::Result r =
         co_await QtConcurrent::run(runOp, keychain, KeychainBackend::Op::Write, key, token, timeout);
-    bool kept;
     if (r.ok) {
-        kept = self.writeState(QJsonDocument(QJsonObject{{QStringLiteral("store"), QStringLiteral("keychain")}}).toJson());
+        (void)self.writeState(QJsonDocument(QJsonObject{{QStringLiteral("store"), QStringLiteral("keychain")}}).toJson());
     } else {
         static bool told = false;
         if (!std::exchange(told, true))
             logLine(QStringLiteral("ℹ️ No credential store answered; the sign-in is kept in a file only this user can read"));
-        kept = self.writeState(self.fileState(token));
+        (void)self.writeState(self.fileState(token));
     }
-    if (!kept)
-        logLine(QStringLiteral("⚠️ The sign-in could not be kept for the next start"));
 }
 
 QCoro::Task<void> SessionVault::clear() const
@@ -273,7 +231,9 @@ QCoro::Task<void> SessionVault::clear() const
         inKeychain = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("store")).toString() ==
                      QStringLiteral("keychain");
     f.close();
-    QFile::remove(self.stateFilePath());
+    // Gone for good, so that a power cut does not bring the sign-in back.
+    if (const QString failure = durable_file::remove(self.stateFilePath()); !failure.isEmpty())
+        logLine(QStringLiteral("❌ The kept sign-in could not be removed: ") + failure);
     if (inKeychain)
         co_await QtConcurrent::run(runOp, self.m_keychain, KeychainBackend::Op::Remove, self.keychainKey(),
                                    QByteArray(), self.m_timeoutMs);

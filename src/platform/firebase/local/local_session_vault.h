@@ -54,7 +54,8 @@ public:
 
 private:
     QString keychainKey() const;
-    bool writeState(const QByteArray &json) const;
+    // Answers why the state could not be written (logged), empty once it is on the disk.
+    QString writeState(const QByteArray &json) const;
     QByteArray fileState(const QByteArray &token) const;
 
     QString m_dataDir;
