@@ -82,7 +82,10 @@ Auth::Auth(App *app) : m_app(app)
     setCurrentUser(m_currentUser, true);
     if (m_currentUser && !m_local)
         checkRestoredSignIn(QPointer<Auth>(this));
-    if (m_local && m_local->openProblem()) {
+    // A busy file is let go by its holder, a full disk emptied; a damaged file or a folder in its
+    // place stays as it is for the run.
+    const auto problem = m_local ? m_local->openProblem() : std::nullopt;
+    if (problem && problem->cause != QLatin1String("damaged") && problem->cause != QLatin1String("notAFile")) {
         m_accountsRetry = new QTimer(this);
         m_accountsRetry->setInterval(1000);
         connect(m_accountsRetry, &QTimer::timeout, this, &Auth::retryAccounts);

@@ -119,8 +119,9 @@ public:
     // The embedded backend (account moderation, sign-in provider switch); null on the cloud and
     // while the accounts file cannot be opened.
     local::LocalAccounts *backend() const;
-    // Why the embedded accounts file cannot be opened; none once it is (and on the cloud). It is
-    // tried again every second meanwhile; `accountsOpened` follows when it opens.
+    // Why the embedded accounts file cannot be opened; none once it is (and on the cloud). Unless
+    // it is damaged or a folder, it is tried again every second; `accountsOpened` follows when it
+    // opens.
     std::optional<StoreFileProblem> accountsProblem() const;
 
     // Where the mails are written.
