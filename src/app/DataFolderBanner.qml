@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Zelvo512
 
-// Above every screen while the data folder cannot be written: which folder and why.
+// Above every screen while the data folder cannot be written or a store file cannot be opened:
+// which folder or file, and why.
 Rectangle {
     id: banner
     objectName: "dataFolderBanner"
@@ -29,7 +30,8 @@ Rectangle {
         AppText {
             objectName: "dataFolderBannerText"
             Layout.fillWidth: true
-            text: DataFolderNotice.text(LanguageNotifier.language)
+            // Read again whenever a store opens or fails.
+            text: DataFolderNotice.revision >= 0 ? DataFolderNotice.text(LanguageNotifier.language) : ""
             color: Theme.current.text
         }
     }

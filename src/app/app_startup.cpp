@@ -39,6 +39,14 @@ void initializeFirebase(const fb::FirebaseOptions &options, const QString &dataD
         logLine(QStringLiteral("✅ Firestore persistence enabled"));
 
     fb::Auth *auth = fb::Auth::instanceFor(app);
+    // Accounts that cannot be read sign no one in; the notice above the screens says why.
+    if (const auto problem = auth->accountsProblem()) {
+        logLine(QStringLiteral("❌ Firebase initialization error: Cannot open the accounts file ") + problem->file
+                + QStringLiteral(" (") + problem->cause
+                + (problem->keptAs.isEmpty() ? QString() : QStringLiteral(", a copy kept as ") + problem->keptAs)
+                + QStringLiteral(")"));
+        return;
+    }
     if (const auto user = auth->currentUser()) {
         logLine(QStringLiteral("✅ Firebase Auth: User session persisted - ") + emailText(*user));
         logLine(QStringLiteral("✅ Firebase Auth: User ID - ") + user->uid);
@@ -88,9 +96,15 @@ QCoro::Task<> prepareStartup(fb::FirebaseOptions options, QString dataDir)
         logLine(QStringLiteral("❌ Firebase initialization error: ") + errorText(e));
     }
     // An account deletion that was cut short ends before anything of that account is shown.
-    if (fb::App *app = fb::App::defaultApp())
-        if (const auto user = fb::Auth::instanceFor(app)->currentUser())
-            co_await finishInterruptedDeletion(user->uid);
+    std::optional<fb::User> restored;
+    try {
+        if (fb::App *app = fb::App::defaultApp())
+            restored = fb::Auth::instanceFor(app)->currentUser();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("❌ Firebase initialization error: ") + errorText(e));
+    }
+    if (restored)
+        co_await finishInterruptedDeletion(restored->uid);
     // Screen orientation: a desktop window has none to ask for.
     try {
         co_await NotificationService::initialize();

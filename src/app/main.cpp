@@ -55,6 +55,10 @@ extern "C" Q_DECL_EXPORT int zelvo512_app_main(ZelvoEngineContext *context)
 
     // Each step is awaited before the next; nothing is shown until they are done.
     waitForTask(prepareStartup(builtInFirebaseOptions()));
+    DataFolderNotice::followStores(fb::App::defaultApp());
+    // Named in the log as on the screen.
+    if (!DataFolderNotice::storeProblems().empty())
+        logLine(QStringLiteral("⚠️ ") + DataFolderNotice::text(QStringLiteral("en")).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 
     // The app-wide state container lives as long as the view.
     auto *container = new ProviderContainer(context->view);

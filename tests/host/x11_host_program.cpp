@@ -1,6 +1,7 @@
 // Starts the real program under an X server (xvfb-run) with a settings portal of the test's own on
 // a private session bus, and checks what the desktop sees of its window.
 #include "x11_client.h"
+#include "support/scratch_mount.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -10,9 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -465,6 +468,112 @@ private slots:
             QVERIFY(kept.open(QIODevice::ReadOnly));
             QCOMPARE(kept.readAll(), bytes);
         }
+    }
+
+    // An account signed in and kept, as a previous run leaves it; false when the helper failed.
+    bool seedSignedInAccount(const QStringList &extra = {})
+    {
+        QProcess helper;
+        helper.setProcessEnvironment(programEnvironment(QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")} + extra));
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start(QStringLiteral(ZELVO_CHILD_SEED_ACCOUNT),
+                     {dataHome(extra) + QStringLiteral("/com.zelvo512/zelvo512/store"), QStringLiteral("lea@exemple.fr"),
+                      QStringLiteral("secret12")});
+        return helper.waitForFinished(60000) && helper.exitCode() == 0;
+    }
+    QString dataHome(const QStringList &extra) const
+    {
+        for (const QString &pair : extra)
+            if (pair.startsWith(QLatin1String("XDG_DATA_HOME=")))
+                return pair.section(QLatin1Char('='), 1);
+        return m_home->path() + QStringLiteral("/data");
+    }
+
+    // A window and the data-folder notice whatever the accounts file's state; the records are
+    // shown (read-only) where the accounts can still be read, no one is signed in where they
+    // cannot, a damaged file is never written, and closing the window exits with 0.
+    void startsOnAnAccountsFileItCannotOpen_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("damaged") << "damaged" << "accounts.db cannot be opened (damaged file)" << false;
+        QTest::newRow("a folder") << "folder" << "accounts.db cannot be opened (a folder stands in its place)" << false;
+        QTest::newRow("busy") << "busy" << "accounts.db cannot be opened (busy: another program holds it)" << false;
+        QTest::newRow("read-only disk") << "readOnly" << "cannot be written (" << true;
+        QTest::newRow("full disk") << "full" << "cannot be written (" << true;
+    }
+    void startsOnAnAccountsFileItCannotOpen()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, notice);
+        QFETCH(bool, signedIn);
+        homeDir();
+        std::unique_ptr<ScratchMount> disk;
+        QStringList extra;
+        if (state == QLatin1String("readOnly") || state == QLatin1String("full")) {
+            disk = std::make_unique<ScratchMount>(QStringLiteral("8m"));
+            if (!disk->mounted())
+                QSKIP("no right to mount a file system of the test's own");
+            extra << QStringLiteral("XDG_DATA_HOME=") + disk->path();
+        }
+        QVERIFY(seedSignedInAccount(extra));
+        const QString accountsFile = dataHome(extra) + QStringLiteral("/com.zelvo512/zelvo512/store/accounts.db");
+        QByteArray bytes(32 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) % 251);
+        sqlite3 *holder = nullptr;
+        const auto release = qScopeGuard([&] { sqlite3_close(holder); });
+        if (state == QLatin1String("damaged")) {
+            QFile damaged(accountsFile);
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write(bytes);
+        } else if (state == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(accountsFile));
+            QVERIFY(QDir().mkpath(accountsFile));
+        } else if (state == QLatin1String("busy")) {
+            QCOMPARE(sqlite3_open(QFile::encodeName(accountsFile).constData(), &holder), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else if (state == QLatin1String("readOnly")) {
+            QVERIFY(disk->remountReadOnly());
+        } else {
+            QVERIFY(disk->fill());
+        }
+        QTemporaryDir logs;
+        m_logFile = logs.filePath(QStringLiteral("log"));
+        start(installProgram(QStringLiteral("application")), extra);
+        QList<X11Event> seen;
+        const xcb_window_t window = waitForMappedWindow(seen);
+        QFile log(m_logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY2(window, log.readAll().right(3000).constData());
+        // Past the first screen's own reads.
+        QTest::qWait(500);
+        QCOMPARE(m_program->state(), QProcess::Running);
+        closeAndExpect(window, 0);
+        log.seek(0);
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY(!text.contains(QStringLiteral("terminate called")));
+        const auto noticeLine = [&] {
+            for (const QString &line : text.split(QLatin1Char('\n')))
+                if (line.startsWith(QStringLiteral("⚠️ ")) && line.contains(notice))
+                    return line;
+            return QString();
+        };
+        QVERIFY2(!noticeLine().isEmpty(), qPrintable(text.right(3000)));
+        QVERIFY2(text.contains(QStringLiteral("✅ Firebase Auth: User session persisted - lea@exemple.fr")) == signedIn,
+                 qPrintable(text.right(3000)));
+        if (state == QLatin1String("damaged")) {
+            QVERIFY2(noticeLine().contains(QStringLiteral("A copy of it is kept as ") + accountsFile + QStringLiteral(".damaged")),
+                     qPrintable(noticeLine()));
+            for (const QString &path : {accountsFile, accountsFile + QStringLiteral(".damaged")}) {
+                QFile kept(path);
+                QVERIFY(kept.open(QIODevice::ReadOnly));
+                QCOMPARE(kept.readAll(), bytes);
+            }
+        }
+        if (state == QLatin1String("folder"))
+            QVERIFY(QFileInfo(accountsFile).isDir());
     }
 
     void engineThatCannotStartExitsWithOneAndNoWindow_data()

@@ -2,6 +2,8 @@
 
 #include "app/shell/navigator.h"
 #include "platform/firebase/firestore.h"
+#include "platform/firebase/store_opening.h"
+#include "services/firestore_service.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "providers/auth_notifier.h"
 #include "providers/firestore_service_provider.h"
@@ -30,12 +32,45 @@ void ScreenState::componentComplete()
     }
     m_started = true;
     m_writesSeen = fb::Firestore::committedWrites();
+    followStore();
     // The view's first bindings ran before the container was known.
     emit languageChanged();
     emit currencyChanged();
-    if (m_container)
+    if (m_container) {
         emit userChanged();
+        emit recordsReadableChanged();
+    }
     start();
+}
+
+void ScreenState::followStore()
+{
+    if (!m_container)
+        return;
+    fb::Firestore *store = nullptr;
+    try {
+        store = firestore().firestore();
+    } catch (const std::exception &) {
+        return; // no app: nothing to read, nothing that opens later
+    }
+    if (!store || !fb::openErrorOf(store))
+        return;
+    connect(store, &fb::Firestore::opened, this, [this] {
+        emit recordsReadableChanged();
+        storeOpened();
+    });
+}
+
+bool ScreenState::recordsUnreadable() const
+{
+    if (!m_container)
+        return false;
+    try {
+        fb::Firestore *store = firestore().firestore();
+        return store && fb::openErrorOf(store).has_value();
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void ScreenState::screenShown()

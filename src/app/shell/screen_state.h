@@ -39,6 +39,9 @@ class ScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString currency READ currency NOTIFY currencyChanged)
     Q_PROPERTY(QString uid READ uid NOTIFY userChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY userChanged)
+    // The records store could not be opened yet (busy, damaged): what a screen would read is not
+    // known, and it is never shown as no records.
+    Q_PROPERTY(bool recordsUnreadable READ recordsUnreadable NOTIFY recordsReadableChanged)
 public:
     explicit ScreenState(QObject *parent = nullptr);
     ~ScreenState() override;
@@ -50,6 +53,7 @@ public:
     // The signed-in user's id; "" when signed out.
     QString uid() const;
     bool signedIn() const { return !uid().isEmpty(); }
+    bool recordsUnreadable() const;
     // The signed-in state as `authProvider` holds it (signed out without a container).
     const AuthState &authState() const;
 
@@ -66,6 +70,7 @@ signals:
     void languageChanged();
     void currencyChanged();
     void userChanged();
+    void recordsReadableChanged();
 
 protected:
     // Runs once, after the view set the state's properties and the container is known.
@@ -74,6 +79,9 @@ protected:
     virtual void restart() { start(); }
     // Reads the screen's records again, for screenShown(); screens with live lists need nothing.
     virtual void readAgain() {}
+    // The records store that could not be opened has opened: by default the screen reads its records
+    // again as for screenShown(); a screen with live lists subscribes to them again.
+    virtual void storeOpened() { readAgain(); }
 
     FirestoreService &firestore() const;
     StorageService &storage() const;
@@ -98,6 +106,7 @@ protected:
 
 private:
     void onAuthStateChanged();
+    void followStore();
 
     QPointer<ProviderContainer> m_container;
     QPointer<LanguageNotifier> m_language;

@@ -3,6 +3,7 @@
 #include "accounts_backend.h"
 #include "cloud/cloud_accounts.h"
 #include "local/local_accounts_backend.h"
+#include "store_opening.h"
 
 #include <QDir>
 #include <QPointer>
@@ -81,6 +82,31 @@ Auth::Auth(App *app) : m_app(app)
     setCurrentUser(m_currentUser, true);
     if (m_currentUser && !m_local)
         checkRestoredSignIn(QPointer<Auth>(this));
+    // A busy file is let go by its holder, a full disk emptied; a damaged file or a folder in its
+    // place stays as it is for the run.
+    const auto problem = m_local ? m_local->openProblem() : std::nullopt;
+    if (problem && problem->cause != QLatin1String("damaged") && problem->cause != QLatin1String("notAFile")) {
+        m_accountsRetry = new QTimer(this);
+        m_accountsRetry->setInterval(1000);
+        connect(m_accountsRetry, &QTimer::timeout, this, &Auth::retryAccounts);
+        m_accountsRetry->start();
+    }
+}
+
+void Auth::retryAccounts()
+{
+    if (!m_local->tryOpen())
+        return;
+    m_accountsRetry->stop();
+    if (!m_currentUser)
+        if (auto user = m_backend->restore())
+            setCurrentUser(std::move(user), true);
+    emit accountsOpened();
+}
+
+std::optional<StoreFileProblem> Auth::accountsProblem() const
+{
+    return m_local ? m_local->openProblem() : std::nullopt;
 }
 
 Auth::~Auth() = default;

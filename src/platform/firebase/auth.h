@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@ class LocalAccountsBackend;
 namespace detail {
 class AccountsBackend;
 } // namespace detail
+struct StoreFileProblem;
 
 // An authentication failure: a code such as "wrong-password" and a message.
 // Its text is "[firebase_auth/<code>] <message>".
@@ -114,13 +116,25 @@ public:
     // the account is disabled or gone.
     QCoro::Task<QString> idToken(bool forceRefresh = false);
 
-    // The embedded backend (account moderation, sign-in provider switch); null on the cloud.
+    // The embedded backend (account moderation, sign-in provider switch); null on the cloud and
+    // while the accounts file cannot be opened.
     local::LocalAccounts *backend() const;
+    // Why the embedded accounts file cannot be opened; none once it is (and on the cloud). Unless
+    // it is damaged or a folder, it is tried again every second; `accountsOpened` follows when it
+    // opens.
+    std::optional<StoreFileProblem> accountsProblem() const;
+
     // Where the mails are written.
     QString outboxDir() const;
 
+signals:
+    // The accounts file that could not be opened at start has opened; a sign-in kept from the
+    // last run is restored with it.
+    void accountsOpened();
+
 private:
     explicit Auth(App *app);
+    void retryAccounts();
     void setCurrentUser(std::optional<User> user, bool notify);
     QCoro::Task<void> startSession(User user);
     QCoro::Task<void> endSession();
@@ -133,6 +147,7 @@ private:
     std::optional<User> m_currentUser;
     QString m_languageCode;
     StreamController<std::optional<User>> m_state{true};
+    QTimer *m_accountsRetry = nullptr;
 };
 
 } // namespace fb

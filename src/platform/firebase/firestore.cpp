@@ -629,9 +629,20 @@ namespace {
 // start), an operation first tries that, at most once a second, and runs on the store once open.
 class UnopenedStore : public FirestoreBackend {
 public:
-    using Opener = std::function<std::shared_ptr<FirestoreBackend>()>;
+    // Opens the store, waiting at most the given milliseconds for another holder of its file.
+    using Opener = std::function<std::shared_ptr<FirestoreBackend>(int)>;
     UnopenedStore(App *app, FirebaseException error, Opener opener = {})
-        : m_app(app), m_error(std::move(error)), m_opener(std::move(opener)) {}
+        : m_app(app), m_error(std::move(error)), m_opener(std::move(opener))
+    {
+        m_lastTry.start();
+        // Tried again every second until it opens, so that the screens fill without a person's retry.
+        if (m_opener && m_app) {
+            m_retry = std::make_unique<QTimer>();
+            m_retry->setInterval(1000);
+            QObject::connect(m_retry.get(), &QTimer::timeout, m_app, [this] { tryOpen(); });
+            m_retry->start();
+        }
+    }
     const FirebaseException &error() const { return m_error; }
     bool isOpen() const { return bool(m_opened); }
     const std::shared_ptr<FirestoreBackend> &openedStore() const { return m_opened; }
@@ -710,16 +721,27 @@ private:
     // The store, opened now if it can be; none while it cannot.
     std::shared_ptr<FirestoreBackend> tryOpen()
     {
-        if (m_opened || !m_opener || (m_lastTry.isValid() && !m_lastTry.hasExpired(1000)))
+        if (m_opened || !m_opener || (m_lastTry.isValid() && !m_lastTry.hasExpired(900)))
             return m_opened;
         try {
-            m_opened = m_opener();
+            // Briefly: a busy file must not hold the screens while it is tried again.
+            m_opened = m_opener(100);
             m_opened->setFirestore(m_firestore);
         } catch (const FirebaseException &e) {
             m_error = e;
         }
         // Timed from the end of the attempt: a busy file holds an attempt for its whole wait.
         m_lastTry.start();
+        if (m_opened) {
+            if (m_retry)
+                m_retry->stop();
+            // Told on a later turn, once the operation that opened it has its answer.
+            if (m_firestore)
+                QTimer::singleShot(0, m_firestore, [f = QPointer<Firestore>(m_firestore)] {
+                    if (f)
+                        emit f->opened();
+                });
+        }
         return m_opened;
     }
     std::shared_ptr<FirestoreBackend> opened()
@@ -746,6 +768,7 @@ private:
     std::shared_ptr<FirestoreBackend> m_opened;
     QElapsedTimer m_lastTry;
     Firestore *m_firestore = nullptr;
+    std::unique_ptr<QTimer> m_retry;
 };
 
 } // namespace
@@ -776,14 +799,14 @@ Firestore *Firestore::instance(App *app)
     UnopenedStore::Opener opener;
     if (app->options().usesEmbeddedBackend()) {
         const QString file = QDir(app->dataDir()).absoluteFilePath(databaseFileName());
-        opener = [guard = QPointer<App>(app), file]() -> std::shared_ptr<FirestoreBackend> {
+        opener = [guard = QPointer<App>(app), file](int busyWaitMs) -> std::shared_ptr<FirestoreBackend> {
             if (!guard)
                 throw FirebaseException(QStringLiteral("unavailable"), QStringLiteral("The app of the local store is gone."));
-            return local::LocalStore::open(guard.data(), file);
+            return local::LocalStore::open(guard.data(), file, busyWaitMs);
         };
     }
     try {
-        backend = opener ? opener() : cloud::CloudStore::open(app);
+        backend = opener ? opener(5000) : cloud::CloudStore::open(app);
     } catch (const FirebaseException &e) {
         backend = std::make_shared<UnopenedStore>(app, e, opener);
     }

@@ -273,6 +273,11 @@ public:
     ~Firestore() override;
     const std::shared_ptr<detail::FirestoreBackend> &backend() const { return m_backend; }
 
+signals:
+    // A store that could not be opened at start (see `openErrorOf`) has opened: what failed on it
+    // can be read again.
+    void opened();
+
 private:
     Firestore(App *app, std::shared_ptr<detail::FirestoreBackend> backend);
     QCoro::Task<> runTransactionCore(std::function<QCoro::Task<>(Transaction &)> attempt);

@@ -59,6 +59,7 @@ signals:
 protected:
     void start() override;
     void restart() override;
+    void storeOpened() override { restart(); }
 
 private:
     QCoro::Task<> _loadPropertiesAndTenants();

@@ -99,6 +99,14 @@ Item {
         }
     }
 
+    // The records store has not opened yet: the figures are not known.
+    RecordsUnreadable {
+        anchors.centerIn: parent
+        width: parent.width - 64
+        visible: screenState.view === "unreadable"
+        language: screenState.language
+    }
+
     // 3 and 4: the error and the content, both pulled down to load again.
     Flickable {
         id: scroller

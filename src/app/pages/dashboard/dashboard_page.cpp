@@ -150,6 +150,9 @@ QString DashboardPageState::view() const
 {
     if (uid().isEmpty())
         return QStringLiteral("noUser");
+    // Figures read while the records store could not be opened would be zeros, not the landlord's.
+    if (recordsUnreadable())
+        return QStringLiteral("unreadable");
     if (!m_dashboardStats)
         return m_isLoading ? QStringLiteral("loading") : QStringLiteral("error");
     return QStringLiteral("content");

@@ -133,6 +133,7 @@ signals:
 
 protected:
     void start() override;
+    void storeOpened() override { restart(); }
     void restart() override;
 
 private:

@@ -162,6 +162,13 @@ AppScaffold {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
+            RecordsUnreadable {
+                visible: screenState.recordsUnreadable
+                anchors.centerIn: parent
+                width: parent.width - 64
+                language: screenState.language
+            }
+
             ColumnLayout {
                 objectName: "emptyState"
                 visible: screenState.showEmpty

@@ -139,7 +139,8 @@ bool PropertiesPageState::showFilters() const
 
 bool PropertiesPageState::showEmpty() const
 {
-    return !m_loading && (!showFilters() || m_cards.count() == 0);
+    // Records that cannot be read yet are not no records.
+    return !m_loading && !recordsUnreadable() && (!showFilters() || m_cards.count() == 0);
 }
 
 QVariantList PropertiesPageState::typeOptions() const

@@ -67,6 +67,7 @@ signals:
 
 protected:
     void start() override;
+    void storeOpened() override { subscribe(); }
 
 private:
     void subscribe();

@@ -65,6 +65,7 @@ Item {
 
         AppText {
             objectName: "tenantCount"
+            visible: !screenState.recordsUnreadable
             text: screenState.countText
             color: Theme.current.secondaryText
         }
@@ -79,10 +80,16 @@ Item {
                 visible: screenState.loading
                 running: visible
             }
+            RecordsUnreadable {
+                visible: screenState.recordsUnreadable
+                anchors.centerIn: parent
+                width: parent.width - 64
+                language: screenState.language
+            }
             Column {
                 objectName: "tenantsEmpty"
                 anchors.centerIn: parent
-                visible: !screenState.loading && screenState.cards.count === 0
+                visible: !screenState.loading && !screenState.recordsUnreadable && screenState.cards.count === 0
                 spacing: 8
                 AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "people_outline"; size: 64; color: Theme.current.secondaryText }
                 AppText { anchors.horizontalCenter: parent.horizontalCenter; text: page.tr("noTenantsFound"); textStyle: "titleMedium" }

@@ -5,7 +5,9 @@
 #include "platform/private_files.h"
 
 #include <QCoro/QCoroFuture>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -184,30 +186,150 @@ bool isWellFormedEmail(const QString &email)
     return re.match(email).hasMatch();
 }
 
-std::shared_ptr<LocalAccounts> LocalAccounts::open(const QString &dbPath)
+namespace {
+
+constexpr const char *kAccountsSchema =
+    "CREATE TABLE IF NOT EXISTS accounts (uid TEXT PRIMARY KEY, email TEXT NOT NULL, "
+    "  email_key TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL, display_name TEXT, "
+    "  email_verified INTEGER NOT NULL DEFAULT 0, disabled INTEGER NOT NULL DEFAULT 0, "
+    "  created_at INTEGER NOT NULL, failed_attempts INTEGER NOT NULL DEFAULT 0, "
+    "  locked_until INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, uid TEXT NOT NULL, "
+    "  auth_time INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS sessions_uid ON sessions(uid);"
+    "CREATE TABLE IF NOT EXISTS action_codes (code_hash TEXT PRIMARY KEY, uid TEXT NOT NULL, "
+    "  kind TEXT NOT NULL, expires_at INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+
+// An opening that failed: SQLite's code and text.
+struct Failed {
+    int code = SQLITE_OK;
+    QString text;
+};
+
+Failed failure(sqlite3 *db, int code, const char *fallback)
 {
-    sqlite3 *db = nullptr;
+    return Failed{db ? sqlite3_extended_errcode(db) : code, QString::fromUtf8(db ? sqlite3_errmsg(db) : fallback)};
+}
+
+// A file whose pages do not hold together is damaged, even where its header reads.
+std::optional<Failed> checkWhole(sqlite3 *db)
+{
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) != SQLITE_OK)
+        return failure(db, SQLITE_ERROR, "");
+    const int rc = sqlite3_step(s);
+    const QString result = rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)))
+                                            : QString();
+    std::optional<Failed> out;
+    if (rc != SQLITE_ROW)
+        out = failure(db, rc, "");
+    else if (result != QLatin1String("ok"))
+        out = Failed{SQLITE_CORRUPT, result};
+    sqlite3_finalize(s);
+    return out;
+}
+
+// The file for reading and writing, with its schema.
+std::optional<Failed> openWritable(const QString &dbPath, int busyWaitMs, sqlite3 *&db)
+{
     private_files::createFile(dbPath);
-    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open the accounts file");
+    int rc = sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        return failure(db, rc, "cannot open the accounts file");
+    sqlite3_busy_timeout(db, busyWaitMs);
+    if (const auto damaged = checkWhole(db))
+        return damaged;
+    for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kAccountsSchema}) {
+        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return failure(db, rc, "");
+    }
+    // A file that another program holds for writing reads, but nothing could be saved in it: it
+    // is busy until that program lets go.
+    rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return failure(db, rc, "");
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return std::nullopt;
+}
+
+// The file for reading only, as a read-only or full disk leaves it: with the log beside it when a
+// crash left one, else the file alone, as nothing can write it.
+std::optional<Failed> openReadOnly(const QString &dbPath, int busyWaitMs, sqlite3 *&db)
+{
+    Failed last{SQLITE_CANTOPEN, QStringLiteral("unable to open database file")};
+    for (const char *mode : {"mode=ro", "immutable=1"}) {
+        QUrl url = QUrl::fromLocalFile(QFileInfo(dbPath).absoluteFilePath());
+        url.setQuery(QString::fromLatin1(mode));
+        int rc = sqlite3_open_v2(url.toEncoded().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, busyWaitMs);
+            rc = sqlite3_exec(db, "SELECT count(*) FROM accounts", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                if (const auto damaged = checkWhole(db))
+                    last = *damaged;
+                else
+                    return std::nullopt;
+            } else {
+                last = failure(db, rc, "");
+            }
+        } else {
+            last = failure(db, rc, "cannot open the accounts file");
+        }
         sqlite3_close(db);
-        throw FirebaseAuthException(QStringLiteral("internal-error"), message);
+        db = nullptr;
+        // Damaged or busy reads no better the other way.
+        const int primary = last.code & 0xff;
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_BUSY)
+            break;
+    }
+    return last;
+}
+
+} // namespace
+
+AccountsFileError::AccountsFileError(StoreFileProblem problem, const QString &text)
+    : FirebaseAuthException(QStringLiteral("internal-error"), text), m_problem(std::move(problem))
+{
+}
+
+std::shared_ptr<LocalAccounts> LocalAccounts::open(const QString &dbPath, int busyWaitMs)
+{
+    const QFileInfo info(dbPath);
+    const auto fail = [&](const Failed &why) -> AccountsFileError {
+        StoreFileProblem problem{info.absoluteFilePath(), storeFileCause(dbPath, why.code), QString(), QString()};
+        if (problem.cause == QLatin1String("other"))
+            problem.detail = why.text;
+        // Kept as it is, and a copy beside it, so that nothing written later can destroy what it holds.
+        if (problem.cause == QLatin1String("damaged"))
+            problem.keptAs = keepDamagedCopy(dbPath);
+        return AccountsFileError(problem, QStringLiteral("Cannot open the accounts file %1: %2").arg(dbPath, why.text));
+    };
+    if (info.exists() && !info.isFile())
+        throw fail(Failed{SQLITE_CANTOPEN, QStringLiteral("it is not a file")});
+    sqlite3 *db = nullptr;
+    std::optional<Failed> why = openWritable(dbPath, busyWaitMs, db);
+    if (why) {
+        sqlite3_close(db);
+        db = nullptr;
+        const int primary = why->code & 0xff;
+        // A folder that cannot be written (a read-only or full disk) still lets its accounts be read.
+        if (primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT && primary != SQLITE_BUSY && primary != SQLITE_LOCKED
+            && QFileInfo(dbPath).isFile() && QFileInfo(dbPath).size() > 0) {
+            const std::optional<Failed> readOnly = openReadOnly(dbPath, busyWaitMs, db);
+            if (!readOnly) {
+                why.reset();
+            } else if ((readOnly->code & 0xff) == SQLITE_NOTADB || (readOnly->code & 0xff) == SQLITE_CORRUPT) {
+                why = readOnly;
+            }
+        }
+        if (why)
+            throw fail(*why);
     }
     std::shared_ptr<LocalAccounts> accounts(new LocalAccounts(db));
+    // Past the opening, a busy file is waited for as long as a person would.
     sqlite3_busy_timeout(db, 2000);
-    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-             "CREATE TABLE IF NOT EXISTS accounts (uid TEXT PRIMARY KEY, email TEXT NOT NULL, "
-             "  email_key TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL, display_name TEXT, "
-             "  email_verified INTEGER NOT NULL DEFAULT 0, disabled INTEGER NOT NULL DEFAULT 0, "
-             "  created_at INTEGER NOT NULL, failed_attempts INTEGER NOT NULL DEFAULT 0, "
-             "  locked_until INTEGER NOT NULL DEFAULT 0);"
-             "CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, uid TEXT NOT NULL, "
-             "  auth_time INTEGER NOT NULL);"
-             "CREATE INDEX IF NOT EXISTS sessions_uid ON sessions(uid);"
-             "CREATE TABLE IF NOT EXISTS action_codes (code_hash TEXT PRIMARY KEY, uid TEXT NOT NULL, "
-             "  kind TEXT NOT NULL, expires_at INTEGER NOT NULL);"
-             "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);");
     return accounts;
 }
 

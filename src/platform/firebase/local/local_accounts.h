@@ -1,5 +1,8 @@
 #pragma once
 
+#include "../auth.h"
+#include "../store_opening.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <memory>
@@ -8,6 +11,16 @@
 struct sqlite3;
 
 namespace fb::local {
+
+// The accounts file could not be opened: why, for the data-folder notice.
+class AccountsFileError : public FirebaseAuthException {
+public:
+    AccountsFileError(StoreFileProblem problem, const QString &text);
+    const StoreFileProblem &problem() const { return m_problem; }
+
+private:
+    StoreFileProblem m_problem;
+};
 
 // One account as the embedded backend keeps it (never with its password).
 struct AccountRecord {
@@ -36,8 +49,10 @@ public:
 
     // The accounts file's name in the data folder.
     static QString fileName() { return QStringLiteral("accounts.db"); }
-    // Opens (or creates) the accounts file; throws FirebaseAuthException("internal-error") when it cannot.
-    static std::shared_ptr<LocalAccounts> open(const QString &dbPath);
+    // Opens (or creates) the accounts file, read-only where its folder cannot be written, waiting
+    // at most `busyWaitMs` for another holder of it; throws AccountsFileError (internal-error) when
+    // it cannot. A damaged file is never written: it stays as it is, with a copy kept beside it.
+    static std::shared_ptr<LocalAccounts> open(const QString &dbPath, int busyWaitMs = 2000);
     ~LocalAccounts();
     LocalAccounts(const LocalAccounts &) = delete;
     LocalAccounts &operator=(const LocalAccounts &) = delete;

@@ -94,16 +94,56 @@ MailText verificationMail(const QString &language)
 } // namespace
 
 LocalAccountsBackend::LocalAccountsBackend(const QString &dataDir, QString outboxDir, QString sender)
-    : m_accounts(LocalAccounts::open(QDir(dataDir).absoluteFilePath(LocalAccounts::fileName()))),
+    : m_file(QDir(dataDir).absoluteFilePath(LocalAccounts::fileName())),
       m_vault(std::make_unique<SessionVault>(dataDir, SessionVault::defaultKeychain(), SessionVault::defaultTimeoutMs())),
       m_outboxDir(std::move(outboxDir)), m_sender(std::move(sender))
 {
+    try {
+        m_accounts = LocalAccounts::open(m_file);
+    } catch (const AccountsFileError &e) {
+        m_openError = std::make_unique<AccountsFileError>(e);
+        m_lastTry.start();
+    }
 }
 
 LocalAccountsBackend::~LocalAccountsBackend() = default;
 
+std::optional<StoreFileProblem> LocalAccountsBackend::openProblem() const
+{
+    if (m_accounts || !m_openError)
+        return std::nullopt;
+    return m_openError->problem();
+}
+
+bool LocalAccountsBackend::tryOpen()
+{
+    if (m_accounts)
+        return true;
+    // At most once a second, and briefly: a busy file must not hold the screens.
+    if (m_lastTry.isValid() && !m_lastTry.hasExpired(1000))
+        return false;
+    try {
+        m_accounts = LocalAccounts::open(m_file, 100);
+        m_openError.reset();
+    } catch (const AccountsFileError &e) {
+        m_openError = std::make_unique<AccountsFileError>(e);
+    }
+    m_lastTry.start();
+    return bool(m_accounts);
+}
+
+const std::shared_ptr<LocalAccounts> &LocalAccountsBackend::requireAccounts()
+{
+    if (!tryOpen())
+        throw AccountsFileError(*m_openError);
+    return m_accounts;
+}
+
 std::optional<User> LocalAccountsBackend::restore()
 {
+    // Accounts that cannot be read sign no one in, and the kept sign-in stays for when they can.
+    if (!tryOpen())
+        return std::nullopt;
     const auto token = m_vault->load();
     if (!token)
         return std::nullopt;
@@ -122,16 +162,16 @@ std::optional<User> LocalAccountsBackend::restore()
 void LocalAccountsBackend::openSession(const QString &uid)
 {
     if (!m_token.isEmpty())
-        m_accounts->closeSession(m_token);
+        requireAccounts()->closeSession(m_token);
     m_authTimeMs = Clock::nowMs();
-    m_token = m_accounts->openSession(uid, m_authTimeMs);
+    m_token = requireAccounts()->openSession(uid, m_authTimeMs);
     m_uid = uid;
 }
 
 QCoro::Task<User> LocalAccountsBackend::signIn(QString email, QString password)
 {
     auto keep = shared_from_this();
-    const auto accounts = m_accounts;
+    const auto accounts = requireAccounts();
     const AccountRecord account = co_await accounts->verifyPassword(email, password);
     openSession(account.uid);
     co_return toUser(account);
@@ -140,7 +180,7 @@ QCoro::Task<User> LocalAccountsBackend::signIn(QString email, QString password)
 QCoro::Task<User> LocalAccountsBackend::signUp(QString email, QString password)
 {
     auto keep = shared_from_this();
-    const auto accounts = m_accounts;
+    const auto accounts = requireAccounts();
     const AccountRecord account = co_await accounts->createAccount(email, password);
     openSession(account.uid);
     co_return toUser(account);
@@ -156,7 +196,7 @@ QCoro::Task<void> LocalAccountsBackend::keepSession()
 void LocalAccountsBackend::closeSession()
 {
     if (!m_token.isEmpty())
-        m_accounts->closeSession(m_token);
+        requireAccounts()->closeSession(m_token);
     m_token.clear();
     m_uid.clear();
     m_authTimeMs = 0;
@@ -181,12 +221,12 @@ QCoro::Task<void> LocalAccountsBackend::sendPasswordReset(QString email)
     if (!isWellFormedEmail(email))
         throw FirebaseAuthException(QStringLiteral("invalid-email"), QStringLiteral("The email address is badly "
                                                                                     "formatted."));
-    const auto account = m_accounts->accountByEmail(email);
+    const auto account = requireAccounts()->accountByEmail(email);
     if (!account)
         throw userNotFound();
     if (account->disabled)
         throw userDisabled();
-    const QString code = m_accounts->issueActionCode(account->uid, QStringLiteral("resetPassword"), kResetCodeValidMs);
+    const QString code = requireAccounts()->issueActionCode(account->uid, QStringLiteral("resetPassword"), kResetCodeValidMs);
     const MailText text = resetMail(m_languageCode);
     const QString link = ActionLink{ActionLink::Mode::ResetPassword, code}.toString();
     mail(account->email, text.subject, text.body.arg(account->email, link), QStringLiteral("Password reset e-mail"));
@@ -195,10 +235,10 @@ QCoro::Task<void> LocalAccountsBackend::sendPasswordReset(QString email)
 
 QCoro::Task<void> LocalAccountsBackend::sendVerification(QString uid)
 {
-    const auto account = m_accounts->account(uid);
+    const auto account = requireAccounts()->account(uid);
     if (!account)
         throw userNotFound();
-    const QString code = m_accounts->issueActionCode(uid, QStringLiteral("verifyEmail"), kVerifyCodeValidMs);
+    const QString code = requireAccounts()->issueActionCode(uid, QStringLiteral("verifyEmail"), kVerifyCodeValidMs);
     const MailText text = verificationMail(m_languageCode);
     const QString link = ActionLink{ActionLink::Mode::VerifyEmail, code}.toString();
     mail(account->email, text.subject, text.body.arg(account->email, link), QStringLiteral("E-mail verification"));
@@ -207,7 +247,7 @@ QCoro::Task<void> LocalAccountsBackend::sendVerification(QString uid)
 
 QCoro::Task<User> LocalAccountsBackend::lookup(QString uid)
 {
-    const auto account = m_accounts->account(uid);
+    const auto account = requireAccounts()->account(uid);
     if (!account)
         throw userNotFound();
     if (account->disabled)
@@ -218,11 +258,11 @@ QCoro::Task<User> LocalAccountsBackend::lookup(QString uid)
 QCoro::Task<User> LocalAccountsBackend::reauthenticate(QString uid, QString email, QString password)
 {
     auto keep = shared_from_this();
-    const auto accounts = m_accounts;
+    const auto accounts = requireAccounts();
     const AccountRecord account = co_await accounts->verifyPasswordOf(uid, email, password);
     if (m_uid == uid && !m_token.isEmpty()) {
         m_authTimeMs = Clock::nowMs();
-        m_accounts->touchSession(m_token, m_authTimeMs);
+        requireAccounts()->touchSession(m_token, m_authTimeMs);
     }
     co_return toUser(account);
 }
@@ -239,16 +279,16 @@ QCoro::Task<void> LocalAccountsBackend::updatePassword(QString uid, QString newP
 {
     auto keep = shared_from_this();
     requireRecentLogin();
-    const auto accounts = m_accounts;
+    const auto accounts = requireAccounts();
     co_await accounts->setPassword(uid, newPassword);
     // Other sign-ins of the account end with the old password.
-    m_accounts->closeOtherSessions(uid, m_token);
+    requireAccounts()->closeOtherSessions(uid, m_token);
 }
 
 QCoro::Task<void> LocalAccountsBackend::deleteAccount(QString uid)
 {
     requireRecentLogin();
-    m_accounts->deleteAccount(uid);
+    requireAccounts()->deleteAccount(uid);
     // The account's sign-ins went with it.
     m_token.clear();
     co_return;
@@ -256,8 +296,8 @@ QCoro::Task<void> LocalAccountsBackend::deleteAccount(QString uid)
 
 QCoro::Task<void> LocalAccountsBackend::applyActionCode(QString code)
 {
-    const AccountRecord account = m_accounts->consumeActionCode(code, QStringLiteral("verifyEmail"));
-    m_accounts->setEmailVerified(account.uid, true);
+    const AccountRecord account = requireAccounts()->consumeActionCode(code, QStringLiteral("verifyEmail"));
+    requireAccounts()->setEmailVerified(account.uid, true);
     co_return;
 }
 
@@ -266,7 +306,7 @@ QCoro::Task<void> LocalAccountsBackend::confirmPasswordReset(QString code, QStri
     if (newPassword.toUcs4().size() < LocalAccounts::kMinPasswordLength)
         throw FirebaseAuthException(QStringLiteral("weak-password"),
                                     QStringLiteral("Password should be at least 6 characters."));
-    const auto accounts = m_accounts;
+    const auto accounts = requireAccounts();
     const AccountRecord account = accounts->consumeActionCode(code, QStringLiteral("resetPassword"));
     co_await accounts->setPassword(account.uid, newPassword);
     // Every sign-in of the account ends with the old password, and so do the other reset links.
@@ -276,7 +316,7 @@ QCoro::Task<void> LocalAccountsBackend::confirmPasswordReset(QString code, QStri
 
 QCoro::Task<QString> LocalAccountsBackend::verifyPasswordResetCode(QString code)
 {
-    const AccountRecord account = m_accounts->peekActionCode(code, QStringLiteral("resetPassword"));
+    const AccountRecord account = requireAccounts()->peekActionCode(code, QStringLiteral("resetPassword"));
     co_return account.email;
 }
 
@@ -284,7 +324,7 @@ QCoro::Task<QString> LocalAccountsBackend::verifyPasswordResetCode(QString code)
 QCoro::Task<QString> LocalAccountsBackend::idToken(bool)
 {
     if (!m_uid.isEmpty()) {
-        const auto account = m_accounts->account(m_uid);
+        const auto account = requireAccounts()->account(m_uid);
         if (!account)
             throw userNotFound();
         if (account->disabled)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "../accounts_backend.h"
+#include "../store_opening.h"
 
+#include <QElapsedTimer>
 #include <memory>
 
 namespace fb::local {
 
+class AccountsFileError;
 class LocalAccounts;
 class SessionVault;
 
@@ -17,7 +20,13 @@ public:
     LocalAccountsBackend(const QString &dataDir, QString outboxDir, QString sender);
     ~LocalAccountsBackend() override;
 
+    // The accounts file; null while it cannot be opened.
     LocalAccounts *accounts() const { return m_accounts.get(); }
+    // Why the accounts file cannot be opened; none once it is.
+    std::optional<StoreFileProblem> openProblem() const;
+    // Opens the accounts file if it could not be opened before (at most once a second); whether
+    // it is open.
+    bool tryOpen();
 
     std::optional<User> restore() override;
     QCoro::Task<User> signIn(QString email, QString password) override;
@@ -38,11 +47,16 @@ public:
     QCoro::Task<QString> idToken(bool forceRefresh) override;
 
 private:
+    // The accounts file, opened now if it can be; else the opening's error is thrown.
+    const std::shared_ptr<LocalAccounts> &requireAccounts();
     void openSession(const QString &uid);
     void requireRecentLogin() const;
     void mail(const QString &to, const QString &subject, const QString &body, const QString &what) const;
 
+    QString m_file;
     std::shared_ptr<LocalAccounts> m_accounts;
+    std::unique_ptr<AccountsFileError> m_openError;
+    QElapsedTimer m_lastTry;
     std::unique_ptr<SessionVault> m_vault;
     QString m_outboxDir;
     QString m_sender;

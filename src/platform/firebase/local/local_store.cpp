@@ -67,12 +67,12 @@ struct LocalStore::Impl : std::enable_shared_from_this<LocalStore::Impl> {
     qint64 seenDataVersion = -1;
     QString folder; // the data folder the file is in, with the accounts beside it
 
-    void openFile(const QString &file)
+    void openFile(const QString &file, int busyWaitMs)
     {
         folder = QFileInfo(file).absolutePath();
         sealer = std::make_unique<FieldSealer>(folder);
         reads = std::make_unique<StoreReads>(this->file, *sealer);
-        this->file.open(file);
+        this->file.open(file, busyWaitMs);
     }
 
     Caller caller()
@@ -353,11 +353,11 @@ LocalStore::LocalStore() : d(std::make_shared<Impl>()) {}
 
 LocalStore::~LocalStore() = default;
 
-std::shared_ptr<LocalStore> LocalStore::open(App *app, const QString &file)
+std::shared_ptr<LocalStore> LocalStore::open(App *app, const QString &file, int busyWaitMs)
 {
     std::shared_ptr<LocalStore> store(new LocalStore());
     store->d->app = app;
-    store->d->openFile(file);
+    store->d->openFile(file, busyWaitMs);
     if (app) {
         std::weak_ptr<Impl> weak = store->d;
         QObject::connect(app, &App::currentUserIdChanged, store->d->context.get(), [weak] {

@@ -9,7 +9,8 @@ namespace fb::local {
 class LocalStore : public detail::FirestoreBackend {
 public:
     // Opens (or creates) the file; unavailable when it cannot be opened.
-    static std::shared_ptr<LocalStore> open(App *app, const QString &file);
+    // Waits at most `busyWaitMs` for another holder of the file while it opens.
+    static std::shared_ptr<LocalStore> open(App *app, const QString &file, int busyWaitMs = 5000);
     ~LocalStore() override;
 
     App *app() const override;

@@ -71,24 +71,27 @@ qint64 StoreFile::dataVersion()
     return s.step() ? s.int64(0) : -1;
 }
 
-void StoreFile::open(const QString &file)
+void StoreFile::open(const QString &file, int busyWaitMs)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
     try {
-        openWritable(file);
+        openWritable(file, busyWaitMs);
     } catch (const FirebaseException &) {
+        const int code = m_db ? sqlite3_errcode(m_db) & 0xff : SQLITE_CANTOPEN;
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        // A folder that cannot be written (a read-only disk) still lets its records be read.
-        if (!openReadOnly(file))
+        // A folder that cannot be written (a read-only disk, or a full one where even the
+        // store's log cannot be made) still lets its records be read.
+        const bool diskFull = code == SQLITE_FULL || code == SQLITE_IOERR;
+        if (!openReadOnly(file, diskFull))
             throw;
     }
 }
 
-bool StoreFile::openReadOnly(const QString &file)
+bool StoreFile::openReadOnly(const QString &file, bool diskFull)
 {
     const QFileInfo info(file);
-    if (!info.isFile() || (info.isWritable() && QFileInfo(info.absolutePath()).isWritable()))
+    if (!info.isFile() || (!diskFull && info.isWritable() && QFileInfo(info.absolutePath()).isWritable()))
         return false;
     // With the log beside it when a crash left one; else the file alone, as nothing can write it.
     for (const char *mode : {"mode=ro", "immutable=1"}) {
@@ -104,7 +107,7 @@ bool StoreFile::openReadOnly(const QString &file)
     return false;
 }
 
-void StoreFile::openWritable(const QString &file)
+void StoreFile::openWritable(const QString &file, int busyWaitMs)
 {
     const QByteArray name = QFile::encodeName(file);
     private_files::createFile(file);
@@ -113,7 +116,7 @@ void StoreFile::openWritable(const QString &file)
         QString msg = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory");
         throw FirebaseException(QStringLiteral("unavailable"), QStringLiteral("Cannot open the local store %1: %2").arg(file, msg));
     }
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, busyWaitMs);
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA cache_size=-65536"); // 64 MiB
     exec("PRAGMA temp_store=MEMORY");
@@ -122,6 +125,7 @@ void StoreFile::openWritable(const QString &file)
     exec("PRAGMA synchronous=FULL");
     for (const std::string &statement : sql::schema())
         exec(statement.c_str());
+    sqlite3_busy_timeout(m_db, 5000);
 }
 
 } // namespace fb::local

@@ -64,8 +64,9 @@ public:
     ~StoreFile();
 
     // Opens (or creates) the file, in WAL mode with its schema; read-only when the folder cannot
-    // be written. Unavailable when neither works.
-    void open(const QString &file);
+    // be written. Unavailable when neither works. Waits at most `busyWaitMs` for another holder of
+    // the file while it opens; 5 s for each statement after.
+    void open(const QString &file, int busyWaitMs = 5000);
 
     Stmt prepare(const std::string &sql);
     void exec(const char *sql);
@@ -75,8 +76,9 @@ public:
     qint64 dataVersion();
 
 private:
-    bool openReadOnly(const QString &file);
-    void openWritable(const QString &file);
+    // `diskFull`: the writable opening failed for want of room, on a folder that looks writable.
+    bool openReadOnly(const QString &file, bool diskFull);
+    void openWritable(const QString &file, int busyWaitMs);
 
     sqlite3 *m_db = nullptr;
     std::unordered_map<std::string, sqlite3_stmt *> m_statements;

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Layouts
+import Zelvo512
+
+// In a list's place while the records store cannot be opened yet: the records are not known, so
+// the screen says so rather than showing none.
+ColumnLayout {
+    id: block
+    required property string language
+
+    objectName: "recordsUnreadable"
+    spacing: 12
+
+    AppIcon {
+        Layout.alignment: Qt.AlignHCenter
+        name: "hourglass_empty"
+        size: 64
+        color: Theme.current.secondaryText
+    }
+    AppText {
+        objectName: "recordsUnreadableTitle"
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        text: DataFolderNotice.unreadableTitle(block.language)
+        textStyle: "titleMedium"
+        color: Theme.current.text
+    }
+    AppText {
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        text: DataFolderNotice.unreadableMessage(block.language)
+        color: Theme.current.secondaryText
+    }
+}
