@@ -1,5 +1,7 @@
 #include "store_opening.h"
 
+#include "platform/durable_file.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -86,7 +88,11 @@ QString keepDamagedCopy(const QString &file)
             return aside;
         aside = file + QStringLiteral(".damaged-%1").arg(n);
     }
-    return QFile::copy(file, aside) ? aside : QString();
+    // Written as every other file is, so that a power cut right after leaves a whole copy or none.
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    return durable_file::writeFrom(aside, source).isEmpty() ? aside : QString();
 }
 
 } // namespace fb
