@@ -172,7 +172,17 @@ private slots:
             node.waitForFinished(60000);
             return node.exitCode();
         };
-        QCOMPARE(grant({QStringLiteral("grant"), email, QStringLiteral("--super")}), 0);
+        // The address was never verified: refused, unless the operator says so.
+        QCOMPARE(grant({QStringLiteral("grant"), email, QStringLiteral("--super")}), 1);
+        auto isAdmin = [this, &uid]() {
+            const Value user = m_emulators.document(QStringLiteral("users/") + uid);
+            return user.is_object() && user.value("isAdmin", false);
+        };
+        QVERIFY(!isAdmin());
+        QCOMPARE(grant({QStringLiteral("grant"), email}), 1);
+        QVERIFY(!isAdmin());
+        QCOMPARE(grant({QStringLiteral("revoke"), email, QStringLiteral("--allow-unverified-email")}), 2);
+        QCOMPARE(grant({QStringLiteral("grant"), email, QStringLiteral("--super"), QStringLiteral("--allow-unverified-email")}), 0);
         Value user = m_emulators.document(QStringLiteral("users/") + uid);
         QVERIFY2(user.value("isSuperAdmin", false) && user.value("isAdmin", false), user.dump().c_str());
         QCOMPARE(grant({QStringLiteral("revoke"), email}), 0);
