@@ -147,6 +147,21 @@ private slots:
         }
     }
 
+    // A banned or suspended administrator's still valid token seeds nothing.
+    void aBarredAdministratorSeedsNothing_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("banned") << "isBanned";
+        QTest::newRow("suspended") << "isSuspended";
+    }
+    void aBarredAdministratorSeedsNothing()
+    {
+        QFETCH(QString, flag);
+        const QString uid = signUp();
+        QVERIFY(m_emulators.setDocument(QStringLiteral("users/") + uid, Value{{"isAdmin", true}, {flag.toStdString(), true}}));
+        QCOMPARE(functionsCodeOf(seed().call()), QStringLiteral("permission-denied"));
+    }
+
     void superAdministratorsMaySeedToo()
     {
         const QString uid = signUp();
