@@ -1,11 +1,15 @@
 #include "support/sqlite_rows.h"
 #include "support/store_peer.h"
 #include "support/store_fixture.h"
+#include "support/test_keychains.h"
 
+#include "platform/firebase/auth.h"
 #include "platform/firebase/cloud/cloud_store.h"
+#include "platform/firebase/local/local_session_vault.h"
 #include "platform/log.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <sqlite3.h>
 #include <QTcpServer>
 
@@ -320,6 +324,30 @@ private slots:
                      QCoro::Task<DocumentSnapshot> reading = s->doc(QStringLiteral("properties/c1")).get();
                      co_await std::move(reading);
                  }(store())).isEmpty());
+    }
+
+    // Deleting the account on this computer drops what it queued here, said so.
+    void deletingTheAccountDropsItsQueue()
+    {
+        fb::local::SessionVault::setDefaultKeychainForTesting(std::make_shared<RefusingKeychain>());
+        const auto restore = qScopeGuard([] { fb::local::SessionVault::setDefaultKeychainForTesting(nullptr); });
+        m_options.apiKey = QStringLiteral("demo-api-key");
+        m_options.authEmulatorHost = accountsEmulatorHost();
+        m_app = std::make_unique<App>(m_options, m_dir->path());
+        Auth *auth = Auth::instanceFor(m_app.get());
+        const QString uid = waitForTask(auth->createUserWithEmailAndPassword(
+                                            QStringLiteral("gone-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)),
+                                            QStringLiteral("secret-1")))
+                                .user->uid;
+        callAsSignedInUser(m_app.get());
+        m_emulator->stop();
+        waitForTask(store()->doc(QStringLiteral("properties/d1")).set({{"ownerId", uid.toStdString()}, {"name", "D"}}));
+        QCOMPARE(queuedBy(uid), 1);
+        LogCapture log;
+        waitForTask(auth->deleteUser());
+        QCOMPARE(queuedBy(uid), 0);
+        QVERIFY2(log.contains(QStringLiteral("⚠️ Firestore: 1 write(s) made offline by %1 were dropped: the account is gone").arg(uid)),
+                 qPrintable(log.lines().join(u'\n')));
     }
 
     // A cache file of before the user column: its writes have no known author, so they are dropped
