@@ -160,6 +160,10 @@ private slots:
         const QString uid = signUp();
         QVERIFY(m_emulators.setDocument(QStringLiteral("users/") + uid, Value{{"isAdmin", true}, {flag.toStdString(), true}}));
         QCOMPARE(functionsCodeOf(seed().call()), QStringLiteral("permission-denied"));
+        // The embedded store's seeding writes as the caller: its rules refuse them alike.
+        TempStore embedded(QStringLiteral("boss"));
+        embedded.seedBeforeOpen(QStringLiteral("users/boss"), Value{{"isAdmin", true}, {flag.toStdString(), true}});
+        QVERIFY(failureOf(seedNotificationTemplates(embedded.app(), nullptr)).contains(QLatin1String("permission-denied")));
     }
 
     void superAdministratorsMaySeedToo()
