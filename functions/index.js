@@ -59,14 +59,29 @@ const DEFAULTS = [
   },
 ];
 
-// The server's own writes pass no access rules: the caller's administrator rights are checked here,
-// read fresh from their user document as the rules do.
-async function requireAdmin(db, auth) {
+// A banned or suspended user (their own user document's flags, read at each call as the rules do)
+// has no function do anything for them: an ID token issued before the ban lasts up to an hour.
+function barred(data) {
+  return !!data && (data.isBanned === true || data.isSuspended === true);
+}
+
+// The caller's user document (null when missing), refusing a caller who is signed out, banned or suspended.
+async function requireUnbarred(db, auth) {
   if (!auth || !auth.uid) {
     throw new HttpsError('unauthenticated', 'The caller is not signed in.');
   }
   const user = await db.collection('users').doc(auth.uid).get();
-  const data = user.exists ? user.data() : {};
+  const data = user.exists ? user.data() : null;
+  if (barred(data)) {
+    throw new HttpsError('permission-denied', 'The caller is banned or suspended.');
+  }
+  return data;
+}
+
+// The server's own writes pass no access rules: the caller's administrator rights are checked here,
+// read fresh from their user document as the rules do; a banned administrator has none.
+async function requireAdmin(db, auth) {
+  const data = (await requireUnbarred(db, auth)) || {};
   if (data.isAdmin !== true && data.isSuperAdmin !== true) {
     throw new HttpsError('permission-denied',
       'The caller does not have permission to execute the specified operation.');
@@ -149,17 +164,73 @@ function chatSettings(data) {
   };
 }
 
-// The two messages the application sends: its instruction, then the question.
-function chatMessages(data) {
+// The assistant's limits, the application's too (functions/assistant_limits.json): a longer
+// question or conversation is refused before anything is sent on the operator's key.
+const LIMITS = require('./assistant_limits.json');
+
+// The instruction is the server's own, as the application builds it on the embedded store: a
+// caller's turns are the landlord's questions and the assistant's answers, nothing else.
+const PROMPT_START = 'You are an AI assistant for a property management application called "Zelvo512". \n'
+  + 'You help property owners manage their properties, tenants, contracts, and payments.\n\n'
+  + 'You must respond ONLY in ';
+const PROMPT_MIDDLE = '.\n\nYour role is to:\n'
+  + '- Help users understand their property management data\n'
+  + '- Provide insights about payments, tenants, contracts\n'
+  + '- Suggest actions to improve property management\n'
+  + '- Answer questions about the application features\n\n'
+  + 'Be concise, helpful, and professional. Always respond in ';
+
+// The summary of the landlord's counters from their user document, or null without one.
+function userContext(user) {
+  if (!user) {
+    return null;
+  }
+  const stats = user.stats && typeof user.stats === 'object' ? user.stats : {};
+  const count = (key) => (Number.isInteger(stats[key]) ? String(stats[key]) : '0');
+  const income = typeof stats.totalIncomeThisMonth === 'number' ? String(stats.totalIncomeThisMonth) : '0';
+  return 'User Statistics:\n- Total Properties: ' + count('totalProperties')
+    + '\n- Total Tenants: ' + count('totalTenants')
+    + '\n- Active Contracts: ' + count('activeContracts')
+    + '\n- Pending Payments: ' + count('pendingPayments')
+    + '\n- Late Payments: ' + count('latePayments')
+    + '\n- Total Income This Month: ' + income;
+}
+
+function systemPrompt(language, context) {
+  const name = language === 'en' ? 'English' : language === 'tr' ? 'Türkçe' : 'français';
+  let prompt = PROMPT_START + name + PROMPT_MIDDLE + name + '.';
+  if (context) {
+    prompt += '\n\nUser context:\n' + context;
+  }
+  return prompt;
+}
+
+// The caller's turns, the landlord's and the assistant's in turn, ending with the question; within
+// the limits.
+function chatTurns(data) {
   const messages = data && data.messages;
-  const roles = ['system', 'user'];
-  const valid = Array.isArray(messages) && messages.length === 2 && messages.every((m, i) =>
-    m && typeof m === 'object' && Object.keys(m).join() === 'role,content' && m.role === roles[i]
-    && typeof m.content === 'string');
+  const valid = Array.isArray(messages) && messages.length > 0 && messages.length % 2 === 1
+    && messages.every((m, i) => m && typeof m === 'object' && Object.keys(m).join() === 'role,content'
+      && m.role === (i % 2 === 0 ? 'user' : 'assistant') && typeof m.content === 'string');
   if (!valid) {
-    throw new HttpsError('invalid-argument', 'The call takes the instruction and the question.');
+    throw new HttpsError('invalid-argument', 'The call takes the landlord\'s and the assistant\'s turns, ending with the question.');
+  }
+  if (messages.length > LIMITS.maxTurns) {
+    throw new HttpsError('invalid-argument', `The conversation is too long: at most ${LIMITS.maxTurns} messages.`);
+  }
+  if (messages.some((m) => m.role === 'user' && m.content.length > LIMITS.maxQuestionChars)) {
+    throw new HttpsError('invalid-argument', `The question is too long: at most ${LIMITS.maxQuestionChars} characters.`);
+  }
+  if (messages.reduce((n, m) => n + m.content.length, 0) > LIMITS.maxConversationChars) {
+    throw new HttpsError('invalid-argument',
+      `The conversation is too long: at most ${LIMITS.maxConversationChars} characters.`);
   }
   return messages.map((m) => ({ role: m.role, content: m.content }));
+}
+
+function chatLanguage(data) {
+  const language = data && data.language;
+  return ['fr', 'en', 'tr'].includes(language) ? language : 'fr';
 }
 
 // The request's JSON text, byte for byte the application's own: the temperature is always a
@@ -208,10 +279,9 @@ function withoutKey(bytes, key) {
 }
 
 exports.chatCompletion = onCall({ region: 'us-central1', timeoutSeconds: 90 }, async (request) => {
-  if (!request.auth || !request.auth.uid) {
-    throw new HttpsError('unauthenticated', 'The caller is not signed in.');
-  }
-  const messages = chatMessages(request.data);
+  const user = await requireUnbarred(getFirestore(), request.auth);
+  const turns = chatTurns(request.data);
+  const messages = [{ role: 'system', content: systemPrompt(chatLanguage(request.data), userContext(user)) }, ...turns];
   const stored = await getFirestore().collection('app_config').doc('openai').get();
   const settings = stored.exists ? chatSettings(stored.data()) : null;
   if (!settings || settings.enabled !== true) {
@@ -239,10 +309,6 @@ exports.chatCompletion = onCall({ region: 'us-central1', timeoutSeconds: 90 }, a
 });
 
 // ---- bans and suspensions
-
-function barred(data) {
-  return !!data && (data.isBanned === true || data.isSuspended === true);
-}
 
 // A banned or suspended user's account is disabled and their sessions revoked, so that no client
 // renews their tokens; it is enabled again once both flags are cleared. A deleted document changes

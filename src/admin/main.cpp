@@ -1,7 +1,8 @@
 // zelvo512-admin: the deployment operator's grants of administrator rights on the embedded store.
-//   zelvo512-admin [--data FOLDER] grant EMAIL [--super]
+//   zelvo512-admin [--data FOLDER] grant EMAIL [--super] [--allow-unverified-email]
 //   zelvo512-admin [--data FOLDER] revoke EMAIL
 // FOLDER is the program's store folder (its default when left out). Options may stand anywhere.
+// A grant goes only to an account whose e-mail was verified, unless --allow-unverified-email says otherwise.
 
 #include "platform/async/wait.h"
 #include "platform/exception.h"
@@ -20,14 +21,16 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: zelvo512-admin [--data FOLDER] grant EMAIL [--super]\n"
-                         "       zelvo512-admin [--data FOLDER] revoke EMAIL\n");
+    std::fprintf(stderr, "usage: zelvo512-admin [--data FOLDER] grant EMAIL [--super] [--allow-unverified-email]\n"
+                         "       zelvo512-admin [--data FOLDER] revoke EMAIL\n"
+                         "A grant to an e-mail that was never verified is refused unless --allow-unverified-email is given.\n");
     return 2;
 }
 
 struct Command {
     QString dataDir;
     bool super = false;
+    bool unverifiedAllowed = false;
     QStringList words; // the action and its e-mail
 };
 
@@ -45,6 +48,8 @@ std::optional<Command> parse(const QStringList &args)
             optionsEnded = true;
         } else if (arg == QLatin1String("--super") && !c.super) {
             c.super = true;
+        } else if (arg == QLatin1String(fb::local::kAllowUnverifiedOption) && !c.unverifiedAllowed) {
+            c.unverifiedAllowed = true;
         } else if (arg == QLatin1String("--data") && !dataGiven && i + 1 < args.size()) {
             c.dataDir = args.at(++i);
             dataGiven = true;
@@ -61,7 +66,7 @@ std::optional<Command> parse(const QStringList &args)
         return std::nullopt;
     if (c.words.at(0) != QLatin1String("grant") && c.words.at(0) != QLatin1String("revoke"))
         return std::nullopt;
-    if (c.super && c.words.at(0) != QLatin1String("grant"))
+    if ((c.super || c.unverifiedAllowed) && c.words.at(0) != QLatin1String("grant"))
         return std::nullopt;
     return c;
 }
@@ -103,7 +108,7 @@ int main(int argc, char **argv)
                                                       : fb::local::Rights::Admin;
     fb::App *firebase = fb::App::initializeApp(fb::FirebaseOptions{}, dataDir);
     try {
-        const QString uid = waitForTask(fb::local::writeRightsOfEmail(firebase, email, rights));
+        const QString uid = waitForTask(fb::local::writeRightsOfEmail(firebase, email, rights, command->unverifiedAllowed));
         const char *what = revoke ? "has no administrator rights" : command->super ? "is a super administrator" : "is an administrator";
         std::printf("%s (%s) %s\n", qPrintable(email), qPrintable(uid), what);
     } catch (const Exception &e) {

@@ -81,6 +81,16 @@ QString vendorErrorText(const Value &body)
 
 OpenAIService::OpenAIService(fb::Firestore *firestore) : m_firestore(firestore) {}
 
+int OpenAIService::maxQuestionChars() { return ZELVO_ASSISTANT_MAX_QUESTION; }
+
+// Counted as the function counts, in UTF-16 units.
+bool OpenAIService::isQuestionTooLong(const QString &question) { return question.size() > maxQuestionChars(); }
+
+QString OpenAIService::questionTooLongText()
+{
+    return QStringLiteral("The question is too long: at most %1 characters.").arg(maxQuestionChars());
+}
+
 QString OpenAIService::endpoint()
 {
     const QString fromEnvironment = qEnvironmentVariable("ZELVO_OPENAI_ENDPOINT");
@@ -168,6 +178,11 @@ QCoro::Task<QString> OpenAIService::sendMessage(std::optional<QString> userConte
     }
 }
 
+Value OpenAIService::chatTurns(const QString &question)
+{
+    return Value::array({Value{{"role", "user"}, {"content", question.toStdString()}}});
+}
+
 Value OpenAIService::chatMessages(const QString &language, const std::optional<QString> &userContext,
                                   const QString &question)
 {
@@ -182,10 +197,11 @@ bool OpenAIService::throughServer() const
     return m_firestore && m_firestore->app() && !m_firestore->app()->options().usesEmbeddedBackend();
 }
 
-QCoro::Task<http::Response> OpenAIService::postThroughServer(Value messages) const
+QCoro::Task<http::Response> OpenAIService::postThroughServer(QString language, Value turns) const
 {
     Value parameters = Value::object();
-    parameters["messages"] = std::move(messages);
+    parameters["language"] = language.toStdString();
+    parameters["messages"] = std::move(turns);
     parameters["timeoutMs"] = m_timeoutMs;
     // The server's own time limit answers first; this one only covers a function that never does.
     const fb::HttpsCallable call = fb::Functions::instanceFor(m_firestore->app())
@@ -200,6 +216,8 @@ QCoro::Task<http::Response> OpenAIService::postThroughServer(Value messages) con
             throw Exception(e.message());
         if (e.code() == QLatin1String("deadline-exceeded"))
             throw TimeoutException(e.message());
+        if (e.code() == QLatin1String("invalid-argument") && e.message().contains(QLatin1String("too long")))
+            throw QuestionTooLongException(e.message());
         throw;
     }
     const Value &data = result.data;
@@ -215,10 +233,13 @@ QCoro::Task<http::Response> OpenAIService::postThroughServer(Value messages) con
 QCoro::Task<QString> OpenAIService::exchange(std::optional<QString> userContext, QString language,
                                              QString question) const
 {
+    if (isQuestionTooLong(question))
+        throw QuestionTooLongException(questionTooLongText());
     if (throughServer()) {
-        // On a cloud project the settings are the server's to read: the function adds the key.
+        // On a cloud project the settings are the server's to read: the function adds the key and
+        // the instruction, with the landlord's counters it reads itself.
         logLine(QStringLiteral("📤 OpenAIService: Sending request to OpenAI"));
-        QCoro::Task<http::Response> posting = postThroughServer(chatMessages(language, userContext, question));
+        QCoro::Task<http::Response> posting = postThroughServer(language, chatTurns(question));
         const http::Response response = co_await std::move(posting);
         co_return answerOf(response, QString());
     }

@@ -12,9 +12,16 @@ namespace fb {
 class Firestore;
 }
 
+// A question over the assistant's limit, refused here or by the chat function; nothing was sent.
+class QuestionTooLongException : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Answers one question of the signed-in landlord through the vendor's chat-completions service.
 // Every question reads the administrators' AI settings and the landlord's counters afresh and sends
 // exactly two messages, the system instruction and the question; nothing is kept between questions.
+// On a cloud project the function builds the instruction itself and takes only the question.
 //
 // The settings hold the vendor's key. Landlords may not read them: the service reads them through
 // the store's service read for the chat request, and the key leaves this class only as the request's
@@ -38,6 +45,12 @@ public:
     // Where requests go: the build's endpoint, or ZELVO_OPENAI_ENDPOINT from the environment.
     static QString endpoint();
     static constexpr int requestTimeoutMs = 60000;
+    // The assistant's limits, the chat function's too (functions/assistant_limits.json): a longer
+    // question is refused before anything is sent, with questionTooLongText.
+    static int maxQuestionChars();
+    static bool isQuestionTooLong(const QString &question);
+    // The failure's text of a refused question, which the screen recognises.
+    static QString questionTooLongText();
     // Tests: a shorter time limit for a reply.
     void setRequestTimeoutMs(int ms) { m_timeoutMs = ms; }
 
@@ -45,10 +58,12 @@ private:
     static constexpr int kServerMarginMs = 15000;
     static QString buildSystemPrompt(const QString &language, const std::optional<QString> &userContext);
     static Value chatMessages(const QString &language, const std::optional<QString> &userContext, const QString &question);
+    // The caller's turns for the chat function, which builds the instruction itself.
+    static Value chatTurns(const QString &question);
     // The reply's text, or the failure its status and body tell (the key masked in it).
     static QString answerOf(const http::Response &response, const QString &key);
     bool throughServer() const;
-    QCoro::Task<http::Response> postThroughServer(Value messages) const;
+    QCoro::Task<http::Response> postThroughServer(QString language, Value turns) const;
     QCoro::Task<QString> exchange(std::optional<QString> userContext, QString language, QString question) const;
 
     QPointer<fb::Firestore> m_firestore;

@@ -13,35 +13,44 @@
 
 namespace {
 
-QCoro::Task<bool> isAdministrator(fb::Firestore *store, QString uid)
-{
+// What the caller's own user document says of them; their own document a barred user may still read.
+struct Standing {
     bool admin = false;
+    bool barred = true;
+};
+
+QCoro::Task<Standing> standingOf(fb::Firestore *store, QString uid)
+{
+    Standing standing;
     try {
         const fb::DocumentReference ref = store->collection(QStringLiteral("users")).doc(uid);
         const fb::DocumentSnapshot user = co_await ref.get();
-        admin = user.get(QStringLiteral("isAdmin")) == Value(true) || user.get(QStringLiteral("isSuperAdmin")) == Value(true);
+        const auto on = [&user](const char *flag) { return user.get(QLatin1String(flag)) == Value(true); };
+        standing.barred = on("isBanned") || on("isSuspended");
+        standing.admin = !standing.barred && (on("isAdmin") || on("isSuperAdmin"));
     } catch (...) {
-        admin = false;
+        standing = Standing{}; // unknown: nothing is allowed
     }
-    co_return admin;
+    co_return standing;
 }
 
-QCoro::Task<bool> objectNewOrUploadedBy(QPointer<fb::Storage> storage, QString path, QString uid)
-{
-    bool allowed = false;
-    try {
-        const auto metadata = co_await fb::Storage::metadataForPolicy(storage, path);
-        allowed = !metadata || metadata->customMetadata.value(QString::fromLatin1(StorageService::kUploaderKey)) == uid;
-    } catch (...) {
-        allowed = false;
-    }
-    co_return allowed;
-}
-
-// Photos of a record belong to the record's owner; before the record exists, to their uploader.
+// A record's photos follow the owner recorded with each object at its upload, never whoever holds
+// the record's id now (a deleted record's id may be taken again by another). A path with no object
+// yet follows the record's owner; before the record exists, anyone's. An object stored without an
+// uploader follows the record's owner, as before uploaders were recorded.
 QCoro::Task<bool> recordAllows(fb::Firestore *store, QPointer<fb::Storage> storage, QString collection,
                                QString recordId, QString uid, QString path)
 {
+    std::optional<fb::FullMetadata> metadata;
+    try {
+        metadata = co_await fb::Storage::metadataForPolicy(storage, path);
+    } catch (...) {
+        co_return false;
+    }
+    const QString uploader =
+        metadata ? metadata->customMetadata.value(QString::fromLatin1(fb::Storage::kUploaderKey)) : QString();
+    if (!uploader.isEmpty())
+        co_return uploader == uid;
     if (!recordId.startsWith(QLatin1String("temp_"))) {
         std::optional<bool> answer;
         try {
@@ -55,8 +64,7 @@ QCoro::Task<bool> recordAllows(fb::Firestore *store, QPointer<fb::Storage> stora
         if (answer)
             co_return bool(*answer);
     }
-    const bool allowed = co_await objectNewOrUploadedBy(storage, path, uid);
-    co_return allowed;
+    co_return !metadata;
 }
 
 // The signed-in user's ID token, or none when nobody is signed in or it cannot be had.
@@ -80,7 +88,11 @@ QCoro::Task<bool> mayAccessStoredObject(fb::App *app, QString uid, QString objec
         co_return false;
     fb::Firestore *store = fb::Firestore::instance(app);
     const QPointer<fb::Storage> storage = fb::Storage::instanceFor(app);
-    if (co_await isAdministrator(store, uid))
+    // A ban is one rule: a banned or suspended user (administrators too) reads and writes no file.
+    const Standing standing = co_await standingOf(store, uid);
+    if (standing.barred)
+        co_return false;
+    if (standing.admin)
         co_return true;
     const QStringList parts = objectPath.split(QLatin1Char('/'));
     QString collection;

@@ -10,7 +10,7 @@
 class StorageService {
 public:
     // The custom metadata key that names the account that uploaded an object.
-    static constexpr const char *kUploaderKey = "uploadedBy";
+    static constexpr const char *kUploaderKey = fb::Storage::kUploaderKey;
 
     // Over the file store of the default app.
     StorageService();

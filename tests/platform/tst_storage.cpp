@@ -146,7 +146,8 @@ private slots:
         const fb::FullMetadata meta = waitForTask(ref.getMetadata());
         QCOMPARE(meta.contentType, QStringLiteral("image/png"));
         QCOMPARE(meta.cacheControl, QString());
-        QVERIFY(meta.customMetadata.isEmpty());
+        // Nothing of the first upload's metadata stays: only the uploader this store records itself.
+        QCOMPARE(meta.customMetadata, (QMap<QString, QString>{{QString::fromLatin1(fb::Storage::kUploaderKey), QStringLiteral("u1")}}));
         QCOMPARE(filesUnder(objectsRoot()).size(), 1);
     }
 

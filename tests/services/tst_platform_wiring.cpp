@@ -1,4 +1,5 @@
 #include "platform/desktop/storage_url_resolver.h"
+#include "platform/firebase/local/local_store.h"
 #include "platform/firebase/storage.h"
 #include "services/platform_wiring.h"
 #include "services/storage_service.h"
@@ -17,6 +18,17 @@ fb::SettableMetadata uploadedBy(const QString &uid)
     return fb::SettableMetadata{QStringLiteral("image/jpeg"), QStringLiteral("max-age=3600"),
                                 {{QString::fromLatin1(StorageService::kUploaderKey), uid}}};
 }
+
+// The cases of the file policy, shared with the check of storage.rules (tst_access_rules).
+Value fileAccessCases()
+{
+    QFile file(QStringLiteral(ZELVO_SOURCE_DIR "/tests/services/file_access.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return Value::object();
+    return Value::parse(file.readAll().toStdString());
+}
+
+QString text(const Value &v, const char *key) { return QString::fromStdString(v.at(key).get<std::string>()); }
 
 } // namespace
 
@@ -129,6 +141,79 @@ private slots:
             if (!allowed)
                 QVERIFY2(failure.startsWith(QLatin1String("[firebase_storage/permission-denied]")), qPrintable(failure));
         }
+    }
+
+    // The file policy's table: bans hold for files as for records, and a record's photos stay with
+    // whoever uploaded them when the record's id is taken again.
+    void fileAccess_data()
+    {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("allowed");
+        const Value cases = fileAccessCases();
+        QVERIFY(cases.contains("cases"));
+        for (const Value &c : cases.at("cases"))
+            QTest::newRow(text(c, "name").toUtf8().constData())
+                << text(c, "uid") << text(c, "verb") << text(c, "path") << c.at("allowed").get<bool>();
+    }
+    void fileAccess()
+    {
+        QFETCH(QString, uid);
+        QFETCH(QString, verb);
+        QFETCH(QString, path);
+        QFETCH(bool, allowed);
+        const Value cases = fileAccessCases();
+        auto local = std::dynamic_pointer_cast<fb::local::LocalStore>(m_store->store()->backend());
+        QVERIFY(local);
+        auto asOperator = [&local](const QString &path, const Value &fields) {
+            fb::detail::PendingWrite write;
+            write.kind = fb::detail::PendingWrite::Merge;
+            write.path = path;
+            write.data = fields;
+            waitForTask(local->commitAsOperator({std::move(write)}));
+        };
+        // Every user first as a plain landlord (administrators as such), moderated once their files exist.
+        for (const auto &[name, flags] : cases.at("users").items()) {
+            Value plain{{"uid", name}};
+            if (flags.value("isAdmin", false))
+                plain["isAdmin"] = true;
+            asOperator(QStringLiteral("users/") + QString::fromStdString(name), plain);
+        }
+        for (const Value &r : cases.at("records"))
+            m_store->put(text(r, "path"), Value{{"ownerId", r.at("ownerId")}}, text(r, "ownerId"));
+        for (const Value &o : cases.at("objects"))
+            putObject(text(o, "path"), text(o, "uploadedBy"));
+        for (const Value &r : cases.at("recreated")) {
+            for (const Value &record : cases.at("records"))
+                if (record.at("path") == r.at("deleted"))
+                    m_store->signIn(text(record, "ownerId"));
+            waitForTask(m_store->store()->doc(text(r, "deleted")).remove());
+            m_store->put(text(r, "deleted"), Value{{"ownerId", r.at("ownerId")}}, text(r, "by"));
+        }
+        for (const auto &[name, flags] : cases.at("users").items())
+            asOperator(QStringLiteral("users/") + QString::fromStdString(name), flags);
+
+        m_store->signIn(uid);
+        const fb::Reference ref = storage()->ref(path);
+        const QString failure = verb == QLatin1String("read")    ? failureOf(ref.getMetadata())
+                                : verb == QLatin1String("write") ? failureOf(ref.putData("x", uploadedBy(uid)))
+                                                                 : failureOf(ref.deleteObject());
+        if (allowed)
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        else
+            QVERIFY2(failure.startsWith(QLatin1String("[firebase_storage/permission-denied]")), qPrintable(failure));
+    }
+
+    // The embedded store records the uploader itself: an upload cannot name another.
+    void anUploadRecordsItsUploader()
+    {
+        m_store->signIn(QStringLiteral("owner1"));
+        waitForTask(storage()->ref(QStringLiteral("properties/temp_7/0.jpg")).putData("x", uploadedBy(QStringLiteral("owner2"))));
+        const fb::FullMetadata metadata = waitForTask(storage()->ref(QStringLiteral("properties/temp_7/0.jpg")).getMetadata());
+        QCOMPARE(metadata.customMetadata.value(QString::fromLatin1(StorageService::kUploaderKey)), QStringLiteral("owner1"));
+        m_store->signIn(QStringLiteral("owner2"));
+        QVERIFY(failureOf(storage()->ref(QStringLiteral("properties/temp_7/0.jpg")).getMetadata()).contains("permission-denied"));
     }
 
     void signedOutWritesNothing()

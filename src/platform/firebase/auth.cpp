@@ -2,6 +2,8 @@
 
 #include "accounts_backend.h"
 #include "cloud/cloud_accounts.h"
+#include "cloud/cloud_store.h"
+#include "firestore.h"
 #include "local/local_accounts_backend.h"
 #include "store_opening.h"
 
@@ -45,6 +47,26 @@ QCoro::Task<> checkRestoredSignIn(QPointer<Auth> auth)
         co_await std::move(renewing);
     } catch (const std::exception &) {
         // Offline: the sign-in stays; the next call tells.
+    }
+}
+
+// What the document store kept on this machine for an account that is gone has no one to go to.
+void forgetAccountHere(App *app, const QString &uid)
+{
+    if (auto *store = qobject_cast<Firestore *>(app->service("firestore")))
+        if (auto cloud = std::dynamic_pointer_cast<cloud::CloudStore>(store->backend()))
+            cloud->forgetAccount(uid);
+}
+
+// The accounts service no longer knows the account.
+bool goneCode(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FirebaseAuthException &e) {
+        return e.code() == QLatin1String("user-not-found");
+    } catch (...) {
+        return false;
     }
 }
 
@@ -211,6 +233,8 @@ QCoro::Task<void> Auth::reload()
     if (!self)
         throw appDeleted();
     if (failure) {
+        if (goneCode(failure))
+            forgetAccountHere(m_app, user.uid);
         if (ends && m_currentUser && m_currentUser->uid == user.uid)
             co_await endSession();
         std::rethrow_exception(failure);
@@ -251,6 +275,7 @@ QCoro::Task<void> Auth::deleteUser()
     co_await backend->deleteAccount(user.uid);
     if (!self)
         co_return;
+    forgetAccountHere(m_app, user.uid);
     co_await endSession();
 }
 
@@ -296,6 +321,8 @@ QCoro::Task<QString> Auth::idToken(bool forceRefresh)
     if (!self)
         throw appDeleted();
     if (failure) {
+        if (goneCode(failure))
+            forgetAccountHere(m_app, user.uid);
         if (ends && m_currentUser && m_currentUser->uid == user.uid)
             co_await endSession();
         std::rethrow_exception(failure);

@@ -225,6 +225,8 @@ QCoro::Task<TaskSnapshot> Storage::upload(QPointer<Storage> storage, QString pat
         throw FirebaseStorageException(QStringLiteral("invalid-root-operation"),
                                        QStringLiteral("The operation cannot be performed on the root reference."));
     co_await authorize(storage, path, QStringLiteral("write or delete"));
+    if (require(storage)->m_backend->enforcesAccessPolicy())
+        metadata.customMetadata.insert(QString::fromLatin1(kUploaderKey), require(storage)->m_app->currentUserId());
     QCoro::Task<detail::StoredObjectInfo> putting =
         backend->put(path, std::move(localFile), std::move(bytes), std::move(metadata));
     const detail::StoredObjectInfo o = co_await std::move(putting);

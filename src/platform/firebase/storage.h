@@ -113,6 +113,9 @@ class Storage : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *kUrlScheme = "zelvo-storage";
+    // The custom metadata key that names the account that uploaded an object: on the embedded
+    // store always the signed-in user, whatever the upload said, as the cloud's rules require.
+    static constexpr const char *kUploaderKey = "uploadedBy";
 
     // Who may read, write or delete an object path; the signed-in user's id is never empty here.
     using AccessPolicy = std::function<QCoro::Task<bool>(QString uid, QString objectPath)>;

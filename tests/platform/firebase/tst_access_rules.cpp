@@ -115,25 +115,25 @@ QMap<QString, QSet<QString>> collectionBlocks(const QString &rules)
     return out;
 }
 
-struct FileRule {
-    const char *name;
-    QString match, rule;
-};
-
-// The file store's policy (the embedded store's checks, and the wiring's record owners) as
-// storage.rules states it: each folder with its rule, for reads and writes alike.
-std::vector<FileRule> fileRules()
+// The file policy's cases and the text of storage.rules that decides them, in one file that the
+// embedded policy's table (tst_platform_wiring) runs: the rules file has no engine here.
+Value fileAccess()
 {
-    return {
-        {"property photos belong to the property's owner", "/properties/{recordId}/{name}/{rest=**}",
-         "allow read, write: if isAdmin() || recordAllows('properties', recordId);"},
-        {"tenant photos belong to the tenant's owner", "/tenant_photos/{name}",
-         "allow read, write: if isAdmin() || recordAllows('tenants', name.replace('[.]jpg$', ''));"},
-        {"a name of two segments is the user's", "/{top}/{name}",
-         "allow read, write: if top != 'tenant_photos' && (isAdmin() || ownName(name));"},
-        {"deeper, the second segment's folder is the user's", "/{top}/{owner}/{next}/{rest=**}",
-         "allow read, write: if top != 'properties' && (isAdmin() || ownFolder(owner));"},
-    };
+    QFile f(QStringLiteral(ZELVO_SOURCE_DIR "/tests/services/file_access.json"));
+    return f.open(QIODevice::ReadOnly) ? Value::parse(f.readAll().toStdString()) : Value::object();
+}
+
+QString textOf(const Value &v) { return QString::fromStdString(v.get<std::string>()); }
+
+// The body of "function <name>(…) { … }" of a rules file, on one line.
+QString functionBody(const QString &rules, const QString &name)
+{
+    const QRegularExpression head(QStringLiteral("function %1\\([^)]*\\) \\{").arg(name));
+    const auto m = head.match(rules);
+    if (!m.hasMatch())
+        return {};
+    const int from = m.capturedEnd();
+    return rules.mid(from, rules.indexOf(QStringLiteral("\n    }"), from) - from).simplified();
 }
 
 } // namespace
@@ -406,6 +406,8 @@ private slots:
         QTest::newRow("another document") << "owner" << "chat-completion" << "app_config/other" << false;
         QTest::newRow("another's records") << "other" << "chat-completion" << "properties/p1" << false;
         QTest::newRow("signed out") << "" << "chat-completion" << "app_config/openai" << false;
+        QTest::newRow("banned") << "banned" << "chat-completion" << "app_config/openai" << false;
+        QTest::newRow("suspended") << "suspended" << "chat-completion" << "app_config/openai" << false;
     }
     void serviceReadsPassOnlyForTheirPurpose()
     {
@@ -480,25 +482,62 @@ private slots:
     void theCloudsFileRulesFollowThePolicy_data()
     {
         QTest::addColumn<QString>("match");
-        QTest::addColumn<QString>("rule");
-        for (const auto &[name, match, rule] : fileRules())
-            QTest::newRow(name) << match << rule;
+        QTest::addColumn<QStringList>("rules");
+        const Value all = fileAccess();
+        for (const Value &m : all.at("rules").at("matches")) {
+            QStringList rules;
+            for (const Value &r : m.at("allow"))
+                rules << textOf(r);
+            QTest::newRow(textOf(m.at("match")).toUtf8().constData()) << textOf(m.at("match")) << rules;
+        }
     }
     void theCloudsFileRulesFollowThePolicy()
     {
         SKIP_ON_STORE_EMULATOR("a check of the rules file's text");
         QFETCH(QString, match);
-        QFETCH(QString, rule);
-        const QString rules = rulesFile("storage.rules");
-        const int at = rules.indexOf(QStringLiteral("match ") + match + QStringLiteral(" {"));
+        QFETCH(QStringList, rules);
+        const QString file = rulesFile("storage.rules");
+        const int at = file.indexOf(QStringLiteral("match ") + match + QStringLiteral(" {"));
         QVERIFY2(at >= 0, qPrintable("storage.rules has no block for " + match));
-        const QString block = rules.mid(at, rules.indexOf(QLatin1Char('}'), at + match.size() + 8) - at).simplified();
-        QVERIFY2(block.contains(rule), qPrintable(block));
+        const QString block = file.mid(at, file.indexOf(QLatin1Char('}'), at + match.size() + 8) - at).simplified();
+        for (const QString &rule : rules)
+            QVERIFY2(block.contains(rule), qPrintable(block));
         // The owner field the wiring reads on the record, and the uploader key of the metadata.
         for (const char *records : {"properties", "tenants"})
-            QVERIFY(rules.contains(QStringLiteral("data.get('%1', null) == request.auth.uid")
-                                       .arg(local::ownerFieldOf(QLatin1String(records)))));
-        QVERIFY(rules.contains(QStringLiteral("resource.metadata.get('%1', '')").arg(QLatin1String(StorageService::kUploaderKey))));
+            QVERIFY(file.contains(QStringLiteral("data.get('%1', null) == request.auth.uid")
+                                      .arg(local::ownerFieldOf(QLatin1String(records)))));
+        QVERIFY(file.contains(QStringLiteral("resource.metadata.get('%1', '')").arg(QLatin1String(StorageService::kUploaderKey))));
+    }
+
+    // The functions the folders' rules call, as the policy states them: a ban or a suspension
+    // (administrators' too) refuses every file, and a record's photo follows its uploader.
+    void theCloudsFileRulesFunctionsFollowThePolicy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("body");
+        const Value all = fileAccess();
+        for (const auto &[name, body] : all.at("rules").at("functions").items())
+            QTest::newRow(name.c_str()) << QString::fromStdString(name) << textOf(body);
+    }
+    void theCloudsFileRulesFunctionsFollowThePolicy()
+    {
+        SKIP_ON_STORE_EMULATOR("a check of the rules file's text");
+        QFETCH(QString, name);
+        QFETCH(QString, body);
+        QCOMPARE(functionBody(rulesFile("storage.rules"), name), body);
+    }
+
+    // Every case of the embedded policy's table is decided by a folder of the rules file.
+    void everyFileCaseHasItsRule()
+    {
+        SKIP_ON_STORE_EMULATOR("a check of the rules file's text");
+        const Value all = fileAccess();
+        QSet<QString> matches;
+        for (const Value &m : all.at("rules").at("matches"))
+            matches.insert(textOf(m.at("match")));
+        QVERIFY(!all.at("cases").empty());
+        for (const Value &c : all.at("cases"))
+            QVERIFY2(matches.contains(textOf(c.at("rule"))), c.dump().c_str());
     }
 
     // No other rule widens those: no read of another landlord's file by its path.
@@ -510,8 +549,10 @@ private slots:
         for (auto m = allow.globalMatch(rulesFile("storage.rules")); m.hasNext();)
             stated.insert(m.next().captured(0).simplified());
         QSet<QString> expected;
-        for (const auto &[name, match, rule] : fileRules())
-            expected.insert(rule);
+        const Value all = fileAccess();
+        for (const Value &m : all.at("rules").at("matches"))
+            for (const Value &r : m.at("allow"))
+                expected.insert(textOf(r));
         QCOMPARE(stated, expected);
     }
 

@@ -147,6 +147,25 @@ private slots:
         }
     }
 
+    // A banned or suspended administrator's still valid token seeds nothing.
+    void aBarredAdministratorSeedsNothing_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("banned") << "isBanned";
+        QTest::newRow("suspended") << "isSuspended";
+    }
+    void aBarredAdministratorSeedsNothing()
+    {
+        QFETCH(QString, flag);
+        const QString uid = signUp();
+        QVERIFY(m_emulators.setDocument(QStringLiteral("users/") + uid, Value{{"isAdmin", true}, {flag.toStdString(), true}}));
+        QCOMPARE(functionsCodeOf(seed().call()), QStringLiteral("permission-denied"));
+        // The embedded store's seeding writes as the caller: its rules refuse them alike.
+        TempStore embedded(QStringLiteral("boss"));
+        embedded.seedBeforeOpen(QStringLiteral("users/boss"), Value{{"isAdmin", true}, {flag.toStdString(), true}});
+        QVERIFY(failureOf(seedNotificationTemplates(embedded.app(), nullptr)).contains(QLatin1String("permission-denied")));
+    }
+
     void superAdministratorsMaySeedToo()
     {
         const QString uid = signUp();
@@ -172,7 +191,17 @@ private slots:
             node.waitForFinished(60000);
             return node.exitCode();
         };
-        QCOMPARE(grant({QStringLiteral("grant"), email, QStringLiteral("--super")}), 0);
+        // The address was never verified: refused, unless the operator says so.
+        QCOMPARE(grant({QStringLiteral("grant"), email, QStringLiteral("--super")}), 1);
+        auto isAdmin = [this, &uid]() {
+            const Value user = m_emulators.document(QStringLiteral("users/") + uid);
+            return user.is_object() && user.value("isAdmin", false);
+        };
+        QVERIFY(!isAdmin());
+        QCOMPARE(grant({QStringLiteral("grant"), email}), 1);
+        QVERIFY(!isAdmin());
+        QCOMPARE(grant({QStringLiteral("revoke"), email, QStringLiteral("--allow-unverified-email")}), 2);
+        QCOMPARE(grant({QStringLiteral("grant"), email, QStringLiteral("--super"), QStringLiteral("--allow-unverified-email")}), 0);
         Value user = m_emulators.document(QStringLiteral("users/") + uid);
         QVERIFY2(user.value("isSuperAdmin", false) && user.value("isAdmin", false), user.dump().c_str());
         QCOMPARE(grant({QStringLiteral("revoke"), email}), 0);

@@ -1,10 +1,16 @@
+#include "support/sqlite_rows.h"
 #include "support/store_peer.h"
 #include "support/store_fixture.h"
+#include "support/test_keychains.h"
 
+#include "platform/firebase/auth.h"
 #include "platform/firebase/cloud/cloud_store.h"
+#include "platform/firebase/local/local_session_vault.h"
 #include "platform/log.h"
 
 #include <QProcess>
+#include <QScopeGuard>
+#include <sqlite3.h>
 #include <QTcpServer>
 
 using namespace fb;
@@ -59,6 +65,14 @@ QStringList namesOf(const QuerySnapshot &s)
     return names;
 }
 
+QStringList idsOf(const QuerySnapshot &s)
+{
+    QStringList ids;
+    for (const auto &d : s.docs())
+        ids << d.id();
+    return ids;
+}
+
 QString failureOf(QCoro::Task<> task)
 {
     try {
@@ -102,6 +116,43 @@ class TestCloudOffline : public QObject {
         callAsSignedInUser(&app);
         const DocumentSnapshot s = waitForTask(Firestore::instance(&app)->doc(path).get());
         return s.exists() ? s.data() : Value();
+    }
+
+    // The batches of `uid` still waiting in the cache file.
+    int queuedBy(const QString &uid) const
+    {
+        const QString file = m_dir->filePath(cloud::CloudStore::cacheFileName(m_options.projectId));
+        return int(sqliteRows(file).filter(QRegularExpression(
+                                               QStringLiteral("^queued_writes: \\d+\\|%1\\|").arg(QRegularExpression::escape(uid))))
+                       .size());
+    }
+    // Whether the service answers a read now (an emulator started again takes a moment to be found).
+    bool serviceAnswers() const
+    {
+        try {
+            return !waitForTask(store()->doc(QStringLiteral("users/probe")).get()).metadata().isFromCache;
+        } catch (...) {
+            return false;
+        }
+    }
+    // The records the queued writes aim at, as the emulator's owner sees them.
+    void seedVictims()
+    {
+        AsEmulatorOwner owner;
+        WriteBatch seed = store()->batch();
+        seed.set(store()->doc(QStringLiteral("users/admin")), {{"uid", "admin"}, {"isAdmin", true}});
+        seed.set(store()->doc(QStringLiteral("users/bob")), {{"uid", "bob"}, {"isAdmin", false}});
+        seed.set(store()->doc(QStringLiteral("users/banned")), {{"uid", "banned"}, {"isBanned", true}, {"banReason", "spam"}});
+        seed.set(store()->doc(QStringLiteral("properties/a1")), {{"ownerId", "alice"}, {"name", "Villa"}});
+        waitForTask(seed.commit());
+    }
+    // What the service holds of the three targets, unchanged while none of the writes went through.
+    void victimsUntouched()
+    {
+        AsEmulatorOwner owner;
+        QCOMPARE(waitForTask(store()->doc(QStringLiteral("users/bob")).get()).get(QStringLiteral("isAdmin")), Value(false));
+        QCOMPARE(waitForTask(store()->doc(QStringLiteral("properties/a1")).get()).get(QStringLiteral("name")), Value("Villa"));
+        QCOMPARE(waitForTask(store()->doc(QStringLiteral("users/banned")).get()).get(QStringLiteral("isBanned")), Value(true));
     }
 
 private slots:
@@ -200,6 +251,128 @@ private slots:
         const Value user = onTheService(QStringLiteral("users/o1"));
         QVERIFY2(user.value("totalProperties", Value()) == Value(1), user.dump().c_str());
         QVERIFY(!waitForTask(ownersList().get()).metadata().hasPendingWrites);
+    }
+
+    // What one user queued offline is theirs: never sent with the token of whoever signs in next,
+    // sent with their own when they are back (and judged by the rules as theirs), and what the cache
+    // answers a user is only what that user's own reads brought in.
+    void theQueueAndTheCacheBelongToTheirUser()
+    {
+        seedVictims();
+        openApp(QStringLiteral("alice"));
+        QCOMPARE(idsOf(waitForTask(store()->collection(QStringLiteral("properties"))
+                                       .where(QStringLiteral("ownerId"), Op::isEqualTo, "alice").get())),
+                 QStringList{"a1"});
+        QVERIFY(waitForTask(store()->doc(QStringLiteral("properties/a1")).get()).exists());
+
+        m_emulator->stop();
+        m_app->setCurrentUserId(QStringLiteral("bob"));
+        // Each completes at once, into the queue.
+        waitForTask(store()->doc(QStringLiteral("users/bob")).set({{"isAdmin", true}}, true));
+        waitForTask(store()->doc(QStringLiteral("properties/a1")).update({{"name", "Defaced"}}));
+        waitForTask(store()->doc(QStringLiteral("users/banned")).update({{"isBanned", false}}));
+        QCOMPARE(queuedBy(QStringLiteral("bob")), 3);
+        // Alice's reads are not Bob's: her property is not in what his offline reads are answered from.
+        const QuerySnapshot everything = waitForTask(store()->collection(QStringLiteral("properties")).get());
+        QVERIFY(everything.metadata().isFromCache);
+        QVERIFY2(!idsOf(everything).contains(QStringLiteral("a1")), qPrintable(idsOf(everything).join(',')));
+        QVERIFY(failureOf([](Firestore *s) -> QCoro::Task<> {
+                    QCoro::Task<DocumentSnapshot> reading = s->doc(QStringLiteral("properties/a1")).get();
+                    co_await std::move(reading);
+                }(store())).startsWith(QStringLiteral("[cloud_firestore/unavailable]")));
+        // Hers still answer her.
+        m_app->setCurrentUserId(QStringLiteral("alice"));
+        QCOMPARE(idsOf(waitForTask(store()->collection(QStringLiteral("properties")).get())), QStringList{"a1"});
+
+        // The administrator, then Alice, sign in on this computer and the service answers.
+        m_app->setCurrentUserId(QStringLiteral("admin"));
+        QVERIFY(m_emulator->start());
+        QTRY_VERIFY_WITH_TIMEOUT(serviceAnswers(), 20000);
+        seedVictims();
+        for (const char *next : {"admin", "alice"}) {
+            m_app->setCurrentUserId(QLatin1String(next));
+            waitForTask(store()->collection(QStringLiteral("properties"))
+                            .where(QStringLiteral("ownerId"), Op::isEqualTo, QString::fromLatin1(next).toStdString()).get());
+            waitForTask(store()->doc(QStringLiteral("users/") + QLatin1String(next)).get());
+            QCOMPARE(queuedBy(QStringLiteral("bob")), 3);
+            victimsUntouched();
+        }
+
+        // Bob again: his writes go with his token, and the rules refuse each of them.
+        LogCapture log;
+        m_app->setCurrentUserId(QStringLiteral("bob"));
+        QTRY_COMPARE_WITH_TIMEOUT(queuedBy(QStringLiteral("bob")), 0, 20000);
+        QCOMPARE(log.linesStartingWith(QStringLiteral("⚠️ Firestore: a write made offline was refused")).size(), 3);
+        victimsUntouched();
+    }
+
+    // The writes of an account that is gone have no one to go with: they are dropped, and said so.
+    void aGoneAccountsQueueIsDropped()
+    {
+        openApp(QStringLiteral("carol"));
+        m_emulator->stop();
+        waitForTask(store()->doc(QStringLiteral("properties/c1")).set({{"ownerId", "carol"}, {"name", "C"}}));
+        QCOMPARE(queuedBy(QStringLiteral("carol")), 1);
+        m_app->setCurrentUserId(QString());
+        LogCapture log;
+        std::dynamic_pointer_cast<cloud::CloudStore>(store()->backend())->forgetAccount(QStringLiteral("carol"));
+        QCOMPARE(queuedBy(QStringLiteral("carol")), 0);
+        QVERIFY(log.contains(QStringLiteral("⚠️ Firestore: 1 write(s) made offline by carol were dropped: the account is gone")));
+        // Nor is anything of hers answered any more.
+        m_app->setCurrentUserId(QStringLiteral("carol"));
+        QVERIFY(!failureOf([](Firestore *s) -> QCoro::Task<> {
+                     QCoro::Task<DocumentSnapshot> reading = s->doc(QStringLiteral("properties/c1")).get();
+                     co_await std::move(reading);
+                 }(store())).isEmpty());
+    }
+
+    // Deleting the account on this computer drops what it queued here, said so.
+    void deletingTheAccountDropsItsQueue()
+    {
+        fb::local::SessionVault::setDefaultKeychainForTesting(std::make_shared<RefusingKeychain>());
+        const auto restore = qScopeGuard([] { fb::local::SessionVault::setDefaultKeychainForTesting(nullptr); });
+        m_options.apiKey = QStringLiteral("demo-api-key");
+        m_options.authEmulatorHost = accountsEmulatorHost();
+        m_app = std::make_unique<App>(m_options, m_dir->path());
+        Auth *auth = Auth::instanceFor(m_app.get());
+        const QString uid = waitForTask(auth->createUserWithEmailAndPassword(
+                                            QStringLiteral("gone-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)),
+                                            QStringLiteral("secret-1")))
+                                .user->uid;
+        callAsSignedInUser(m_app.get());
+        m_emulator->stop();
+        waitForTask(store()->doc(QStringLiteral("properties/d1")).set({{"ownerId", uid.toStdString()}, {"name", "D"}}));
+        QCOMPARE(queuedBy(uid), 1);
+        LogCapture log;
+        waitForTask(auth->deleteUser());
+        QCOMPARE(queuedBy(uid), 0);
+        QVERIFY2(log.contains(QStringLiteral("⚠️ Firestore: 1 write(s) made offline by %1 were dropped: the account is gone").arg(uid)),
+                 qPrintable(log.lines().join(u'\n')));
+    }
+
+    // A cache file of before the user column: its writes have no known author, so they are dropped
+    // (said so) rather than sent with whoever signs in, and its documents answer no one.
+    void anOlderCacheFileIsEmptied()
+    {
+        m_app.reset();
+        const QString file = m_dir->filePath(cloud::CloudStore::cacheFileName(m_options.projectId));
+        QFile::remove(file);
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        const char *old =
+            "CREATE TABLE documents (path TEXT PRIMARY KEY, collection TEXT NOT NULL, data TEXT, version INTEGER NOT NULL,"
+            " pending INTEGER NOT NULL DEFAULT 0);"
+            "CREATE TABLE queued_writes (seq INTEGER PRIMARY KEY AUTOINCREMENT, writes TEXT NOT NULL);"
+            "INSERT INTO documents VALUES ('properties/x', 'properties', '{\"ownerId\":\"o2\"}', 1, 0);"
+            "INSERT INTO queued_writes (writes) VALUES ('[{\"kind\":0,\"path\":\"users/o1\",\"data\":{\"isAdmin\":true}}]');";
+        QCOMPARE(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        LogCapture log;
+        openApp(QStringLiteral("o1"));
+        QVERIFY(store()->persistenceEnabled());
+        QVERIFY(log.contains(QStringLiteral("⚠️ Firestore: writes made offline by an earlier version were dropped: "
+                                            "their user is not known")));
+        QCOMPARE(sqliteRows(file).filter(QRegularExpression(QStringLiteral("^(queued_writes|documents): "))), QStringList());
     }
 
     // A document never read is not known offline: the read fails as unavailable.

@@ -19,6 +19,8 @@ class TestOperatorRights : public QObject {
 
     QTemporaryDir m_dir;
     QString m_uid;
+    // Registered under an address she never verified.
+    QString m_mallory;
 
     // Runs the command on the folder: its exit code and what it wrote.
     std::pair<int, QString> run(const QStringList &args)
@@ -50,6 +52,8 @@ private slots:
         {
             const auto accounts = local::LocalAccounts::open(QDir(m_dir.path()).absoluteFilePath(local::LocalAccounts::fileName()));
             m_uid = waitForTask(accounts->createAccount(QStringLiteral("first@example.org"), QStringLiteral("secret12"))).uid;
+            accounts->setEmailVerified(m_uid, true);
+            m_mallory = waitForTask(accounts->createAccount(QStringLiteral("boss@example.test"), QStringLiteral("secret12"))).uid;
         }
         fb::App::initializeApp(fb::FirebaseOptions{}, m_dir.path())->setCurrentUserId(m_uid);
         waitForTask(Firestore::instance()->doc(QStringLiteral("users/") + m_uid).set(Value{{"fullName", "First"}}));
@@ -72,6 +76,49 @@ private slots:
         std::tie(code, out) = run({QStringLiteral("revoke"), QStringLiteral("first@example.org")});
         QVERIFY2(code == 0, qPrintable(out));
         QVERIFY(rights() == (Value{{"isAdmin", false}, {"isSuperAdmin", false}}));
+    }
+
+    // Anyone may register any address: a grant to one never verified is refused, unless the operator
+    // names the option for it.
+    void anUnverifiedAddressIsRefusedUnlessSaid_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("super administrator") << QStringList{"grant", "boss@example.test", "--super"} << 1 << false;
+        QTest::newRow("administrator") << QStringList{"grant", "boss@example.test"} << 1 << false;
+        QTest::newRow("said explicitly") << QStringList{"grant", "--allow-unverified-email", "boss@example.test"} << 0 << true;
+        QTest::newRow("not an option of revoke") << QStringList{"revoke", "boss@example.test", "--allow-unverified-email"} << 2
+                                                 << false;
+    }
+    void anUnverifiedAddressIsRefusedUnlessSaid()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(bool, granted);
+        const auto [exit, out] = run(args);
+        QCOMPARE(exit, code);
+        if (code == 1)
+            QVERIFY2(out.contains(QLatin1String("never verified")) && out.contains(QLatin1String("--allow-unverified-email")),
+                     qPrintable(out));
+        const DocumentSnapshot user = waitForTask([this]() -> QCoro::Task<DocumentSnapshot> {
+            // Read past the rules: the signed-in user may not read another's document.
+            fb::App::defaultApp()->setCurrentUserId(m_mallory);
+            QCoro::Task<DocumentSnapshot> reading = Firestore::instance()->doc(QStringLiteral("users/") + m_mallory).get();
+            DocumentSnapshot s = co_await std::move(reading);
+            fb::App::defaultApp()->setCurrentUserId(m_uid);
+            co_return s;
+        }());
+        QCOMPARE(user.get(QStringLiteral("isAdmin")) == Value(true), granted);
+        if (granted)
+            QVERIFY2(run({QStringLiteral("revoke"), QStringLiteral("boss@example.test")}).first == 0, "not revoked");
+    }
+    // The usage text names the option.
+    void theUsageNamesTheOption()
+    {
+        const auto [exit, out] = run({QStringLiteral("grant")});
+        QCOMPARE(exit, 2);
+        QVERIFY2(out.contains(QLatin1String("--allow-unverified-email")), qPrintable(out));
     }
 
     void refusesAnUnknownAddressAndBadUsage_data()

@@ -73,6 +73,11 @@ void AIAssistantPageState::rebuild()
     emit messagesChanged();
 }
 
+QString AIAssistantPageState::questionTooLong() const
+{
+    return text(QStringLiteral("questionTooLong")).replace(QStringLiteral("{max}"), QString::number(OpenAIService::maxQuestionChars()));
+}
+
 QString AIAssistantPageState::bannerText() const
 {
     return m_bannerText.value_or(text(QStringLiteral("errorSendingMessage")));
@@ -105,6 +110,13 @@ bool AIAssistantPageState::sendMessage(const QString &input)
     const QString question = input.trimmed();
     if (question.isEmpty() || m_loading)
         return false;
+    // Refused before it is sent; the text stays in the field to be shortened.
+    if (OpenAIService::isQuestionTooLong(question)) {
+        m_bannerVisible = true;
+        m_bannerText = questionTooLong();
+        rebuild();
+        return false;
+    }
     append(question, true);
     m_loading = true;
     m_bannerVisible = false;
@@ -119,6 +131,7 @@ QCoro::Task<> AIAssistantPageState::ask(QString question)
 {
     const std::shared_ptr<bool> alive = aliveFlag();
     std::exception_ptr failure;
+    bool tooLong = false;
     QString answer;
     try {
         const QString userId = uid();
@@ -130,6 +143,9 @@ QCoro::Task<> AIAssistantPageState::ask(QString question)
         const std::optional<QString> context = co_await std::move(reading);
         QCoro::Task<QString> sending = service->sendMessage(context, lang, question);
         answer = co_await whileOpen(std::move(sending));
+    } catch (const QuestionTooLongException &) {
+        failure = std::current_exception();
+        tooLong = true;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -140,7 +156,10 @@ QCoro::Task<> AIAssistantPageState::ask(QString question)
         const QString error = errorText(failure);
         const bool settings = error.contains(QLatin1String("not configured")) || error.contains(QLatin1String("not set"));
         m_bannerVisible = true;
-        m_bannerText = text(settings ? QStringLiteral("openAINotConfigured") : QStringLiteral("errorSendingMessage"));
+        if (tooLong)
+            m_bannerText = questionTooLong();
+        else
+            m_bannerText = text(settings ? QStringLiteral("openAINotConfigured") : QStringLiteral("errorSendingMessage"));
         append(text(QStringLiteral("errorResponse")), false);
     } else {
         append(answer, false);

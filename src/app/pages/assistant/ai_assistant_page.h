@@ -78,6 +78,8 @@ protected:
 
 private:
     QString text(const QString &key) const;
+    // The refusal of a question over the limit, in the window's language.
+    QString questionTooLong() const;
     void append(const QString &text, bool isUser);
     // The screen is drawn again: time labels anew, every property re-read.
     void rebuild();

@@ -3,6 +3,7 @@
 #include "cloud_codec.h"
 
 #include "../document_values.h"
+#include "platform/log.h"
 #include "platform/private_files.h"
 
 #include <QDir>
@@ -93,6 +94,9 @@ std::shared_ptr<const DocumentData> cachedDocument(const QString &path, const St
     return doc;
 }
 
+// The layout of the tables; an older file is emptied (see the constructor).
+constexpr int kSchemaVersion = 1;
+
 Value writeToJson(const PendingWrite &w)
 {
     return Value{{"kind", int(w.kind)}, {"path", w.path.toStdString()}, {"data", w.data}};
@@ -147,11 +151,38 @@ CloudCache::CloudCache(const QString &file)
         sqlite3_busy_timeout(m_db, 5000);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
-        // `data` null: known to be missing. `pending`: changed here, not yet confirmed.
-        exec("CREATE TABLE IF NOT EXISTS documents (path TEXT PRIMARY KEY, collection TEXT NOT NULL, data TEXT,"
-             " version INTEGER NOT NULL, pending INTEGER NOT NULL DEFAULT 0)");
-        exec("CREATE INDEX IF NOT EXISTS documents_by_collection ON documents (collection)");
-        exec("CREATE TABLE IF NOT EXISTS queued_writes (seq INTEGER PRIMARY KEY AUTOINCREMENT, writes TEXT NOT NULL)");
+        qint64 found = 0;
+        {
+            Statement version(m_db, "PRAGMA user_version");
+            found = version.step() ? version.integer(0) : 0;
+        }
+        if (found < kSchemaVersion) {
+            // A file of before the user column: its writes have no known author, so none may go
+            // with whoever signs in, and its documents none may read.
+            bool hadWrites = false;
+            {
+                Statement any(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'queued_writes'");
+                if (any.step()) {
+                    Statement rows(m_db, "SELECT 1 FROM queued_writes LIMIT 1");
+                    hadWrites = rows.step();
+                }
+            }
+            if (hadWrites)
+                logLine(QStringLiteral("⚠️ Firestore: writes made offline by an earlier version were dropped: "
+                                       "their user is not known"));
+            exec("DROP TABLE IF EXISTS documents");
+            exec("DROP TABLE IF EXISTS queued_writes");
+        }
+        // One user's documents and writes are theirs alone: each row names the user whose read or
+        // write brought it in. `data` null: known to be missing. `pending`: changed here, not yet confirmed.
+        exec("CREATE TABLE IF NOT EXISTS documents (uid TEXT NOT NULL, path TEXT NOT NULL, collection TEXT NOT NULL,"
+             " data TEXT, version INTEGER NOT NULL, pending INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (uid, path))");
+        exec("CREATE INDEX IF NOT EXISTS documents_by_collection ON documents (uid, collection)");
+        exec("CREATE TABLE IF NOT EXISTS queued_writes (seq INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL,"
+             " writes TEXT NOT NULL)");
+        exec("CREATE INDEX IF NOT EXISTS queued_writes_by_user ON queued_writes (uid, seq)");
+        if (found < kSchemaVersion)
+            exec("PRAGMA user_version = 1");
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -167,37 +198,38 @@ void CloudCache::exec(const char *sql) const
         throw cacheError(m_db);
 }
 
-void CloudCache::put(const QString &path, const std::optional<std::string> &encoded, qint64 version, bool pending)
+void CloudCache::put(const QString &uid, const QString &path, const std::optional<std::string> &encoded, qint64 version,
+                     bool pending)
 {
-    Statement s(m_db, "INSERT INTO documents (path, collection, data, version, pending) VALUES (?1, ?2, ?3, ?4, ?5)"
-                      " ON CONFLICT (path) DO UPDATE SET data = ?3, version = ?4, pending = ?5");
-    s.bind(1, path).bind(2, collectionOf(path)).bind(3, encoded).bind(4, version).bind(5, qint64(pending));
+    Statement s(m_db, "INSERT INTO documents (uid, path, collection, data, version, pending) VALUES (?6, ?1, ?2, ?3, ?4, ?5)"
+                      " ON CONFLICT (uid, path) DO UPDATE SET data = ?3, version = ?4, pending = ?5");
+    s.bind(1, path).bind(2, collectionOf(path)).bind(3, encoded).bind(4, version).bind(5, qint64(pending)).bind(6, uid);
     s.step();
 }
 
-void CloudCache::forget(const QString &path)
+void CloudCache::forget(const QString &uid, const QString &path)
 {
-    Statement s(m_db, "DELETE FROM documents WHERE path = ?1");
-    s.bind(1, path).step();
+    Statement s(m_db, "DELETE FROM documents WHERE uid = ?1 AND path = ?2");
+    s.bind(1, uid).bind(2, path).step();
 }
 
-bool CloudCache::isPending(const QString &path) const
+bool CloudCache::isPending(const QString &uid, const QString &path) const
 {
-    Statement s(m_db, "SELECT pending FROM documents WHERE path = ?1");
-    s.bind(1, path);
+    Statement s(m_db, "SELECT pending FROM documents WHERE uid = ?1 AND path = ?2");
+    s.bind(1, uid).bind(2, path);
     return s.step() && s.integer(0) != 0;
 }
 
 bool CloudCache::keeps(const QString &path) { return !path.startsWith(QLatin1String("app_config/")); }
 
-void CloudCache::keepDocument(const DocumentData &doc)
+void CloudCache::keepDocument(const QString &uid, const DocumentData &doc)
 {
-    if (!keeps(doc.path) || isPending(doc.path))
+    if (!keeps(doc.path) || isPending(uid, doc.path))
         return;
-    put(doc.path, doc.exists ? std::optional<std::string>(doc.encoded) : std::nullopt, doc.version, false);
+    put(uid, doc.path, doc.exists ? std::optional<std::string>(doc.encoded) : std::nullopt, doc.version, false);
 }
 
-void CloudCache::keepQueryAnswer(const QuerySpec &spec, const DocList &docs)
+void CloudCache::keepQueryAnswer(const QString &uid, const QuerySpec &spec, const DocList &docs)
 {
     exec("BEGIN");
     try {
@@ -205,12 +237,12 @@ void CloudCache::keepQueryAnswer(const QuerySpec &spec, const DocList &docs)
             std::set<QString> answered;
             for (const auto &d : docs)
                 answered.insert(d->path);
-            for (const auto &cached : query(spec))
+            for (const auto &cached : query(uid, spec))
                 if (!answered.count(cached->path) && !cached->hasPendingWrites)
-                    forget(cached->path);
+                    forget(uid, cached->path);
         }
         for (const auto &d : docs)
-            keepDocument(*d);
+            keepDocument(uid, *d);
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -218,19 +250,20 @@ void CloudCache::keepQueryAnswer(const QuerySpec &spec, const DocList &docs)
     }
 }
 
-std::shared_ptr<const DocumentData> CloudCache::document(const QString &path) const
+std::shared_ptr<const DocumentData> CloudCache::document(const QString &uid, const QString &path) const
 {
-    Statement s(m_db, "SELECT data, version, pending FROM documents WHERE path = ?1");
-    s.bind(1, path);
+    Statement s(m_db, "SELECT data, version, pending FROM documents WHERE uid = ?1 AND path = ?2");
+    s.bind(1, uid).bind(2, path);
     if (!s.step())
         return nullptr;
     return cachedDocument(path, s, 0);
 }
 
-DocList CloudCache::query(const QuerySpec &spec) const
+DocList CloudCache::query(const QString &uid, const QuerySpec &spec) const
 {
-    Statement s(m_db, "SELECT path, data, version, pending FROM documents WHERE collection = ?1 AND data IS NOT NULL");
-    s.bind(1, spec.collection);
+    Statement s(m_db, "SELECT path, data, version, pending FROM documents WHERE uid = ?1 AND collection = ?2"
+                      " AND data IS NOT NULL");
+    s.bind(1, uid).bind(2, spec.collection);
     DocList docs;
     while (s.step()) {
         auto doc = cachedDocument(QString::fromStdString(s.text(0)), s, 1);
@@ -246,30 +279,30 @@ DocList CloudCache::query(const QuerySpec &spec) const
     return docs;
 }
 
-void CloudCache::apply(const std::vector<PendingWrite> &writes, bool pending)
+void CloudCache::apply(const QString &uid, const std::vector<PendingWrite> &writes, bool pending)
 {
     exec("BEGIN");
     try {
         for (const PendingWrite &w : writes) {
             if (!keeps(w.path))
                 continue;
-            const std::shared_ptr<const DocumentData> cached = document(w.path);
+            const std::shared_ptr<const DocumentData> cached = document(uid, w.path);
             const qint64 version = cached ? cached->version + 1 : 1;
             if (w.kind == PendingWrite::Delete) {
-                put(w.path, std::nullopt, 0, pending);
+                put(uid, w.path, std::nullopt, 0, pending);
                 continue;
             }
             // A change of fields the cache does not hold cannot be known here.
             if (!cached && w.kind != PendingWrite::Set) {
-                forget(w.path);
+                forget(uid, w.path);
                 continue;
             }
             const Value *stored = cached && cached->exists ? &cached->value() : nullptr;
             try {
-                put(w.path, applyWrite(stored, w).dump(), version, pending);
+                put(uid, w.path, applyWrite(stored, w).dump(), version, pending);
             } catch (const FirebaseException &) {
                 // The service decides (an update of a missing document): until it does, unknown.
-                forget(w.path);
+                forget(uid, w.path);
             }
         }
         exec("COMMIT");
@@ -279,35 +312,39 @@ void CloudCache::apply(const std::vector<PendingWrite> &writes, bool pending)
     }
 }
 
-void CloudCache::enqueue(const std::vector<PendingWrite> &writes)
+void CloudCache::enqueue(const QString &uid, const std::vector<PendingWrite> &writes)
 {
     Value list = Value::array();
     for (const PendingWrite &w : writes)
         list.push_back(writeToJson(w));
-    Statement s(m_db, "INSERT INTO queued_writes (writes) VALUES (?1)");
-    s.bind(1, std::optional<std::string>(list.dump())).step();
+    Statement s(m_db, "INSERT INTO queued_writes (uid, writes) VALUES (?1, ?2)");
+    s.bind(1, uid).bind(2, std::optional<std::string>(list.dump())).step();
 }
 
-std::optional<CloudCache::Queued> CloudCache::firstQueued() const
+std::optional<CloudCache::Queued> CloudCache::firstQueued(const QString &uid) const
 {
-    Statement s(m_db, "SELECT seq, writes FROM queued_writes ORDER BY seq LIMIT 1");
+    Statement s(m_db, "SELECT seq, writes FROM queued_writes WHERE uid = ?1 ORDER BY seq LIMIT 1");
+    s.bind(1, uid);
     if (!s.step())
         return std::nullopt;
     Queued q;
     q.seq = s.integer(0);
+    q.uid = uid;
     for (const Value &w : Value::parse(s.text(1)))
         q.writes.push_back(writeFromJson(w));
     return q;
 }
 
-void CloudCache::dequeue(qint64 seq)
+void CloudCache::dequeue(const QString &uid, qint64 seq)
 {
     exec("BEGIN");
     try {
-        Statement s(m_db, "DELETE FROM queued_writes WHERE seq = ?1");
-        s.bind(1, seq).step();
-        if (!hasQueued())
-            exec("UPDATE documents SET pending = 0");
+        Statement s(m_db, "DELETE FROM queued_writes WHERE uid = ?1 AND seq = ?2");
+        s.bind(1, uid).bind(2, seq).step();
+        if (!hasQueued(uid)) {
+            Statement settled(m_db, "UPDATE documents SET pending = 0 WHERE uid = ?1");
+            settled.bind(1, uid).step();
+        }
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -315,10 +352,37 @@ void CloudCache::dequeue(qint64 seq)
     }
 }
 
-bool CloudCache::hasQueued() const
+bool CloudCache::hasQueued(const QString &uid) const
+{
+    Statement s(m_db, "SELECT 1 FROM queued_writes WHERE uid = ?1 LIMIT 1");
+    s.bind(1, uid);
+    return s.step();
+}
+
+bool CloudCache::hasQueuedForAnyone() const
 {
     Statement s(m_db, "SELECT 1 FROM queued_writes LIMIT 1");
     return s.step();
+}
+
+int CloudCache::dropUser(const QString &uid)
+{
+    int dropped = 0;
+    exec("BEGIN");
+    try {
+        Statement count(m_db, "SELECT count(*) FROM queued_writes WHERE uid = ?1");
+        count.bind(1, uid);
+        dropped = count.step() ? int(count.integer(0)) : 0;
+        Statement writes(m_db, "DELETE FROM queued_writes WHERE uid = ?1");
+        writes.bind(1, uid).step();
+        Statement docs(m_db, "DELETE FROM documents WHERE uid = ?1");
+        docs.bind(1, uid).step();
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return dropped;
 }
 
 } // namespace fb::cloud

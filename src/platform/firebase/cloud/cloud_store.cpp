@@ -38,6 +38,24 @@ bool unreachable(const grpc::Status &status)
 
 std::chrono::milliseconds g_callTimeout = CloudStore::defaultCallTimeout;
 
+// Whether an ID token was issued to `uid`: its payload names the user. A token that is not of that
+// form (an emulator's owner) names no one and is taken as it is.
+bool tokenIsFor(const QString &token, const QString &uid)
+{
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 3)
+        return true;
+    const QByteArray payload = QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding);
+    const Value claims = Value::parse(payload.toStdString(), nullptr, false);
+    if (!claims.is_object())
+        return true;
+    try {
+        return claims.value("user_id", claims.value("sub", std::string())) == uid.toStdString();
+    } catch (const std::exception &) {
+        return false; // a payload naming its user other than by text
+    }
+}
+
 FirebaseException errorOf(const grpc::Status &status)
 {
     const std::string &m = status.error_message();
@@ -169,16 +187,40 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
     // accounts to follow (the operator's) calls an emulator as its owner.
     QCoro::Task<std::string> authorization() const
     {
+        QCoro::Task<Caller> asking = caller();
+        const Caller who = co_await std::move(asking);
+        co_return who.auth;
+    }
+
+    // The signed-in user's id on the app ("" signed out), whose cache and queue a call uses.
+    QString signedInUid() const { return app ? app->currentUserId() : QString(); }
+
+    // The authorization with the user it is for: a token issued to anyone else than the user signed
+    // in when it was asked for (who changed meanwhile) is not used.
+    struct Caller {
+        std::string auth;
+        QString uid;
+    };
+    QCoro::Task<Caller> caller() const
+    {
+        Caller who{{}, signedInUid()};
         const TokenSource source = idToken;
-        if (!source)
-            co_return emulator ? std::string("Bearer owner") : std::string();
+        if (!source) {
+            who.auth = emulator ? std::string("Bearer owner") : std::string();
+            co_return who;
+        }
+        QPointer<App> guarded = app;
         QString token;
         try {
             token = co_await source();
         } catch (...) {
             token.clear();
         }
-        co_return token.isEmpty() ? std::string() : "Bearer " + token.toStdString();
+        if (!guarded || guarded->currentUserId() != who.uid || !tokenIsFor(token, who.uid))
+            token.clear();
+        if (!token.isEmpty())
+            who.auth = "Bearer " + token.toStdString();
+        co_return who;
     }
 
     // A listener's stream has no deadline of its own: it lasts as long as its subscription.
@@ -416,14 +458,14 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
         return docs;
     }
 
-    // The service answered: writes queued while it could not be reached go now.
-    void served()
+    // The service answered: writes `uid` queued while it could not be reached go now.
+    void served(const QString &uid)
     {
-        if (cache && cache->hasQueued())
+        if (cache && cache->hasQueued(uid))
             flushQueued();
     }
-    // Writes the service cannot take now: applied to the cache at once and queued in their order.
-    void queueLocally(const std::vector<PendingWrite> &writes);
+    // Writes of `uid` the service cannot take now: applied to their cache at once and queued in their order.
+    void queueLocally(const QString &uid, const std::vector<PendingWrite> &writes);
     void flushQueued();
     void scheduleFlush();
     // Listeners answered from the cache see the local change.
@@ -534,6 +576,8 @@ struct Listener : std::enable_shared_from_this<Listener> {
     DocList last;
     std::shared_ptr<ListenLink> link;
     std::weak_ptr<CloudStore::Impl> store;
+    // The user whose token the stream was opened with: what it hears is theirs in the cache.
+    QString uid;
 
     void cancel()
     {
@@ -566,13 +610,13 @@ struct Listener : std::enable_shared_from_this<Listener> {
         if (auto d = store.lock(); d && d->cache) {
             try {
                 if (isDocument)
-                    d->cache->keepDocument(now.empty() ? *documentData(path, nullptr) : *now.front());
+                    d->cache->keepDocument(uid, now.empty() ? *documentData(path, nullptr) : *now.front());
                 else
-                    d->cache->keepQueryAnswer(spec, now);
+                    d->cache->keepQueryAnswer(uid, spec, now);
             } catch (const FirebaseException &) {
                 // Not kept: the listener still hears the service.
             }
-            d->served();
+            d->served(uid);
         }
         deliver(std::move(now));
     }
@@ -590,7 +634,7 @@ struct Listener : std::enable_shared_from_this<Listener> {
     void deliverFromCache(CloudCache &cache)
     {
         if (isDocument) {
-            auto doc = cache.document(path);
+            auto doc = cache.document(uid, path);
             if (!doc) {
                 auto missing = std::make_shared<DocumentData>(*documentData(path, nullptr));
                 missing->fromCache = true;
@@ -598,7 +642,7 @@ struct Listener : std::enable_shared_from_this<Listener> {
             }
             deliver(DocList{doc});
         } else {
-            deliver(cache.query(spec));
+            deliver(cache.query(uid, spec));
         }
     }
 
@@ -719,15 +763,17 @@ void CloudStore::Impl::openListener(std::shared_ptr<Listener> l)
     }
     std::weak_ptr<Listener> weak = l;
     [](std::weak_ptr<Impl> self, std::weak_ptr<Listener> weak) -> QCoro::Task<> {
-        std::string auth;
+        Caller who;
         if (auto d = self.lock()) {
-            QCoro::Task<std::string> authorizing = d->authorization();
-            auth = co_await std::move(authorizing);
+            QCoro::Task<Caller> authorizing = d->caller();
+            who = co_await std::move(authorizing);
         }
         auto d = self.lock();
         auto l = weak.lock();
-        if (d && l && !l->cancelled)
-            d->startListen(l, auth);
+        if (d && l && !l->cancelled) {
+            l->uid = who.uid;
+            d->startListen(l, who.auth);
+        }
     }(weak_from_this(), weak);
 }
 
@@ -813,10 +859,10 @@ void CloudStore::Impl::startListen(const std::shared_ptr<Listener> &l, const std
 
 // ---- the offline queue
 
-void CloudStore::Impl::queueLocally(const std::vector<PendingWrite> &writes)
+void CloudStore::Impl::queueLocally(const QString &uid, const std::vector<PendingWrite> &writes)
 {
-    cache->apply(writes, true);
-    cache->enqueue(writes);
+    cache->apply(uid, writes, true);
+    cache->enqueue(uid, writes);
     refreshOfflineListeners();
     scheduleFlush();
 }
@@ -846,8 +892,9 @@ void CloudStore::Impl::scheduleFlush()
     });
 }
 
-// Sends the queued batches one at a time, in order; a batch leaves the queue once the service took
-// it, so none is sent twice. One the service refuses is dropped, and what it touched is read afresh.
+// Sends the signed-in user's queued batches one at a time, in order, with their own token only; a
+// batch leaves the queue once the service took it, so none is sent twice. One the service refuses is
+// dropped, and what it touched is read afresh. Another user's batches wait for them to sign in.
 void CloudStore::Impl::flushQueued()
 {
     if (flushing || !cache || closed)
@@ -858,21 +905,29 @@ void CloudStore::Impl::flushQueued()
             auto d = self.lock();
             if (!d)
                 co_return;
-            const std::optional<CloudCache::Queued> queued = d->cache->firstQueued();
+            const std::optional<CloudCache::Queued> queued = d->cache->firstQueued(d->signedInUid());
             if (!queued) {
                 d->flushing = false;
                 co_return;
             }
-            QCoro::Task<std::string> authorizing = d->authorization();
+            QCoro::Task<Caller> authorizing = d->caller();
             d.reset();
-            const std::string auth = co_await std::move(authorizing);
+            const Caller who = co_await std::move(authorizing);
             d = self.lock();
             if (!d)
                 co_return;
-            if (d->closed) {
+            if (d->closed || who.uid != queued->uid) {
+                // Signed out or switched meanwhile: the batch waits for its user.
                 d->flushing = false;
                 co_return;
             }
+            if (who.auth.empty() && !queued->uid.isEmpty()) {
+                // No token for its user now: sent without one, it would be refused and lost.
+                d->flushing = false;
+                d->scheduleFlush();
+                co_return;
+            }
+            const std::string &auth = who.auth;
             v1::CommitRequest req;
             req.set_database(d->db.root());
             for (const PendingWrite &w : queued->writes)
@@ -893,12 +948,12 @@ void CloudStore::Impl::flushQueued()
             if (!outcome->status.ok()) {
                 logLine(QStringLiteral("⚠️ Firestore: a write made offline was refused: ")
                         + errorOf(outcome->status).toString());
-                d->cache->dequeue(queued->seq);
+                d->cache->dequeue(queued->uid, queued->seq);
                 for (const PendingWrite &w : queued->writes)
-                    d->cache->forgetDocument(w.path);
+                    d->cache->forgetDocument(queued->uid, w.path);
                 continue;
             }
-            d->cache->dequeue(queued->seq);
+            d->cache->dequeue(queued->uid, queued->seq);
         }
     }(weak_from_this());
 }
@@ -949,9 +1004,14 @@ std::shared_ptr<CloudStore> CloudStore::open(App *app)
     } catch (const FirebaseException &e) {
         logLine(QStringLiteral("❌ Firestore: the offline cache is off: ") + e.message());
     }
-    // Writes queued by an earlier run go once the service answers.
-    if (d.cache && d.cache->hasQueued())
+    // Writes queued by an earlier run go once the service answers, each user's when they are signed in.
+    if (d.cache && d.cache->hasQueued(d.signedInUid()))
         d.scheduleFlush();
+    std::weak_ptr<Impl> self = store->d;
+    QObject::connect(app, &App::currentUserIdChanged, app, [self](const QString &uid) {
+        if (auto d = self.lock(); d && d->cache && !d->closed && d->cache->hasQueued(uid))
+            d->scheduleFlush();
+    });
     return store;
 }
 
@@ -967,6 +1027,20 @@ QString CloudStore::cacheFileName(const QString &projectId)
 }
 
 void CloudStore::setIdTokenSource(TokenSource source) { d->idToken = std::move(source); }
+
+void CloudStore::forgetAccount(const QString &uid)
+{
+    if (!d->cache)
+        return;
+    try {
+        if (const int dropped = d->cache->dropUser(uid))
+            logLine(QStringLiteral("⚠️ Firestore: %1 write(s) made offline by %2 were dropped: the account is gone")
+                        .arg(dropped)
+                        .arg(uid));
+    } catch (const FirebaseException &e) {
+        logLine(QStringLiteral("❌ Firestore: the offline cache failed: ") + e.message());
+    }
+}
 void CloudStore::setCallTimeout(std::chrono::milliseconds timeout) { g_callTimeout = timeout; }
 App *CloudStore::app() const { return d->app; }
 Firestore *CloudStore::firestore() const { return d->firestore; }
@@ -989,7 +1063,8 @@ QCoro::Task<std::shared_ptr<const DocumentData>> CloudStore::getDocument(QString
 QCoro::Task<std::vector<std::shared_ptr<const DocumentData>>> CloudStore::getDocuments(std::vector<QString> paths)
 {
     auto d = this->d;
-    const std::string auth = co_await d->authorization();
+    const Impl::Caller who = co_await d->caller();
+    const std::string &auth = who.auth;
     auto call = d->batchGet(auth, paths);
     auto outcome = co_await call;
     std::vector<std::shared_ptr<const DocumentData>> docs;
@@ -998,7 +1073,7 @@ QCoro::Task<std::vector<std::shared_ptr<const DocumentData>>> CloudStore::getDoc
         // Offline, the cache answers only when it holds every document asked for.
         if (d->cache && unreachable(outcome->status)) {
             for (const QString &path : paths)
-                if (auto cached = d->cache->document(path))
+                if (auto cached = d->cache->document(who.uid, path))
                     docs.push_back(std::move(cached));
             if (docs.size() == paths.size())
                 co_return docs;
@@ -1010,15 +1085,15 @@ QCoro::Task<std::vector<std::shared_ptr<const DocumentData>>> CloudStore::getDoc
         auto it = answered.find(path);
         std::shared_ptr<const DocumentData> doc = it != answered.end() ? it->second : documentData(path, nullptr);
         if (d->cache) {
-            d->cache->keepDocument(*doc);
+            d->cache->keepDocument(who.uid, *doc);
             // Writes made here and not yet sent are part of what this process reads.
-            if (auto cached = d->cache->document(path); cached && cached->hasPendingWrites)
+            if (auto cached = d->cache->document(who.uid, path); cached && cached->hasPendingWrites)
                 doc = cached;
         }
         docs.push_back(std::move(doc));
     }
     if (d->cache)
-        d->served();
+        d->served(who.uid);
     co_return docs;
 }
 
@@ -1034,23 +1109,24 @@ QCoro::Task<std::shared_ptr<const DocumentData>> CloudStore::getDocumentForServi
 QCoro::Task<DocList> CloudStore::runQuery(QuerySpec spec)
 {
     auto d = this->d;
-    const std::string auth = co_await d->authorization();
+    const Impl::Caller who = co_await d->caller();
+    const std::string &auth = who.auth;
     auto call = d->query(auth, spec);
     auto outcome = co_await call;
     if (!outcome->status.ok()) {
         if (d->cache && unreachable(outcome->status))
-            co_return d->cache->query(spec);
+            co_return d->cache->query(who.uid, spec);
         throw errorOf(outcome->status);
     }
     DocList docs = d->documentsOf(outcome->value, spec);
     if (d->cache) {
-        d->cache->keepQueryAnswer(spec, docs);
-        if (d->cache->hasQueued()) {
+        d->cache->keepQueryAnswer(who.uid, spec, docs);
+        if (d->cache->hasQueued(who.uid)) {
             // The service's answer with the writes made here that it has not had yet.
-            docs = d->cache->query(spec);
+            docs = d->cache->query(who.uid, spec);
             docs.fromCache = false;
         }
-        d->served();
+        d->served(who.uid);
     }
     co_return docs;
 }
@@ -1073,7 +1149,8 @@ const v1::Value *aggregated(const std::vector<v1::RunAggregationQueryResponse> &
 QCoro::Task<qint64> CloudStore::count(QuerySpec spec)
 {
     auto d = this->d;
-    const std::string auth = co_await d->authorization();
+    const Impl::Caller who = co_await d->caller();
+    const std::string &auth = who.auth;
     v1::StructuredAggregationQuery::Aggregation a;
     a.set_alias("count");
     a.mutable_count();
@@ -1081,10 +1158,10 @@ QCoro::Task<qint64> CloudStore::count(QuerySpec spec)
     auto outcome = co_await call;
     if (!outcome->status.ok()) {
         if (d->cache && unreachable(outcome->status))
-            co_return qint64(d->cache->query(spec).size());
+            co_return qint64(d->cache->query(who.uid, spec).size());
         throw errorOf(outcome->status);
     }
-    d->served();
+    d->served(who.uid);
     const v1::Value *found = aggregated(outcome->value, "count");
     co_return found ? qint64(found->integer_value()) : 0;
 }
@@ -1092,7 +1169,8 @@ QCoro::Task<qint64> CloudStore::count(QuerySpec spec)
 QCoro::Task<double> CloudStore::sum(QuerySpec spec, QString field)
 {
     auto d = this->d;
-    const std::string auth = co_await d->authorization();
+    const Impl::Caller who = co_await d->caller();
+    const std::string &auth = who.auth;
     v1::StructuredAggregationQuery::Aggregation a;
     a.set_alias("sum");
     a.mutable_sum()->mutable_field()->set_field_path(fieldPath(splitFieldPath(field)));
@@ -1102,14 +1180,14 @@ QCoro::Task<double> CloudStore::sum(QuerySpec spec, QString field)
         if (d->cache && unreachable(outcome->status)) {
             double total = 0;
             const QStringList segments = splitFieldPath(field);
-            for (const auto &doc : d->cache->query(spec))
+            for (const auto &doc : d->cache->query(who.uid, spec))
                 if (const Value *v = findField(doc->value(), segments); v && v->is_number())
                     total += v->get<double>();
             co_return total;
         }
         throw errorOf(outcome->status);
     }
-    d->served();
+    d->served(who.uid);
     const v1::Value *found = aggregated(outcome->value, "sum");
     if (found && found->has_integer_value())
         co_return double(found->integer_value());
@@ -1131,7 +1209,8 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
                                  std::vector<QueryCheck> queries, std::shared_ptr<TransactionStart> started)
 {
     auto d = this->d;
-    const std::string auth = co_await d->authorization();
+    const Impl::Caller who = co_await d->caller();
+    const std::string &auth = who.auth;
     v1::CommitRequest req;
     req.set_database(d->db.root());
     if (reads.empty() && queries.empty()) {
@@ -1141,8 +1220,8 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
         const bool queueable = d->cache && std::all_of(writes.begin(), writes.end(), [](const PendingWrite &w) {
                                    return CloudCache::keeps(w.path);
                                });
-        if (queueable && d->cache->hasQueued()) {
-            d->queueLocally(writes);
+        if (queueable && d->cache->hasQueued(who.uid)) {
+            d->queueLocally(who.uid, writes);
             co_return;
         }
         for (const PendingWrite &w : writes)
@@ -1151,13 +1230,13 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
         auto outcome = co_await call;
         // Only a call that never reached the service is queued: one that timed out may have been applied.
         if (queueable && outcome->status.error_code() == grpc::StatusCode::UNAVAILABLE) {
-            d->queueLocally(writes);
+            d->queueLocally(who.uid, writes);
             co_return;
         }
         if (!outcome->status.ok())
             throw errorOf(outcome->status);
         if (d->cache)
-            d->cache->apply(writes, false);
+            d->cache->apply(who.uid, writes, false);
         co_return;
     }
 
@@ -1223,6 +1302,7 @@ Subscription CloudStore::listenDocument(QString path, DocCallback onValue, Error
     l->onDoc = std::move(onValue);
     l->onError = std::move(onError);
     l->store = d;
+    l->uid = d->signedInUid();
     d->listeners.push_back(l);
     d->openListener(l);
     return Subscription([l]() { l->cancel(); });
@@ -1235,6 +1315,7 @@ Subscription CloudStore::listenQuery(QuerySpec spec, QueryCallback onValue, Erro
     l->onQuery = std::move(onValue);
     l->onError = std::move(onError);
     l->store = d;
+    l->uid = d->signedInUid();
     d->listeners.push_back(l);
     d->openListener(l);
     return Subscription([l]() { l->cancel(); });

@@ -23,6 +23,10 @@ public:
     using TokenSource = std::function<QCoro::Task<QString>()>;
     void setIdTokenSource(TokenSource source);
 
+    // The account `uid` was deleted, or the accounts service no longer knows it: its queued writes
+    // are dropped (logged) and its cached documents forgotten.
+    void forgetAccount(const QString &uid);
+
     // How long a call may take before it fails with "deadline-exceeded", and how long a listener
     // waits for its first state before it is told so; for the stores opened afterwards.
     static constexpr std::chrono::milliseconds defaultCallTimeout{10000};

@@ -275,7 +275,8 @@ bool mayQuery(const Caller &caller, const QString &collection, const std::vector
 
 bool mayReadForService(const Caller &caller, const QString &purpose, const QString &path)
 {
-    if (!caller.signedIn())
+    // The service acts for the caller: a banned or suspended one has it do nothing either.
+    if (!caller.signedIn() || caller.isBarred())
         return false;
     for (const ServiceRead &r : kServiceReads)
         if (purpose == QLatin1String(r.purpose) && path == QLatin1String(r.path))

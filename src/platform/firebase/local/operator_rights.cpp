@@ -36,13 +36,22 @@ QCoro::Task<> writeRights(App *app, QString uid, Rights rights)
     co_await store->commitAsOperator(std::move(writes));
 }
 
-QCoro::Task<QString> writeRightsOfEmail(App *app, QString email, Rights rights)
+QString unverifiedEmailText(const QString &email)
+{
+    return QStringLiteral("The e-mail %1 was never verified: anyone may have registered it. Nothing was granted; "
+                          "to grant the rights all the same, add %2.")
+        .arg(email, QLatin1String(kAllowUnverifiedOption));
+}
+
+QCoro::Task<QString> writeRightsOfEmail(App *app, QString email, Rights rights, bool unverifiedAllowed)
 {
     const auto accounts = LocalAccounts::open(QDir(app->dataDir()).absoluteFilePath(LocalAccounts::fileName()));
     const auto account = accounts->accountByEmail(email.trimmed());
     if (!account)
         throw FirebaseAuthException(QStringLiteral("user-not-found"),
                                     QStringLiteral("No account has the e-mail %1.").arg(email.trimmed()));
+    if (rights != Rights::None && !account->emailVerified && !unverifiedAllowed)
+        throw FirebaseAuthException(QStringLiteral("unverified-email"), unverifiedEmailText(email.trimmed()));
     co_await writeRights(app, account->uid, rights);
     co_return QString(account->uid);
 }

@@ -19,7 +19,14 @@ enum class Rights { None, Admin, SuperAdmin };
 QCoro::Task<> writeRights(App *app, QString uid, Rights rights);
 
 // The same for the account with this e-mail in the app's accounts file; its uid. An unknown e-mail
-// fails with "user-not-found" and writes nothing.
-QCoro::Task<QString> writeRightsOfEmail(App *app, QString email, Rights rights);
+// fails with "user-not-found" and writes nothing. A grant to an address its account never verified
+// (anyone may register any address) fails with "unverified-email" and writes nothing, unless
+// `unverifiedAllowed`, the operator's explicit choice.
+QCoro::Task<QString> writeRightsOfEmail(App *app, QString email, Rights rights, bool unverifiedAllowed = false);
+
+// The refusal's text, which names the option that overrides it.
+QString unverifiedEmailText(const QString &email);
+// The operator's option that grants rights to an unverified address all the same.
+inline constexpr const char *kAllowUnverifiedOption = "--allow-unverified-email";
 
 } // namespace fb::local

@@ -263,6 +263,42 @@ private slots:
         verifyOnlyLanguage("tr");
     }
 
+    // A question over the limit is refused before anything is sent, in the window's language, and
+    // stays in the field to be shortened; one at the limit goes.
+    void aQuestionOverTheLimitIsRefused_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("fr") << "fr";
+        QTest::newRow("en") << "en";
+        QTest::newRow("tr") << "tr";
+    }
+    void aQuestionOverTheLimitIsRefused()
+    {
+        QFETCH(QString, language);
+        putSettings(settings(true));
+        signIn();
+        setLanguage(language);
+        server->setReply(200, "application/json", completion(QStringLiteral("ok")));
+        openAssistant();
+        const QString tooLong(OpenAIService::maxQuestionChars() + 1, QLatin1Char('a'));
+        type(tooLong);
+        pressEnter();
+        QTRY_VERIFY(find("assistantBanner")->isVisible());
+        const QString refusal = AIAssistantTranslations::t(language, "questionTooLong")
+                                    .replace(QStringLiteral("{max}"), QString::number(OpenAIService::maxQuestionChars()));
+        QVERIFY(refusal.contains(QString::number(OpenAIService::maxQuestionChars())));
+        QCOMPARE(shown("assistantBannerText"), refusal);
+        QCOMPARE(bubbles(), QStringList{AIAssistantTranslations::t(language, "welcomeMessage")});
+        QCOMPARE(find("assistantInput")->property("text").toString(), tooLong);
+        QVERIFY(server->requests().empty());
+        verifyOnlyLanguage(language);
+
+        type(tooLong.left(OpenAIService::maxQuestionChars()));
+        pressEnter();
+        QTRY_COMPARE(bubbles().size(), 3);
+        QCOMPARE(int(server->requests().size()), 1);
+    }
+
     void blankInputIsIgnored()
     {
         putSettings(settings(true));
@@ -430,7 +466,7 @@ private slots:
         QCOMPARE(AIAssistantTranslations::t("de", "title"), QStringLiteral("AI Assistant"));
         QCOMPARE(AIAssistantTranslations::t("", "placeholder"), QStringLiteral("Ask your question..."));
         for (const QString &language : {QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("tr")})
-            QCOMPARE(AIAssistantTranslations::table()[language].size(), 9);
+            QCOMPARE(AIAssistantTranslations::table()[language].size(), 10);
     }
 };
 
