@@ -33,4 +33,20 @@ ThemedRoot {
     SnackBarHost {
         anchors.fill: parent
     }
+
+    // The item with the keyboard's focus, outlined wherever it is.
+    readonly property Item focusedItem: Window.activeFocusItem
+    // Enter acts on the focused button as Space does.
+    Keys.onReturnPressed: event => root.press(root.focusedItem, event)
+    Keys.onEnterPressed: event => root.press(root.focusedItem, event)
+    // Any kind of button, whatever item has the focus.
+    function press(f, event) {
+        event.accepted = !!f && f.enabled && f.checkable !== undefined && f.toggle !== undefined && f.clicked !== undefined
+        if (!event.accepted)
+            return
+        if (f.checkable)
+            f.toggle()
+        f.clicked()
+    }
+    FocusRing { focused: root.focusedItem }
 }

@@ -42,6 +42,7 @@ AppDialog {
             Layout.fillWidth: true
             ToolButton {
                 objectName: "pickerPreviousMonth"
+                Accessible.name: Texts.t("AccessibilityTranslations", picker.language, "previousMonth")
                 visible: !picker.yearMode
                 enabled: picker.calendar.canShowPrevious
                 contentItem: AppIcon { name: "chevron_left"; color: Theme.current.text; size: 20 }
@@ -62,6 +63,7 @@ AppDialog {
             }
             ToolButton {
                 objectName: "pickerNextMonth"
+                Accessible.name: Texts.t("AccessibilityTranslations", picker.language, "nextMonth")
                 visible: !picker.yearMode
                 enabled: picker.calendar.canShowNext
                 contentItem: AppIcon { name: "chevron_right"; color: Theme.current.text; size: 20 }

@@ -7,6 +7,8 @@ import Zelvo512
 TextField {
     id: control
     readonly property inputTheme look: Theme.current.input
+    // A screen reader names the field by its hint; a labelled field is named by its label.
+    Accessible.name: placeholderText
 
     function revealInFlickable() {
         for (let p = control.parent; p; p = p.parent) {

@@ -43,6 +43,7 @@ Item {
         spacing: 4
         ToolButton {
             objectName: "adminMenuButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "menu")
             Layout.leftMargin: 4
             contentItem: AppIcon { name: "menu"; color: AppTheme.accentAmber; size: 24 }
             onClicked: drawer.open()
@@ -60,6 +61,7 @@ Item {
         }
         ToolButton {
             objectName: "adminAISettingsButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "aiSettings")
             visible: screenState.showsAISettings
             contentItem: AppIcon { name: "smart_toy"; color: AppTheme.accentAmber; size: 24 }
             ToolTip.visible: hovered
@@ -69,6 +71,7 @@ Item {
         }
         ToolButton {
             objectName: "adminBack"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
             Layout.rightMargin: 4
             contentItem: AppIcon { name: "arrow_back"; color: AppTheme.accentAmber; size: 24 }
             onClicked: screenState.close()

@@ -316,6 +316,7 @@ Item {
 
                         ToolButton {
                             objectName: recordPage.namePrefix + "Menu_" + frame.recordId
+                            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "moreActions")
                             Layout.alignment: Qt.AlignTop
                             contentItem: AppIcon { name: "more_vert"; color: Theme.current.text; size: 24 }
                             onClicked: {

@@ -273,6 +273,7 @@ Item {
 
                         ToolButton {
                             objectName: "adminUserActions_" + card.userId
+                            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "moreActions")
                             Layout.alignment: Qt.AlignTop
                             contentItem: AppIcon { name: "more_vert"; color: Theme.current.text; size: 24 }
                             onClicked: {

@@ -39,6 +39,12 @@ Item {
             enabled: card.hasContract
             onTapped: card.dashboard.openContract(card.contractId)
         }
+        TapTarget {
+            enabled: card.hasContract
+            name: card.tenantName + ", " + card.propertyTitle
+            description: card.statusText + ", " + card.amountText + ", " + card.dueDateText
+            onActivated: card.dashboard.openContract(card.contractId)
+        }
 
         ColumnLayout {
             anchors.fill: parent
@@ -127,6 +133,7 @@ Item {
             }
             Button {
                 objectName: "alertPay"
+                text: Texts.t("DashboardTranslations", card.language, "pay")
                 Layout.fillWidth: true
                 visible: card.hasContract
                 flat: true

@@ -35,6 +35,11 @@ Item {
             GradientStop { position: 1.0; color: AppTheme.withOpacity(card.tone, 0.85) }
         }
         TapHandler { onTapped: card.dashboard.openContract(card.rowKey) }
+        TapTarget {
+            name: card.tenantName + ", " + card.propertyTitle
+            description: card.expiresText
+            onActivated: card.dashboard.openContract(card.rowKey)
+        }
 
         ColumnLayout {
             anchors.fill: parent
@@ -110,6 +115,7 @@ Item {
             }
             Button {
                 objectName: "expiredRenew"
+                text: Texts.t("DashboardTranslations", card.language, "renew")
                 Layout.fillWidth: true
                 flat: true
                 font.capitalization: Font.MixedCase

@@ -32,6 +32,7 @@ AppScaffold {
     showBack: true
     actions: ToolButton {
             objectName: "deletePaymentButton"
+        Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "delete")
             visible: screenState.editing && !screenState.loading
             contentItem: AppIcon { name: "delete"; color: Theme.current.appBar.foreground; size: 24 }
             onClicked: if (screenState.signedIn) deleteDialog.open()

@@ -19,6 +19,7 @@ AppScaffold {
     actions: [
         ToolButton {
             objectName: "monthlyViewButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "monthlyView")
             ToolTip.visible: hovered
             ToolTip.text: page.tr("whoPaid")
             contentItem: AppIcon { name: "calendar_month"; color: Theme.current.appBar.foreground; size: 24 }
@@ -26,6 +27,7 @@ AppScaffold {
         },
         ToolButton {
             objectName: "addPaymentButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "add")
             contentItem: AppIcon { name: "add"; color: Theme.current.appBar.foreground; size: 24 }
             onClicked: screenState.addPayment()
         }

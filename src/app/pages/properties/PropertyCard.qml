@@ -185,4 +185,9 @@ Item {
         anchors.fill: parent
         onClicked: card.opened()
     }
+    TapTarget {
+        name: card.title
+        description: card.typeLabel + ", " + card.statusText
+        onActivated: card.opened()
+    }
 }
