@@ -21,7 +21,7 @@ ColumnLayout {
 
     AppText { text: field.label; color: Theme.current.text; font.weight: Font.Medium }
     AppTextField {
-        Accessible.name: field.label
+        accessibleName: field.label
         id: input
         objectName: field.fieldName
         Layout.fillWidth: true

@@ -31,7 +31,7 @@ ColumnLayout {
         color: Theme.current.secondaryText
     }
     AppTextField {
-        Accessible.name: field.label
+        accessibleName: field.label
         id: input
         objectName: field.name
         Layout.fillWidth: true

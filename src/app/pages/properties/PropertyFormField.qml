@@ -20,7 +20,7 @@ ColumnLayout {
         font.weight: Font.DemiBold
     }
     AppTextField {
-        Accessible.name: field.label
+        accessibleName: field.label
         id: input
         Layout.fillWidth: true
         leftPadding: field.leadingIcon !== "" ? 44 : 16

@@ -31,7 +31,7 @@ ColumnLayout {
         AppText { text: field.label; font.weight: Font.DemiBold }
     }
     AppTextField {
-        Accessible.name: field.label
+        accessibleName: field.label
         id: input
         objectName: field.fieldObjectName
         Layout.fillWidth: true
