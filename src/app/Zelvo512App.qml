@@ -49,4 +49,22 @@ ThemedRoot {
         f.clicked()
     }
     FocusRing { focused: root.focusedItem }
+
+    // A closed popup leaves the focus to the window's root: it goes back to what had it before.
+    property Item focusBeforePopup: null
+    onFocusedItemChanged: {
+        const focused = root.focusedItem
+        if (!focused)
+            return
+        if (focused === root || focused === root.parent) {
+            const back = root.focusBeforePopup
+            if (back && back.visible && back.enabled)
+                Qt.callLater(() => { if (root.focusedItem === focused) back.forceActiveFocus(Qt.PopupFocusReason) })
+            return
+        }
+        for (let p = focused; p; p = p.parent)
+            if (p === Overlay.overlay)
+                return
+        root.focusBeforePopup = focused
+    }
 }

@@ -9,8 +9,10 @@
 #include "app/app_startup.h"
 #include "app/crawl_data_folder.h"
 #include "app/pages/pushed_screen.h"
+#include "platform/desktop/file_picker.h"
 #include "platform/desktop/stored_image_provider.h"
 #include "platform/fonts.h"
+#include "providers/file_picker_provider.h"
 #include "services/app_preferences.h"
 #include "support/test_keychains.h"
 #include "support/view_harness.h"
@@ -102,6 +104,10 @@ const QList<Place> &places()
         {QStringLiteral("contracts"), {QStringLiteral("homeBarItem_contracts")}},
         {QStringLiteral("profile"), {QStringLiteral("homeBarItem_profile")}},
         {QStringLiteral("property form"), {QStringLiteral("homeBarItem_properties"), QStringLiteral("addPropertyButton")}},
+        {QStringLiteral("vault form"), {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileQuick_zelvoVault"),
+                                        QStringLiteral("vaultAddButton")}},
+        {QStringLiteral("console users"), {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileAdminEntry"),
+                                           QStringLiteral("adminMenuButton"), QStringLiteral("adminMenuEntry_1")}},
     };
     return table;
 }
@@ -148,14 +154,26 @@ class TestAppKeyboard : public QObject {
     }
 
     QQuickWindow &window() { return m_harness->window(); }
+    QQuickItem *focused() { return window().activeFocusItem(); }
+    // Whether the focus is on the item named `name` or inside it.
+    bool focusIn(const QString &name)
+    {
+        for (QQuickItem *a = focused(); a; a = a->parentItem())
+            if (a->objectName() == name)
+                return true;
+        return false;
+    }
     Navigator &navigator() { return m_harness->container().read(navigatorProvider); }
     void fail(const QString &place, const QString &what) { m_failures << QStringLiteral("[%1] %2: %3").arg(m_language, place, what); }
 
+    // The shown item of that name (scrolled out of sight maybe, not on a page or step beside the window).
     QQuickItem *shown(const QString &name)
     {
-        for (QQuickItem *item : m_harness->findAll(name))
-            if (shownInScene(item) && item->isEnabled() && !sightOf(item).isEmpty())
+        for (QQuickItem *item : m_harness->findAll(name)) {
+            const qreal x = item->mapToScene(QPointF(item->width() / 2, 0)).x();
+            if (shownInScene(item) && item->isEnabled() && x >= 0 && x < window().width())
                 return item;
+        }
         return nullptr;
     }
     // Waits for the route stack's slides and the popups' fades.
@@ -198,7 +216,9 @@ class TestAppKeyboard : public QObject {
         auto *item = qobject_cast<QQuickItem *>(node->object());
         if (item && !shownInScene(item))
             return;
-        if (interactive(node->role()) && item && !sightOf(item).isEmpty()) {
+        // A drop-down's own text is not a field: the drop-down is named by what it shows.
+        const bool comboText = item && !item->isEnabled() && item->parentItem() && item->parentItem()->inherits("QQuickComboBox");
+        if (interactive(node->role()) && item && !sightOf(item).isEmpty() && !comboText) {
             named.insert(item);
             const QString name = node->text(QAccessible::Name);
             if (name.trimmed().isEmpty())
@@ -308,10 +328,17 @@ class TestAppKeyboard : public QObject {
             QQuickItem *owner = nullptr;
             if (item->inherits("QQuickMouseArea") && item->isEnabled() && item->acceptedMouseButtons() & Qt::LeftButton)
                 owner = item;
+            // A button that keeps out of the Tab order is one too, but a field's own adornment (the
+            // eye that shows a password: Tab goes from field to field).
+            if (item->inherits("QQuickAbstractButton") && item->isEnabled() && !takesTab(item)
+                && !(item->parentItem() && item->parentItem()->inherits("QQuickTextInput")))
+                owner = item;
             for (QObject *child : item->children())
                 if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool())
                     owner = item;
-            if (owner && owner->isEnabled() && !sightOf(owner).isEmpty()) {
+            // (Anywhere in the screen's scroll, not only in sight: the walk scrolled it.)
+            const qreal middle = owner ? owner->mapToScene(QPointF(owner->width() / 2, 0)).x() : -1;
+            if (owner && owner->isEnabled() && middle >= 0 && middle < window().width()) {
                 bool focusable = false;
                 for (QQuickItem *a = owner; a && !focusable && a != window().contentItem(); a = a->parentItem())
                     focusable = takesTab(a) && reachedOrInside(a);
@@ -338,16 +365,24 @@ class TestAppKeyboard : public QObject {
         }
     }
 
-    // Presses Tab until the item named `name` has the focus.
+    // Whether the focus is in a popup (a dialog, a sheet, a drawer).
+    bool focusInPopup()
+    {
+        for (QQuickItem *a = focused(); a; a = a->parentItem())
+            if (a->inherits("QQuickOverlay"))
+                return true;
+        return false;
+    }
+    // Presses Tab until the focus is on the item named `name` or inside it.
     bool tabTo(const QString &place, const QString &name)
     {
         for (int i = 0; i < 120; ++i) {
-            QQuickItem *focused = window().activeFocusItem();
-            if (focused && focused->objectName() == name)
+            if (focusIn(name))
                 return true;
             QTest::keyClick(&window(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
         }
-        fail(place, QStringLiteral("Tab never reaches %1").arg(name));
+        fail(place, QStringLiteral("Tab never reaches %1 (the focus is on %2)").arg(name, describe(focused())));
         return false;
     }
 
@@ -395,7 +430,17 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         waitForTask(prepareStartup(fb::FirebaseOptions{}, dataDir));
-        m_harness = std::make_unique<ViewHarness>();
+        // The vault's file dialog answers with a file of the test's.
+        const QString picked = dir.filePath(QStringLiteral("bail-signé.pdf"));
+        {
+            QFile file(picked);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("%PDF-1.4\n") > 0);
+        }
+        auto container = std::make_unique<ProviderContainer>();
+        container->overrideWithValue(filePickerProvider, std::make_shared<FilePicker>([picked](FileDialogRequest) {
+                                         return [](QString path) -> QCoro::Task<QStringList> { co_return QStringList{path}; }(picked);
+                                     }));
+        m_harness = std::make_unique<ViewHarness>(std::move(container));
         installStoredImageProvider(&m_harness->engine());
         QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
         QTRY_VERIFY_WITH_TIMEOUT(m_harness->find(QStringLiteral("homePage")), 15000);
@@ -420,13 +465,101 @@ private slots:
         }
 
         // The property type, required by the property form, chosen by keys alone.
-        if (show(places().last()) && tabTo(QStringLiteral("property form"), QStringLiteral("typeTile_house"))) {
+        if (show(places()[5]) && tabTo(QStringLiteral("property form"), QStringLiteral("typeTile_house"))) {
             QTest::keyClick(&window(), Qt::Key_Space);
             QQuickItem *form = navigator().currentScreen();
             QObject *state = form ? form->property("screenState").value<QObject *>() : nullptr;
             QVERIFY(state);
             QTRY_COMPARE(state->property("selectedType").toString(), QStringLiteral("house"));
             QVERIFY(shown(QStringLiteral("typeTile_house"))->property("selected").toBool());
+        }
+
+        // A dialog opened by the keyboard gives the focus back to its opener when it closes.
+        if (show(places()[1]) && tabTo(QStringLiteral("properties"), QStringLiteral("typeButton"))) {
+            QQuickItem *opener = focused();
+            QTest::keyClick(&window(), Qt::Key_Return);
+            QTRY_VERIFY(shown(QStringLiteral("typeOption_house")));
+            QTRY_VERIFY(focusInPopup());
+            QTest::keyClick(&window(), Qt::Key_Escape);
+            QTRY_COMPARE(focused(), opener);
+        }
+
+        // The vault's required file, chosen by keys alone.
+        if (show(places()[6]) && tabTo(QStringLiteral("vault form"), QStringLiteral("documentFileTile"))) {
+            QTest::keyClick(&window(), Qt::Key_Return);
+            QTRY_COMPARE(shown(QStringLiteral("documentFileName"))->property("text").toString(), QStringLiteral("bail-signé.pdf"));
+        }
+
+        // A ban in the console, by keys alone: the drawer, the users' page, a user's actions, the ban
+        // and its reason.
+        if (show(places()[4]) && tabTo(QStringLiteral("console"), QStringLiteral("profileAdminEntry"))) {
+            QTest::keyClick(&window(), Qt::Key_Return);
+            settle();
+            QVERIFY(tabTo(QStringLiteral("console"), QStringLiteral("adminMenuButton")));
+            QTest::keyClick(&window(), Qt::Key_Return);
+            QTRY_VERIFY(focusInPopup());
+            settle();
+            QVERIFY(tabTo(QStringLiteral("console"), QStringLiteral("adminMenuEntry_1")));
+            QTest::keyClick(&window(), Qt::Key_Return);
+            QTRY_VERIFY(shown(QStringLiteral("adminUsersPage")));
+            settle();
+            // The other user's actions.
+            QString uid;
+            for (int i = 0; i < 60 && uid.isEmpty(); ++i) {
+                QTest::keyClick(&window(), Qt::Key_Tab);
+                QCoreApplication::processEvents();
+                for (QQuickItem *a = focused(); a && uid.isEmpty(); a = a->parentItem())
+                    if (a->objectName().startsWith(QLatin1String("adminUserCard_")) && a->property("name").toString() == QLatin1String("Ada Lovelace")
+                        && focused()->objectName().startsWith(QLatin1String("adminUserActions_")))
+                        uid = a->objectName().section(QLatin1Char('_'), 1);
+            }
+            QVERIFY2(!uid.isEmpty(), "Tab never reaches the other user's actions");
+            QTest::keyClick(&window(), Qt::Key_Return);
+            QTRY_VERIFY(shown(QStringLiteral("adminUserAction_ban")));
+            QTRY_VERIFY(focusInPopup());
+            QVERIFY(tabTo(QStringLiteral("console"), QStringLiteral("adminUserAction_ban")));
+            QTest::keyClick(&window(), Qt::Key_Return);
+            QTRY_VERIFY(focusIn(QStringLiteral("adminReasonField")));
+            for (Qt::Key key : {Qt::Key_S, Qt::Key_P, Qt::Key_A, Qt::Key_M})
+                QTest::keyClick(&window(), key);
+            QVERIFY(tabTo(QStringLiteral("console"), QStringLiteral("adminReasonOk")));
+            QTest::keyClick(&window(), Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(waitForTask(fb::Firestore::instance()->doc(QStringLiteral("users/") + uid).get())
+                                         .data().value("isBanned", false),
+                                     5000);
+        }
+        home();
+
+        // The welcome wizard's tiles, by keys alone: each choice made and made again as it was.
+        {
+            auto opening = navigator().push(QStringLiteral("WelcomePage"));
+            settle();
+            QTRY_VERIFY(shown(QStringLiteral("welcomePage")));
+            checkPlace({QStringLiteral("welcome"), {}}, language == QLatin1String("fr"));
+            const QString other = language == QLatin1String("en") ? QStringLiteral("tr") : QStringLiteral("en");
+            for (const QString &choice : {other, language}) {
+                QVERIFY(tabTo(QStringLiteral("welcome"), QStringLiteral("languageTile_") + choice));
+                QTest::keyClick(&window(), Qt::Key_Space);
+                QTRY_VERIFY(shown(QStringLiteral("languageTile_") + choice)->property("selected").toBool());
+            }
+            QVERIFY(tabTo(QStringLiteral("welcome"), QStringLiteral("welcomeContinue")));
+            QTest::keyClick(&window(), Qt::Key_Return);
+            settle();
+            for (const char *mode : {"dark", "light"}) {
+                QVERIFY(tabTo(QStringLiteral("welcome"), QStringLiteral("themeTile_") + QLatin1String(mode)));
+                QTest::keyClick(&window(), Qt::Key_Return);
+                QTRY_VERIFY(shown(QStringLiteral("themeTile_") + QLatin1String(mode))->property("selected").toBool());
+            }
+            QVERIFY(tabTo(QStringLiteral("welcome"), QStringLiteral("welcomeContinue")));
+            QTest::keyClick(&window(), Qt::Key_Return);
+            settle();
+            for (const char *code : {"CFA", "EUR"}) {
+                QVERIFY(tabTo(QStringLiteral("welcome"), QStringLiteral("currencyTile_") + QLatin1String(code)));
+                QTest::keyClick(&window(), Qt::Key_Space);
+                QTRY_VERIFY(shown(QStringLiteral("currencyTile_") + QLatin1String(code))->property("selected").toBool());
+            }
+            navigator().pop();
+            settle();
         }
         home();
 

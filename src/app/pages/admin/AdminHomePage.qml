@@ -118,6 +118,8 @@ Item {
         height: page.height
         edge: Qt.LeftEdge
         padding: 0
+        // The keyboard goes into the drawer with it.
+        focus: true
         background: Rectangle {
             color: page.dark ? Theme.current.colorScheme.surface : Theme.current.scaffoldBackground
         }
@@ -225,6 +227,16 @@ Item {
                             screenState.selectEntry(tile.index)
                             drawer.close()
                         }
+                    }
+                    TapTarget {
+                        name: tile.title
+                        role: Accessible.PageTab
+                        onActivated: {
+                            screenState.selectEntry(tile.index)
+                            drawer.close()
+                        }
+                        Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                        Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                     }
                 }
             }

@@ -357,6 +357,7 @@ Item {
                 model: ViewRows { fields: ["key", "label", "iconName", "danger"]; rows: cardMenu.entries }
                 delegate: ItemDelegate {
                     id: menuEntry
+                    focusPolicy: Qt.StrongFocus
                     required property string key
                     required property string label
                     required property string iconName

@@ -203,6 +203,7 @@ AppScaffold {
                 }
 
                 ItemDelegate {
+                    focusPolicy: Qt.StrongFocus
                     objectName: "periodTile"
                     Layout.fillWidth: true
                     activeFocusOnTab: true
@@ -260,6 +261,7 @@ AppScaffold {
                 }
 
                 ItemDelegate {
+                    focusPolicy: Qt.StrongFocus
                     objectName: "paymentDateTile"
                     Layout.fillWidth: true
                     activeFocusOnTab: true
@@ -351,6 +353,7 @@ AppScaffold {
             // qmllint disable unqualified
             delegate: ItemDelegate {
                 id: yearOption
+                focusPolicy: Qt.StrongFocus
                 required property var modelData
                 objectName: "periodYear_" + modelData
                 width: ListView.view.width
@@ -380,6 +383,7 @@ AppScaffold {
             // qmllint disable unqualified
             delegate: ItemDelegate {
                 id: monthOption
+                focusPolicy: Qt.StrongFocus
                 required property var modelData
                 required property int index
                 objectName: "periodMonth_" + (index + 1)

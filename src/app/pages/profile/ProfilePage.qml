@@ -228,6 +228,7 @@ AppScaffold {
                 }
                 ItemDelegate {
                     id: adminEntry
+                    focusPolicy: Qt.StrongFocus
                     objectName: "profileAdminEntry"
                     text: page.tr("adminPanel")
                     Layout.fillWidth: true
@@ -286,6 +287,7 @@ AppScaffold {
                         }
                         delegate: ItemDelegate {
                             id: tile
+                            focusPolicy: Qt.StrongFocus
                             required property string key
                             required property string iconName
                             required property string screen

@@ -7,6 +7,7 @@ import Zelvo512
 // paler subtitle and a trailing chevron.
 ItemDelegate {
     id: tile
+    focusPolicy: Qt.StrongFocus
     property string iconName: ""
     property string title: ""
     property string subtitle: ""
