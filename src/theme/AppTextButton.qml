@@ -13,6 +13,8 @@ Button {
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
     Accessible.onPressAction: if (enabled) clicked()
+    // The keyboard focus's outline follows the corners.
+    readonly property real focusRadius: look.radius
     leftPadding: look.horizontalPadding
     rightPadding: look.horizontalPadding
     topPadding: look.verticalPadding

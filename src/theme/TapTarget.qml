@@ -14,7 +14,7 @@ Item {
     property bool checked: false
     signal activated()
 
-    readonly property real focusRadius: radiusOf(parent)
+    property real focusRadius: radiusOf(parent)
     function radiusOf(region) { return region && region.radius !== undefined ? region.radius : 0 }
     anchors.fill: parent
     activeFocusOnTab: enabled

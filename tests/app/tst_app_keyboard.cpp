@@ -182,6 +182,21 @@ class TestAppKeyboard : public QObject {
         QQuickItem *stack = m_harness->find(QStringLiteral("navigatorStack"));
         (void)QTest::qWaitFor([stack] { return !stack || !stack->property("busy").toBool(); }, 5000);
         QTest::qWait(350);
+        // Popups (a drawer, a sheet) still sliding or fading: what the overlay shows stands still.
+        const auto overlayNow = [this] {
+            QList<QVariant> out;
+            for (QQuickItem *top : window().contentItem()->childItems())
+                if (top->inherits("QQuickOverlay"))
+                    for (QQuickItem *child : top->childItems())
+                        out << child->isVisible() << child->opacity() << child->x() << child->y();
+            return out;
+        };
+        QList<QVariant> before = overlayNow();
+        (void)QTest::qWaitFor([&] {
+            QTest::qWait(50);
+            const QList<QVariant> now = overlayNow();
+            return std::exchange(before, now) == now;
+        }, 5000);
     }
     void home()
     {
@@ -272,6 +287,12 @@ class TestAppKeyboard : public QObject {
         readTree(place.name, QAccessible::queryAccessibleInterface(&window()), 0, named);
 
         const QList<Stop> stops = walkTabs(place.name);
+        // ZELVO_KEYBOARD_SHOTS=FOLDER keeps what each stop showed, for a person to look at the outline.
+        if (const QString shots = qEnvironmentVariable("ZELVO_KEYBOARD_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            for (int i = 0; i < stops.size(); ++i)
+                stops[i].frame.save(QDir(shots).filePath(QStringLiteral("%1_%2_%3.png").arg(m_language, QString(place.name).replace(QLatin1Char(' '), QLatin1Char('_'))).arg(i)));
+        }
         QSet<QQuickItem *> reached;
         for (int i = 0; i < stops.size(); ++i) {
             QQuickItem *stop = stops[i].item;

@@ -22,6 +22,8 @@ Item {
 
     readonly property bool hasContract: contractId !== ""
     // The kind's colour, deepened so that the ink on it keeps its contrast.
+    // On the card's deep tone the keyboard's outline is drawn in the ink of filled surfaces.
+    readonly property color focusInk: AppTheme.inkOnFill
     readonly property color tone: AppTheme.deepTone(markColor)
 
     Rectangle {

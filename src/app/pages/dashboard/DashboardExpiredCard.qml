@@ -15,6 +15,8 @@ Item {
     property DashboardPageState dashboard: null
     readonly property color indigo: AppTheme.indigo
     readonly property color tone: AppTheme.deepIndigo
+    // On the card's deep tone the keyboard's outline is drawn in the ink of filled surfaces.
+    readonly property color focusInk: AppTheme.inkOnFill
 
     Rectangle {
         anchors.fill: parent
