@@ -12,7 +12,18 @@ Rectangle {
     // The window's active focus item (the ring itself is in no window while it outlines nothing).
     property Item focused: null
     readonly property Item target: shows(focused) ? focused : null
+    // Outside the item, or just inside it where a clipping frame (a card round a list of rows)
+    // would cut the outline off.
     property real gap: 3
+    function fitsOutside(item) {
+        for (let p = item.parent; p; p = p.parent) {
+            if (!p.clip || p.contentY !== undefined)
+                continue
+            const box = item.mapToItem(p, 0, 0)
+            return box.x >= 3 && box.y >= 3 && box.x + item.width <= p.width - 3 && box.y + item.height <= p.height - 3
+        }
+        return true
+    }
 
     function shows(item) {
         if (!item || !item.visible || item.cursorPosition !== undefined)
@@ -72,6 +83,8 @@ Rectangle {
     }
     // After the change of focus is done: a list that turns its page moves the focus itself.
     onTargetChanged: {
+        if (target)
+            ring.gap = fitsOutside(target) ? 3 : -2
         const reached = target
         if (reached)
             Qt.callLater(() => { if (reached.activeFocus) ring.reveal(reached) })

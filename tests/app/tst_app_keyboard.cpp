@@ -108,6 +108,10 @@ const QList<Place> &places()
                                         QStringLiteral("vaultAddButton")}},
         {QStringLiteral("console users"), {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileAdminEntry"),
                                            QStringLiteral("adminMenuButton"), QStringLiteral("adminMenuEntry_1")}},
+        {QStringLiteral("tenant form"), {QStringLiteral("homeBarItem_tenants"), QStringLiteral("addTenantButton")}},
+        {QStringLiteral("contract form"), {QStringLiteral("homeBarItem_contracts"), QStringLiteral("addContractButton")}},
+        {QStringLiteral("settings"), {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileSettingsButton")}},
+        {QStringLiteral("payments"), {QStringLiteral("homeBarItem_dashboard"), QStringLiteral("quickAction_payments")}},
     };
     return table;
 }

@@ -110,12 +110,15 @@ AppScaffold {
                         visible: cardItem.card.kind === "paid"
                         card: cardItem.card
                         language: screenState.language
+                        onActivated: screenState.openCard(cardItem.index)
                     }
                     PaymentUnpaidCard {
                         width: parent.width
                         visible: cardItem.card.kind !== "paid"
                         card: cardItem.card
                         language: screenState.language
+                        activatable: true
+                        onActivated: screenState.openCard(cardItem.index)
                     }
                     TapHandler { onTapped: screenState.openCard(cardItem.index) }
                 }
