@@ -261,7 +261,7 @@ class TestAppKeyboard : public QObject {
         QImage frame;
     };
     // The Tab chain from where the focus is, once round.
-    QList<Stop> walkTabs(const QString &place)
+    QList<Stop> walkTabs(const QString &place, bool grab)
     {
         QList<Stop> stops;
         QList<QQuickItem *> seen;
@@ -276,10 +276,15 @@ class TestAppKeyboard : public QObject {
             if (seen.contains(focused))
                 break;
             seen << focused;
-            QTest::qWait(60); // the focus outline is drawn, a list scrolled
+            // The outline drawn, a list scrolled or a carousel turned to it: it stands still.
+            QPointF at = focused->mapToScene(QPointF());
+            (void)QTest::qWaitFor([&] {
+                QTest::qWait(20);
+                return std::exchange(at, focused->mapToScene(QPointF())) == at;
+            }, 1500);
             if (!stops.isEmpty() && stops.last().item)
                 stops.last().atNext = stops.last().item->mapToScene(QPointF());
-            stops << Stop{focused, shownInScene(focused), sightOf(focused), focused->mapToScene(QPointF()), {}, window().grabWindow()};
+            stops << Stop{focused, shownInScene(focused), sightOf(focused), focused->mapToScene(QPointF()), {}, grab ? window().grabWindow() : QImage()};
         }
         return stops;
     }
@@ -290,7 +295,7 @@ class TestAppKeyboard : public QObject {
         QSet<QObject *> named;
         readTree(place.name, QAccessible::queryAccessibleInterface(&window()), 0, named);
 
-        const QList<Stop> stops = walkTabs(place.name);
+        const QList<Stop> stops = walkTabs(place.name, lookAtPixels);
         // ZELVO_KEYBOARD_SHOTS=FOLDER keeps what each stop showed, for a person to look at the outline.
         if (const QString shots = qEnvironmentVariable("ZELVO_KEYBOARD_SHOTS"); !shots.isEmpty()) {
             QDir().mkpath(shots);
