@@ -19,6 +19,27 @@ Item {
     Layout.fillWidth: true
     Layout.fillHeight: true
 
+    // A tab of the bar for the keyboard and screen readers too: Tab reaches it, Enter or Space
+    // selects it, the arrows move along the bar.
+    activeFocusOnTab: true
+    readonly property real focusRadius: 12
+    Accessible.role: Accessible.PageTab
+    Accessible.name: label
+    Accessible.selectable: true
+    Accessible.selected: selected
+    Accessible.focusable: true
+    Accessible.onPressAction: item.tapped()
+    Keys.onReturnPressed: item.tapped()
+    Keys.onEnterPressed: item.tapped()
+    Keys.onSpacePressed: item.tapped()
+    Keys.onLeftPressed: item.moveFocus(false)
+    Keys.onRightPressed: item.moveFocus(true)
+    function moveFocus(forward) {
+        const next = item.nextItemInFocusChain(forward)
+        if (next && next.objectName.startsWith("homeBarItem_"))
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+
     Column {
         anchors.centerIn: parent
         spacing: 4

@@ -7,6 +7,8 @@ import Zelvo512
 Page {
     id: page
     objectName: "homePage"
+    // A screen reader names the screen by the tab it shows.
+    Accessible.name: page.tr(["dashboard", "properties", "tenants", "contracts", "profile"][homeState.selectedIndex] || "dashboard")
 
     readonly property string language: LanguageNotifier.language
     readonly property bool dark: Theme.current.dark

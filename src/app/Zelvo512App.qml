@@ -33,4 +33,38 @@ ThemedRoot {
     SnackBarHost {
         anchors.fill: parent
     }
+
+    // The item with the keyboard's focus, outlined wherever it is.
+    readonly property Item focusedItem: Window.activeFocusItem
+    // Enter acts on the focused button as Space does.
+    Keys.onReturnPressed: event => root.press(root.focusedItem, event)
+    Keys.onEnterPressed: event => root.press(root.focusedItem, event)
+    // Any kind of button, whatever item has the focus.
+    function press(f, event) {
+        event.accepted = !!f && f.enabled && f.checkable !== undefined && f.toggle !== undefined && f.clicked !== undefined
+        if (!event.accepted)
+            return
+        if (f.checkable)
+            f.toggle()
+        f.clicked()
+    }
+    FocusRing { focused: root.focusedItem }
+
+    // A closed popup leaves the focus to the window's root: it goes back to what had it before.
+    property Item focusBeforePopup: null
+    onFocusedItemChanged: {
+        const focused = root.focusedItem
+        if (!focused)
+            return
+        if (focused === root || focused === root.parent) {
+            const back = root.focusBeforePopup
+            if (back && back.visible && back.enabled)
+                Qt.callLater(() => { if (root.focusedItem === focused) back.forceActiveFocus(Qt.PopupFocusReason) })
+            return
+        }
+        for (let p = focused; p; p = p.parent)
+            if (p === Overlay.overlay)
+                return
+        root.focusBeforePopup = focused
+    }
 }

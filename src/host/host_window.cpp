@@ -3,6 +3,7 @@
 #include "desktop_appearance.h"
 #include "engine.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -46,6 +47,21 @@ void setPhysicalGeometry(QWindow *window, const QRect &physical)
     xcb_flush(connection);
 }
 
+// The native window. Assistive technology lists only top-level windows, by their accessible root:
+// this one's is its content's, so that a screen reader finds the view and what it shows.
+class NativeWindow : public QWindow {
+public:
+    using QWindow::QWindow;
+    QPointer<QWindow> content;
+
+    QAccessibleInterface *accessibleRoot() const override
+    {
+        if (content)
+            return QAccessible::queryAccessibleInterface(content.data());
+        return QWindow::accessibleRoot();
+    }
+};
+
 } // namespace
 
 HostWindow::HostWindow() = default;
@@ -65,7 +81,7 @@ bool HostWindow::OpenWindow(const QString &title, QPoint origin, QSize size)
                          int(size.height() * scale));
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
 
-    auto *window = new QWindow(screen);
+    auto *window = new NativeWindow(screen);
     window->setTitle(title);
     window->setGeometry(QRect(qRound(physical.x() / ratio), qRound(physical.y() / ratio),
                               qRound(physical.width() / ratio), qRound(physical.height() / ratio)));
@@ -128,6 +144,10 @@ void HostWindow::SetChildContent(QWindow *child)
     if (!child || !m_window)
         return;
     child->setParent(m_window);
+    // A screen reader names the window by the view, its accessible root.
+    static_cast<NativeWindow *>(m_window.data())->content = child;
+    child->setTitle(m_window->title());
+    connect(m_window, &QWindow::windowTitleChanged, child, &QWindow::setTitle, Qt::UniqueConnection);
     FillWithChild();
     child->show();
     // Input focus can only go to a window on screen; activation brings it there later.

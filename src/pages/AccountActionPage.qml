@@ -31,6 +31,7 @@ Page {
         background: Item {}
         ToolButton {
             objectName: "accountActionBack"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
             onClicked: action.close()
             contentItem: AppIcon {
                 name: "arrow_back"

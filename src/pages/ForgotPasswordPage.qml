@@ -22,6 +22,7 @@ Page {
         background: Item {}
         ToolButton {
             objectName: "forgotPasswordBack"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
             onClicked: Navigator.pop()
             contentItem: AppIcon {
                 name: "arrow_back"

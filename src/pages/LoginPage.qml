@@ -7,6 +7,7 @@ import Zelvo512
 Page {
     id: page
     objectName: "loginPage"
+    Accessible.name: page.tr("login")
 
     readonly property string language: LanguageNotifier.language
     readonly property bool dark: Theme.current.dark
@@ -108,6 +109,7 @@ Page {
                 }
                 ToolButton {
                     objectName: "loginPasswordToggle"
+                    Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language,  loginState.passwordHidden ? "showPassword" : "hidePassword")
                     // The eye is for the mouse: Tab goes from field to field.
                     focusPolicy: Qt.NoFocus
                     anchors.right: parent.right

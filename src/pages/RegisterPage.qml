@@ -112,6 +112,7 @@ Page {
                     echoMode: form.passwordHidden ? TextInput.Password : TextInput.Normal
                     ToolButton {
                         objectName: "registerPasswordToggle"
+                        Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language,  form.passwordHidden ? "showPassword" : "hidePassword")
                         // The eye is for the mouse: Tab goes from field to field.
                         focusPolicy: Qt.NoFocus
                         anchors.right: parent.right
@@ -132,6 +133,7 @@ Page {
                     echoMode: form.confirmationHidden ? TextInput.Password : TextInput.Normal
                     ToolButton {
                         objectName: "registerConfirmationToggle"
+                        Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language,  form.confirmationHidden ? "showPassword" : "hidePassword")
                         // The eye is for the mouse: Tab goes from field to field.
                         focusPolicy: Qt.NoFocus
                         anchors.right: parent.right

@@ -8,6 +8,7 @@ import Zelvo512
 Page {
     id: page
     objectName: "welcomePage"
+    Accessible.name: Texts.t("WelcomeTranslations", page.language, "appName")
 
     readonly property string language: LanguageNotifier.language
     readonly property bool dark: Theme.current.dark

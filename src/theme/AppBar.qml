@@ -13,6 +13,8 @@ ToolBar {
     property bool showBack: false
     property bool transparent: false
     readonly property color foreground: transparent ? Theme.current.text : look.foreground
+    // The keyboard focus's outline on the bar's buttons.
+    readonly property color focusInk: foreground
     property color backColor: foreground
     // A Material icon before the title.
     property string titleIcon: ""
@@ -20,6 +22,8 @@ ToolBar {
     // Extra buttons at the trailing end.
     default property alias actions: trailing.data
     signal backClicked()
+    // A control's name in the control's language.
+    function nameIn(control, key) { return Texts.t("AccessibilityTranslations", control.locale.name.substring(0, 2), key) }
 
     readonly property appBarTheme look: Theme.current.appBar
     Material.elevation: look.elevation
@@ -29,6 +33,8 @@ ToolBar {
 
     ToolButton {
         objectName: "appBarBack"
+        // The bar speaks the interface language, which the application sets as every control's locale.
+        Accessible.name: bar.nameIn(bar, "back")
         visible: bar.showBack
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter

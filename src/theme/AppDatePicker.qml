@@ -42,6 +42,7 @@ AppDialog {
             Layout.fillWidth: true
             ToolButton {
                 objectName: "pickerPreviousMonth"
+                Accessible.name: Texts.t("AccessibilityTranslations", picker.language, "previousMonth")
                 visible: !picker.yearMode
                 enabled: picker.calendar.canShowPrevious
                 contentItem: AppIcon { name: "chevron_left"; color: Theme.current.text; size: 20 }
@@ -49,6 +50,10 @@ AppDialog {
             }
             AbstractButton {
                 objectName: "pickerTitle"
+                // Named for a screen reader; the content item shows it.
+                text: picker.calendar.title
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 Layout.fillWidth: true
                 implicitHeight: 40
                 contentItem: AppText {
@@ -62,6 +67,7 @@ AppDialog {
             }
             ToolButton {
                 objectName: "pickerNextMonth"
+                Accessible.name: Texts.t("AccessibilityTranslations", picker.language, "nextMonth")
                 visible: !picker.yearMode
                 enabled: picker.calendar.canShowNext
                 contentItem: AppIcon { name: "chevron_right"; color: Theme.current.text; size: 20 }
@@ -84,6 +90,9 @@ AppDialog {
                 required property int modelData
                 readonly property bool shown: modelData === picker.calendar.shownYear
                 objectName: "pickerYear_" + modelData
+                text: String(modelData)
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 width: GridView.view.width / 3
                 height: 44
                 background: Rectangle {
@@ -128,6 +137,10 @@ AppDialog {
                     required property bool selectable
                     required property bool chosen
                     objectName: day > 0 ? "pickerDay_" + day : ""
+                    // The day with its month, as a screen reader names the cell.
+                    text: day > 0 ? day + " " + picker.calendar.title : ""
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     Layout.fillWidth: true
                     implicitHeight: 38
                     enabled: selectable

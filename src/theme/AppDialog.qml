@@ -15,6 +15,8 @@ Dialog {
     Material.foreground: Theme.current.text
     font.family: AppTheme.defaultFamily
     font.capitalization: Font.MixedCase
+    // An open dialog takes the keyboard: Tab walks its controls, not the screen behind it.
+    focus: true
 
     // The title on one line, elided. Its height comes from the font rather than from the elided
     // text, whose size changes while the dialog's width settles and would loop through the

@@ -8,6 +8,12 @@ Button {
     readonly property buttonTheme look: Theme.current.outlinedButton
 
     flat: true
+    // Enter acts as Space does; a screen reader's press acts as a click.
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+    Accessible.onPressAction: if (enabled) clicked()
+    // The keyboard focus's outline follows the corners.
+    readonly property real focusRadius: look.radius
     leftPadding: look.horizontalPadding
     rightPadding: look.horizontalPadding
     topPadding: look.verticalPadding

@@ -8,6 +8,9 @@ import Zelvo512
 TextArea {
     id: area
     readonly property inputTheme look: Theme.current.input
+    // A screen reader names the field by its hint unless the form names it by its label.
+    property string accessibleName: placeholderText
+    Accessible.name: accessibleName
 
     leftPadding: 16
     rightPadding: 16

@@ -9,6 +9,12 @@ Button {
     property color textColor: look.foreground
 
     flat: true
+    // Enter acts as Space does; a screen reader's press acts as a click.
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+    Accessible.onPressAction: if (enabled) clicked()
+    // The keyboard focus's outline follows the corners.
+    readonly property real focusRadius: look.radius
     leftPadding: look.horizontalPadding
     rightPadding: look.horizontalPadding
     topPadding: look.verticalPadding

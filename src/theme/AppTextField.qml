@@ -7,6 +7,10 @@ import Zelvo512
 TextField {
     id: control
     readonly property inputTheme look: Theme.current.input
+    // A screen reader names the field by its hint; a labelled field is named by its label. (Its
+    // accessible interface reads this even while the field hides its text.)
+    property string accessibleName: placeholderText
+    Accessible.name: accessibleName
 
     function revealInFlickable() {
         for (let p = control.parent; p; p = p.parent) {

@@ -15,8 +15,8 @@ Flickable {
     property string objectNamePrefix: "filterChip_"
     // Whether the selected chip shows its check mark.
     property bool showCheck: true
-    // Whether Tab stops on the chips (Space then chooses one).
-    property bool tabStops: false
+    // Whether Tab stops on the chips (Space or Enter then chooses one).
+    property bool tabStops: true
     // Space before the first chip and after the last.
     property real sideMargin: 16
     // The selected chip's border; the others' is 1 wide.
@@ -87,6 +87,22 @@ Flickable {
             readonly property color iconInk: !selected ? (host.tinted ? Theme.current.secondaryText : Theme.current.text)
                                                        : (host.tinted ? AppTheme.accentAmber : Theme.current.onAccent)
             objectName: host.objectNamePrefix + key
+            // Shown by the content item; the text names the chip to a screen reader.
+            text: label
+            Accessible.role: Accessible.RadioButton
+            Accessible.checkable: true
+            Accessible.checked: selected
+            Accessible.onPressAction: host.chosen(key)
+            Keys.onReturnPressed: host.chosen(key)
+            Keys.onEnterPressed: host.chosen(key)
+            // A chip reached by the keyboard is scrolled into sight.
+            onActiveFocusChanged: if (activeFocus && !host.wraps) {
+                const left = button.mapToItem(host.contentItem, 0, 0).x
+                if (left - host.sideMargin < host.contentX)
+                    host.contentX = Math.max(0, left - host.sideMargin)
+                else if (left + width + host.sideMargin > host.contentX + host.width)
+                    host.contentX = Math.min(host.contentWidth - host.width, left + width + host.sideMargin - host.width)
+            }
             leftPadding: 12
             rightPadding: 12
             implicitWidth: implicitContentWidth + leftPadding + rightPadding

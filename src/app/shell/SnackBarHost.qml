@@ -14,6 +14,9 @@ Item {
         id: bar
         objectName: "snackBar"
         visible: SnackBarMessenger.visible
+        // A screen reader says the message as it appears, without taking the focus from where it is.
+        Accessible.role: Accessible.Notification
+        Accessible.name: SnackBarMessenger.text
         readonly property bool floating: SnackBarMessenger.floating
         anchors.left: parent.left
         anchors.right: parent.right

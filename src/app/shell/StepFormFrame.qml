@@ -46,10 +46,30 @@ Item {
     // The slide to `step` has ended.
     signal moveFinished(int step)
 
+    // Each page in its place beside the others; only the current one is shown, and so in the Tab
+    // order, but while the pages slide.
     function sizePages() {
         for (let i = 0; i < pager.children.length; ++i) {
-            pager.children[i].width = Qt.binding(function() { return viewport.width })
-            pager.children[i].height = Qt.binding(function() { return viewport.height })
+            const page = pager.children[i]
+            const index = i
+            page.x = Qt.binding(function() { return index * viewport.width })
+            page.width = Qt.binding(function() { return viewport.width })
+            page.height = Qt.binding(function() { return viewport.height })
+            page.visible = Qt.binding(function() { return index === frame.currentStep || slide.running })
+        }
+    }
+    // The keyboard's focus follows the form onto the step shown: it was on a field of the step left,
+    // it goes to the new step's first field.
+    onMoveFinished: step => {
+        const focused = Window.activeFocusItem
+        if (focused && focused !== nextButton && focused !== previousButton && step < pager.children.length) {
+            const page = pager.children[step]
+            const first = page.nextItemInFocusChain(true)
+            let inside = false
+            for (let p = first; p && !inside; p = p.parent)
+                inside = p === page
+            if (inside)
+                first.forceActiveFocus(Qt.TabFocusReason)
         }
     }
     Component.onCompleted: {
@@ -108,9 +128,10 @@ Item {
                 pager.x = -frame.currentStep * viewport.width
             }
 
-            Row {
+            Item {
                 id: pager
                 objectName: "stepPager"
+                width: frame.stepCount * viewport.width
                 height: viewport.height
                 onChildrenChanged: frame.sizePages()
             }

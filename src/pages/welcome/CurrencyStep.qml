@@ -33,6 +33,7 @@ WelcomeStepPage {
                 required property string code
                 required property string symbol
                 objectName: "currencyTile_" + code
+                accessibleName: page.tr("currency" + tile.code) // qmllint disable unqualified
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.preferredHeight: 90

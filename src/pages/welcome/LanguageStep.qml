@@ -56,6 +56,7 @@ WelcomeStepPage {
                 required property string badge
                 required property string flagFile
                 objectName: "languageTile_" + flag.language
+                accessibleName: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "language_" + flag.language)
                 flagSource: "qrc:/qt/qml/Zelvo512/pages/flags/" + flag.flagFile
                 code: flag.badge
                 selected: page.language === flag.language // qmllint disable unqualified

@@ -44,6 +44,14 @@ WelcomeStepPage {
             anchors.fill: parent
             onClicked: PrivacyPolicyNotifier.apply(!page.accepted)
         }
+        TapTarget {
+            objectName: "privacyBoxTarget"
+            name: page.tr("acceptPrivacy")
+            role: Accessible.CheckBox
+            checkable: true
+            checked: page.accepted
+            onActivated: PrivacyPolicyNotifier.apply(!page.accepted)
+        }
         RowLayout {
             id: boxRow
             anchors.fill: parent
@@ -97,6 +105,11 @@ WelcomeStepPage {
                             anchors.fill: parent
                             onClicked: page.privacyPolicyRequested()
                         }
+                        TapTarget {
+                            name: page.tr("readPrivacyPolicy")
+                            role: Accessible.Link
+                            onActivated: page.privacyPolicyRequested()
+                        }
                     }
                     Text {
                         text: "•"
@@ -112,6 +125,11 @@ WelcomeStepPage {
                         MouseArea {
                             anchors.fill: parent
                             onClicked: page.termsRequested()
+                        }
+                        TapTarget {
+                            name: page.tr("readTermsOfService")
+                            role: Accessible.Link
+                            onActivated: page.termsRequested()
                         }
                     }
                 }

@@ -32,6 +32,7 @@ WelcomeStepPage {
                 required property string iconName
                 required property string key
                 objectName: "themeTile_" + mode
+                accessibleName: page.tr(tile.key) // qmllint disable unqualified
                 width: 100
                 height: 100
                 selected: ThemeModeNotifier.themeMode === mode

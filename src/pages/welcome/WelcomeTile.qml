@@ -14,6 +14,19 @@ Rectangle {
 
     signal tapped()
 
+    // A choice for the keyboard and screen readers too: Tab reaches it, Space or Enter chooses it.
+    property string accessibleName: ""
+    readonly property real focusRadius: radius
+    activeFocusOnTab: true
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: accessibleName
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.onPressAction: tile.tapped()
+    Keys.onSpacePressed: tile.tapped()
+    Keys.onReturnPressed: tile.tapped()
+    Keys.onEnterPressed: tile.tapped()
+
     radius: 20
     color: selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
                     : AppTheme.withOpacity(Theme.current.brandInk, 0.05)

@@ -144,6 +144,7 @@ ColumnLayout {
                 }
                 delegate: ItemDelegate {
                     id: entry
+                    focusPolicy: Qt.StrongFocus
                     required property string code
                     required property string flag
                     required property string name

@@ -43,6 +43,7 @@ Item {
             implicitHeight: 56
             ToolButton {
                 objectName: "activityBack"
+                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
                 anchors.left: parent.left
                 anchors.leftMargin: 4
                 anchors.verticalCenter: parent.verticalCenter

@@ -4,6 +4,7 @@ import Zelvo512
 
 // The console pages' floating amber add button, at the bottom right of its parent.
 RoundButton {
+    Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "add")
     id: control
     anchors.right: parent ? parent.right : undefined
     anchors.bottom: parent ? parent.bottom : undefined

@@ -190,6 +190,7 @@ Item {
                             }
                             ToolButton {
                                 objectName: "adminBugMenu_" + card.rowKey
+                                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "moreActions")
                                 Layout.alignment: Qt.AlignTop
                                 contentItem: AppIcon { name: "more_vert"; color: Theme.current.text; size: 24 }
                                 onClicked: cardMenu.open()

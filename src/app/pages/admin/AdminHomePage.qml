@@ -43,6 +43,7 @@ Item {
         spacing: 4
         ToolButton {
             objectName: "adminMenuButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "menu")
             Layout.leftMargin: 4
             contentItem: AppIcon { name: "menu"; color: AppTheme.accentAmber; size: 24 }
             onClicked: drawer.open()
@@ -60,6 +61,7 @@ Item {
         }
         ToolButton {
             objectName: "adminAISettingsButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "aiSettings")
             visible: screenState.showsAISettings
             contentItem: AppIcon { name: "smart_toy"; color: AppTheme.accentAmber; size: 24 }
             ToolTip.visible: hovered
@@ -69,6 +71,7 @@ Item {
         }
         ToolButton {
             objectName: "adminBack"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
             Layout.rightMargin: 4
             contentItem: AppIcon { name: "arrow_back"; color: AppTheme.accentAmber; size: 24 }
             onClicked: screenState.close()
@@ -115,6 +118,8 @@ Item {
         height: page.height
         edge: Qt.LeftEdge
         padding: 0
+        // The keyboard goes into the drawer with it.
+        focus: true
         background: Rectangle {
             color: page.dark ? Theme.current.colorScheme.surface : Theme.current.scaffoldBackground
         }
@@ -222,6 +227,16 @@ Item {
                             screenState.selectEntry(tile.index)
                             drawer.close()
                         }
+                    }
+                    TapTarget {
+                        name: tile.title
+                        role: Accessible.PageTab
+                        onActivated: {
+                            screenState.selectEntry(tile.index)
+                            drawer.close()
+                        }
+                        Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                        Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                     }
                 }
             }

@@ -253,6 +253,7 @@ Item {
                                         }
                                         ToolButton {
                                             objectName: "adminTemplateMenu_" + card.rowKey
+                                            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "moreActions")
                                             contentItem: AppIcon { name: "more_vert"; color: Theme.current.text; size: 24 }
                                             onClicked: cardMenu.open()
 

@@ -316,6 +316,7 @@ Item {
 
                         ToolButton {
                             objectName: recordPage.namePrefix + "Menu_" + frame.recordId
+                            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "moreActions")
                             Layout.alignment: Qt.AlignTop
                             contentItem: AppIcon { name: "more_vert"; color: Theme.current.text; size: 24 }
                             onClicked: {
@@ -356,6 +357,7 @@ Item {
                 model: ViewRows { fields: ["key", "label", "iconName", "danger"]; rows: cardMenu.entries }
                 delegate: ItemDelegate {
                     id: menuEntry
+                    focusPolicy: Qt.StrongFocus
                     required property string key
                     required property string label
                     required property string iconName

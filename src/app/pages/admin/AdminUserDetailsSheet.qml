@@ -66,6 +66,7 @@ AppDialog {
                 }
                 ToolButton {
                     objectName: "adminDetailsClose"
+                    Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "close")
                     contentItem: AppIcon { name: "close"; color: Theme.current.text; size: 24 }
                     onClicked: sheet.close()
                 }

@@ -156,6 +156,14 @@ Item {
                             detailsSheet.open()
                         }
                     }
+                    TapTarget {
+                        name: card.name
+                        description: card.email
+                        onActivated: {
+                            screenState.openDetails(card.userId)
+                            detailsSheet.open()
+                        }
+                    }
 
                     RowLayout {
                         id: cardRow
@@ -273,6 +281,7 @@ Item {
 
                         ToolButton {
                             objectName: "adminUserActions_" + card.userId
+                            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "moreActions")
                             Layout.alignment: Qt.AlignTop
                             contentItem: AppIcon { name: "more_vert"; color: Theme.current.text; size: 24 }
                             onClicked: {
@@ -315,11 +324,18 @@ Item {
                 model: ViewRows { fields: ["key", "label", "iconName", "color"]; rows: screenState.actionEntries }
                 delegate: ItemDelegate {
                     id: action
+                    focusPolicy: Qt.StrongFocus
                     required property string key
                     required property string label
                     required property string iconName
                     required property string color
                     objectName: "adminUserAction_" + action.key
+                    text: action.label
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                    Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Accessible.onPressAction: clicked()
                     width: actionsSheet.availableWidth
                     height: 56
                     contentItem: RowLayout {

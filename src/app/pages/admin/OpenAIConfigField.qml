@@ -21,6 +21,7 @@ ColumnLayout {
 
     AppText { text: field.label; color: Theme.current.text; font.weight: Font.Medium }
     AppTextField {
+        accessibleName: field.label
         id: input
         objectName: field.fieldName
         Layout.fillWidth: true

@@ -62,6 +62,7 @@ Item {
 
             ToolButton {
                 objectName: "assistantBack"
+                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 contentItem: Item {
@@ -129,6 +130,7 @@ Item {
                 }
                 ToolButton {
                     objectName: "assistantBannerClose"
+                    Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "close")
                     implicitWidth: 32
                     implicitHeight: 32
                     contentItem: Item {

@@ -101,6 +101,7 @@ Item {
             implicitHeight: 56
             ToolButton {
                 objectName: "roiBack"
+                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
                 anchors.left: parent.left
                 anchors.leftMargin: 4
                 anchors.verticalCenter: parent.verticalCenter

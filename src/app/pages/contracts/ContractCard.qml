@@ -132,4 +132,9 @@ Rectangle {
     }
 
     TapHandler { onTapped: card.opened() }
+    TapTarget {
+        name: card.propertyName + ", " + card.tenantName
+        description: card.badgeText
+        onActivated: card.opened()
+    }
 }

@@ -18,6 +18,13 @@ Rectangle {
     border.width: activeFocus ? 2 : 1
     activeFocusOnTab: true
     Keys.onReturnPressed: tile.tapped()
+    Keys.onEnterPressed: tile.tapped()
+    // A button to a screen reader: its caption, then the date chosen or the hint.
+    Accessible.role: Accessible.Button
+    Accessible.name: caption
+    Accessible.description: value !== "" ? value : hint
+    Accessible.focusable: true
+    Accessible.onPressAction: tile.tapped()
     Keys.onSpacePressed: tile.tapped()
 
     RowLayout {

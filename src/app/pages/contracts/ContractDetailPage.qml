@@ -23,12 +23,14 @@ AppScaffold {
     actions: [
         ToolButton {
             objectName: "editContractButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "edit")
             visible: !screenState.loading && screenState.active
             contentItem: AppIcon { name: "edit"; color: Theme.current.appBar.foreground }
             onClicked: screenState.editContract()
         },
         ToolButton {
             objectName: "endContractButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "endLease")
             visible: !screenState.loading && screenState.active
             enabled: !screenState.busy
             contentItem: AppIcon { name: "stop"; color: Theme.current.appBar.foreground }
@@ -36,6 +38,7 @@ AppScaffold {
         },
         ToolButton {
             objectName: "deleteContractButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "delete")
             visible: !screenState.loading && screenState.found
             enabled: !screenState.busy
             contentItem: AppIcon { name: "delete"; color: Theme.current.appBar.foreground }

@@ -21,6 +21,7 @@ ColumnLayout {
         AppText { text: field.label; font.weight: Font.DemiBold }
     }
     AppTextField {
+        accessibleName: field.label
         objectName: field.fieldObjectName
         visible: !field.multiline
         Layout.fillWidth: true

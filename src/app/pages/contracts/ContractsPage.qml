@@ -44,6 +44,7 @@ AppScaffold {
             }
             ToolButton {
                 objectName: "searchClear"
+                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "clearSearch")
                 visible: searchField.text !== ""
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
@@ -136,6 +137,7 @@ AppScaffold {
 
     Button {
         objectName: "addContractButton"
+        text: page.tr("addContract")
         visible: screenState.signedIn
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -22,6 +22,8 @@ Item {
 
     readonly property bool hasContract: contractId !== ""
     // The kind's colour, deepened so that the ink on it keeps its contrast.
+    // On the card's deep tone the keyboard's outline is drawn in the ink of filled surfaces.
+    readonly property color focusInk: AppTheme.inkOnFill
     readonly property color tone: AppTheme.deepTone(markColor)
 
     Rectangle {
@@ -38,6 +40,12 @@ Item {
         TapHandler {
             enabled: card.hasContract
             onTapped: card.dashboard.openContract(card.contractId)
+        }
+        TapTarget {
+            enabled: card.hasContract
+            name: card.tenantName + ", " + card.propertyTitle
+            description: card.statusText + ", " + card.amountText + ", " + card.dueDateText
+            onActivated: card.dashboard.openContract(card.contractId)
         }
 
         ColumnLayout {
@@ -127,6 +135,7 @@ Item {
             }
             Button {
                 objectName: "alertPay"
+                text: Texts.t("DashboardTranslations", card.language, "pay")
                 Layout.fillWidth: true
                 visible: card.hasContract
                 flat: true

@@ -15,6 +15,8 @@ Item {
     property DashboardPageState dashboard: null
     readonly property color indigo: AppTheme.indigo
     readonly property color tone: AppTheme.deepIndigo
+    // On the card's deep tone the keyboard's outline is drawn in the ink of filled surfaces.
+    readonly property color focusInk: AppTheme.inkOnFill
 
     Rectangle {
         anchors.fill: parent
@@ -35,6 +37,11 @@ Item {
             GradientStop { position: 1.0; color: AppTheme.withOpacity(card.tone, 0.85) }
         }
         TapHandler { onTapped: card.dashboard.openContract(card.rowKey) }
+        TapTarget {
+            name: card.tenantName + ", " + card.propertyTitle
+            description: card.expiresText
+            onActivated: card.dashboard.openContract(card.rowKey)
+        }
 
         ColumnLayout {
             anchors.fill: parent
@@ -110,6 +117,7 @@ Item {
             }
             Button {
                 objectName: "expiredRenew"
+                text: Texts.t("DashboardTranslations", card.language, "renew")
                 Layout.fillWidth: true
                 flat: true
                 font.capitalization: Font.MixedCase

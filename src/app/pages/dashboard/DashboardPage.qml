@@ -45,6 +45,11 @@ Item {
         id: barButton
         property string iconName: ""
         property bool spinning: false
+        property string accessibleKey: iconName
+        Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language,  accessibleKey)
+        Keys.onReturnPressed: if (enabled) clicked()
+        Keys.onEnterPressed: if (enabled) clicked()
+        Accessible.onPressAction: if (enabled) clicked()
         implicitWidth: 44
         implicitHeight: 44
         background: Rectangle {
@@ -236,6 +241,7 @@ Item {
                 BarButton {
                     objectName: "bellButton"
                     iconName: "notifications_none"
+                    accessibleKey: "notifications"
                     onClicked: screenState.openNotifications()
                     Rectangle {
                         x: parent.width - 14
@@ -338,6 +344,10 @@ Item {
                             }
                         }
                         TapHandler { onTapped: screenState.openPaymentsByMonth(tile.tab) }
+                        TapTarget {
+                            name: page.tr(tile.key)
+                            onActivated: screenState.openPaymentsByMonth(tile.tab)
+                        }
                     }
                 }
             }
@@ -472,6 +482,10 @@ Item {
                             Item { Layout.fillHeight: true }
                         }
                         TapHandler { onTapped: screenState.openQuickAction(action.key) }
+                        TapTarget {
+                            name: page.tr(action.key)
+                            onActivated: screenState.openQuickAction(action.key)
+                        }
                     }
                 }
             }
@@ -514,6 +528,7 @@ Item {
                     }
                     Button {
                         objectName: "lateAlertViewDetails"
+                        text: page.tr("viewDetails")
                         font.capitalization: Font.MixedCase
                         background: Rectangle { radius: 12; color: AppTheme.deepRed }
                         contentItem: AppText {
@@ -591,6 +606,11 @@ Item {
                             AppIcon { name: "chevron_right"; color: Theme.current.secondaryText; size: 22 }
                         }
                         TapHandler { onTapped: screenState.openContract(expiringCard.rowKey) }
+                        TapTarget {
+                            name: expiringCard.title
+                            description: expiringCard.expiresText + ", " + expiringCard.remainingText
+                            onActivated: screenState.openContract(expiringCard.rowKey)
+                        }
                     }
                 }
             }
@@ -751,6 +771,10 @@ Item {
                             AppIcon { name: "chevron_right"; color: Theme.current.secondaryText; size: 22 }
                         }
                         TapHandler { onTapped: screenState.openTenant(riskCard.rowKey) }
+                        TapTarget {
+                            name: riskCard.name
+                            onActivated: screenState.openTenant(riskCard.rowKey)
+                        }
                     }
                 }
             }

@@ -43,6 +43,7 @@ Item {
             spacing: 4
             ToolButton {
                 objectName: "notificationsBack"
+                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
                 Layout.leftMargin: 4
                 contentItem: AppIcon { name: "arrow_back"; color: AppTheme.accentAmber; size: 24 }
                 onClicked: screenState.close()

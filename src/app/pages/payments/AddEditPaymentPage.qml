@@ -32,6 +32,7 @@ AppScaffold {
     showBack: true
     actions: ToolButton {
             objectName: "deletePaymentButton"
+        Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "delete")
             visible: screenState.editing && !screenState.loading
             contentItem: AppIcon { name: "delete"; color: Theme.current.appBar.foreground; size: 24 }
             onClicked: if (screenState.signedIn) deleteDialog.open()
@@ -202,6 +203,7 @@ AppScaffold {
                 }
 
                 ItemDelegate {
+                    focusPolicy: Qt.StrongFocus
                     objectName: "periodTile"
                     Layout.fillWidth: true
                     activeFocusOnTab: true
@@ -259,6 +261,7 @@ AppScaffold {
                 }
 
                 ItemDelegate {
+                    focusPolicy: Qt.StrongFocus
                     objectName: "paymentDateTile"
                     Layout.fillWidth: true
                     activeFocusOnTab: true
@@ -350,6 +353,7 @@ AppScaffold {
             // qmllint disable unqualified
             delegate: ItemDelegate {
                 id: yearOption
+                focusPolicy: Qt.StrongFocus
                 required property var modelData
                 objectName: "periodYear_" + modelData
                 width: ListView.view.width
@@ -379,6 +383,7 @@ AppScaffold {
             // qmllint disable unqualified
             delegate: ItemDelegate {
                 id: monthOption
+                focusPolicy: Qt.StrongFocus
                 required property var modelData
                 required property int index
                 objectName: "periodMonth_" + (index + 1)

@@ -94,4 +94,16 @@ Rectangle {
             }
         }
     }
+
+    // A card that opens something: Tab reaches it, Enter or Space opens it, a screen reader names it.
+    property bool activatable: false
+    signal activated()
+    TapTarget {
+        enabled: frame.activatable
+        visible: enabled
+        focusRadius: frame.radius
+        name: frame.tenantName + ", " + frame.propertyTitle
+        description: frame.amountText + ", " + frame.badgeText
+        onActivated: frame.activated()
+    }
 }

@@ -23,8 +23,11 @@ Item {
         BusyIndicator { anchors.centerIn: parent; running: parent.visible }
     }
 
+    signal activated()
     PaymentCardFrame {
         id: frame
+        activatable: true
+        onActivated: paid.activated()
         width: parent.width
         visible: paid.loaded
         clip: true

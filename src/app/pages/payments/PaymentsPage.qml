@@ -19,6 +19,7 @@ AppScaffold {
     actions: [
         ToolButton {
             objectName: "monthlyViewButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "monthlyView")
             ToolTip.visible: hovered
             ToolTip.text: page.tr("whoPaid")
             contentItem: AppIcon { name: "calendar_month"; color: Theme.current.appBar.foreground; size: 24 }
@@ -26,6 +27,7 @@ AppScaffold {
         },
         ToolButton {
             objectName: "addPaymentButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "add")
             contentItem: AppIcon { name: "add"; color: Theme.current.appBar.foreground; size: 24 }
             onClicked: screenState.addPayment()
         }
@@ -108,12 +110,15 @@ AppScaffold {
                         visible: cardItem.card.kind === "paid"
                         card: cardItem.card
                         language: screenState.language
+                        onActivated: screenState.openCard(cardItem.index)
                     }
                     PaymentUnpaidCard {
                         width: parent.width
                         visible: cardItem.card.kind !== "paid"
                         card: cardItem.card
                         language: screenState.language
+                        activatable: true
+                        onActivated: screenState.openCard(cardItem.index)
                     }
                     TapHandler { onTapped: screenState.openCard(cardItem.index) }
                 }

@@ -117,6 +117,7 @@ Item {
                         }
                         ItemDelegate {
                             id: row
+                            focusPolicy: Qt.StrongFocus
                             objectName: "aboutLink_" + link.key
                             Layout.fillWidth: true
                             implicitHeight: 56

@@ -32,6 +32,7 @@ AppDialog {
             model: dialog.options
             delegate: ItemDelegate {
                 id: option
+                focusPolicy: Qt.StrongFocus
                 required property string key
                 required property string label
                 required property string iconName

@@ -22,6 +22,7 @@ Item {
         actions: [
             ToolButton {
                 objectName: "deviceInfoRefresh"
+                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "refresh")
                 enabled: !screenState.refreshing
                 onClicked: screenState.refresh()
                 contentItem: Item {
@@ -115,6 +116,7 @@ Item {
                         }
                         ToolButton {
                             objectName: "deviceInfoCopy_" + card.key
+                            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "copy")
                             visible: card.copyable
                             onClicked: screenState.copy(card.index)
                             contentItem: AppIcon { name: "content_copy"; color: AppTheme.accentAmber; size: 20 }

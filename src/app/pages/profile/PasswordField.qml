@@ -31,6 +31,7 @@ ColumnLayout {
         color: Theme.current.secondaryText
     }
     AppTextField {
+        accessibleName: field.label
         id: input
         objectName: field.name
         Layout.fillWidth: true
@@ -41,6 +42,7 @@ ColumnLayout {
         KeyNavigation.tab: field.nextItem
         ToolButton {
             objectName: field.name + "Toggle"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language,  field.obscured ? "showPassword" : "hidePassword")
             // The eye is for the mouse: Tab goes from field to field.
             focusPolicy: Qt.NoFocus
             anchors.right: parent.right

@@ -18,6 +18,11 @@ ItemDelegate {
     Layout.fillWidth: true
     implicitHeight: 56
     focusPolicy: Qt.StrongFocus
+    // The label names the entry to a screen reader; Enter acts as Space does.
+    text: label
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Accessible.onPressAction: clicked()
     background: Rectangle {
         radius: 12
         color: entry.down || entry.visualFocus ? AppTheme.withOpacity(entry.tint, 0.12) : Theme.current.colorScheme.surface

@@ -24,6 +24,7 @@ AppScaffold {
     title: page.tr("title")
     actions: ToolButton {
         objectName: "profileSettingsButton"
+        Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "settings")
         onClicked: screenState.openScreen("SettingsPage")
         contentItem: AppIcon {
             name: "settings"
@@ -131,6 +132,10 @@ AppScaffold {
                         TapHandler {
                             onTapped: screenState.pickProfileImage()
                         }
+                        TapTarget {
+                            name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "profilePhoto")
+                            onActivated: screenState.pickProfileImage()
+                        }
                     }
 
                     ColumnLayout {
@@ -223,7 +228,9 @@ AppScaffold {
                 }
                 ItemDelegate {
                     id: adminEntry
+                    focusPolicy: Qt.StrongFocus
                     objectName: "profileAdminEntry"
+                    text: page.tr("adminPanel")
                     Layout.fillWidth: true
                     implicitHeight: 76
                     onClicked: screenState.openAdmin()
@@ -280,10 +287,12 @@ AppScaffold {
                         }
                         delegate: ItemDelegate {
                             id: tile
+                            focusPolicy: Qt.StrongFocus
                             required property string key
                             required property string iconName
                             required property string screen
                             objectName: "profileQuick_" + key
+                            text: page.tr(tile.key)
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             implicitHeight: 96

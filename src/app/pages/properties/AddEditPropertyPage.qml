@@ -74,6 +74,16 @@ AppScaffold {
                                 required property string label
                                 readonly property bool selected: screenState.selectedType === key // qmllint disable unqualified
                                 objectName: "typeTile_" + key
+                                // One choice of the sixteen, for the keyboard and screen readers too.
+                                activeFocusOnTab: true
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.name: label
+                                Accessible.checkable: true
+                                Accessible.checked: selected
+                                Accessible.onPressAction: screenState.selectedType = key // qmllint disable unqualified
+                                Keys.onSpacePressed: screenState.selectedType = key // qmllint disable unqualified
+                                Keys.onReturnPressed: screenState.selectedType = key // qmllint disable unqualified
+                                Keys.onEnterPressed: screenState.selectedType = key // qmllint disable unqualified
                                 width: 104
                                 height: 84
                                 radius: 12

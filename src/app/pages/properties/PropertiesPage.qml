@@ -51,6 +51,7 @@ AppScaffold {
             }
             ToolButton {
                 objectName: "searchClear"
+                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "clearSearch")
                 visible: searchField.text !== ""
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
@@ -125,6 +126,11 @@ AppScaffold {
                             }
                         }
                         TapHandler { onTapped: typeSheet.open() }
+                        TapTarget {
+                            name: page.tr("propertyType") + ": " + screenState.typeFilterLabel
+                            role: Accessible.ButtonDropDown
+                            onActivated: typeSheet.open()
+                        }
                     }
                 }
 
@@ -220,6 +226,7 @@ AppScaffold {
 
     Button {
         objectName: "addPropertyButton"
+        text: page.tr("addProperty")
         visible: screenState.signedIn
         anchors.right: parent.right
         anchors.bottom: parent.bottom

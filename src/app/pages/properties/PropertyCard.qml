@@ -185,4 +185,16 @@ Item {
         anchors.fill: parent
         onClicked: card.opened()
     }
+    TapTarget {
+        // Over the card as it is drawn, inside its margins.
+        anchors.fill: pane
+        anchors.leftMargin: pane.look.horizontalMargin
+        anchors.rightMargin: pane.look.horizontalMargin
+        anchors.topMargin: pane.look.verticalMargin
+        anchors.bottomMargin: pane.look.verticalMargin
+        focusRadius: pane.look.radius
+        name: card.title
+        description: card.typeLabel + ", " + card.statusText
+        onActivated: card.opened()
+    }
 }

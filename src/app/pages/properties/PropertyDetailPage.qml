@@ -26,12 +26,14 @@ AppScaffold {
     actions: [
         ToolButton {
             objectName: "editPropertyButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "edit")
             visible: page.shown
                 contentItem: PropertyIcon { name: "edit"; color: AppTheme.inkOnFill }
             onClicked: screenState.editProperty()
         },
         ToolButton {
             objectName: "deletePropertyButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "delete")
             visible: page.shown
             enabled: !screenState.deleting
             contentItem: PropertyIcon { name: "delete"; color: AppTheme.errorRed }

@@ -20,6 +20,7 @@ ColumnLayout {
         font.weight: Font.DemiBold
     }
     AppTextField {
+        accessibleName: field.label
         id: input
         Layout.fillWidth: true
         leftPadding: field.leadingIcon !== "" ? 44 : 16

@@ -45,6 +45,7 @@ AppDialog {
             }
             ToolButton {
                 objectName: "typeSheetClose"
+                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "close")
                 contentItem: PropertyIcon { name: "close" }
                 onClicked: sheet.close()
             }
@@ -69,6 +70,21 @@ AppDialog {
                         required property string icon
                         readonly property bool selected: sheet.selectedKey === key // qmllint disable unqualified
                         objectName: "typeOption_" + key
+                        function choose() {
+                            sheet.chosen(option.key) // qmllint disable unqualified
+                            sheet.close() // qmllint disable unqualified
+                        }
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: label
+                        Accessible.checkable: true
+                        Accessible.checked: selected
+                        Accessible.onPressAction: choose()
+                        Keys.onSpacePressed: choose()
+                        Keys.onReturnPressed: choose()
+                        Keys.onEnterPressed: choose()
+                        Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                        Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                         Layout.fillWidth: true
                         Layout.leftMargin: 12
                         Layout.rightMargin: 12

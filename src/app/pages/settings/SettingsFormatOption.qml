@@ -6,6 +6,7 @@ import Zelvo512
 // One format of the export chooser: an amber icon and its label.
 ItemDelegate {
     id: option
+    focusPolicy: Qt.StrongFocus
     property string iconName: ""
     property string label: ""
     signal chosen()

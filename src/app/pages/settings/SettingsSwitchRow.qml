@@ -42,6 +42,8 @@ Item {
         }
         Switch {
             objectName: row.objectName + "Switch"
+            Accessible.name: row.title
+            Accessible.description: row.subtitle
             checked: row.checked
             Material.accent: AppTheme.accentAmber
             onToggled: {

@@ -45,4 +45,11 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: option.chosen()
     }
+    TapTarget {
+        name: option.label
+        role: Accessible.RadioButton
+        checkable: true
+        checked: option.selected
+        onActivated: option.chosen()
+    }
 }

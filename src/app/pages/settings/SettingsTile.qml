@@ -7,6 +7,11 @@ import Zelvo512
 // paler subtitle and a trailing chevron.
 ItemDelegate {
     id: tile
+    focusPolicy: Qt.StrongFocus
+    // Named by its title for a screen reader; the content item shows it.
+    text: title
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     property string iconName: ""
     property string title: ""
     property string subtitle: ""

@@ -175,6 +175,7 @@ AppScaffold {
                         // qmllint disable unqualified
                         delegate: ItemDelegate {
                             id: option
+                            focusPolicy: Qt.StrongFocus
                             required property string label
                             required property string assignedTo
                             required property bool available

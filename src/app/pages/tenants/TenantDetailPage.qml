@@ -28,12 +28,14 @@ AppScaffold {
     actions: [
         ToolButton {
             objectName: "editTenantButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "edit")
             visible: screenState.found && !screenState.loading
             contentItem: AppIcon { name: "edit"; color: page.appBar.foreground }
             onClicked: screenState.edit()
         },
         ToolButton {
             objectName: "deleteTenantButton"
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "delete")
             visible: screenState.found && !screenState.loading
             contentItem: AppIcon { name: "delete"; color: page.appBar.foreground }
             onClicked: deleteDialog.open()

@@ -31,6 +31,7 @@ ColumnLayout {
         AppText { text: field.label; font.weight: Font.DemiBold }
     }
     AppTextField {
+        accessibleName: field.label
         id: input
         objectName: field.fieldObjectName
         Layout.fillWidth: true

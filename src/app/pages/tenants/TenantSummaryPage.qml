@@ -70,6 +70,7 @@ Item {
             background: Rectangle { color: Theme.current.scaffoldBackground }
             ToolButton {
                 objectName: "summaryBack"
+                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 contentItem: AppIcon { name: "arrow_back"; color: AppTheme.accentAmber }

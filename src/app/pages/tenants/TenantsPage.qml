@@ -45,6 +45,7 @@ Item {
             }
             ToolButton {
                 objectName: "clearSearch"
+                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "clearSearch")
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: searchField.text !== ""
@@ -133,6 +134,10 @@ Item {
                     border.color: card.isLate ? page.lateRed : "transparent"
                     border.width: card.isLate ? 1 : 0
                     TapHandler { onTapped: screenState.openTenant(card.rowKey) }
+                    TapTarget {
+                        name: card.fullName
+                        onActivated: screenState.openTenant(card.rowKey)
+                    }
                     RowLayout {
                         id: cardRow
                         x: 12

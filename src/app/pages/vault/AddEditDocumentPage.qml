@@ -47,6 +47,16 @@ AppScaffold {
             Rectangle {
                 objectName: "documentFileTile"
                 visible: form.showFileTile
+                // The required file is chosen by the keyboard too.
+                activeFocusOnTab: true
+                readonly property real focusRadius: radius
+                Accessible.role: Accessible.Button
+                Accessible.name: form.hasPickedFile ? form.pickedName : page.tr("selectFile")
+                Accessible.description: form.hasPickedFile ? "" : page.tr("selectFileHint")
+                Accessible.onPressAction: form.pickFile()
+                Keys.onSpacePressed: form.pickFile()
+                Keys.onReturnPressed: form.pickFile()
+                Keys.onEnterPressed: form.pickFile()
                 Layout.fillWidth: true
                 Layout.preferredHeight: 88
                 Layout.bottomMargin: 12
@@ -97,6 +107,7 @@ AppScaffold {
                     }
                     ToolButton {
                         objectName: "documentClearFile"
+                        Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "clearFile")
                         visible: form.hasPickedFile
                         contentItem: AppIcon { name: "clear"; color: Theme.current.secondaryText }
                         onClicked: form.clearPickedFile()

@@ -48,6 +48,7 @@ AppScaffold {
 
     actions: ToolButton {
         objectName: "vaultAddButton"
+        Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "add")
         contentItem: AppIcon { name: "add"; color: Theme.current.appBar.foreground }
         onClicked: vault.openForm("")
     }
@@ -222,6 +223,7 @@ AppScaffold {
 
                         ToolButton {
                             objectName: "vaultCardMenu"
+                            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "moreActions")
                             contentItem: AppIcon { name: "more_vert"; color: Theme.current.text }
                             onClicked: menu.open()
 
