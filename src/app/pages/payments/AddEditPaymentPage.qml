@@ -60,7 +60,7 @@ AppScaffold {
                 width: scroller.width - 48
                 spacing: 12
 
-                AppText { text: page.tr("selectContract"); font.weight: Font.DemiBold }
+                AppText { text: page.tr("selectContract"); font.weight: Font.DemiBold; Layout.bottomMargin: -6 }
                 AppComboBox {
                     id: contractBox
                     objectName: "contractBox"
@@ -288,7 +288,7 @@ AppScaffold {
                     textStyle: "bodySmall"
                 }
 
-                AppText { text: page.tr("paymentMethod"); font.weight: Font.DemiBold }
+                AppText { text: page.tr("paymentMethod"); font.weight: Font.DemiBold; Layout.bottomMargin: -6 }
                 AppComboBox {
                     id: methodBox
                     objectName: "methodBox"
