@@ -44,7 +44,7 @@ Item {
         ToolButton {
             objectName: "adminMenuButton"
             Layout.leftMargin: 4
-            contentItem: AppIcon { name: "menu"; color: AppTheme.accentAmber; size: 24 }
+            contentItem: AppIcon { name: "menu"; color: Theme.current.accentText; size: 24 }
             onClicked: drawer.open()
         }
         AppText {
@@ -61,7 +61,7 @@ Item {
         ToolButton {
             objectName: "adminAISettingsButton"
             visible: screenState.showsAISettings
-            contentItem: AppIcon { name: "smart_toy"; color: AppTheme.accentAmber; size: 24 }
+            contentItem: AppIcon { name: "smart_toy"; color: Theme.current.accentText; size: 24 }
             ToolTip.visible: hovered
             // English in every language.
             ToolTip.text: Texts.t("AdminTranslations", "en", "openAIConfig")
@@ -70,7 +70,7 @@ Item {
         ToolButton {
             objectName: "adminBack"
             Layout.rightMargin: 4
-            contentItem: AppIcon { name: "arrow_back"; color: AppTheme.accentAmber; size: 24 }
+            contentItem: AppIcon { name: "arrow_back"; color: Theme.current.accentText; size: 24 }
             onClicked: screenState.close()
         }
     }

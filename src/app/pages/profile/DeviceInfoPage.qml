@@ -68,7 +68,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.margins: 16
                 spacing: 12
-                AppIcon { name: "info"; color: AppTheme.accentAmber; size: 24 }
+                AppIcon { name: "info"; color: Theme.current.accentText; size: 24 }
                 AppText {
                     Layout.fillWidth: true
                     text: page.tr("autoUpdateDesc")
@@ -105,7 +105,7 @@ Item {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 12
-                        AppIcon { name: card.icon; color: AppTheme.accentAmber; size: 22 }
+                        AppIcon { name: card.icon; color: Theme.current.accentText; size: 22 }
                         AppText {
                             Layout.fillWidth: true
                             text: card.label
@@ -117,7 +117,7 @@ Item {
                             objectName: "deviceInfoCopy_" + card.key
                             visible: card.copyable
                             onClicked: screenState.copy(card.index)
-                            contentItem: AppIcon { name: "content_copy"; color: AppTheme.accentAmber; size: 20 }
+                            contentItem: AppIcon { name: "content_copy"; color: Theme.current.accentText; size: 20 }
                         }
                     }
                     AppText {

@@ -34,7 +34,8 @@ AppScaffold {
             objectName: "deletePropertyButton"
             visible: page.shown
             enabled: !screenState.deleting
-            contentItem: PropertyIcon { name: "delete"; color: AppTheme.errorRed }
+            // Red keeps its contrast on the dark bar only; on the blue one it speaks as the edit beside it.
+            contentItem: PropertyIcon { name: "delete"; color: Theme.current.dark ? AppTheme.errorRed : AppTheme.inkOnFill }
             onClicked: deleteDialog.open()
         }
     ]
@@ -115,7 +116,7 @@ AppScaffold {
                             anchors.centerIn: parent
                             name: page.view.typeIcon || "apartment"
                             size: 80
-                            color: AppTheme.accentAmber
+                            color: Theme.current.accentText
                         }
                     }
                 }

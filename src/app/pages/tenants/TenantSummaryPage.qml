@@ -72,7 +72,7 @@ Item {
                 objectName: "summaryBack"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                contentItem: AppIcon { name: "arrow_back"; color: AppTheme.accentAmber }
+                contentItem: AppIcon { name: "arrow_back"; color: Theme.current.accentText }
                 onClicked: Navigator.pop()
             }
             AppText {
