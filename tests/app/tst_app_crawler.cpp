@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
+#include <QJSValue>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSGRendererInterface>
@@ -571,6 +572,19 @@ class TestAppCrawler : public QObject {
     // pixels just under its bottom edge are darker than the ground beside it.
     void cardsStandOut(const QString &screen, QQuickItem *root, const QImage &pixels)
     {
+        // A border shows the edge by itself. A pen never set draws nothing but reads as 1 px of
+        // black (its validity is not a property); no card of the theme is outlined in black.
+        // A gradient (a Gradient object or a preset's name) fills it instead of its colour.
+        const auto painted = [](QQuickItem *item) {
+            const QJSValue gradient = item->property("gradient").value<QJSValue>();
+            return !gradient.isUndefined() && !gradient.isNull();
+        };
+        const auto outlined = [](QQuickItem *item) {
+            const QObject *pen = item->property("border").value<QObject *>();
+            const QColor color = pen ? pen->property("color").value<QColor>() : QColor();
+            const qreal width = pen ? pen->property("width").toReal() : 0;
+            return width > 0 && color.alpha() > 0 && !(width == 1 && color == QColor(Qt::black));
+        };
         const qreal ratio = pixels.devicePixelRatio();
         const auto at = [&](QPointF scene) -> std::optional<QColor> {
             const QPoint p = (scene * ratio).toPoint();
@@ -583,8 +597,8 @@ class TestAppCrawler : public QObject {
                 return;
             const QColor fill = item->property("color").value<QColor>();
             const bool card = item->inherits("QQuickRectangle") && item->property("radius").toReal() >= 12 && item->width() >= 80
-                           && item->height() >= 48 && fill.alpha() == 255 && !item->property("gradient").value<QObject *>()
-                           && item->property("border").value<QObject *>()->property("width").toReal() == 0;
+                           && item->height() >= 48 && fill.alpha() == 255 && !painted(item)
+                           && !outlined(item);
             if (card && effectiveOpacity(item) > 0.99 && acrossTheWindow(item)) {
                 const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
                 const QRectF seen = visibleBox(item);
