@@ -195,7 +195,8 @@ AppScaffold {
                         AppText {
                             objectName: "duplicateWarningText"
                             Layout.fillWidth: true
-                            text: screenState.duplicateWarning
+                            // The icon before it is the text's warning sign: not drawn twice.
+                            text: screenState.duplicateWarning.replace(/^\u26a0\ufe0f?\s*/, "")
                             color: Theme.current.status.error
                         }
                     }
