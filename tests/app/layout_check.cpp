@@ -169,32 +169,39 @@ QStringList LayoutCheck::faults(QQuickItem *root, const QList<QQuickItem *> &dra
     };
 
     // 1. No text over another text, a field or a button that it is not part of.
+    QList<QRectF> textBoxes, controlBoxes;
+    for (QQuickItem *text : std::as_const(texts))
+        textBoxes << visibleInScene(text, textBox(text));
+    for (QQuickItem *control : std::as_const(controls)) {
+        const QQuickItem *part = drawnPart(control);
+        controlBoxes << visibleInScene(part, ownBox(part));
+    }
     for (int i = 0; i < texts.size(); ++i) {
         QQuickItem *text = texts[i];
-        const QRectF box = visibleInScene(text, textBox(text));
+        const QRectF box = textBoxes[i];
         if (box.isEmpty())
             continue;
         for (int j = i + 1; j < texts.size(); ++j) {
             QQuickItem *other = texts[j];
-            if (text->isAncestorOf(other) || other->isAncestorOf(text) || scrollsClear(text, other) || scrollsClear(other, text))
+            const QRectF common = overlapText(box, textBoxes[j]);
+            if (common.isEmpty() || text->isAncestorOf(other) || other->isAncestorOf(text) || scrollsClear(text, other)
+                || scrollsClear(other, text))
                 continue;
-            const QRectF common = overlapText(box, visibleInScene(other, textBox(other)));
-            if (!common.isEmpty())
-                out << QStringLiteral("%1 is drawn over %2 (%3×%4 px)")
-                           .arg(nameOf(text), nameOf(other))
-                           .arg(common.width(), 0, 'f', 0)
-                           .arg(common.height(), 0, 'f', 0);
+            out << QStringLiteral("%1 is drawn over %2 (%3×%4 px)")
+                       .arg(nameOf(text), nameOf(other))
+                       .arg(common.width(), 0, 'f', 0)
+                       .arg(common.height(), 0, 'f', 0);
         }
-        for (QQuickItem *control : std::as_const(controls)) {
-            if (control->isAncestorOf(text) || text->isAncestorOf(control) || control == text || scrollsClear(text, control))
+        for (int k = 0; k < controls.size(); ++k) {
+            QQuickItem *control = controls[k];
+            const QRectF common = overlapText(box, controlBoxes[k]);
+            if (common.isEmpty() || control->isAncestorOf(text) || text->isAncestorOf(control) || control == text
+                || scrollsClear(text, control))
                 continue;
-            const QQuickItem *part = drawnPart(control);
-            const QRectF common = overlapText(box, visibleInScene(part, ownBox(part)));
-            if (!common.isEmpty())
-                out << QStringLiteral("%1 is drawn over %2 (%3×%4 px)")
-                           .arg(nameOf(text), nameOf(control))
-                           .arg(common.width(), 0, 'f', 0)
-                           .arg(common.height(), 0, 'f', 0);
+            out << QStringLiteral("%1 is drawn over %2 (%3×%4 px)")
+                       .arg(nameOf(text), nameOf(control))
+                       .arg(common.width(), 0, 'f', 0)
+                       .arg(common.height(), 0, 'f', 0);
         }
     }
 

@@ -508,8 +508,6 @@ class TestAppCrawler : public QObject {
                 drawnTexts << text;
             if (!text->isEnabled()) // a disabled control's text is exempt, as WCAG exempts inactive components
                 continue;
-            if (underFloatingControl(text, root))
-                continue;
             const QColor color = text->property("color").value<QColor>();
             const double alpha = color.alphaF() * opacities[i] * effectiveOpacity(text->parentItem());
             if (alpha <= 0.01)
@@ -526,7 +524,8 @@ class TestAppCrawler : public QObject {
             const bool hint = QByteArray(text->metaObject()->className()).contains("Placeholder");
             const bool large = px >= 24 || (font.weight() >= QFont::Bold && px >= 18.66);
             const double needed = hint || large ? 3.0 : 4.5;
-            if (ratioFound < needed)
+            // A text under a button that floats over its list is read once the list is scrolled.
+            if (ratioFound < needed && !underFloatingControl(text, root))
                 fail(screen, QStringLiteral("%1 %2 on %3: contrast %4:1, below %5:1")
                                  .arg(nameOf(text), drawn.name(), background.name())
                                  .arg(ratioFound, 0, 'f', 2)
@@ -542,7 +541,7 @@ class TestAppCrawler : public QObject {
         };
         for (int i = 0; i < icons.size(); ++i) {
             const ShownIcon &icon = icons[i];
-            if (!icon.owner->isEnabled() || effectiveOpacity(icon.item) <= 0.01 || labelled(icon.item))
+            if (!icon.owner->isEnabled() || effectiveOpacity(icon.item) <= 0.01)
                 continue;
             std::vector<QRgb> glyphs, all;
             if (!pixelsUnder(icon.item, glyphs, all))
@@ -556,7 +555,7 @@ class TestAppCrawler : public QObject {
             const double ratioFound = contrast(drawn, background);
             if (glyphs.empty() && ratioFound >= 1.05)
                 continue;
-            if (ratioFound < 3.0)
+            if (ratioFound < 3.0 && !labelled(icon.item))
                 fail(screen, QStringLiteral("icon %1 \"%2\" %3 on %4: contrast %5:1, below 3:1")
                                  .arg(nameOf(icon.owner), icon.owner->property("name").toString(), drawn.name(), background.name())
                                  .arg(ratioFound, 0, 'f', 2));
