@@ -17,7 +17,7 @@ packages=(
   libsodium-dev qtkeychain-qt6-dev libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler libbenchmark-dev libhpdf-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs openjdk-17-jre-headless
   fonts-material-design-icons-iconfont fonts-noto-color-emoji qt6-translations-l10n
-  dbus-daemon dbus-bin dunst libxcb1-dev libfontconfig-dev at-spi2-core python3-pyatspi
+  dbus-daemon dbus-bin dunst libxcb1-dev libfontconfig-dev at-spi2-core python3-pyatspi xdg-utils
   e2fsprogs mount
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
 )

@@ -17,6 +17,8 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <cstdio>
+#include <cstdlib>
 
 extern "C" Q_DECL_EXPORT int zelvo512_app_main(ZelvoEngineContext *context)
 {
@@ -30,7 +32,15 @@ extern "C" Q_DECL_EXPORT int zelvo512_app_main(ZelvoEngineContext *context)
     // its link to the running one.
     auto *instance = new SingleInstance(fb::App::defaultDataDir(), context->view, link);
     if (!instance->isFirst()) {
-        logLine(QStringLiteral("⚠️ Zelvo512 is already running: its window is brought to the front."));
+        // Handing the link or the window over is what this start was for: it succeeded, and the
+        // program leaves before its window exists (an entry's 0 would open it). Nothing is open
+        // yet but the log.
+        if (instance->handedOver()) {
+            logLine(QStringLiteral("ℹ️ Zelvo512 is already running: its window is brought to the front."));
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
+        logLine(QStringLiteral("⚠️ Zelvo512 is already running, and does not answer."));
         return 1;
     }
     if (!instance->folderProblem().isEmpty())

@@ -5,12 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 
 namespace {
 
-// A quoted argument of a desktop entry's Exec key.
+// An argument of a desktop entry's Exec key, quoted only where it holds a reserved character:
+// xdg-open's own reader (xdg-utils 1.1.3) takes the quotes for part of the program's name.
 QString execArgument(const QString &text)
 {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    if (!text.isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) { return reserved.contains(c); }))
+        return QString(text).replace(QLatin1Char('%'), QStringLiteral("%%"));
     QString quoted;
     for (const QChar c : text) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
@@ -33,7 +38,7 @@ QString linkHandlerEntry(const QString &programPath)
                           "Exec=%1 --open %u\n"
                           "Terminal=false\n"
                           "NoDisplay=true\n"
-                          "MimeType=x-scheme-handler/zelvo512;\n")
+                          "MimeType=x-scheme-handler/zelvo;x-scheme-handler/zelvo512;\n")
         .arg(execArgument(programPath));
 }
 
@@ -53,7 +58,9 @@ bool registerLinkHandler(const QString &programPath, const QString &applications
     if (!failure.isEmpty())
         return false;
     // Without xdg-utils nothing handles the scheme: the mails also say how to open a link by hand.
+    // The mails' links are on the first scheme; earlier mails' on the second.
     QProcess::startDetached(QStringLiteral("xdg-mime"),
-                            {QStringLiteral("default"), linkHandlerEntryName(), QStringLiteral("x-scheme-handler/zelvo512")});
+                            {QStringLiteral("default"), linkHandlerEntryName(), QStringLiteral("x-scheme-handler/zelvo"),
+                             QStringLiteral("x-scheme-handler/zelvo512")});
     return true;
 }

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The desktop entry that makes the program the desktop's handler for its own link scheme
-// (x-scheme-handler/zelvo512), started as `PROGRAM --open LINK`.
+// (x-scheme-handler/zelvo, and zelvo512 for earlier mails' links), started as `PROGRAM --open LINK`.
 QString linkHandlerEntry(const QString &programPath);
 inline QString linkHandlerEntryName() { return QStringLiteral("zelvo512-links.desktop"); }
 

@@ -159,6 +159,42 @@ Page {
                     onClicked: loginState.openRegister()
                 }
             }
+
+            // A mail's link that the desktop did not hand over, pasted by hand.
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 6
+                AppText {
+                    Layout.fillWidth: true
+                    text: page.tr("mailLink")
+                    font.weight: Font.DemiBold
+                }
+                AppTextField {
+                    id: mailLinkField
+                    objectName: "loginMailLinkField"
+                    Layout.fillWidth: true
+                    placeholderText: page.tr("mailLinkHint")
+                    inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+                    Accessible.name: page.tr("mailLink")
+                    onTextChanged: loginState.mailLink = text
+                    onAccepted: loginState.openMailLink()
+                }
+                AppText {
+                    objectName: "loginMailLinkError"
+                    Layout.fillWidth: true
+                    visible: loginState.mailLinkError !== ""
+                    text: loginState.mailLinkError !== "" ? page.tr(loginState.mailLinkError) : ""
+                    textStyle: "bodySmall"
+                    color: AppTheme.errorRed
+                }
+                AppOutlinedButton {
+                    objectName: "loginOpenMailLink"
+                    Layout.fillWidth: true
+                    text: page.tr("openMailLink")
+                    enabled: mailLinkField.text.trim() !== ""
+                    onClicked: loginState.openMailLink()
+                }
+            }
         }
     }
 }

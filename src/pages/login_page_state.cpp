@@ -3,6 +3,7 @@
 #include "app/shell/navigator.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/exception.h"
+#include "platform/firebase/action_link.h"
 #include "platform/log.h"
 #include "providers/auth_notifier.h"
 #include "providers/settings_providers.h"
@@ -121,6 +122,27 @@ void LoginPageState::openForgotPassword()
     if (!container())
         return;
     container()->read(navigatorProvider).push(QStringLiteral("ForgotPasswordPage"));
+}
+
+void LoginPageState::setMailLink(const QString &link)
+{
+    if (link == m_mailLink)
+        return;
+    m_mailLink = link;
+    m_mailLinkError.clear();
+    emit mailLinkChanged();
+}
+
+void LoginPageState::openMailLink()
+{
+    // Only the accounts' link shape is read; the page checks its code with the accounts.
+    const auto link = fb::ActionLink::parse(m_mailLink);
+    m_mailLinkError = link ? QString() : QStringLiteral("mailLinkInvalid");
+    emit mailLinkChanged();
+    if (!link || !container())
+        return;
+    container()->read(navigatorProvider).push(QStringLiteral("AccountActionPage"),
+                                              {{QStringLiteral("link"), m_mailLink.trimmed()}});
 }
 
 void LoginPageState::openRegister()

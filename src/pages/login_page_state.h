@@ -19,6 +19,9 @@ class LoginPageState : public ScreenState {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString emailError READ emailError NOTIFY validated)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY validated)
+    // A reset or verification link pasted from a mail, and the key of why it cannot be opened.
+    Q_PROPERTY(QString mailLink READ mailLink WRITE setMailLink NOTIFY mailLinkChanged)
+    Q_PROPERTY(QString mailLinkError READ mailLinkError NOTIFY mailLinkChanged)
 public:
     explicit LoginPageState(QObject *parent = nullptr);
 
@@ -30,6 +33,9 @@ public:
     bool busy() const { return m_busy; }
     QString emailError() const { return m_emailError; }
     QString passwordError() const { return m_passwordError; }
+    QString mailLink() const { return m_mailLink; }
+    void setMailLink(const QString &link);
+    QString mailLinkError() const { return m_mailLinkError; }
 
     // The first failing rule's key, empty when the text passes.
     static QString validateEmail(const QString &text);
@@ -40,6 +46,8 @@ public:
     Q_INVOKABLE void login();
     Q_INVOKABLE void openForgotPassword();
     Q_INVOKABLE void openRegister();
+    // Opens the pasted link's page, as a click on the link would.
+    Q_INVOKABLE void openMailLink();
 
     QCoro::Task<> _login();
 
@@ -49,6 +57,7 @@ signals:
     void passwordHiddenChanged();
     void busyChanged();
     void validated();
+    void mailLinkChanged();
 
 protected:
     void start() override;
@@ -66,4 +75,6 @@ private:
     bool m_busy = false;
     QString m_emailError;
     QString m_passwordError;
+    QString m_mailLink;
+    QString m_mailLinkError;
 };

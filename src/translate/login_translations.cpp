@@ -24,6 +24,11 @@ TranslationTable buildLoginTable()
         {"loginSuccess", "Connexion réussie !", "Login successful!", "Giriş başarılı!"},
         {"dismiss", "Fermer", "Dismiss", "Kapat"},
         {"backToLogin", "Retour à la connexion", "Back to login", "Girişe dön"},
+        {"mailLink", "Lien reçu par e-mail", "Link from an email", "E-postayla gelen bağlantı"},
+        {"mailLinkHint", "Collez ici le lien de l'e-mail", "Paste the email's link here", "E-postadaki bağlantıyı buraya yapıştırın"},
+        {"openMailLink", "Ouvrir le lien", "Open the link", "Bağlantıyı aç"},
+        {"mailLinkInvalid", "Ce texte n'est pas un lien de réinitialisation ou de vérification",
+         "This text is not a reset or verification link", "Bu metin bir sıfırlama veya doğrulama bağlantısı değil"},
     }});
 }
 } // namespace

@@ -34,7 +34,7 @@ int main(int argc, char **argv)
     if (mails.isEmpty() || !mail.open(QIODevice::ReadOnly))
         return 1;
     const QString link =
-        QRegularExpression(QStringLiteral("\r\n    (zelvo512:\\S+)\r\n")).match(QString::fromUtf8(mail.readAll())).captured(1);
+        QRegularExpression(QStringLiteral("\r\n    (zelvo:\\S+)\r\n")).match(QString::fromUtf8(mail.readAll())).captured(1);
     std::printf("%s\n", qPrintable(link));
     return link.isEmpty() ? 1 : 0;
 }

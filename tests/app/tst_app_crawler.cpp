@@ -2,10 +2,14 @@
 // on a prepared data folder, every route of the table below visited, every drop-down, menu, dialog
 // and sheet of each screen opened, the contrast of every shown text measured from the window's
 // pixels, every pushed route left by its back control and by Escape, and no QML warning anywhere.
+// Where each text, field, button and icon stands is measured too (layout_check.h), each step of a
+// step form shown in turn: the light rows at 1280×720 and the dark ones at 800×600, so that every
+// language is seen at both sizes.
 // It runs under an X server of its own (tests/support/with_xvfb.sh): the offscreen platform's
 // software scene graph does not draw Material's raised items, so its pixels are not what a person sees.
 #include "app/app_startup.h"
 #include "app/crawl_data_folder.h"
+#include "layout_check.h"
 #include "app/pages/pushed_screen.h"
 #include "app/shell/icon_font.h"
 #include "platform/desktop/stored_image_provider.h"
@@ -17,12 +21,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
+#include <QJSValue>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSGRendererInterface>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -371,55 +377,154 @@ class TestAppCrawler : public QObject {
             file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
             shownPixels.save(QDir(shots).filePath(file));
         }
+        // The icons are hidden with the texts: what lies under each is measured against 3:1.
+        const QList<ShownIcon> icons = shownIcons(root);
         QList<qreal> opacities;
         for (QQuickItem *text : texts) {
             opacities << text->opacity();
             text->setOpacity(0);
         }
+        QList<qreal> iconOpacities;
+        for (const ShownIcon &icon : icons) {
+            iconOpacities << icon.item->opacity();
+            icon.item->setOpacity(0);
+        }
         const QImage behind = window().grabWindow().convertToFormat(QImage::Format_RGB32);
         for (int i = 0; i < texts.size(); ++i)
             texts[i]->setOpacity(opacities[i]);
+        for (int i = 0; i < icons.size(); ++i)
+            icons[i].item->setOpacity(iconOpacities[i]);
         const qreal ratio = shownPixels.devicePixelRatio();
         const QRect bounds = shownPixels.rect();
-        for (int i = 0; i < texts.size(); ++i) {
-            QQuickItem *text = texts[i];
-            if (!text->isEnabled()) // a disabled control's text is exempt, as WCAG exempts inactive components
-                continue;
-            const QRectF scene = visibleBox(text);
+        // The pixels behind an item's visible box, and those of them that it changes.
+        const auto pixelsUnder = [&](QQuickItem *item, std::vector<QRgb> &changed, std::vector<QRgb> &all) {
+            const QRectF scene = visibleBox(item);
             const QRect box = QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect() & bounds;
-            if (box.isEmpty())
-                continue;
-            std::vector<QRgb> glyphs, all;
-            for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int y = box.top(); !box.isEmpty() && y <= box.bottom(); ++y) {
                 const auto *a = reinterpret_cast<const QRgb *>(shownPixels.constScanLine(y));
                 const auto *b = reinterpret_cast<const QRgb *>(behind.constScanLine(y));
                 for (int x = box.left(); x <= box.right(); ++x) {
                     all.push_back(b[x]);
                     if (a[x] != b[x])
-                        glyphs.push_back(b[x]);
+                        changed.push_back(b[x]);
                 }
             }
+            return !box.isEmpty();
+        };
+        QList<QQuickItem *> drawnTexts;
+        for (int i = 0; i < texts.size(); ++i) {
+            QQuickItem *text = texts[i];
+            std::vector<QRgb> glyphs, all;
+            if (!pixelsUnder(text, glyphs, all))
+                continue;
+            if (!glyphs.empty())
+                drawnTexts << text;
+            if (!text->isEnabled()) // a disabled control's text is exempt, as WCAG exempts inactive components
+                continue;
             const QColor color = text->property("color").value<QColor>();
             const double alpha = color.alphaF() * opacities[i] * effectiveOpacity(text->parentItem());
             if (alpha <= 0.01)
                 continue;
-            // No pixel changed: either hidden under another item, or drawn in its background's colour.
+            // No pixel changed: either hidden under another item, or drawn in its background's colour
+            // (any other colour changes the pixels of its glyphs' edges at least).
             const QColor background = median(glyphs.empty() ? all : glyphs);
             const QColor drawn = blend(color, alpha, background);
             const double ratioFound = contrast(drawn, background);
-            if (glyphs.empty() && ratioFound >= 1.5)
+            if (glyphs.empty() && ratioFound >= 1.05)
                 continue;
             const QFont font = text->property("font").value<QFont>();
             const double px = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
             const bool hint = QByteArray(text->metaObject()->className()).contains("Placeholder");
             const bool large = px >= 24 || (font.weight() >= QFont::Bold && px >= 18.66);
             const double needed = hint || large ? 3.0 : 4.5;
-            if (ratioFound < needed)
+            // A text under a button that floats over its list is read once the list is scrolled.
+            if (ratioFound < needed && !underFloatingControl(text, root))
                 fail(screen, QStringLiteral("%1 %2 on %3: contrast %4:1, below %5:1")
                                  .arg(nameOf(text), drawn.name(), background.name())
                                  .arg(ratioFound, 0, 'f', 2)
                                  .arg(needed, 0, 'f', 1));
         }
+        // An icon that alone says what it means (no text beside it to say it) is a graphic that
+        // must reach 3:1 against what lies under it.
+        const auto labelled = [&](QQuickItem *icon) {
+            const QRectF near = visibleBox(icon).adjusted(-32, -32, 32, 32);
+            return std::any_of(drawnTexts.begin(), drawnTexts.end(), [&](QQuickItem *text) {
+                return !text->inherits("QQuickTextInput") && near.intersects(visibleBox(text));
+            });
+        };
+        for (int i = 0; i < icons.size(); ++i) {
+            const ShownIcon &icon = icons[i];
+            if (!icon.owner->isEnabled() || effectiveOpacity(icon.item) <= 0.01)
+                continue;
+            std::vector<QRgb> glyphs, all;
+            if (!pixelsUnder(icon.item, glyphs, all))
+                continue;
+            const QColor color = icon.owner->property("color").value<QColor>();
+            const double alpha = color.alphaF() * iconOpacities[i] * effectiveOpacity(icon.item->parentItem());
+            if (alpha <= 0.01)
+                continue;
+            const QColor background = median(glyphs.empty() ? all : glyphs);
+            const QColor drawn = blend(color, alpha, background);
+            const double ratioFound = contrast(drawn, background);
+            if (glyphs.empty() && ratioFound >= 1.05)
+                continue;
+            if (ratioFound < 3.0 && !labelled(icon.item))
+                fail(screen, QStringLiteral("icon %1 \"%2\" %3 on %4: contrast %5:1, below 3:1")
+                                 .arg(nameOf(icon.owner), icon.owner->property("name").toString(), drawn.name(), background.name())
+                                 .arg(ratioFound, 0, 'f', 2));
+        }
+        cardsStandOut(screen, root, shownPixels);
+        LayoutCheck layout;
+        layout.nameOf = nameOf;
+        for (const QString &fault : layout.faults(root, drawnTexts))
+            fail(screen, fault);
+    }
+
+    // A card filled nearly as what lies around it shows its edge by its elevation's shadow: the
+    // pixels just under its bottom edge are darker than the ground beside it.
+    void cardsStandOut(const QString &screen, QQuickItem *root, const QImage &pixels)
+    {
+        // A border shows the edge by itself. A pen never set draws nothing but reads as 1 px of
+        // black (its validity is not a property); no card of the theme is outlined in black.
+        // A gradient (a Gradient object or a preset's name) fills it instead of its colour.
+        const auto painted = [](QQuickItem *item) {
+            const QJSValue gradient = item->property("gradient").value<QJSValue>();
+            return !gradient.isUndefined() && !gradient.isNull();
+        };
+        const auto outlined = [](QQuickItem *item) {
+            const QObject *pen = item->property("border").value<QObject *>();
+            const QColor color = pen ? pen->property("color").value<QColor>() : QColor();
+            const qreal width = pen ? pen->property("width").toReal() : 0;
+            return width > 0 && color.alpha() > 0 && !(width == 1 && color == QColor(Qt::black));
+        };
+        const qreal ratio = pixels.devicePixelRatio();
+        const auto at = [&](QPointF scene) -> std::optional<QColor> {
+            const QPoint p = (scene * ratio).toPoint();
+            if (!pixels.rect().contains(p))
+                return std::nullopt;
+            return QColor(pixels.pixel(p));
+        };
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible() || item->opacity() <= 0.01)
+                return;
+            const QColor fill = item->property("color").value<QColor>();
+            const bool card = item->inherits("QQuickRectangle") && item->property("radius").toReal() >= 12 && item->width() >= 80
+                           && item->height() >= 48 && fill.alpha() == 255 && !painted(item)
+                           && !outlined(item);
+            if (card && effectiveOpacity(item) > 0.99 && acrossTheWindow(item)) {
+                const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                const QRectF seen = visibleBox(item);
+                const auto ground = at(QPointF(box.left() - 3, box.center().y()));
+                const auto under = at(QPointF(box.center().x(), box.bottom() + 1));
+                // Only where its bottom edge and the ground beside it are in sight.
+                if (ground && under && seen.bottom() >= box.bottom() - 1 && contrast(fill, *ground) < 1.1
+                    && contrast(*under, *ground) < 1.08)
+                    fail(screen, QStringLiteral("%1 (%2 on %3) shows no edge: no shadow under it").arg(nameOf(item), fill.name(), ground->name()));
+            }
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(root);
     }
 
     // The screen's texts, then each of its drop-downs, menus, dialogs and sheets open in turn.
@@ -439,14 +544,17 @@ class TestAppCrawler : public QObject {
         QSet<QObject *> seen;
         collectPopups(root, popups, combos, seen);
         QSet<QString> opened;
-        for (QQuickItem *combo : combos) {
-            const QString name = screen + QLatin1Char('/') + (combo->objectName().isEmpty() ? QStringLiteral("drop-down") : combo->objectName());
-            if (opened.contains(name) || !combo->isVisible())
-                continue;
-            opened.insert(name);
-            ViewHarness::click(combo);
-            lookInto(name, popupOf(combo));
-        }
+        const auto openCombos = [&](const QList<QQuickItem *> &shownCombos) {
+            for (QQuickItem *combo : shownCombos) {
+                const QString name = screen + QLatin1Char('/') + (combo->objectName().isEmpty() ? QStringLiteral("drop-down") : combo->objectName());
+                if (opened.contains(name) || !combo->isVisible())
+                    continue;
+                opened.insert(name);
+                ViewHarness::click(combo);
+                lookInto(name, popupOf(combo));
+            }
+        };
+        openCombos(combos);
         for (QObject *popup : popups) {
             auto *parent = popup->property("parent").value<QQuickItem *>();
             const QString name = screen + QLatin1Char('/') + kind(popup) + QLatin1Char(' ')
@@ -458,6 +566,32 @@ class TestAppCrawler : public QObject {
             QMetaObject::invokeMethod(popup, "open");
             lookInto(name, popup);
         }
+        // A step form's later steps, each slid in as its Next would, and back to the first.
+        QQuickItem *frame = nullptr;
+        for (QQuickItem *found : m_harness->findAll(QStringLiteral("stepFormFrame")))
+            if (found->isVisible() && root->isAncestorOf(found))
+                frame = found;
+        const int steps = frame ? frame->property("stepCount").toInt() : 0;
+        const auto slideTo = [&](int step) {
+            frame->setProperty("currentStep", step);
+            return QTest::qWaitFor([&] { return qAbs(frame->property("pageX").toReal() + step * frame->width()) < 1; }, 3000);
+        };
+        for (int step = 1; step < steps; ++step) {
+            const QString name = screen + QStringLiteral("/step ") + QString::number(step + 1);
+            if (!slideTo(step)) {
+                fail(name, QStringLiteral("the step does not slide in"));
+                break;
+            }
+            settle();
+            measure(name, window().contentItem());
+            QList<QObject *> none;
+            QList<QQuickItem *> stepCombos;
+            QSet<QObject *> stepSeen;
+            collectPopups(root, none, stepCombos, stepSeen);
+            openCombos(stepCombos);
+        }
+        if (steps > 1)
+            slideTo(0);
     }
     // An opened popup measured, then closed by Escape, leaving the screen where it was.
     void lookInto(const QString &name, QObject *popup)
@@ -647,15 +781,18 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("theme");
+        QTest::addColumn<QSize>("size");
         for (const char *language : {"fr", "en", "tr"})
             for (const char *theme : {"light", "dark"})
-                QTest::addRow("%s_%s", language, theme) << QString::fromLatin1(language) << QString::fromLatin1(theme);
+                QTest::addRow("%s_%s", language, theme) << QString::fromLatin1(language) << QString::fromLatin1(theme)
+                                                        << (theme == QLatin1String("light") ? QSize(1280, 720) : QSize(800, 600));
     }
 
     void everyScreenReadsAndLeadsBack()
     {
         QFETCH(QString, language);
         QFETCH(QString, theme);
+        QFETCH(QSize, size);
         m_language = language;
         m_theme = theme;
         m_failures.clear();
@@ -676,7 +813,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         waitForTask(prepareStartup(fb::FirebaseOptions{}, dataDir));
-        m_harness = std::make_unique<ViewHarness>();
+        m_harness = std::make_unique<ViewHarness>(nullptr, size);
         installStoredImageProvider(&m_harness->engine());
         QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
         QTRY_VERIFY_WITH_TIMEOUT(m_harness->find(QStringLiteral("homePage")), 15000);

@@ -3,6 +3,8 @@
 #include "link_handler.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <QTest>
@@ -78,7 +80,9 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/opt/zelvo512/zelvo512" << "Exec=\"/opt/zelvo512/zelvo512\" --open %u";
+        // Unquoted where nothing needs quoting: xdg-open 1.1.3 reads the quotes as part of the name.
+        QTest::newRow("plain") << "/opt/zelvo512/zelvo512" << "Exec=/opt/zelvo512/zelvo512 --open %u";
+        QTest::newRow("percent") << "/opt/100%/zelvo512" << "Exec=/opt/100%%/zelvo512 --open %u";
         QTest::newRow("blank and percent") << "/home/a b/100%/zelvo512" << "Exec=\"/home/a b/100%%/zelvo512\" --open %u";
         QTest::newRow("quote, dollar, backslash") << "/x/\"$y\\/zelvo512"
                                                   << "Exec=\"/x/\\\\\"\\\\$y\\\\\\\\/zelvo512\" --open %u";
@@ -89,7 +93,7 @@ private slots:
         QFETCH(QString, exec);
         const QStringList lines = linkHandlerEntry(program).split(QLatin1Char('\n'));
         QVERIFY(lines.contains(exec));
-        QVERIFY(lines.contains(QStringLiteral("MimeType=x-scheme-handler/zelvo512;")));
+        QVERIFY(lines.contains(QStringLiteral("MimeType=x-scheme-handler/zelvo;x-scheme-handler/zelvo512;")));
         QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
     }
 
@@ -110,7 +114,56 @@ private slots:
         // The program moved: the entry follows it.
         QVERIFY(registerLinkHandler(QStringLiteral("/opt/b/zelvo512"), dir));
         QVERIFY(entry.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(entry.readAll()).contains(QStringLiteral("\"/opt/b/zelvo512\"")));
+        QVERIFY(QString::fromUtf8(entry.readAll()).contains(QStringLiteral("Exec=/opt/b/zelvo512 ")));
+    }
+
+    // A click on a mail's link runs xdg-open with it: the desktop's opener must find the program
+    // (xdg-utils 1.1.3 reads a scheme holding a digit as a file's name).
+    void aClickedLinkStartsTheProgramWithIt()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+            QSKIP("xdg-utils is not installed (scripts/install-deps.sh installs it)");
+        QTemporaryDir home;
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        // No desktop's own opener: xdg-open's generic path, as on a bare window manager.
+        for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                                 "MATE_DESKTOP_SESSION_ID", "DE", "BROWSER"})
+            qunsetenv(name);
+        // The program's stand-in writes what it was started with.
+        const QString program = home.filePath(QStringLiteral("zelvo512"));
+        const QString received = home.filePath(QStringLiteral("received"));
+        {
+            QFile script(program);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(received).toUtf8());
+            script.close();
+            QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        }
+        QVERIFY(registerLinkHandler(program, home.filePath(QStringLiteral("data/applications"))));
+        const QString mimeApps = home.filePath(QStringLiteral("config/mimeapps.list"));
+        // xdg-mime runs on its own: the last scheme it names is written last.
+        const auto registered = [&] {
+            QFile file(mimeApps);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("x-scheme-handler/zelvo512=");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(registered(), 10000);
+        const QString link = QStringLiteral("zelvo://auth/action?mode=verifyEmail&oobCode=Ab-9_x");
+        QProcess open;
+        // xdg-open looks for a scheme's handler only on a display; the stand-in needs none.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!environment.contains(QStringLiteral("DISPLAY")))
+            environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
+        open.setProcessEnvironment(environment);
+        open.start(QStringLiteral("xdg-open"), {link});
+        QVERIFY(open.waitForFinished(20000));
+        QVERIFY2(open.exitCode() == 0, open.readAllStandardError().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(received), 10000);
+        QFile got(received);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(got.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 QStringList({QStringLiteral("--open"), link}));
     }
 
     void noArgumentVectorGivesNoArguments()

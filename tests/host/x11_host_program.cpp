@@ -395,7 +395,7 @@ private slots:
         QFETCH(bool, alreadyRunning);
         const QString email = QStringLiteral("lea@exemple.fr");
         const QString link = accountLink(email, QStringLiteral("link"));
-        QVERIFY2(link.startsWith(QLatin1String("zelvo512://auth/action?mode=verifyEmail&oobCode=")), qPrintable(link));
+        QVERIFY2(link.startsWith(QLatin1String("zelvo://auth/action?mode=verifyEmail&oobCode=")), qPrintable(link));
         QCOMPARE(accountLink(email, QStringLiteral("status")), QStringLiteral("unverified"));
         const QString program = installProgram(QStringLiteral("application"));
         start(program, {}, QString(), alreadyRunning ? QStringList() : QStringList{QStringLiteral("--open"), link});
@@ -408,14 +408,14 @@ private slots:
             later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             later.start(program, {QStringLiteral("--open"), link});
             QVERIFY(later.waitForFinished(60000));
-            // It hands the link over and leaves.
-            QCOMPARE(later.exitCode(), 1);
+            // It hands the link over and leaves: its work is done.
+            QCOMPARE(later.exitCode(), 0);
         }
         QTRY_COMPARE_WITH_TIMEOUT(accountLink(email, QStringLiteral("status")), QStringLiteral("verified"), 30000);
         // The desktop knows the program as the scheme's handler.
         QFile entry(homeDir() + QStringLiteral("/data/applications/zelvo512-links.desktop"));
         QVERIFY(entry.open(QIODevice::ReadOnly));
-        QVERIFY(entry.readAll().contains("\" --open %u\n"));
+        QVERIFY(entry.readAll().contains(" --open %u\n"));
         closeAndExpect(window, 0);
     }
 

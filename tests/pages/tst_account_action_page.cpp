@@ -45,7 +45,7 @@ class TestAccountActionPage : public QObject {
     }
     static QString linkInMail(const QString &mail)
     {
-        return QRegularExpression(QStringLiteral("\r\n    (zelvo512:\\S+)\r\n")).match(mail).captured(1);
+        return QRegularExpression(QStringLiteral("\r\n    (zelvo:\\S+)\r\n")).match(mail).captured(1);
     }
     AccountActionPageState *action()
     {

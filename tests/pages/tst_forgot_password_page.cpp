@@ -75,7 +75,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("\r\nSubject: =?UTF-8?B?")
                               + QString::fromLatin1(QStringLiteral("Réinitialisez votre mot de passe").toUtf8().toBase64())
                               + QStringLiteral("?=\r\n")));
-        QVERIFY(text.contains(QStringLiteral("\r\n    zelvo512://auth/action?mode=resetPassword&oobCode=")));
+        QVERIFY(text.contains(QStringLiteral("\r\n    zelvo://auth/action?mode=resetPassword&oobCode=")));
     }
 
     void theAddressIsCheckedAsTyped_data()

@@ -144,6 +144,36 @@ private slots:
         QCOMPARE(find("homeTabs")->property("currentIndex").toInt(), 0);
     }
 
+    // A mail's link that no click brought in is pasted on the sign-in screen: it opens the link's
+    // page as the desktop's hand-over would; any other text is refused there.
+    void aPastedMailLinkOpensItsPage_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("reset link") << " zelvo://auth/action?mode=resetPassword&oobCode=QUJDRA\n" << true;
+        QTest::newRow("an earlier mail's link") << "zelvo512://auth/action?mode=verifyEmail&oobCode=QUJDRA" << true;
+        QTest::newRow("the command line") << "zelvo512 --open \"zelvo://auth/action?mode=verifyEmail&oobCode=QUJDRA\"" << false;
+        QTest::newRow("another address") << "https://example.org/action?mode=resetPassword&oobCode=QUJDRA" << false;
+    }
+    void aPastedMailLinkOpensItsPage()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(bool, opens);
+        load();
+        QVERIFY(!find("loginOpenMailLink")->isEnabled());
+        ViewHarness::setText(find("loginMailLinkField"), pasted);
+        QTRY_VERIFY(find("loginOpenMailLink")->isEnabled());
+        ViewHarness::click(find("loginOpenMailLink"));
+        if (opens) {
+            QTRY_VERIFY(find("accountActionPage"));
+            QCOMPARE(find("accountActionPage")->property("link").toString(), pasted.trimmed());
+        } else {
+            QTRY_VERIFY(find("loginMailLinkError")->isVisible());
+            QCOMPARE(textOf("loginMailLinkError"), QStringLiteral("Ce texte n'est pas un lien de réinitialisation ou de vérification"));
+            QVERIFY(!find("accountActionPage"));
+        }
+    }
+
     void passwordEyeShowsAndHidesTheText()
     {
         load();

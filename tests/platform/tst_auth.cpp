@@ -85,7 +85,7 @@ class TestAuth : public QObject {
     // The mail's link, as the accounts' page reads it.
     static std::optional<fb::ActionLink> linkInMail(const QString &mail)
     {
-        const QString link = QRegularExpression(QStringLiteral("\\r\\n    (zelvo512:\\S+)\\r\\n")).match(mail).captured(1);
+        const QString link = QRegularExpression(QStringLiteral("\\r\\n    (zelvo:\\S+)\\r\\n")).match(mail).captured(1);
         return fb::ActionLink::parse(link);
     }
     static QString codeInMail(const QString &mail)
@@ -544,8 +544,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("reset") << "zelvo512://auth/action?mode=resetPassword&oobCode=Ab-9_x" << true;
-        QTest::newRow("verify") << "zelvo512://auth/action?mode=verifyEmail&oobCode=Ab-9_x" << true;
+        QTest::newRow("reset") << "zelvo://auth/action?mode=resetPassword&oobCode=Ab-9_x" << true;
+        QTest::newRow("verify") << "zelvo://auth/action?mode=verifyEmail&oobCode=Ab-9_x" << true;
+        // The scheme of the links in mails sent before it changed.
+        QTest::newRow("earlier mails' reset") << "zelvo512://auth/action?mode=resetPassword&oobCode=Ab-9_x" << true;
+        QTest::newRow("earlier mails' verify") << "zelvo512://auth/action?mode=verifyEmail&oobCode=Ab-9_x" << true;
+        QTest::newRow("a near scheme") << "zelvo51://auth/action?mode=verifyEmail&oobCode=Ab-9_x" << false;
         QTest::newRow("upper-case scheme") << "ZELVO512://auth/action?mode=verifyEmail&oobCode=Ab" << true;
         QTest::newRow("blanks around") << "  zelvo512://auth/action?mode=verifyEmail&oobCode=Ab\n" << true;
         QTest::newRow("other scheme") << "https://auth/action?mode=resetPassword&oobCode=Ab" << false;

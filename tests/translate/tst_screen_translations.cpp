@@ -179,6 +179,10 @@ private slots:
         QTest::newRow("c fr finish") << "ContractsTranslations" << "fr" << "finish" << "Terminer";
         QTest::newRow("c en end") << "ContractsTranslations" << "en" << "endContract" << "End Contract";
         QTest::newRow("db tr maximum") << "DashboardTranslations" << "tr" << "maximum" << "Maksimum";
+        // The quick actions, as the profile screen shows them too.
+        QTest::newRow("db tr quick actions") << "DashboardTranslations" << "tr" << "quickActions" << "Hızlı İşlemler";
+        QTest::newRow("db tr assistant") << "DashboardTranslations" << "tr" << "aiAssistant" << "AI Asistan";
+        QTest::newRow("db tr calculator") << "DashboardTranslations" << "tr" << "roiCalculator" << "ROI Hesaplayıcı";
         QTest::newRow("db en maximum") << "DashboardTranslations" << "en" << "maximum" << "Max";
         QTest::newRow("db fr maximum") << "DashboardTranslations" << "fr" << "maximum" << "Max";
         QTest::newRow("db de see all") << "DashboardTranslations" << "de" << "seeAll" << "See all";

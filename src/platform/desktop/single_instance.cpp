@@ -82,8 +82,10 @@ SingleInstance::SingleInstance(const QString &dataDir, QObject *parent, const QS
         return;
     }
     // An instance running on the folder answers, whether it holds the lock or could make none.
-    if (raiseRunning(name, message))
+    if (raiseRunning(name, message)) {
+        m_handedOver = true;
         return;
+    }
     // Otherwise a lock that is held, or left by a process that died on a folder where it cannot
     // be taken over, is only another instance where the folder can be written.
     std::optional<Unwritable> cause = whyUnwritable(dataDir);

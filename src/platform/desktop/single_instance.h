@@ -19,6 +19,8 @@ public:
 
     // False when another process (or another holder in this one) runs on the folder.
     bool isFirst() const { return m_first; }
+    // Not the first, and the running instance took its message (or its call for the window).
+    bool handedOver() const { return m_handedOver; }
     // Why the folder cannot be written, naming it; empty when the lock was taken or another holds it.
     QString folderProblem() const { return m_folderProblem; }
     // The same, for a screen to word in its language: the folder and the kind of cause ("readOnly",
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
     bool m_first = false;
+    bool m_handedOver = false;
     QString m_folderProblem;
     std::optional<FolderProblem> m_problem;
 };

@@ -23,7 +23,10 @@ std::optional<ActionLink> ActionLink::parse(const QString &text)
     if (trimmed.isEmpty() || trimmed.size() > kMaxLinkLength)
         return std::nullopt;
     const QUrl url(trimmed, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().compare(QLatin1String(kActionLinkScheme), Qt::CaseInsensitive) != 0
+    const QString scheme = url.scheme();
+    if (!url.isValid()
+        || (scheme.compare(QLatin1String(kActionLinkScheme), Qt::CaseInsensitive) != 0
+            && scheme.compare(QLatin1String(kLegacyActionLinkScheme), Qt::CaseInsensitive) != 0)
         || url.host() != QLatin1String("auth") || url.path() != QLatin1String("/action") || !url.userInfo().isEmpty()
         || url.port() != -1 || url.hasFragment())
         return std::nullopt;

@@ -86,7 +86,7 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("delivered");
-        QTest::newRow("link") << "zelvo512://auth/action?mode=verifyEmail&oobCode=Zoé" << true;
+        QTest::newRow("link") << "zelvo://auth/action?mode=verifyEmail&oobCode=Zoé" << true;
         QTest::newRow("nothing") << "" << false;
         QTest::newRow("too long") << QString(SingleInstance::kMaxMessageBytes + 1, QLatin1Char('a')) << false;
     }
@@ -101,6 +101,7 @@ private slots:
         {
             SingleInstance second(dir.path(), nullptr, message);
             QVERIFY(!second.isFirst());
+            QVERIFY(second.handedOver());
         }
         QVERIFY(raised.wait());
         QTest::qWait(50);

@@ -60,6 +60,8 @@ Item {
                             Layout.fillWidth: true
                             spacing: 4
                             AppText {
+                                // A column grows only as far as a child of it fills.
+                                Layout.fillWidth: true
                                 text: headline.title
                                 font.pixelSize: 14
                                 color: Theme.current.secondaryText
@@ -75,11 +77,12 @@ Item {
                             }
                         }
                         Rectangle {
-                            width: 52
-                            height: 52
+                            // Sized for the row, which then keeps it at the card's end.
+                            implicitWidth: 52
+                            implicitHeight: 52
                             radius: 26
                             color: AppTheme.withOpacity(headline.tint, 0.1)
-                            AppIcon { anchors.centerIn: parent; name: "trending_up"; color: headline.tint; size: 28 }
+                            AppIcon { anchors.centerIn: parent; name: "trending_up"; color: AppTheme.ink(headline.tint, Theme.current.dark); size: 28 }
                         }
                     }
                 }
@@ -164,7 +167,7 @@ Item {
                                 height: 40
                                 radius: 10
                                 color: AppTheme.withOpacity(small.tint, 0.1)
-                                AppIcon { anchors.centerIn: parent; name: small.icon; color: small.tint; size: 22 }
+                                AppIcon { anchors.centerIn: parent; name: small.icon; color: AppTheme.ink(small.tint, Theme.current.dark); size: 22 }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true

@@ -45,7 +45,7 @@ Item {
             objectName: "adminMenuButton"
             Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "menu")
             Layout.leftMargin: 4
-            contentItem: AppIcon { name: "menu"; color: AppTheme.accentAmber; size: 24 }
+            contentItem: AppIcon { name: "menu"; color: Theme.current.accentText; size: 24 }
             onClicked: drawer.open()
         }
         AppText {
@@ -63,7 +63,7 @@ Item {
             objectName: "adminAISettingsButton"
             Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "aiSettings")
             visible: screenState.showsAISettings
-            contentItem: AppIcon { name: "smart_toy"; color: AppTheme.accentAmber; size: 24 }
+            contentItem: AppIcon { name: "smart_toy"; color: Theme.current.accentText; size: 24 }
             ToolTip.visible: hovered
             // English in every language.
             ToolTip.text: Texts.t("AdminTranslations", "en", "openAIConfig")
@@ -73,7 +73,7 @@ Item {
             objectName: "adminBack"
             Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
             Layout.rightMargin: 4
-            contentItem: AppIcon { name: "arrow_back"; color: AppTheme.accentAmber; size: 24 }
+            contentItem: AppIcon { name: "arrow_back"; color: Theme.current.accentText; size: 24 }
             onClicked: screenState.close()
         }
     }

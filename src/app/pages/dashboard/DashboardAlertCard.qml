@@ -139,6 +139,10 @@ Item {
                 Layout.fillWidth: true
                 visible: card.hasContract
                 flat: true
+                // Drawn to its own edges, so that it fits the card's height.
+                topInset: 0
+                bottomInset: 0
+                implicitHeight: 40
                 font.capitalization: Font.MixedCase
                 background: Rectangle { radius: 12; color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.95) }
                 contentItem: RowLayout {

@@ -21,6 +21,7 @@ Rectangle {
     implicitHeight: chartColumn.implicitHeight + 40
     radius: 20
     color: Theme.current.card.color
+    CardShadow {}
 
     component StatItem: Rectangle {
         id: statItem

@@ -375,6 +375,7 @@ Item {
                         Layout.preferredHeight: 160
                         radius: 20
                         color: page.cardColor
+                        CardShadow {}
                         ColumnLayout {
                             anchors.fill: parent
                             anchors.margins: 16
@@ -387,7 +388,7 @@ Item {
                                 AppIcon {
                                     anchors.centerIn: parent
                                     name: statCard.icon
-                                    color: statCard.markColor
+                                    color: page.dark && Qt.colorEqual(statCard.markColor, page.blue) ? page.blueText : statCard.markColor
                                     size: 22
                                 }
                             }
@@ -451,6 +452,7 @@ Item {
                         Layout.preferredHeight: 136
                         radius: 20
                         color: page.cardColor
+                        CardShadow {}
                         ColumnLayout {
                             anchors.fill: parent
                             anchors.margins: 10
@@ -566,6 +568,7 @@ Item {
                         implicitHeight: expiringRow.implicitHeight + 28
                         radius: 16
                         color: page.cardColor
+                        CardShadow {}
                         border.width: 1
                         border.color: AppTheme.pendingOrange
                         RowLayout {
@@ -726,6 +729,7 @@ Item {
                         implicitHeight: 78
                         radius: 16
                         color: page.cardColor
+                        CardShadow {}
                         border.width: 1
                         border.color: AppTheme.withOpacity(AppTheme.alertRed, 0.3)
                         RowLayout {
@@ -812,6 +816,7 @@ Item {
                         implicitHeight: rowLayout.implicitHeight + 28
                         radius: 16
                         color: page.cardColor
+                        CardShadow {}
                         RowLayout {
                             id: rowLayout
                             anchors.fill: parent

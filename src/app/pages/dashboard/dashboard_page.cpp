@@ -101,12 +101,29 @@ struct DashboardPageState::Lookup {
     }
 };
 
+namespace {
+int &activityClockInterval()
+{
+    static int ms = 60000;
+    return ms;
+}
+} // namespace
+
+void DashboardPageState::setActivityClockInterval(int ms) { activityClockInterval() = ms; }
+
 DashboardPageState::DashboardPageState(QObject *parent) : ScreenState(parent)
 {
     m_alertTimer.setInterval(kCarouselIntervalMs);
     m_expiredTimer.setInterval(kCarouselIntervalMs);
     connect(&m_alertTimer, &QTimer::timeout, this, &DashboardPageState::alertTick);
     connect(&m_expiredTimer, &QTimer::timeout, this, &DashboardPageState::expiredTick);
+    // The activity's times are ages: they grow while the dashboard stays open.
+    m_activityClock.setInterval(activityClockInterval());
+    connect(&m_activityClock, &QTimer::timeout, this, [this] {
+        if (!m_activityRows.rows().isEmpty())
+            drawActivity();
+    });
+    m_activityClock.start();
     connect(this, &ScreenState::languageChanged, this, &DashboardPageState::rebuild);
     connect(this, &ScreenState::currencyChanged, this, &DashboardPageState::rebuild);
     m_lookup = std::make_shared<Lookup>();

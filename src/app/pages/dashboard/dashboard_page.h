@@ -55,6 +55,8 @@ public:
     ~DashboardPageState() override;
 
     static constexpr int kCarouselIntervalMs = 4000;
+    // How often the recent activity's "… ago" texts are worked out again (a minute; tests shorten it).
+    static void setActivityClockInterval(int ms);
 
     QString view() const;
     bool isLoading() const { return m_isLoading; }
@@ -167,6 +169,7 @@ private:
     QString m_selectedPeriodChip = QStringLiteral("all");
     QTimer m_alertTimer;
     QTimer m_expiredTimer;
+    QTimer m_activityClock;
     int m_alertTimerCards = 0;
     int m_expiredTimerCards = 0;
     int m_currentAlertIndex = 0;

@@ -61,7 +61,7 @@ AppScaffold {
                 width: scroller.width - 48
                 spacing: 12
 
-                AppText { text: page.tr("selectContract"); font.weight: Font.DemiBold }
+                AppText { text: page.tr("selectContract"); font.weight: Font.DemiBold; Layout.bottomMargin: -6 }
                 AppComboBox {
                     id: contractBox
                     objectName: "contractBox"
@@ -196,7 +196,8 @@ AppScaffold {
                         AppText {
                             objectName: "duplicateWarningText"
                             Layout.fillWidth: true
-                            text: screenState.duplicateWarning
+                            // The icon before it is the text's warning sign: not drawn twice.
+                            text: screenState.duplicateWarning.replace(/^\u26a0\ufe0f?\s*/, "")
                             color: Theme.current.status.error
                         }
                     }
@@ -291,7 +292,7 @@ AppScaffold {
                     textStyle: "bodySmall"
                 }
 
-                AppText { text: page.tr("paymentMethod"); font.weight: Font.DemiBold }
+                AppText { text: page.tr("paymentMethod"); font.weight: Font.DemiBold; Layout.bottomMargin: -6 }
                 AppComboBox {
                     id: methodBox
                     objectName: "methodBox"

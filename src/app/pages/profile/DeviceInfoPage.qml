@@ -69,7 +69,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.margins: 16
                 spacing: 12
-                AppIcon { name: "info"; color: AppTheme.accentAmber; size: 24 }
+                AppIcon { name: "info"; color: Theme.current.accentText; size: 24 }
                 AppText {
                     Layout.fillWidth: true
                     text: page.tr("autoUpdateDesc")
@@ -106,7 +106,7 @@ Item {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 12
-                        AppIcon { name: card.icon; color: AppTheme.accentAmber; size: 22 }
+                        AppIcon { name: card.icon; color: Theme.current.accentText; size: 22 }
                         AppText {
                             Layout.fillWidth: true
                             text: card.label
@@ -119,7 +119,7 @@ Item {
                             Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "copy")
                             visible: card.copyable
                             onClicked: screenState.copy(card.index)
-                            contentItem: AppIcon { name: "content_copy"; color: AppTheme.accentAmber; size: 20 }
+                            contentItem: AppIcon { name: "content_copy"; color: Theme.current.accentText; size: 20 }
                         }
                     }
                     AppText {

@@ -120,7 +120,7 @@ AppScaffold {
                             anchors.centerIn: parent
                             visible: screenState.photoSource === "" || photo.status === Image.Error
                             name: "person"
-                            color: AppTheme.accentAmber
+                            color: Theme.current.accentText
                             size: 72
                         }
                     }

@@ -109,7 +109,7 @@ AppScaffold {
                                 anchors.centerIn: parent
                                 visible: screenState.photoUrl === "" || photo.status === Image.Error
                                 name: "person"
-                                color: AppTheme.accentAmber
+                                color: Theme.current.accentText
                                 size: 48
                             }
                         }
@@ -190,7 +190,7 @@ AppScaffold {
                             objectName: "profilePhoneRow"
                             visible: screenState.phone !== ""
                             spacing: 6
-                            AppIcon { name: "phone"; color: AppTheme.accentAmber; size: 16 }
+                            AppIcon { name: "phone"; color: Theme.current.accentText; size: 16 }
                             AppText {
                                 objectName: "profilePhone"
                                 text: screenState.phone
@@ -202,7 +202,7 @@ AppScaffold {
                             objectName: "profileLocationRow"
                             visible: screenState.location !== ""
                             spacing: 6
-                            AppIcon { name: "location_on"; color: AppTheme.accentAmber; size: 16 }
+                            AppIcon { name: "location_on"; color: Theme.current.accentText; size: 16 }
                             AppText {
                                 objectName: "profileLocation"
                                 text: screenState.location
@@ -241,7 +241,7 @@ AppScaffold {
                     }
                     contentItem: RowLayout {
                         spacing: 16
-                        AppIcon { name: "admin_panel_settings"; color: AppTheme.accentAmber; size: 32 }
+                        AppIcon { name: "admin_panel_settings"; color: Theme.current.accentText; size: 32 }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2

@@ -143,7 +143,7 @@ AppScaffold {
                         text: screenState.city
                         onEdited: value => screenState.city = value
                     }
-                    AppText { text: page.tr("country"); font.weight: Font.DemiBold }
+                    AppText { text: page.tr("country"); font.weight: Font.DemiBold; Layout.bottomMargin: -10 }
                     AppComboBox {
                         id: countryBox
                         objectName: "countryField"
@@ -343,7 +343,7 @@ AppScaffold {
                                     AppText {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         text: page.tr("addPhoto")
-                                        color: AppTheme.accentAmber
+                                        color: Theme.current.accentText
                                         font.pixelSize: 12
                                     }
                                 }
@@ -351,7 +351,7 @@ AppScaffold {
                             }
                         }
                     }
-                    AppText { text: page.tr("notes"); font.weight: Font.DemiBold }
+                    AppText { text: page.tr("notes"); font.weight: Font.DemiBold; Layout.bottomMargin: -10 }
                         AppTextArea {
                         objectName: "notesField"
                         Layout.fillWidth: true

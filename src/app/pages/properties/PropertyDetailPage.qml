@@ -36,7 +36,8 @@ AppScaffold {
             Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "delete")
             visible: page.shown
             enabled: !screenState.deleting
-            contentItem: PropertyIcon { name: "delete"; color: AppTheme.errorRed }
+            // Red keeps its contrast on the dark bar only; on the blue one it speaks as the edit beside it.
+            contentItem: PropertyIcon { name: "delete"; color: Theme.current.dark ? AppTheme.errorRed : AppTheme.inkOnFill }
             onClicked: deleteDialog.open()
         }
     ]
@@ -117,7 +118,7 @@ AppScaffold {
                             anchors.centerIn: parent
                             name: page.view.typeIcon || "apartment"
                             size: 80
-                            color: AppTheme.accentAmber
+                            color: Theme.current.accentText
                         }
                     }
                 }

@@ -16,6 +16,7 @@ ColumnLayout {
 
     spacing: 6
     AppText {
+        Layout.fillWidth: true
         text: field.label
         font.weight: Font.DemiBold
     }

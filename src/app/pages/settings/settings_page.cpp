@@ -234,9 +234,16 @@ QCoro::Task<> SettingsPageState::showSharedFolder()
     } catch (...) {
         failure = std::current_exception();
     }
-    // Green only once the file manager started; red with the folder when none did.
-    if (m_sharedFile == file)
-        endShare(failure);
+    if (m_sharedFile != file)
+        co_return;
+    // Green only once the file manager started. When none did the export still stands: red with
+    // the folder, and the step stays for its other ways (copy the path, save a copy).
+    if (!failure) {
+        endShare();
+        co_return;
+    }
+    setShareBusy(false);
+    messenger().showError(failureText(failure));
 }
 
 void SettingsPageState::shareSaveCopy()

@@ -110,7 +110,7 @@ AppScaffold {
                     width: parent.width - 48
                     spacing: 16
                     AppText { text: page.tr("step3"); textStyle: "titleLarge" }
-                    AppText { text: page.tr("idType"); font.weight: Font.DemiBold }
+                    AppText { text: page.tr("idType"); font.weight: Font.DemiBold; Layout.bottomMargin: -10 }
                     AppComboBox {
                         id: idTypeBox
                         objectName: "idTypeBox"
@@ -157,6 +157,7 @@ AppScaffold {
                     AppText { text: page.tr("step4"); textStyle: "titleLarge" }
                     Row {
                         spacing: 6
+                        Layout.bottomMargin: -10
                         AppIcon { name: "home"; color: AppTheme.accentAmber; size: 20; anchors.verticalCenter: parent.verticalCenter }
                         AppText { text: page.tr("property"); font.weight: Font.DemiBold }
                     }
@@ -181,7 +182,7 @@ AppScaffold {
                             required property bool available
                             required property int index
                             objectName: "propertyOption_" + index
-                            width: propertyBox.width
+                            width: ListView.view ? ListView.view.width : propertyBox.width
                             enabled: available
                             opacity: available ? 1.0 : 0.5
                             contentItem: Column {
@@ -251,7 +252,7 @@ AppScaffold {
                         emptyIcon: "add_a_photo"
                         TapHandler { onTapped: screenState.pickImage() }
                     }
-                    AppText { text: page.tr("notes"); font.weight: Font.DemiBold }
+                    AppText { text: page.tr("notes"); font.weight: Font.DemiBold; Layout.bottomMargin: -10 }
                         AppTextArea {
                         objectName: "notesField"
                         Layout.fillWidth: true

@@ -11,7 +11,7 @@ Rectangle {
     id: circle
     property string address: ""
     property string emptyIcon: "person"
-    property color glyphColor: AppTheme.accentAmber
+    property color glyphColor: Theme.current.accentText
     property color surround: Theme.current.scaffoldBackground
     width: 120
     height: width

@@ -73,7 +73,7 @@ Item {
                 Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                contentItem: AppIcon { name: "arrow_back"; color: AppTheme.accentAmber }
+                contentItem: AppIcon { name: "arrow_back"; color: Theme.current.accentText }
                 onClicked: Navigator.pop()
             }
             AppText {

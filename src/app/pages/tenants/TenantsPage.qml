@@ -130,9 +130,11 @@ Item {
                     width: ListView.view.width
                     implicitHeight: cardRow.implicitHeight + 24
                     radius: 16
-                    color: card.isLate ? AppTheme.withOpacity(page.lateRed, 0.08) : Theme.current.card.color
+                    // Opaque, so that the photo's round mask, painted in this colour, hides its corners.
+                    color: card.isLate ? Theme.current.cardRedTint : Theme.current.card.color
                     border.color: card.isLate ? page.lateRed : "transparent"
                     border.width: card.isLate ? 1 : 0
+                    CardShadow {}
                     TapHandler { onTapped: screenState.openTenant(card.rowKey) }
                     TapTarget {
                         name: card.fullName

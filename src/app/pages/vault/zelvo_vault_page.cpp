@@ -235,10 +235,11 @@ QCoro::Task<> ZelvoVaultPageState::runDownload(QString url)
     try {
         co_await launcher->launchOrThrow(url);
         co_return;
-    } catch (const LaunchFailure &e) {
-        // The file is there, but nothing on this desktop opens it: say where it is.
+    } catch (const LaunchFailure &) {
+        // The file is there, but nothing on this desktop opens it: named as the landlord knows it,
+        // not by the store's own path for it.
         if (self)
-            failure = text("openFailed").arg(e.target());
+            failure = text("openFailed").arg(fileNameFromDownloadUrl(url));
     } catch (...) {
         failure = errorText(std::current_exception());
     }

@@ -145,6 +145,7 @@ private slots:
     }
     void cleanup()
     {
+        DashboardPageState::setActivityClockInterval(60000);
         fb::setReadRefusal({});
         f.reset();
     }
@@ -473,6 +474,25 @@ private slots:
         QTRY_VERIFY(find(QStringLiteral("recentActivitySection"))->isVisible());
         QCOMPARE(itemsNamed(find(QStringLiteral("recentActivitySection")), QStringLiteral("activityTime"))
                      .first()->property("text").toString(), QStringLiteral("Il y a 1 h"));
+    }
+
+    // The recent activity's ages grow while the dashboard stays open, as the activity page's do.
+    void theActivityTimesGrowWithTheClock()
+    {
+        DashboardPageState::setActivityClockInterval(50);
+        Clock::setNow(QDateTime(QDate(2025, 1, 15), QTime(12, 0)));
+        Value payment = paymentRecord("c1", "t1", QStringLiteral("2025-01"));
+        payment["paidAt"] = QDateTime(QDate(2025, 1, 15), QTime(11, 35)).toSecsSinceEpoch();
+        put(QStringLiteral("payments/m1"), payment);
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        const auto shownTime = [this] {
+            const QList<QQuickItem *> times = itemsNamed(find(QStringLiteral("recentActivitySection")), QStringLiteral("activityTime"));
+            return times.isEmpty() ? QString() : times.first()->property("text").toString();
+        };
+        QTRY_COMPARE(shownTime(), QStringLiteral("Il y a 25 min"));
+        Clock::advanceMs(8 * 60000);
+        QTRY_COMPARE(shownTime(), QStringLiteral("Il y a 33 min"));
     }
 
     void aPeriodChipOnlyMovesTheHighlight()

@@ -382,6 +382,8 @@ private slots:
                                                "Enregistrer ce paiement créera un doublon.");
         QTRY_COMPARE(form->duplicateWarning(), warning);
         QTRY_VERIFY(find(QStringLiteral("duplicateWarning"))->isVisible());
+        // One warning sign: the icon's.
+        QCOMPARE(find(QStringLiteral("duplicateWarningText"))->property("text").toString(), warning.mid(3));
         QCOMPARE(form->contracts().first().toMap().value("status").toString(), QStringLiteral("Payé pour cette période"));
         form->selectMethod(0);
         ViewHarness::click(find(QStringLiteral("savePaymentButton")));

@@ -104,7 +104,7 @@ private slots:
         QVERIFY2(mail.contains(QStringLiteral("\r\nSubject: ") + subject + QStringLiteral("\r\n"))
                      || mail.contains(QStringLiteral("\r\nSubject: =?UTF-8?B?") + encoded + QStringLiteral("?=\r\n")),
                  qPrintable(mail));
-        const QString link = QRegularExpression(QStringLiteral("\r\n    (zelvo512:\\S+)\r\n")).match(mail).captured(1);
+        const QString link = QRegularExpression(QStringLiteral("\r\n    (zelvo:\\S+)\r\n")).match(mail).captured(1);
         QVERIFY(link.contains(QLatin1String("mode=verifyEmail")));
         QTest::qWait(300);
         QVERIFY(visible(QStringLiteral("editProfileVerify")));

@@ -392,7 +392,8 @@ private slots:
         QVERIFY(snackText().isEmpty());
     }
 
-    // Green only when a file manager started; without one, red with the folder.
+    // Green only when a file manager started; without one, red with the folder, in words of its
+    // own (the export itself succeeded), and the step stays for the path or a copy.
     void showInFolderWithoutAFileManagerIsAFailure_data()
     {
         QTest::addColumn<QString>("language");
@@ -411,11 +412,12 @@ private slots:
         const QString folder = QFileInfo(state->sharedFile()).absolutePath();
         QVERIFY(f->click(QStringLiteral("shareShowInFolder")));
         QTRY_VERIFY(!snackText().isEmpty());
-        QCOMPARE(snackText(), SettingsTranslations::t(language, "exportError") + QStringLiteral(": ")
-                                  + SettingsTranslations::t(language, "openFailed").arg(folder));
+        QCOMPARE(snackText(), SettingsTranslations::t(language, "openFailed").arg(folder));
         QCOMPARE(f->messenger().background(), QColor(SnackBarMessenger::kErrorRed));
         QCOMPARE(m_opened.size(), 1);
-        QTRY_VERIFY(!visible(QStringLiteral("shareShowInFolder")));
+        QVERIFY(visible(QStringLiteral("shareShowInFolder")));
+        QVERIFY(visible(QStringLiteral("shareSaveCopy")));
+        QVERIFY(!state->shareBusy());
         themeShots(*f, QStringLiteral("show_in_folder_failed_") + language);
     }
 

@@ -202,8 +202,9 @@ private slots:
         QTRY_COMPARE(fx.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/notice.pdf"))});
     }
 
-    // Nothing on this desktop opens the stored file: red, with where the file is, in the language.
-    void aFileNoApplicationOpensIsToldWithItsPath()
+    // Nothing on this desktop opens the stored file: red, naming the file as it was added (not the
+    // store's path for it, with its token), in the language.
+    void aFileNoApplicationOpensIsToldByItsName()
     {
         waitForTask(fx.container().read(languageProvider).setLanguage(QStringLiteral("tr")));
         const QString source = writeTempFile(*fx.folder, QStringLiteral("kira.pdf"), "%PDF-1.4 kira");
@@ -218,8 +219,7 @@ private slots:
         QTRY_VERIFY(fx.messenger().isVisible());
         const QString storedFile = fb::Storage::instanceFor()->localFileForDownloadUrl(url);
         QCOMPARE(fx.opened, QList<QUrl>{QUrl::fromLocalFile(storedFile)});
-        QCOMPARE(fx.messenger().text(), QStringLiteral("İndirme hatası: ") + storedFile
-                                            + QStringLiteral(" açacak bir uygulama bulunamadı"));
+        QCOMPARE(fx.messenger().text(), QStringLiteral("İndirme hatası: kira.pdf açacak bir uygulama bulunamadı"));
         QCOMPARE(fx.messenger().background(), QColor::fromRgba(SnackBarMessenger::kErrorRed));
     }
 
