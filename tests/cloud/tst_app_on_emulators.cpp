@@ -14,6 +14,7 @@
 #include "platform/firebase/cloud_emulators.h"
 #include "support/loopback_proxy.h"
 #include "support/peer_address.h"
+#include "support/tls_proxy.h"
 #include "support/store_fixture.h"
 #include "support/test_keychains.h"
 #include "support/view_harness.h"
@@ -145,6 +146,8 @@ class TestAppOnEmulators : public QObject {
         fb::App::resetDefaultApp();
         qputenv("FIREBASE_AUTH_EMULATOR_HOST", m_emulators.auth.toUtf8());
         qputenv("FIRESTORE_EMULATOR_HOST", m_emulators.firestore.toUtf8());
+        for (const char *setting : {"ZELVO_FIRESTORE_HOST", "ZELVO_FIREBASE_AUTH_URL", "ZELVO_TLS_CA_FILE"})
+            qunsetenv(setting);
     }
     std::vector<QMetaObject::Connection> m_recorders;
 
@@ -176,7 +179,104 @@ private slots:
     void cleanup() { restart(); }
     void cleanupTestCase() { fb::local::SessionVault::setDefaultKeychainForTesting(nullptr); }
 
-    void signInListPropertiesAndRecordAPayment()
+    void signInListPropertiesAndRecordAPayment() { signInAndRecordAPayment(); }
+
+    // The path the real services take: the store's channel with its production credentials and the
+    // accounts over HTTPS, each through a TLS front end on this machine whose certificate a test
+    // authority signed, trusted through the environment for this run; the link behind it as slow as
+    // given. The main path, then a start with the kept sign-in to the dashboard.
+    void theProductionPathOverTls_data()
+    {
+        QTest::addColumn<int>("oneWayMs");
+        QTest::newRow("0 ms one way") << 0;
+        QTest::newRow("150 ms one way") << 150;
+    }
+    void theProductionPathOverTls()
+    {
+        QFETCH(int, oneWayMs);
+        restart();
+        QTemporaryDir keys;
+        const std::optional<TestAuthority> authority = TestAuthority::make(keys.path());
+        QVERIFY2(authority, "openssl could not make the test authority");
+        const auto storeLink = proxyTo(m_emulators.firestore);
+        const auto authLink = proxyTo(m_emulators.auth);
+        storeLink->setDelayMs(oneWayMs);
+        authLink->setDelayMs(oneWayMs);
+        TlsProxy storeFront(*authority, {QByteArrayLiteral("h2")}, QStringLiteral("127.0.0.1"), storeLink->port());
+        TlsProxy authFront(*authority, {QByteArrayLiteral("http/1.1")}, QStringLiteral("127.0.0.1"), authLink->port());
+        QVERIFY(storeFront.listening() && authFront.listening());
+        qunsetenv("FIRESTORE_EMULATOR_HOST");
+        qunsetenv("FIREBASE_AUTH_EMULATOR_HOST");
+        qputenv("ZELVO_FIRESTORE_HOST", storeFront.hostPort().toUtf8());
+        qputenv("ZELVO_FIREBASE_AUTH_URL", authFront.origin().toUtf8());
+        qputenv("ZELVO_TLS_CA_FILE", authority->caFile.toUtf8());
+        m_dir = std::make_unique<QTemporaryDir>();
+        PreferencesStore::setFolder(m_dir->filePath(QStringLiteral("prefs")));
+        const QString data = m_dir->filePath(QStringLiteral("data"));
+        waitForTask(prepareStartup(builtInFirebaseOptions(), data));
+        waitForTask(AppPreferences().setFirstLaunchCompleted(true));
+        QVERIFY(fb::App::defaultApp()->options().firestoreEmulatorHost.isEmpty());
+        QVERIFY(fb::App::defaultApp()->options().authEmulatorHost.isEmpty());
+
+        signInAndRecordAPayment();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(storeLink->connections() > 0 && authLink->connections() > 0);
+
+        m_harness.reset();
+        fb::App::resetDefaultApp();
+        waitForTask(prepareStartup(builtInFirebaseOptions(), data));
+        m_harness = std::make_unique<ViewHarness>();
+        QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
+        QObject *dashboard = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dashboard = find(QStringLiteral("dashboardPage"))
+                                              ? find(QStringLiteral("dashboardPage"))->property("screenState").value<QObject *>()
+                                              : nullptr),
+                                 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(figuresOf(dashboard), QStringLiteral("1|1|640 €|0"), 20000);
+    }
+
+    // What a certificate no trusted authority signed gets: no connection, whatever the link.
+    void anUntrustedCertificateIsRefused()
+    {
+        restart();
+        QTemporaryDir keys, otherKeys;
+        const std::optional<TestAuthority> authority = TestAuthority::make(keys.path());
+        const std::optional<TestAuthority> other = TestAuthority::make(otherKeys.path());
+        QVERIFY(authority && other);
+        const auto authLink = proxyTo(m_emulators.auth);
+        const auto storeLink = proxyTo(m_emulators.firestore);
+        TlsProxy authFront(*authority, {QByteArrayLiteral("http/1.1")}, QStringLiteral("127.0.0.1"), authLink->port());
+        TlsProxy storeFront(*authority, {QByteArrayLiteral("h2")}, QStringLiteral("127.0.0.1"), storeLink->port());
+        qunsetenv("FIREBASE_AUTH_EMULATOR_HOST");
+        qunsetenv("FIRESTORE_EMULATOR_HOST");
+        qputenv("ZELVO_FIREBASE_AUTH_URL", authFront.origin().toUtf8());
+        qputenv("ZELVO_FIRESTORE_HOST", storeFront.hostPort().toUtf8());
+        // Another authority than the one that signed the front end's certificate.
+        qputenv("ZELVO_TLS_CA_FILE", other->caFile.toUtf8());
+        m_dir = std::make_unique<QTemporaryDir>();
+        waitForTask(prepareStartup(builtInFirebaseOptions(), m_dir->filePath(QStringLiteral("data"))));
+        fb::Auth *auth = fb::Auth::instanceFor(fb::App::defaultApp());
+        QString refused;
+        try {
+            waitForTask(auth->createUserWithEmailAndPassword(CloudEmulators::uniqueEmail(), QStringLiteral("secret12")));
+        } catch (...) {
+            refused = errorText(std::current_exception());
+        }
+        QVERIFY2(!refused.isEmpty(), "an account was made through a front end no trusted authority vouches for");
+        QCOMPARE(authLink->connections(), 0);
+        QString unread;
+        try {
+            waitForTask(fb::Firestore::instance()->doc(QStringLiteral("properties/any")).get());
+        } catch (...) {
+            unread = errorText(std::current_exception());
+        }
+        QVERIFY2(unread.contains(QStringLiteral("unavailable")), qPrintable(unread));
+        QCOMPARE(storeLink->connections(), 0);
+    }
+
+private:
+    void signInAndRecordAPayment()
     {
         fb::App *app = fb::App::defaultApp();
         QVERIFY(std::dynamic_pointer_cast<fb::cloud::CloudStore>(fb::Firestore::instance(app)->backend()));
@@ -271,6 +371,8 @@ private slots:
         COMPARE_VALUES(payment.get(QStringLiteral("amount")), Value(640.0));
         COMPARE_VALUES(payment.get(QStringLiteral("paymentMethod")), Value("virement"));
     }
+
+private slots:
 
     // A first start with no offline cache, on a slow link to both services: the dashboard shows the
     // landlord's figures, and never a drawing of other figures before them.

@@ -5,12 +5,14 @@
 
 #include "../document_values.h"
 #include "../../log.h"
+#include "../../http/http_client.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
 #include <grpcpp/grpcpp.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QUrl>
 #include <QPointer>
@@ -1047,6 +1049,22 @@ void CloudStore::Impl::flushQueued()
 // ---- the backend
 
 namespace {
+// gRPC's own roots, or, with an authority given in ZELVO_TLS_CA_FILE, that authority and the
+// system's: the certificate is verified either way.
+grpc::SslCredentialsOptions tlsOptions()
+{
+    grpc::SslCredentialsOptions options;
+    const QByteArray extra = http::extraAuthoritiesPem();
+    if (extra.isEmpty())
+        return options;
+    QByteArray roots = extra;
+    QFile system(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
+    if (system.open(QIODevice::ReadOnly))
+        roots += "\n" + system.readAll();
+    options.pem_root_certs = roots.toStdString();
+    return options;
+}
+
 // One channel per host for the whole process, never released: gRPC's shared callback queue is torn
 // down with the last channel and races with the next channel's creation.
 std::shared_ptr<grpc::Channel> channelTo(const std::string &host, bool insecure)
@@ -1065,7 +1083,7 @@ std::shared_ptr<grpc::Channel> channelTo(const std::string &host, bool insecure)
         // as a call has; each call still ends by its own deadline.
         args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, int(CloudStore::defaultCallTimeout.count()));
         channel = grpc::CreateCustomChannel(host, insecure ? grpc::InsecureChannelCredentials()
-                                                           : grpc::SslCredentials(grpc::SslCredentialsOptions()),
+                                                           : grpc::SslCredentials(tlsOptions()),
                                             args);
     }
     return channel;
@@ -1083,7 +1101,9 @@ std::shared_ptr<CloudStore> CloudStore::open(App *app)
     d.db.project = app->options().projectId;
     const QString host = app->options().firestoreEmulatorHost;
     d.emulator = !host.isEmpty();
-    d.channel = channelTo(d.emulator ? host.toStdString() : std::string(kCloudHost), d.emulator);
+    // The service's address, or the TLS endpoint ZELVO_FIRESTORE_HOST names instead (host:port).
+    const QString service = qEnvironmentVariable("ZELVO_FIRESTORE_HOST", QString::fromLatin1(kCloudHost));
+    d.channel = channelTo(d.emulator ? host.toStdString() : service.toStdString(), d.emulator);
     d.stub = v1::Firestore::NewStub(d.channel);
     // The connection is made now, while the screens are built, not by the first read.
     d.channel->GetState(true);
