@@ -186,6 +186,10 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
     bool probing = false;
     // The wait between two looks at the channel; it grows until a call is answered.
     int probeMs = 1000;
+    // The channel was seen without a connection since the service stopped answering: a connection
+    // seen after that is the service's return. (A service that answers "unavailable" over a live
+    // connection is not back until it answers.)
+    bool sawNoConnection = false;
     // Its store is gone with its app: what it queued is another start's to send, and a store held on
     // to past that must not send it too.
     bool closed = false;
@@ -903,6 +907,7 @@ void CloudStore::Impl::reached(bool answered)
     if (firestore)
         firestore->setServiceReachable(answered);
     if (!answered) {
+        sawNoConnection = false;
         probe();
         return;
     }
@@ -935,7 +940,8 @@ void CloudStore::Impl::probe()
         d->probing = false;
         if (d->reachable || d->closed)
             return;
-        if (d->channel->GetState(true) != GRPC_CHANNEL_READY) {
+        if (d->channel->GetState(true) != GRPC_CHANNEL_READY || !d->sawNoConnection) {
+            d->sawNoConnection = d->sawNoConnection || d->channel->GetState(false) != GRPC_CHANNEL_READY;
             d->probe();
             return;
         }
