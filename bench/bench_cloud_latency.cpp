@@ -4,6 +4,11 @@
 // round trips made one after another are the time the delay adds over the round trip it costs.
 // One line per action:
 //   <action>: 0 ms min/median/max A/B/C s; 100 ms min/median/max D/E/F s; N round trips (fewest F)
+// Each action is timed until what it names is on screen: every section's rows with their names,
+// every card's names, the tab opened from the home screen, the form's choices with their names.
+// Then first starts with no offline cache, each through proxies never connected to before, at 150
+// and 300 ms one way: how many of them showed the whole dashboard, and how long they took:
+//   first connection, no cache, <D> ms one way: K of 10 right dashboards; min/median/max A/B/C s
 #include "app/app_startup.h"
 #include "app/shell/navigator.h"
 #include "app/shell/row_list_model.h"
@@ -12,6 +17,7 @@
 #include "platform/desktop/preferences_store.h"
 #include "platform/firebase/app.h"
 #include "platform/firebase/auth.h"
+#include "platform/firebase/cloud/cloud_store.h"
 #include "platform/firebase/firestore.h"
 #include "platform/firebase/local/local_session_vault.h"
 #include "services/app_preferences.h"
@@ -40,6 +46,8 @@ constexpr int kRuns = 5;
 constexpr int kLeases = 10;
 constexpr int kMonths = 24;
 constexpr int kWaitMs = 120000;
+constexpr int kFirstStarts = 10;
+constexpr int kFirstStartWaitMs = 60000;
 const char *kProject = "demo-zelvo";
 const QString kPassword = QStringLiteral("secret12");
 
@@ -145,16 +153,25 @@ QStringList namesIn(const QVariant &cards)
     return names;
 }
 
+// A section's rows as drawn: the dashboard's sections are list models.
+QVariantList rowsOf(QObject *state, const char *section)
+{
+    auto *model = state->property(section).value<RowListModel *>();
+    return model ? model->rows() : QVariantList();
+}
+
 QString dashboardDrawn(QObject *state)
 {
     if (!state || state->property("view").toString() != QLatin1String("content"))
         return {};
     QStringList parts;
-    parts << QString::number(state->property("statCards").toList().size())
-          << QString::number(state->property("lateCount").toInt());
-    for (const char *section : {"alerts", "expiring", "expired", "activity"}) {
-        const QVariant cards = state->property(section);
-        parts << QString::number(cards.toList().size()) << namesIn(cards).join(QLatin1Char(','));
+    QStringList figures;
+    for (const QVariant &card : rowsOf(state, "statCards"))
+        figures << card.toMap().value(QStringLiteral("value")).toString();
+    parts << figures.join(QLatin1Char(',')) << QString::number(state->property("lateCount").toInt());
+    for (const char *section : {"alerts", "expiring", "expired", "activity", "chartBars"}) {
+        const QVariantList rows = rowsOf(state, section);
+        parts << QString::number(rows.size()) << namesIn(rows).join(QLatin1Char(','));
     }
     return parts.join(QLatin1Char('|'));
 }
@@ -204,6 +221,16 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void reportFirstConnections(int oneWayMs, int right, int of, std::vector<double> seconds)
+{
+    if (seconds.empty())
+        seconds.push_back(-1);
+    std::printf("first connection, no cache, %d ms one way: %d of %d right dashboards; min/median/max %.2f/%.2f/%.2f s\n",
+                oneWayMs, right, of, *std::min_element(seconds.begin(), seconds.end()), median(seconds),
+                *std::max_element(seconds.begin(), seconds.end()));
+    std::fflush(stdout);
 }
 
 void report(const char *action, const Figures &f, int fewest)
@@ -265,8 +292,7 @@ int main(int argc, char **argv)
     fb::App::resetDefaultApp();
 
     std::map<std::string, Figures> figures;
-    std::optional<QString> dashboardRef, leasesRef;
-    std::optional<int> paymentsRef;
+    std::optional<QString> dashboardRef, leasesRef, paymentsRef, formRef;
     int created = 0;
     for (int delay : {0, 100}) {
         authProxy->setDelayMs(delay);
@@ -284,47 +310,80 @@ int main(int argc, char **argv)
             s.harness = std::make_unique<ViewHarness>();
             s.harness->load(QStringLiteral("Zelvo512App"));
             const double home = until(clock, [&] { return s.harness->find(QStringLiteral("homePage")) != nullptr; });
+            // The leases tab, opened as soon as the home screen shows: its cards with their names.
+            QElapsedTimer tabClock;
+            tabClock.start();
+            QObject *leases = nullptr;
+            const auto named = [&] {
+                leases = leases ? leases : s.stateOf(QStringLiteral("contractsPage"));
+                auto *cards = leases ? leases->property("cards").value<RowListModel *>() : nullptr;
+                return cards && !leases->property("loading").toBool() ? namesIn(cards->rows()).join(QLatin1Char(','))
+                                                                        : QString();
+            };
+            if (QObject *homeState = s.stateOf(QStringLiteral("homePage")))
+                QMetaObject::invokeMethod(homeState, "select", Q_ARG(int, 3));
             QObject *dashboard = nullptr;
             const auto drawn = [&] {
                 dashboard = dashboard ? dashboard : s.stateOf(QStringLiteral("dashboardPage"));
                 return dashboardDrawn(dashboard);
             };
-            if (!dashboardRef)
+            if (!dashboardRef) {
                 dashboardRef = settled(drawn);
-            const double shown = until(clock, [&] { return drawn() == *dashboardRef; });
+                leasesRef = settled(named);
+            }
+            // Both are drawn side by side: each is timed when it first shows all it names.
+            double shown = -1, tabShown = -1;
+            const bool both = QTest::qWaitFor([&] {
+                if (shown < 0 && drawn() == *dashboardRef)
+                    shown = clock.elapsed() / 1000.0;
+                if (tabShown < 0 && named() == *leasesRef)
+                    tabShown = tabClock.elapsed() / 1000.0;
+                return shown >= 0 && tabShown >= 0;
+            }, kWaitMs);
+            if (!both)
+                std::fprintf(stderr, "bench_cloud_latency: the dashboard or the leases tab was not drawn in time\n");
             record("start → home screen", home);
             record("start → dashboard, every section drawn", shown);
             record("dashboard load, every section drawn", shown - home);
+            record("leases tab opened from the home screen, with its names", tabShown);
+            if (QObject *homeState = s.stateOf(QStringLiteral("homePage")))
+                QMetaObject::invokeMethod(homeState, "select", Q_ARG(int, 0));
 
             // The payments list, opened from the home screen: its first snapshot.
             clock.restart();
             s.navigator().push(QStringLiteral("PaymentsPage"));
             QObject *payments = nullptr;
+            // Every card with its names: how many cards, and how many names they show.
             const auto listed = [&] {
                 QQuickItem *screen = s.navigator().currentScreen();
                 payments = screen ? screen->property("screenState").value<QObject *>() : nullptr;
-                return payments && payments->metaObject()->className() == QByteArray("PaymentsPageState")
-                               && !payments->property("loading").toBool()
-                           ? payments->property("count").toInt()
-                           : -1;
+                if (!payments || payments->metaObject()->className() != QByteArray("PaymentsPageState")
+                    || payments->property("loading").toBool())
+                    return QString();
+                const QVariantList cards = payments->property("cards").toList();
+                return QStringLiteral("%1 cards, %2 names").arg(cards.size()).arg(namesIn(cards).size());
             };
             if (!paymentsRef)
-                paymentsRef = settled([&] { return QString::number(listed()); }).toInt();
-            record("payments list, first snapshot", until(clock, [&] { return listed() == *paymentsRef; }));
+                paymentsRef = settled(listed);
+            record("payments list, every card with its names", until(clock, [&] { return listed() == *paymentsRef; }));
             s.navigator().pop();
 
-            // The leases tab read again, with its names.
-            QObject *leases = s.stateOf(QStringLiteral("contractsPage"));
-            const auto named = [&] {
-                auto *cards = leases ? leases->property("cards").value<RowListModel *>() : nullptr;
-                return cards && !leases->property("refreshing").toBool() ? namesIn(cards->rows()).join(QLatin1Char(','))
-                                                                          : QString();
-            };
-            if (!leasesRef)
-                leasesRef = settled(named);
+            // The payment form, as the payments list's add button opens it: its lease choices with
+            // their names.
             clock.restart();
-            QMetaObject::invokeMethod(leases, "refresh");
-            record("leases tab with its names", until(clock, [&] { return named() == *leasesRef; }));
+            s.navigator().push(QStringLiteral("AddEditPaymentPage"));
+            const auto choices = [&] {
+                QQuickItem *screen = s.navigator().currentScreen();
+                QObject *form = screen ? screen->property("screenState").value<QObject *>() : nullptr;
+                if (!form || form->metaObject()->className() != QByteArray("AddEditPaymentPageState")
+                    || form->property("loading").toBool())
+                    return QString();
+                return namesIn(form->property("contracts")).join(QLatin1Char(','));
+            };
+            if (!formRef)
+                formRef = settled(choices);
+            record("payment form, its lease choices with their names", until(clock, [&] { return choices() == *formRef; }));
+            s.navigator().pop();
 
             // A payment saved, for a month long past so that no screen above changes.
             clock.restart();
@@ -346,10 +405,51 @@ int main(int argc, char **argv)
     }
     report("start (kept sign-in) → dashboard, every section drawn", figures["start → dashboard, every section drawn"], 3);
     report("dashboard load, every section drawn", figures["dashboard load, every section drawn"], 2);
-    report("payments list, first snapshot", figures["payments list, first snapshot"], 1);
-    report("leases tab with its names", figures["leases tab with its names"], 1);
+    report("payments list, every card with its names", figures["payments list, every card with its names"], 2);
+    report("leases tab opened from the home screen, with its names",
+           figures["leases tab opened from the home screen, with its names"], 1);
+    report("payment form, its lease choices with their names", figures["payment form, its lease choices with their names"], 1);
     report("save a payment (createPayment)", figures["save a payment (createPayment)"], 2);
     report("start → home screen", figures["start → home screen"], 0);
+
+    // First starts with no offline cache, each through proxies of its own: a connection never made.
+    for (int delay : {150, 300}) {
+        int right = 0;
+        std::vector<double> seconds;
+        for (int run = 0; run < kFirstStarts; ++run) {
+            const std::unique_ptr<LoopbackProxy> freshAuth = proxyTo(emulators->auth);
+            const std::unique_ptr<LoopbackProxy> freshStore = proxyTo(emulators->store);
+            freshAuth->setDelayMs(delay);
+            freshStore->setDelayMs(delay);
+            qputenv("FIREBASE_AUTH_EMULATOR_HOST", freshAuth->hostPort().toUtf8());
+            qputenv("FIRESTORE_EMULATOR_HOST", freshStore->hostPort().toUtf8());
+            // The cache with its journal files: a journal left behind would belong to no file.
+            const QString cache = QDir(data).filePath(fb::cloud::CloudStore::cacheFileName(QString::fromLatin1(kProject)));
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+                QFile::remove(cache + suffix);
+            Session s;
+            QElapsedTimer clock;
+            clock.start();
+            waitForTask(prepareStartup(builtInFirebaseOptions(), data));
+            s.harness = std::make_unique<ViewHarness>();
+            s.harness->load(QStringLiteral("Zelvo512App"));
+            QObject *dashboard = nullptr;
+            const bool shown = QTest::qWaitFor([&] {
+                dashboard = dashboard ? dashboard : s.stateOf(QStringLiteral("dashboardPage"));
+                return dashboardDrawn(dashboard) == *dashboardRef;
+            }, kFirstStartWaitMs);
+            if (shown) {
+                ++right;
+                seconds.push_back(clock.elapsed() / 1000.0);
+            } else {
+                std::fprintf(stderr, "bench_cloud_latency: a first start at %d ms drew %s\n", delay,
+                             qPrintable(dashboardDrawn(dashboard)));
+            }
+            s.harness.reset();
+            fb::App::resetDefaultApp();
+        }
+        reportFirstConnections(delay, right, kFirstStarts, seconds);
+    }
     fb::local::SessionVault::setDefaultKeychainForTesting(nullptr);
     stopEmulators(*emulators);
     return 0;

@@ -15,7 +15,7 @@ packages=(
   qt6-charts-dev qml6-module-qtcharts qt6-svg-dev libqt6svg6 qt6-l10n-tools
   qcoro-qt6-dev libsqlite3-dev nlohmann-json3-dev libxlsxwriter-dev libphonenumber-dev
   libsodium-dev qtkeychain-qt6-dev libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler libbenchmark-dev libhpdf-dev
-  xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs openjdk-17-jre-headless
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 poppler-utils nodejs openjdk-17-jre-headless openssl ca-certificates
   fonts-material-design-icons-iconfont fonts-noto-color-emoji qt6-translations-l10n
   dbus-daemon dbus-bin dunst libxcb1-dev libfontconfig-dev at-spi2-core python3-pyatspi xdg-utils
   e2fsprogs mount

@@ -18,8 +18,21 @@ ThemedRoot {
         language: LanguageNotifier.language
     }
 
-    // A data folder that cannot be written is said above every screen.
-    header: DataFolderBanner {}
+    // A data folder that cannot be written, and a store that does not answer, are said above every
+    // screen.
+    header: Item {
+        implicitHeight: folderBanner.height + serviceBanner.height
+
+        DataFolderBanner {
+            id: folderBanner
+            width: parent.width
+        }
+        ServiceBanner {
+            id: serviceBanner
+            y: folderBanner.height
+            width: parent.width
+        }
+    }
 
     AccountRefusalGuard {}
     // The links of the accounts' mails, handed to the program.

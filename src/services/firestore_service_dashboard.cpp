@@ -239,6 +239,13 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
         const RecordList properties = propertiesRead.take();
         const RecordList tenants = tenantsRead.take();
         const std::vector<ContractModel> active = activeRead.take();
+        // A store that could not be reached answers from what this device kept of it; when that
+        // is nothing at all, these are not the landlord's figures but a start that has not heard
+        // from the store yet, and no zero is shown for them.
+        if (!stillOpen(store)->serviceReachable() && properties.empty() && tenants.empty() && active.empty()
+            && newestRead.value && newestRead.value->empty())
+            throw fb::FirebaseException(QStringLiteral("unavailable"),
+                                        QStringLiteral("The store cannot be reached and nothing of it is kept here."));
         std::map<QString, double> collected;
         std::vector<fb::DocumentSnapshot> thisMonth;
         // An unreadable payment is logged once per computation, however many reads meet it.

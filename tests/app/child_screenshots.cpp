@@ -189,6 +189,13 @@ int main(int argc, char **argv)
         };
         // SCREENS="A B" shoots only those screens.
         const QStringList only = qEnvironmentVariable("SCREENS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // The notice of a store that does not answer, above the home screen: the network store says
+        // so; here it is told.
+        if (only.isEmpty() || only.contains(QStringLiteral("ServiceBanner"))) {
+            fb::Firestore::instance()->setServiceReachable(false);
+            shoot(QStringLiteral("ServiceBanner"));
+            fb::Firestore::instance()->setServiceReachable(true);
+        }
         std::vector<QCoro::Task<QVariant>> routes;
         for (const auto &[screen, screenArgs] : screens) {
             if (!only.isEmpty() && !only.contains(screen))

@@ -35,6 +35,12 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QString hostPort() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
     void setDelayMs(int oneWayMs) { m_delayMs = oneWayMs; }
+    // The peer that connections made from now on reach (those open stay with theirs).
+    void setPeer(QString host, quint16 port)
+    {
+        m_peerHost = std::move(host);
+        m_peerPort = port;
+    }
     int connections() const { return m_connections; }
     // How often `needle` (e.g. an HTTP request line's start) was sent to the peer since the last reset.
     int sentCount(const QByteArray &needle) const
@@ -86,6 +92,11 @@ private:
         });
         QObject::connect(client, &QTcpSocket::disconnected, client, [this, l] { queue(*l, l->toPeer, {}, 0); });
         QObject::connect(l->peer, &QTcpSocket::disconnected, l->peer, [this, l] { queue(*l, l->toClient, {}, 0); });
+        // A peer that cannot be reached closes the client's connection, as a refused one would.
+        QObject::connect(l->peer, &QTcpSocket::errorOccurred, l->peer, [this, l] {
+            if (l->peer->state() != QAbstractSocket::ConnectedState)
+                queue(*l, l->toClient, {}, 0);
+        });
     }
 
     void queue(Link &l, std::deque<Chunk> &to, QByteArray bytes, qint64 notBeforeMs)

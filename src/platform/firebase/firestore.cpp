@@ -819,6 +819,14 @@ App *Firestore::app() const { return m_backend->app(); }
 bool Firestore::persistenceEnabled() const { return m_backend->persistenceEnabled(); }
 quint64 Firestore::committedWrites() { return g_committedWrites; }
 
+void Firestore::setServiceReachable(bool reachable)
+{
+    if (reachable == m_serviceReachable)
+        return;
+    m_serviceReachable = reachable;
+    emit serviceReachableChanged();
+}
+
 CollectionReference Firestore::collection(const QString &path)
 {
     requireCollectionPath(path);

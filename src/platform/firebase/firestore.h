@@ -269,8 +269,18 @@ public:
     // How many writes (batches, transactions) this process committed, on any store: a screen that
     // read its records once knows from it whether they may have changed since.
     static quint64 committedWrites();
+    // False from a call or listener that could not reach the service (what it read came from the
+    // offline cache, or failed) until the service answers again; always true on the embedded store.
+    bool serviceReachable() const { return m_serviceReachable; }
+    // Told by a network backend, on the application's thread.
+    void setServiceReachable(bool reachable);
 
     ~Firestore() override;
+
+signals:
+    void serviceReachableChanged();
+
+public:
     const std::shared_ptr<detail::FirestoreBackend> &backend() const { return m_backend; }
 
 signals:
@@ -284,6 +294,7 @@ private:
     friend QCoro::Task<> detail::runTransactionEntry(Firestore *, std::function<QCoro::Task<>(Transaction &)>);
     std::shared_ptr<detail::FirestoreBackend> m_backend;
     TransactionPause m_transactionPause;
+    bool m_serviceReachable = true;
 };
 
 namespace detail {

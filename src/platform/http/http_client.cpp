@@ -3,7 +3,9 @@
 #include "../exception.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QFile>
 #include <QHostAddress>
+#include <QSslCertificate>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -68,6 +70,8 @@ QCoro::Task<Response> send(std::shared_ptr<QNetworkAccessManager> manager, QUrl 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (url.scheme() == QLatin1String("https"))
+        request.setSslConfiguration(tlsConfiguration());
     std::unique_ptr<QNetworkReply> reply(manager->post(request, body));
 
     // The wrapper and its task stay in locals: this compiler mishandles temporaries in co_await.
@@ -133,6 +137,40 @@ void requireSecureEndpoint(const QUrl &url)
     if (!ok)
         throw Exception(QStringLiteral("Refused endpoint %1: only https is allowed")
                             .arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+}
+
+QByteArray extraAuthoritiesPem()
+{
+    const QString file = qEnvironmentVariable("ZELVO_TLS_CA_FILE");
+    if (file.isEmpty())
+        return {};
+    QFile pem(file);
+    if (!pem.open(QIODevice::ReadOnly))
+        return {};
+    return pem.readAll();
+}
+
+QSslConfiguration tlsConfiguration()
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    const QList<QSslCertificate> extra = QSslCertificate::fromData(extraAuthoritiesPem(), QSsl::Pem);
+    if (!extra.isEmpty())
+        configuration.addCaCertificates(extra);
+    return configuration;
+}
+
+QString serviceOrigin(const char *setting, const QString &production)
+{
+    const QString given = qEnvironmentVariable(setting);
+    if (given.isEmpty())
+        return production;
+    const QUrl url(given);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return production;
+    QString origin = given;
+    while (origin.endsWith(QLatin1Char('/')))
+        origin.chop(1);
+    return origin;
 }
 
 } // namespace http

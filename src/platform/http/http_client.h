@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPair>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -47,5 +48,15 @@ QString decodeBody(const Response &response);
 // An endpoint a secret may be sent to: https, or http to this machine's loopback address (the
 // tests' own server). Raises an Exception naming the refused endpoint otherwise.
 void requireSecureEndpoint(const QUrl &url);
+
+// The certificate authorities the cloud services' TLS connections trust: the system's, and the
+// authorities of the PEM file named by ZELVO_TLS_CA_FILE besides them (a private deployment's, or a
+// test's own). Certificates are always verified.
+QSslConfiguration tlsConfiguration();
+// The PEM text of ZELVO_TLS_CA_FILE's authorities; empty when none is set or it cannot be read.
+QByteArray extraAuthoritiesPem();
+// A service's https origin: `production`, or the https origin the environment variable `setting`
+// gives instead (one that is not https is ignored: nothing here goes in the clear).
+QString serviceOrigin(const char *setting, const QString &production);
 
 } // namespace http

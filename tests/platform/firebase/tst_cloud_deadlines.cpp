@@ -53,6 +53,7 @@ public:
         grpc::Status end = grpc::Status::OK;
         bool staysOpen = false;
         int count = -1; // the existence filter's count; none when negative
+        bool answers = true; // false: the stream ends before any state
     };
     explicit ScriptedListens(QString project) : m_project(std::move(project))
     {
@@ -89,6 +90,8 @@ public:
                 m_steps.pop_front();
             }
         }
+        if (!step.answers)
+            return step.end;
         for (const QString &id : step.ids) {
             v1::ListenResponse r;
             auto *change = r.mutable_document_change();
@@ -257,6 +260,30 @@ private slots:
         for (int i = 0; i < rec.count(); ++i)
             QVERIFY2(rec.at(i).value, qPrintable(rec.at(i).error));
         QCOMPARE(peer.streams(), ended + 1);
+    }
+
+    // A stream that keeps ending as unavailable before any state is opened again after a wait that
+    // grows (with a jitter of half of it either way), as on other ends; not once a second for ever.
+    void aListenerBacksOffWhileTheServiceStaysUnavailable()
+    {
+        const FirebaseOptions options = emulatorOptions(QString());
+        ScriptedListens peer(options.projectId);
+        for (int i = 0; i < 20; ++i)
+            peer.add({{}, grpc::Status(grpc::StatusCode::UNAVAILABLE, "unavailable"), false, -1, false});
+        FirebaseOptions on = options;
+        on.firestoreEmulatorHost = peer.host();
+        QTemporaryDir dir;
+        App app(on, dir.path());
+        app.setCurrentUserId(QStringLiteral("owner1"));
+        QElapsedTimer clock;
+        clock.start();
+        StreamRecorder<QuerySnapshot> rec(Firestore::instance(&app)->collection(QStringLiteral("properties")).snapshots());
+        // The first stream and its three quick re-opens, then five waits of 1, 1.5, 2.25, 3.4 and 5.1 s
+        // at least halved: 6.6 s at the least, where a wait of a second each time would take 5.
+        QTRY_VERIFY_WITH_TIMEOUT(peer.streams() >= 9, 40000);
+        QVERIFY2(clock.elapsed() >= 6000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        // Meanwhile the listener shows what the cache holds, and is not ended.
+        QVERIFY(rec.count() > 0 && rec.last().value && rec.last().value->metadata().isFromCache);
     }
 
     // A refusal is final: told once, and the listener does not ask again.

@@ -239,9 +239,13 @@ private slots:
         QVERIFY(heard.back().metadata().isFromCache);
 
         // Back (and empty, as an emulator started again is): the queued batch is sent, and the
-        // listener is live again with the service's state.
+        // listener is live again with the service's state. The start returns once the emulator
+        // serves; the listener tries again within its longest wait, and a connection attempt may
+        // take up to a call's time on a machine that is busy starting it.
         QVERIFY(m_emulator->start());
-        QTRY_VERIFY_WITH_TIMEOUT(!heard.back().metadata().isFromCache && namesOf(heard.back()) == QStringList{"C"}, 20000);
+        const int relistenBound = int((cloud::CloudStore::maxUnreachableRetry + cloud::CloudStore::defaultCallTimeout).count());
+        QTRY_VERIFY_WITH_TIMEOUT(!heard.back().metadata().isFromCache && namesOf(heard.back()) == QStringList{"C"},
+                                 relistenBound);
         QVERIFY(listenError.isEmpty());
         QCOMPARE(onTheService(QStringLiteral("properties/c")).value("name", std::string()), std::string("C"));
         // Sent once: the increment counts one, however often the service answers since.

@@ -33,6 +33,9 @@ QString idOf(const Value &record)
 } // namespace
 
 constexpr qint64 kLookupBudgetMs = 5000;
+// The waits before a failed first load is tried again by itself: from the first to the longest.
+constexpr int kFirstRetryMs = 2000;
+constexpr int kLongestRetryMs = 30000;
 
 // The properties and tenants one rebuild's sections name, each read once by its id and shared by
 // them: a section reads the names no other section is reading, all at once, and waits for the others.
@@ -124,6 +127,8 @@ DashboardPageState::DashboardPageState(QObject *parent) : ScreenState(parent)
             drawActivity();
     });
     m_activityClock.start();
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &DashboardPageState::reloadIfNotCurrent);
     connect(this, &ScreenState::languageChanged, this, &DashboardPageState::rebuild);
     connect(this, &ScreenState::currencyChanged, this, &DashboardPageState::rebuild);
     m_lookup = std::make_shared<Lookup>();
@@ -133,6 +138,7 @@ DashboardPageState::~DashboardPageState()
 {
     m_alertTimer.stop();
     m_expiredTimer.stop();
+    m_retryTimer.stop();
 }
 
 void DashboardPageState::start()
@@ -142,8 +148,30 @@ void DashboardPageState::start()
     // The user became known only now: the views bound before must read the view again.
     emit viewChanged();
     emit figuresChanged();
+    followStore();
     // The first load starts once the first frame is on its way.
     QTimer::singleShot(0, this, [this] { _loadDashboardStats(); });
+}
+
+void DashboardPageState::followStore()
+{
+    disconnect(m_storeConnection);
+    fb::Firestore *store = firestore().firestore();
+    if (!store)
+        return;
+    // Queued: the store tells of its answer from inside the call or listener that had it.
+    m_storeConnection = connect(store, &fb::Firestore::serviceReachableChanged, this, [this, store] {
+        if (store->serviceReachable())
+            reloadIfNotCurrent();
+    }, Qt::QueuedConnection);
+}
+
+void DashboardPageState::reloadIfNotCurrent()
+{
+    if (m_isRefreshing || uid().isEmpty())
+        return;
+    if (view() == QLatin1String("error") || (m_dashboardStats && m_figuresFromCache))
+        _loadDashboardStats();
 }
 
 void DashboardPageState::restart()
@@ -158,6 +186,9 @@ void DashboardPageState::restart()
     m_activityNames.reset();
     m_isLoading = true;
     m_isRefreshing = false;
+    m_figuresFromCache = false;
+    m_retryTimer.stop();
+    m_retryMs = 0;
     emit viewChanged();
     rebuild();
     start();
@@ -235,11 +266,22 @@ QCoro::Task<> DashboardPageState::_loadDashboardStats()
     // A load for a user who has since signed out or changed is dropped.
     if (uid != this->uid())
         co_return;
-    if (loaded)
+    if (loaded) {
         m_dashboardStats = std::move(stats);
-    else if (m_dashboardStats)
+        const fb::Firestore *store = service.firestore();
+        m_figuresFromCache = store && !store->serviceReachable();
+        m_retryTimer.stop();
+        m_retryMs = 0;
+        // Drawn before the content shows, so that it never shows the cards of before.
+        drawFigures();
+    } else if (m_dashboardStats) {
         // The figures on screen stay, but they are no longer known to be current.
         messenger().showError(QStringLiteral("Erreur de chargement"));
+    } else {
+        // The error view does not wait for a pull: the store that did not answer may answer soon.
+        m_retryMs = m_retryMs == 0 ? kFirstRetryMs : std::min(kLongestRetryMs, m_retryMs * 2);
+        m_retryTimer.start(m_retryMs);
+    }
     setViewFlags(false, false);
     emit viewChanged();
     if (m_sectionsBuild != m_build) {
@@ -323,7 +365,8 @@ void DashboardPageState::redraw()
 void DashboardPageState::drawFigures()
 {
     const Value stats = m_dashboardStats.value_or(Value::object());
-    m_statCards.setRows(dashboard::statCards(stats, language(), currency()));
+    // No figures yet is no cards, not cards of zeros.
+    m_statCards.setRows(m_dashboardStats ? dashboard::statCards(stats, language(), currency()) : QVariantList());
     m_chart = dashboard::incomeChart(stats.value("revenueByMonth", Value::object()), language(), currency(), Clock::now());
     m_chartBars.setRows(m_chart.value(QStringLiteral("bars")).toList());
     m_tenantsAtRisk.setRows(dashboard::tenantsAtRisk(stats.value("tenantsAtRisk", Value::array()), language()));

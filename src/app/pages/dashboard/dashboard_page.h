@@ -142,6 +142,10 @@ private:
     struct Lookup;
 
     QCoro::Task<> _loadDashboardStats();
+    // The store answers again, or a wait after a failed first load ran out: loads again when what
+    // is shown is not the store's answer.
+    void reloadIfNotCurrent();
+    void followStore();
     void rebuild();
     // A new build; its sections are read now when `withFigures` (the figures on their way too) or
     // when the content shows.
@@ -177,6 +181,12 @@ private:
     std::optional<Value> m_dashboardStats;
     bool m_isLoading = true;
     bool m_isRefreshing = false;
+    // The figures shown were read while the store could not be reached (from its offline copy).
+    bool m_figuresFromCache = false;
+    // After a first load that failed, the next try comes by itself after this wait (it grows).
+    QTimer m_retryTimer;
+    int m_retryMs = 0;
+    QMetaObject::Connection m_storeConnection;
 
     qint64 m_build = 0;
     // The build whose sections are being read or were read.

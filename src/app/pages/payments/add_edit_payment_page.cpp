@@ -6,6 +6,7 @@
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/async/clock.h"
 #include "platform/async/first_value.h"
+#include "platform/async/settled.h"
 #include "platform/exception.h"
 #include "platform/log.h"
 #include "platform/record_text.h"
@@ -93,8 +94,17 @@ QCoro::Task<> AddEditPaymentPageState::_loadData()
     FirestoreService service = firestore();
     try {
         logLine(QStringLiteral("📋 AddEditPaymentPage: Loading contracts for user ") + ownerId);
-        const auto contractsSource = service.getActiveContractsStream(ownerId);
-        std::vector<ContractModel> contracts = co_await whileOpen(firstValue(contractsSource));
+        // The four first snapshots are asked for at once: none depends on another, and each is a
+        // round trip of its own on a network store.
+        auto contractsTask = settled(firstValue(service.getActiveContractsStream(ownerId)));
+        auto propertiesTask = settled(firstValue(service.getPropertiesStream(ownerId)));
+        auto tenantsTask = settled(firstValue(service.getTenantsStream(ownerId)));
+        auto paymentsTask = settled(firstValue(service.getPaymentsStream(ownerId)));
+        Settled<std::vector<ContractModel>> contractsRead = co_await whileOpen(std::move(contractsTask));
+        Settled<RecordList> propertiesRead = co_await whileOpen(std::move(propertiesTask));
+        Settled<RecordList> tenantsRead = co_await whileOpen(std::move(tenantsTask));
+        Settled<std::vector<PaymentModel>> paymentsRead = co_await whileOpen(std::move(paymentsTask));
+        std::vector<ContractModel> contracts = contractsRead.take();
         logLine(QStringLiteral("✅ AddEditPaymentPage: Loaded %1 contracts").arg(contracts.size()));
 
         QSet<QString> propertyIds, tenantIds;
@@ -102,10 +112,8 @@ QCoro::Task<> AddEditPaymentPageState::_loadData()
             propertyIds.insert(c.propertyId());
             tenantIds.insert(c.tenantId());
         }
-        const auto propertiesSource = service.getPropertiesStream(ownerId);
-        const RecordList properties = co_await whileOpen(firstValue(propertiesSource));
-        const auto tenantsSource = service.getTenantsStream(ownerId);
-        const RecordList tenants = co_await whileOpen(firstValue(tenantsSource));
+        const RecordList properties = propertiesRead.take();
+        const RecordList tenants = tenantsRead.take();
         QHash<QString, Value> propertyById, tenantById;
         for (const Value &p : properties)
             if (propertyIds.contains(value::textOf(p, "id")))
@@ -125,8 +133,7 @@ QCoro::Task<> AddEditPaymentPageState::_loadData()
 
         payments::PaidPeriods paid;
         try {
-            const auto paymentsSource = service.getPaymentsStream(ownerId);
-            const std::vector<PaymentModel> all = co_await whileOpen(firstValue(paymentsSource));
+            const std::vector<PaymentModel> all = paymentsRead.take();
             for (const PaymentModel &p : all)
                 paid[p.contractId()].insert(p.period());
         } catch (...) {

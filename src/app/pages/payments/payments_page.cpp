@@ -145,8 +145,8 @@ QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QStri
             auto paidTask = firstValue(paidSource);
             auto pendingTask = service.getPendingPayments(ownerId);
             auto lateTask = service.getLatePayments(ownerId);
-            const fb::QuerySnapshot paid = co_await std::move(paidTask);
-            const std::vector<Value> pending = co_await std::move(pendingTask);
+            const fb::QuerySnapshot paid = co_await whileOpen(std::move(paidTask));
+            const std::vector<Value> pending = co_await whileOpen(std::move(pendingTask));
             const std::vector<Value> late = co_await whileOpen(std::move(lateTask));
             if (generation != m_generation)
                 co_return;

@@ -111,6 +111,17 @@ FirebaseAuthException CloudAccounts::errorFor(const QString &serverMessage)
     return authError(it->code, it->message);
 }
 
+namespace {
+// The accounts services' origin: each service's own host, or, where ZELVO_FIREBASE_AUTH_URL gives an
+// https origin, that origin with the service's host as the first segment of the path.
+QString accountsOrigin(const QString &service)
+{
+    const QString production = QStringLiteral("https://") + service;
+    const QString given = http::serviceOrigin("ZELVO_FIREBASE_AUTH_URL", production);
+    return given == production ? production : given + QLatin1Char('/') + service;
+}
+} // namespace
+
 CloudAccounts::CloudAccounts(const FirebaseOptions &options, const QString &dataDir)
     : m_options(options),
       m_vault(std::make_unique<local::SessionVault>(dataDir, local::SessionVault::defaultKeychain(),
@@ -124,7 +135,7 @@ CloudAccounts::~CloudAccounts() = default;
 QUrl CloudAccounts::accountsUrl(const QString &method) const
 {
     const QString host = m_options.authEmulatorHost;
-    QUrl url(host.isEmpty() ? QStringLiteral("https://identitytoolkit.googleapis.com/v1/accounts:") + method
+    QUrl url(host.isEmpty() ? accountsOrigin(QStringLiteral("identitytoolkit.googleapis.com")) + QStringLiteral("/v1/accounts:") + method
                             : QStringLiteral("http://") + host + QStringLiteral("/identitytoolkit.googleapis.com/v1/accounts:") + method);
     if (!m_options.apiKey.isEmpty()) {
         QUrlQuery query;
@@ -137,7 +148,7 @@ QUrl CloudAccounts::accountsUrl(const QString &method) const
 QUrl CloudAccounts::tokenUrl() const
 {
     const QString host = m_options.authEmulatorHost;
-    QUrl url(host.isEmpty() ? QStringLiteral("https://securetoken.googleapis.com/v1/token")
+    QUrl url(host.isEmpty() ? accountsOrigin(QStringLiteral("securetoken.googleapis.com")) + QStringLiteral("/v1/token")
                             : QStringLiteral("http://") + host + QStringLiteral("/securetoken.googleapis.com/v1/token"));
     if (!m_options.apiKey.isEmpty()) {
         QUrlQuery query;

@@ -1,6 +1,7 @@
 #include "cloud_file_store.h"
 
 #include "../local/local_file_store.h"
+#include "platform/http/http_client.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
@@ -77,7 +78,8 @@ QByteArray CloudFileStore::escapePath(const QString &path) { return QUrl::toPerc
 
 QString CloudFileStore::origin() const
 {
-    return m_emulatorHost.isEmpty() ? QStringLiteral("https://") + QLatin1String(kServiceHost)
+    return m_emulatorHost.isEmpty() ? http::serviceOrigin("ZELVO_FIREBASE_STORAGE_URL",
+                                                          QStringLiteral("https://") + QLatin1String(kServiceHost))
                                     : QStringLiteral("http://") + m_emulatorHost;
 }
 
@@ -166,6 +168,8 @@ QCoro::Task<CloudFileStore::Reply> CloudFileStore::send(QByteArray verb, QUrl ur
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(kTransferTimeoutMs);
+    if (url.scheme() == QLatin1String("https"))
+        request.setSslConfiguration(http::tlsConfiguration());
     for (size_t attempt = 0;; ++attempt) {
         bool retry = false;
         QCoro::Task<Reply> sending = sendOnce(verb, request, body, retry);

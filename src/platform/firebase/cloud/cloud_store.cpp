@@ -5,15 +5,18 @@
 
 #include "../document_values.h"
 #include "../../log.h"
+#include "../../http/http_client.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
 #include <grpcpp/grpcpp.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QUrl>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <coroutine>
 #include <map>
@@ -178,6 +181,15 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
     std::vector<std::weak_ptr<Listener>> listeners;
     bool flushing = false;
     bool flushScheduled = false;
+    // Whether the service answered last; while it does not, the channel is watched for its return.
+    bool reachable = true;
+    bool probing = false;
+    // The wait between two looks at the channel; it grows until a call is answered.
+    int probeMs = 1000;
+    // The channel was seen without a connection since the service stopped answering: a connection
+    // seen after that is the service's return. (A service that answers "unavailable" over a live
+    // connection is not back until it answers.)
+    bool sawNoConnection = false;
     // Its store is gone with its app: what it queued is another start's to send, and a store held on
     // to past that must not send it too.
     bool closed = false;
@@ -458,12 +470,19 @@ struct CloudStore::Impl : std::enable_shared_from_this<CloudStore::Impl> {
         return docs;
     }
 
-    // The service answered: writes `uid` queued while it could not be reached go now.
+    // The service answered: writes `uid` queued while it could not be reached go now, and listeners
+    // waiting to try again listen now.
     void served(const QString &uid)
     {
+        probeMs = 1000;
+        reached(true);
         if (cache && cache->hasQueued(uid))
             flushQueued();
     }
+    // The service answered or could not be reached; the application is told when that changes.
+    void reached(bool answered);
+    void probe();
+    void listenLater(const std::shared_ptr<Listener> &l, int waitMs);
     // Writes of `uid` the service cannot take now: applied to their cache at once and queued in their order.
     void queueLocally(const QString &uid, const std::vector<PendingWrite> &writes);
     void flushQueued();
@@ -531,6 +550,16 @@ constexpr int kMaxReopens = 3;
 // that brings no state, as the service's own clients do.
 constexpr int kListenBackoffMs = 1000;
 constexpr int kMaxListenBackoffMs = 60000;
+// While the service cannot be reached the wait grows to this at most, so that a listener finds it
+// again soon after it is back; an answer to any call or the channel connecting again ends the wait.
+constexpr int kMaxUnreachableBackoffMs = int(CloudStore::maxUnreachableRetry.count() * 2 / 3);
+
+// A wait drawn between half and one and a half times `ms`: listeners dropped together do not all
+// come back at the same moment.
+int withJitter(int ms)
+{
+    return ms / 2 + int(QRandomGenerator::global()->bounded(ms + 1));
+}
 
 // The ends of a stream that listening again cannot mend; on any other, the listener listens again.
 bool finalForListener(grpc::StatusCode code)
@@ -571,6 +600,9 @@ struct Listener : std::enable_shared_from_this<Listener> {
     int reopens = 0;
     // The wait before the next attempt after a stream that ended; back to its least on each state.
     int backoffMs = kListenBackoffMs;
+    // The pending wait's number: a wait ended early (the service answered) leaves its timer idle.
+    quint64 waitTicket = 0;
+    bool waiting = false;
     // The service's count of the documents disagreed with those held: the stream is opened afresh.
     bool relisten = false;
     DocList last;
@@ -754,9 +786,10 @@ void CloudStore::Impl::openListener(std::shared_ptr<Listener> l)
             auto l = watched.lock();
             if (!d || !l || l->delivered || l->cancelled)
                 return;
-            if (d->cache)
+            if (d->cache) {
+                d->reached(false);
                 l->emitFromCache(*d->cache);
-            else if (l->onError)
+            } else if (l->onError)
                 l->onError(std::make_exception_ptr(FirebaseException(
                     QStringLiteral("deadline-exceeded"), QStringLiteral("The store sent no answer in time."))));
         });
@@ -821,16 +854,15 @@ void CloudStore::Impl::startListen(const std::shared_ptr<Listener> &l, const std
                 d->openListener(l);
                 return;
             }
-            // With the service out of reach, the cache answers and the service is tried again.
+            // With the service out of reach, the cache answers and the service is tried again after
+            // a wait that grows, as on any other end.
+            if (d && unreachable(status))
+                d->reached(false);
             if (d && d->cache && unreachable(status)) {
                 l->emitFromCache(*d->cache);
-                std::weak_ptr<Listener> weakListener = l;
-                QTimer::singleShot(kRetryMs, QCoreApplication::instance(), [self, weakListener]() {
-                    auto d = self.lock();
-                    auto l = weakListener.lock();
-                    if (d && l && !l->cancelled)
-                        d->openListener(l);
-                });
+                const int wait = l->backoffMs;
+                l->backoffMs = std::min(kMaxUnreachableBackoffMs, l->backoffMs * 3 / 2);
+                d->listenLater(l, wait);
                 return;
             }
             // Any other end but a final one: the last state stays shown, and the listener listens
@@ -838,14 +870,9 @@ void CloudStore::Impl::startListen(const std::shared_ptr<Listener> &l, const std
             if (d && (status.ok() || !finalForListener(status.error_code()))) {
                 const int wait = status.error_code() == grpc::StatusCode::RESOURCE_EXHAUSTED ? kMaxListenBackoffMs
                                                                                              : l->backoffMs;
-                l->backoffMs = std::min(kMaxListenBackoffMs, l->backoffMs * 3 / 2);
-                std::weak_ptr<Listener> weakListener = l;
-                QTimer::singleShot(wait, QCoreApplication::instance(), [self, weakListener]() {
-                    auto d = self.lock();
-                    auto l = weakListener.lock();
-                    if (d && l && !l->cancelled)
-                        d->openListener(l);
-                });
+                l->backoffMs = std::min(unreachable(status) ? kMaxUnreachableBackoffMs : kMaxListenBackoffMs,
+                                        l->backoffMs * 3 / 2);
+                d->listenLater(l, wait);
                 return;
             }
             l->fail(std::make_exception_ptr(status.ok() ? FirebaseException(QStringLiteral("unavailable"),
@@ -855,6 +882,73 @@ void CloudStore::Impl::startListen(const std::shared_ptr<Listener> &l, const std
     };
     stub->async()->Listen(&call->context, call);
     call->begin();
+}
+
+void CloudStore::Impl::listenLater(const std::shared_ptr<Listener> &l, int waitMs)
+{
+    l->waiting = true;
+    const quint64 ticket = ++l->waitTicket;
+    std::weak_ptr<Listener> weakListener = l;
+    QTimer::singleShot(withJitter(waitMs), QCoreApplication::instance(), [self = weak_from_this(), weakListener, ticket]() {
+        auto d = self.lock();
+        auto l = weakListener.lock();
+        if (!d || !l || l->cancelled || !l->waiting || l->waitTicket != ticket)
+            return;
+        l->waiting = false;
+        d->openListener(l);
+    });
+}
+
+void CloudStore::Impl::reached(bool answered)
+{
+    if (answered == reachable)
+        return;
+    reachable = answered;
+    if (firestore)
+        firestore->setServiceReachable(answered);
+    if (!answered) {
+        sawNoConnection = false;
+        probe();
+        return;
+    }
+    // Back: the listeners waiting to try again listen now rather than at the end of their wait.
+    std::erase_if(listeners, [](const std::weak_ptr<Listener> &w) {
+        auto l = w.lock();
+        return !l || l->cancelled;
+    });
+    for (const std::weak_ptr<Listener> &w : std::vector<std::weak_ptr<Listener>>(listeners))
+        if (auto l = w.lock(); l && l->waiting) {
+            l->waiting = false;
+            openListener(l);
+        }
+}
+
+// While the service cannot be reached, the channel is asked to connect now and then; once it has
+// a connection again the service counts as reachable, and what waited for it tries again.
+void CloudStore::Impl::probe()
+{
+    if (probing)
+        return;
+    probing = true;
+    const int wait = probeMs;
+    // A connection that comes back while the service still refuses is looked at less and less often.
+    probeMs = std::min(kMaxUnreachableBackoffMs, probeMs * 3 / 2);
+    QTimer::singleShot(withJitter(wait), QCoreApplication::instance(), [self = weak_from_this()]() {
+        auto d = self.lock();
+        if (!d)
+            return;
+        d->probing = false;
+        if (d->reachable || d->closed)
+            return;
+        if (d->channel->GetState(true) != GRPC_CHANNEL_READY || !d->sawNoConnection) {
+            d->sawNoConnection = d->sawNoConnection || d->channel->GetState(false) != GRPC_CHANNEL_READY;
+            d->probe();
+            return;
+        }
+        d->reached(true);
+        if (d->cache && d->cache->hasQueued(d->signedInUid()))
+            d->flushQueued();
+    });
 }
 
 // ---- the offline queue
@@ -961,6 +1055,22 @@ void CloudStore::Impl::flushQueued()
 // ---- the backend
 
 namespace {
+// gRPC's own roots, or, with an authority given in ZELVO_TLS_CA_FILE, that authority and the
+// system's: the certificate is verified either way.
+grpc::SslCredentialsOptions tlsOptions()
+{
+    grpc::SslCredentialsOptions options;
+    const QByteArray extra = http::extraAuthoritiesPem();
+    if (extra.isEmpty())
+        return options;
+    QByteArray roots = extra;
+    QFile system(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
+    if (system.open(QIODevice::ReadOnly))
+        roots += "\n" + system.readAll();
+    options.pem_root_certs = roots.toStdString();
+    return options;
+}
+
 // One channel per host for the whole process, never released: gRPC's shared callback queue is torn
 // down with the last channel and races with the next channel's creation.
 std::shared_ptr<grpc::Channel> channelTo(const std::string &host, bool insecure)
@@ -973,10 +1083,13 @@ std::shared_ptr<grpc::Channel> channelTo(const std::string &host, bool insecure)
         // A service that comes back is found again within seconds, not gRPC's default two minutes.
         grpc::ChannelArguments args;
         args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 500);
-        args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 500);
         args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 5000);
+        // gRPC takes this as the least time a connection attempt is given, too: a slow link needs
+        // several round trips (and a TLS handshake) before the first call, so an attempt has as long
+        // as a call has; each call still ends by its own deadline.
+        args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, int(CloudStore::defaultCallTimeout.count()));
         channel = grpc::CreateCustomChannel(host, insecure ? grpc::InsecureChannelCredentials()
-                                                           : grpc::SslCredentials(grpc::SslCredentialsOptions()),
+                                                           : grpc::SslCredentials(tlsOptions()),
                                             args);
     }
     return channel;
@@ -994,7 +1107,9 @@ std::shared_ptr<CloudStore> CloudStore::open(App *app)
     d.db.project = app->options().projectId;
     const QString host = app->options().firestoreEmulatorHost;
     d.emulator = !host.isEmpty();
-    d.channel = channelTo(d.emulator ? host.toStdString() : std::string(kCloudHost), d.emulator);
+    // The service's address, or the TLS endpoint ZELVO_FIRESTORE_HOST names instead (host:port).
+    const QString service = qEnvironmentVariable("ZELVO_FIRESTORE_HOST", QString::fromLatin1(kCloudHost));
+    d.channel = channelTo(d.emulator ? host.toStdString() : service.toStdString(), d.emulator);
     d.stub = v1::Firestore::NewStub(d.channel);
     // The connection is made now, while the screens are built, not by the first read.
     d.channel->GetState(true);
@@ -1072,6 +1187,7 @@ QCoro::Task<std::vector<std::shared_ptr<const DocumentData>>> CloudStore::getDoc
     if (!outcome->status.ok()) {
         // Offline, the cache answers only when it holds every document asked for.
         if (d->cache && unreachable(outcome->status)) {
+            d->reached(false);
             for (const QString &path : paths)
                 if (auto cached = d->cache->document(who.uid, path))
                     docs.push_back(std::move(cached));
@@ -1114,8 +1230,10 @@ QCoro::Task<DocList> CloudStore::runQuery(QuerySpec spec)
     auto call = d->query(auth, spec);
     auto outcome = co_await call;
     if (!outcome->status.ok()) {
-        if (d->cache && unreachable(outcome->status))
+        if (d->cache && unreachable(outcome->status)) {
+            d->reached(false);
             co_return d->cache->query(who.uid, spec);
+        }
         throw errorOf(outcome->status);
     }
     DocList docs = d->documentsOf(outcome->value, spec);
@@ -1157,8 +1275,10 @@ QCoro::Task<qint64> CloudStore::count(QuerySpec spec)
     auto call = d->aggregate(auth, spec, a);
     auto outcome = co_await call;
     if (!outcome->status.ok()) {
-        if (d->cache && unreachable(outcome->status))
+        if (d->cache && unreachable(outcome->status)) {
+            d->reached(false);
             co_return qint64(d->cache->query(who.uid, spec).size());
+        }
         throw errorOf(outcome->status);
     }
     d->served(who.uid);
@@ -1178,6 +1298,7 @@ QCoro::Task<double> CloudStore::sum(QuerySpec spec, QString field)
     auto outcome = co_await call;
     if (!outcome->status.ok()) {
         if (d->cache && unreachable(outcome->status)) {
+            d->reached(false);
             double total = 0;
             const QStringList segments = splitFieldPath(field);
             for (const auto &doc : d->cache->query(who.uid, spec))
@@ -1230,11 +1351,13 @@ QCoro::Task<> CloudStore::commit(std::vector<PendingWrite> writes, std::vector<R
         auto outcome = co_await call;
         // Only a call that never reached the service is queued: one that timed out may have been applied.
         if (queueable && outcome->status.error_code() == grpc::StatusCode::UNAVAILABLE) {
+            d->reached(false);
             d->queueLocally(who.uid, writes);
             co_return;
         }
         if (!outcome->status.ok())
             throw errorOf(outcome->status);
+        d->reached(true);
         if (d->cache)
             d->cache->apply(who.uid, writes, false);
         co_return;

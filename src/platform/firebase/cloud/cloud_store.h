@@ -31,6 +31,8 @@ public:
     // waits for its first state before it is told so; for the stores opened afterwards.
     static constexpr std::chrono::milliseconds defaultCallTimeout{10000};
     static void setCallTimeout(std::chrono::milliseconds timeout);
+    // The longest a listener waits before it tries again while the service cannot be reached.
+    static constexpr std::chrono::milliseconds maxUnreachableRetry{15000};
 
     // The offline cache's file in the app's data folder, one per project.
     static QString cacheFileName(const QString &projectId);

@@ -3,6 +3,7 @@
 
 #include "app/pages/dashboard/dashboard_page.h"
 #include "platform/firebase/auth.h"
+#include "platform/firebase/firestore.h"
 #include "providers/settings_providers.h"
 #include "theme/theme_controller.h"
 #include "translate/dashboard_translations.h"
@@ -195,6 +196,54 @@ private slots:
         put(QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute"));
         pull();
         QTRY_COMPARE(state->view(), QStringLiteral("content"));
+        QCOMPARE(statValue(0), QStringLiteral("1"));
+    }
+
+    // While the store does not answer, what is read comes from this device's copy of it: with
+    // nothing of the landlord's there, the dashboard shows no figures (not zeros), and once the
+    // store answers it fills by itself, with no pull.
+    void nothingKeptShowsNoFiguresUntilTheStoreAnswers()
+    {
+        fb::Firestore *store = fb::Firestore::instance();
+        store->setServiceReachable(false);
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QCOMPARE(state->view(), QStringLiteral("error"));
+        QVERIFY(find(QStringLiteral("dashboardError"))->isVisible());
+
+        put(QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute"));
+        store->setServiceReachable(true);
+        QTRY_COMPARE(state->view(), QStringLiteral("content"));
+        QCOMPARE(statValue(0), QStringLiteral("1"));
+    }
+
+    // Figures read from the copy are shown as they are, and read again once the store answers.
+    void keptFiguresAreReadAgainOnceTheStoreAnswers()
+    {
+        fb::Firestore *store = fb::Firestore::instance();
+        put(QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute"));
+        store->setServiceReachable(false);
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QCOMPARE(state->view(), QStringLiteral("content"));
+        QCOMPARE(statValue(0), QStringLiteral("1"));
+
+        put(QStringLiteral("properties/p2"), propertyRecord("Loft", "2 rue Basse"));
+        store->setServiceReachable(true);
+        QTRY_COMPARE(statValue(0), QStringLiteral("2"));
+    }
+
+    // A first load that failed is tried again by itself: the store that did not answer in time may
+    // answer a little later.
+    void aFailedFirstLoadIsTriedAgain()
+    {
+        refusePayments();
+        DashboardPageState *state = open();
+        QVERIFY(state);
+        QCOMPARE(state->view(), QStringLiteral("error"));
+        fb::setReadRefusal({});
+        put(QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute"));
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), QStringLiteral("content"), 5000);
         QCOMPARE(statValue(0), QStringLiteral("1"));
     }
 
