@@ -35,8 +35,9 @@ int main(int argc, char **argv)
     doc.legalAccepted = true;
     FirestoreService service;
     waitForTask(service.createUserDocument(doc));
+    // The seeded address was never verified; granting it anyway is the operator's explicit choice.
     if (admin)
-        waitForTask(fb::local::writeRightsOfEmail(fb::App::defaultApp(), email, fb::local::Rights::Admin));
+        waitForTask(fb::local::writeRightsOfEmail(fb::App::defaultApp(), email, fb::local::Rights::Admin, true));
     std::printf("%s\n", qPrintable(credential.user->uid));
     return 0;
 }
