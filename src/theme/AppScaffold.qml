@@ -9,12 +9,14 @@ Item {
 
     property alias title: bar.title
     property alias showBack: bar.showBack
-    property alias backColor: bar.backColor
     property alias titleIcon: bar.titleIcon
     property alias titleIconColor: bar.titleIconColor
+    property alias titleIconTile: bar.titleIconTile
     property alias transparent: bar.transparent
     // Buttons at the trailing end of the app bar.
     property alias actions: bar.actions
+    // Buttons after the back arrow.
+    property alias leading: bar.leading
     // The bar itself, for its colours and for hiding it.
     readonly property alias appBar: bar
     // The back arrow pops the route; a screen that closes itself another way turns this off

@@ -303,3 +303,73 @@ QStringList LayoutCheck::faults(QQuickItem *root, const QList<QQuickItem *> &dra
     out.removeDuplicates();
     return out;
 }
+
+QStringList frameFaults(QQuickItem *screen)
+{
+    QStringList faults;
+    const QRectF page = screen->mapRectToScene(ownBox(screen));
+    QQuickItem *bar = nullptr;
+    QList<QQuickItem *> fields;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!shown(item))
+            return;
+        // The program's bar, whatever name the screen gave it.
+        if (!bar && (item->objectName() == QLatin1String("appBar") || QByteArray(item->metaObject()->className()).startsWith("AppBar_")))
+            bar = item;
+        if (isField(item))
+            fields << item;
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(screen);
+    const auto at = [](const QRectF &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    if (!bar) {
+        faults << QStringLiteral("no app bar: the screen draws a frame of its own");
+    } else {
+        const QRectF box = bar->mapRectToScene(ownBox(bar));
+        if (qAbs(box.top() - page.top()) > 1 || qAbs(box.left() - page.left()) > 1 || qAbs(box.width() - page.width()) > 1)
+            faults << QStringLiteral("the app bar stands at %1, not across the top of the screen at %2").arg(at(box), at(page));
+        const QQuickItem *back = nullptr;
+        const QQuickItem *title = nullptr;
+        for (QQuickItem *child : bar->findChildren<QQuickItem *>()) {
+            if (child->objectName() == QLatin1String("appBarBack") && child->isVisible())
+                back = child;
+            if (child->objectName() == QLatin1String("appBarTitle") && child->isVisible())
+                title = child;
+        }
+        if (!back) {
+            faults << QStringLiteral("the app bar has no back arrow");
+        } else {
+            const QRectF arrow = back->mapRectToScene(ownBox(back));
+            if (arrow.left() - box.left() > 8)
+                faults << QStringLiteral("the back arrow stands %1 px from the start of the bar").arg(arrow.left() - box.left());
+            const auto *icon = back->property("contentItem").value<QQuickItem *>();
+            const QColor ink = icon ? icon->property("color").value<QColor>() : QColor();
+            const QColor foreground = bar->property("foreground").value<QColor>();
+            if (ink != foreground)
+                faults << QStringLiteral("the back arrow is %1 on a bar that speaks in %2").arg(ink.name(), foreground.name());
+        }
+        // The title, with the icon before it, is centred in the bar.
+        if (title && !title->property("text").toString().isEmpty()) {
+            const QQuickItem *line = title->parentItem();
+            const qreal off = line->mapRectToScene(ownBox(line)).center().x() - box.center().x();
+            if (qAbs(off) > 2)
+                faults << QStringLiteral("the title stands %1 px off the bar's centre").arg(off);
+        }
+    }
+    // A form: more than one field (a single one is a search or a chat's line, laid out with its
+    // buttons).
+    if (fields.size() > 1) {
+        QRectF column;
+        for (const QQuickItem *field : std::as_const(fields))
+            column |= field->mapRectToScene(ownBox(field));
+        const qreal before = column.left() - page.left();
+        const qreal after = page.right() - column.right();
+        if (qAbs(before - after) > 24)
+            faults << QStringLiteral("the form's fields stand at %1, %2 px from the screen's start and %3 px from its end")
+                          .arg(at(column)).arg(before).arg(after);
+    }
+    return faults;
+}

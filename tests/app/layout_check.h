@@ -23,6 +23,11 @@ struct LayoutCheck {
     QStringList faults(QQuickItem *root, const QList<QQuickItem *> &drawn) const;
 };
 
+// A pushed screen's frame, as on every other screen: the program's app bar across the screen's
+// top, its back arrow at the start in the bar's colour, its title centred; and the fields of a
+// form in a column centred in the screen (not held to one side with the rest left empty).
+QStringList frameFaults(QQuickItem *screen);
+
 // The icon glyphs and path icons shown under `root`, with the colour each is drawn in.
 struct ShownIcon {
     QQuickItem *item; // what is hidden to see what lies under it

@@ -201,6 +201,7 @@ const QList<Route> &routes()
         {{"homeBarItem_profile", "profileMenu_about", "aboutLink_*"}},
         {{"homeBarItem_profile", "profileAdminEntry"}},
         {{"homeBarItem_profile", "profileAdminEntry", "adminMenuButton>adminMenuEntry_*"}, false},
+        {{"homeBarItem_profile", "profileAdminEntry", "adminMenuButton>adminMenuEntry_12", "adminAISettingsButton"}},
     };
     return table;
 }
@@ -214,6 +215,7 @@ class TestAppCrawler : public QObject {
     QString m_language, m_theme;
     QStringList m_failures;
     QSet<QString> m_measured; // screens whose texts and popups were looked at
+    QSet<QString> m_framed; // pushed screens whose frame was looked at
     int m_warningsSeen = 0;
 
     Navigator &navigator() { return m_harness->container().read(navigatorProvider); }
@@ -645,8 +647,14 @@ class TestAppCrawler : public QObject {
         }
         settle();
         const QString screen = screenName();
-        if (crawl)
+        if (crawl) {
             look(screen, navigator().currentScreen());
+            if (!m_framed.contains(screen)) {
+                m_framed.insert(screen);
+                for (const QString &fault : frameFaults(navigator().currentScreen()))
+                    fail(screen, fault);
+            }
+        }
         QQuickItem *back = nullptr;
         const std::function<void(QQuickItem *)> findBack = [&](QQuickItem *item) {
             if (back || !item->isVisible())
@@ -797,6 +805,7 @@ private slots:
         m_theme = theme;
         m_failures.clear();
         m_measured.clear();
+        m_framed.clear();
         m_warningsSeen = 0;
         QTemporaryDir dir;
         PreferencesStore::setFolder(dir.filePath(QStringLiteral("prefs")));

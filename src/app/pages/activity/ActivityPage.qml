@@ -6,7 +6,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // The activity feed: chips by kind, then payments, leases, properties and tenants, newest first.
-Item {
+AppScaffold {
     id: page
     objectName: "activityPage"
 
@@ -15,15 +15,17 @@ Item {
 
     function tr(key) { return Texts.t("ActivityTranslations", screenState.language, key) }
 
+    title: page.tr("title")
+    showBack: true
+    popOnBack: false
+    onBackClicked: screenState.close()
+    // Signed out, the page holds its one message and nothing else.
+    appBar.visible: screenState.signedIn
+
     // A change of theme builds the page again, which restarts the reads.
     Connections {
         target: Theme
         function onChanged() { screenState.rebuild() }
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
     }
 
     AppText {
@@ -37,31 +39,6 @@ Item {
         anchors.fill: parent
         visible: screenState.signedIn
         spacing: 0
-
-        Item {
-            Layout.fillWidth: true
-            implicitHeight: 56
-            ToolButton {
-                objectName: "activityBack"
-                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
-                anchors.left: parent.left
-                anchors.leftMargin: 4
-                anchors.verticalCenter: parent.verticalCenter
-                contentItem: AppIcon { name: "arrow_back"; color: Theme.current.text; size: 24 }
-                onClicked: screenState.close()
-            }
-            AppText {
-                objectName: "activityTitle"
-                anchors.left: parent.left
-                anchors.leftMargin: 60
-                anchors.verticalCenter: parent.verticalCenter
-                text: page.tr("title")
-                family: AppTheme.headingFamily
-                font.pixelSize: 24
-                font.weight: Font.Bold
-                color: Theme.current.text
-            }
-        }
 
         FilterChips {
             Layout.fillWidth: true

@@ -8,7 +8,7 @@ import Zelvo512
 
 // The administration console: app bar, drawer of the thirteen pages, and the pages themselves,
 // created together and kept alive side by side; only the selected one is visible.
-Item {
+AppScaffold {
     id: page
     objectName: "adminHomePage"
 
@@ -30,60 +30,35 @@ Item {
 
     function tx(key) { return Texts.t("AdminConsoleTranslations", screenState.language, key) }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
-
-    RowLayout {
-        id: bar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        height: 56
-        spacing: 4
+    title: screenState.title
+    showBack: true
+    popOnBack: false
+    onBackClicked: screenState.close()
+    leading: [
         ToolButton {
             objectName: "adminMenuButton"
             Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "menu")
-            Layout.leftMargin: 4
-            contentItem: AppIcon { name: "menu"; color: Theme.current.accentText; size: 24 }
+            contentItem: AppIcon { name: "menu"; color: page.appBar.foreground; size: 24 }
             onClicked: drawer.open()
         }
-        AppText {
-            objectName: "adminTitle"
-            Layout.fillWidth: true
-            text: screenState.title
-            family: AppTheme.headingFamily
-            font.pixelSize: 24
-            font.weight: Font.Bold
-            color: Theme.current.brandInk
-            elide: Text.ElideRight
-            wrapMode: Text.NoWrap
-        }
+    ]
+    actions: [
         ToolButton {
             objectName: "adminAISettingsButton"
             Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "aiSettings")
             visible: screenState.showsAISettings
-            contentItem: AppIcon { name: "smart_toy"; color: Theme.current.accentText; size: 24 }
-            ToolTip.visible: hovered
+            contentItem: AppIcon { name: "smart_toy"; color: page.appBar.foreground; size: 24 }
+            // Not left over the settings screen that it opens.
+            ToolTip.visible: hovered && page.StackView.status === StackView.Active
             // English in every language.
             ToolTip.text: Texts.t("AdminTranslations", "en", "openAIConfig")
             onClicked: screenState.openAISettings()
         }
-        ToolButton {
-            objectName: "adminBack"
-            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
-            Layout.rightMargin: 4
-            contentItem: AppIcon { name: "arrow_back"; color: Theme.current.accentText; size: 24 }
-            onClicked: screenState.close()
-        }
-    }
+    ]
 
     Item {
         id: body
-        anchors.top: bar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.fill: parent
 
         Repeater {
             model: menuRows

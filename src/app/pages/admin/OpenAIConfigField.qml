@@ -17,9 +17,10 @@ ColumnLayout {
     property alias placeholderText: input.placeholderText
     signal edited(string value)
 
-    spacing: 8
+    spacing: 6
 
-    AppText { text: field.label; color: Theme.current.text; font.weight: Font.Medium }
+    // Filling the column, so that a label laid out narrow does not keep a wrapped height.
+    AppText { Layout.fillWidth: true; text: field.label; color: Theme.current.text; font.weight: Font.Medium }
     AppTextField {
         accessibleName: field.label
         id: input

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // The assistant's settings: switch, vendor key (always masked), model, answer length, temperature.
-Item {
+AppScaffold {
     id: page
     objectName: "openAIConfigPage"
 
@@ -13,19 +13,10 @@ Item {
 
     function tr(key) { return Texts.t("AdminTranslations", screenState.language, key) }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
-
-    AppBar {
-        id: bar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: screenState.isLoading ? "" : page.tr("openAIConfig")
-        showBack: true
-        onBackClicked: screenState.close()
-    }
+    title: screenState.isLoading ? "" : page.tr("openAIConfig")
+    showBack: true
+    popOnBack: false
+    onBackClicked: screenState.close()
 
     BusyIndicator {
         objectName: "openAIConfigLoading"
@@ -37,10 +28,7 @@ Item {
     Flickable {
         id: flick
         objectName: "openAIConfigScroll"
-        anchors.top: bar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.fill: parent
         visible: !screenState.isLoading
         contentHeight: form.implicitHeight + 40
         clip: true
@@ -49,7 +37,8 @@ Item {
 
         ColumnLayout {
             id: form
-            x: 20
+            // Centred in the window, as the other forms are.
+            x: (flick.width - width) / 2
             y: 20
             width: Math.min(flick.width - 40, 640)
             spacing: 16
@@ -100,7 +89,8 @@ Item {
                 onEdited: value => screenState.apiKey = value
             }
 
-            AppText { text: page.tr("model"); color: Theme.current.text; font.weight: Font.Medium }
+            // As close over its drop-down as the other labels over their fields.
+            AppText { Layout.fillWidth: true; Layout.bottomMargin: -10; text: page.tr("model"); color: Theme.current.text; font.weight: Font.Medium }
             AppComboBox {
                 id: modelChoice
                 objectName: "openAIModel"

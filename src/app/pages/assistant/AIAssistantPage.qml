@@ -52,54 +52,13 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        ToolBar {
-            id: bar
+        AppBar {
             Layout.fillWidth: true
-            readonly property appBarTheme look: Theme.current.appBar
-            Material.foreground: look.foreground
-            Material.background: look.background
-            background: Rectangle { color: bar.look.background; implicitHeight: 56 }
-
-            ToolButton {
-                objectName: "assistantBack"
-                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                contentItem: Item {
-                    implicitWidth: 24
-                    implicitHeight: 24
-                    AppIcon {
-                        anchors.centerIn: parent
-                        name: "arrow_back"
-                        color: bar.look.foreground
-                    }
-                }
-                onClicked: screenState.close()
-            }
-            RowLayout {
-                anchors.centerIn: parent
-                spacing: 10
-                Rectangle {
-                    implicitWidth: 32
-                    implicitHeight: 32
-                    radius: 8
-                    color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.18)
-                    AppIcon {
-                        anchors.centerIn: parent
-                        name: "smart_toy"
-                        color: bar.look.foreground
-                        size: 20
-                    }
-                }
-                Label {
-                    objectName: "assistantTitle"
-                    text: page.tr("title")
-                    font.family: bar.look.titleStyle.font.family
-                    font.pixelSize: bar.look.titleStyle.font.pixelSize
-                    font.bold: true
-                    color: bar.look.titleStyle.color
-                }
-            }
+            showBack: true
+            title: page.tr("title")
+            titleIcon: "smart_toy"
+            titleIconTile: true
+            onBackClicked: screenState.close()
         }
 
         Rectangle {

@@ -5,13 +5,18 @@ import Zelvo512
 
 // The return-on-investment calculator: the figures typed, then the return, the cash flows and the
 // projection over the chosen years, recomputed on every keystroke.
-Item {
+AppScaffold {
     id: page
     objectName: "roiCalculatorPage"
 
     ROICalculatorPageState { id: screenState }
     readonly property alias screenState: screenState
     readonly property var labels: screenState.labels
+
+    title: page.labels.title
+    showBack: true
+    popOnBack: false
+    onBackClicked: screenState.close()
 
     component SectionTitle: AppText {
         Layout.fillWidth: true
@@ -87,39 +92,9 @@ Item {
         }
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-
-        Item {
-            Layout.fillWidth: true
-            implicitHeight: 56
-            ToolButton {
-                objectName: "roiBack"
-                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
-                anchors.left: parent.left
-                anchors.leftMargin: 4
-                anchors.verticalCenter: parent.verticalCenter
-                contentItem: AppIcon { name: "arrow_back"; color: Theme.current.text; size: 24 }
-                onClicked: screenState.close()
-            }
-            AppText {
-                objectName: "roiTitle"
-                anchors.left: parent.left
-                anchors.leftMargin: 60
-                anchors.verticalCenter: parent.verticalCenter
-                text: page.labels.title
-                family: AppTheme.headingFamily
-                font.pixelSize: 22
-                font.weight: Font.Bold
-                color: Theme.current.text
-            }
-        }
 
         Flickable {
             id: scroller
@@ -131,7 +106,8 @@ Item {
 
             ColumnLayout {
                 id: column
-                x: 16
+                // Centred in the window, as the other forms are, and no wider than a form reads well.
+                x: (scroller.width - width) / 2
                 y: 16
                 width: Math.min(scroller.width - 32, 720)
                 spacing: 8

@@ -6,7 +6,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // The signed-in user's notifications, live: type chips, unread marks, tap to read, mark all read.
-Item {
+AppScaffold {
     id: page
     objectName: "notificationsPage"
 
@@ -15,14 +15,28 @@ Item {
 
     function tr(key) { return Texts.t("NotificationsTranslations", screenState.language, key) }
 
+    title: page.tr("title")
+    showBack: true
+    popOnBack: false
+    onBackClicked: screenState.close()
+    // Signed out, the page holds its one message and nothing else.
+    appBar.visible: screenState.signedIn
+    actions: [
+        AppTextButton {
+            id: markAll
+            objectName: "markAllReadButton"
+            Layout.rightMargin: 8
+            text: page.tr("markAllRead")
+            font.capitalization: Font.MixedCase
+            // In the bar's colour, as the bar's other controls.
+            textColor: page.appBar.foreground
+            onClicked: screenState.markAllRead()
+        }
+    ]
+
     Connections {
         target: Theme
         function onChanged() { screenState.rebuild() }
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
     }
 
     AppText {
@@ -36,45 +50,6 @@ Item {
         anchors.fill: parent
         visible: screenState.signedIn
         spacing: 0
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 56
-            spacing: 4
-            ToolButton {
-                objectName: "notificationsBack"
-                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
-                Layout.leftMargin: 4
-                contentItem: AppIcon { name: "arrow_back"; color: AppTheme.accentAmber; size: 24 }
-                onClicked: screenState.close()
-            }
-            AppText {
-                objectName: "notificationsTitle"
-                Layout.fillWidth: true
-                text: page.tr("title")
-                family: AppTheme.headingFamily
-                font.pixelSize: 24
-                font.weight: Font.Bold
-                color: Theme.current.text
-                elide: Text.ElideRight
-                wrapMode: Text.NoWrap
-            }
-            AppTextButton {
-                id: markAll
-                objectName: "markAllReadButton"
-                Layout.rightMargin: 8
-                text: page.tr("markAllRead")
-                font.capitalization: Font.MixedCase
-                contentItem: AccentText {
-                    text: markAll.text
-                    font: markAll.font
-                    wrapMode: Text.NoWrap
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-                onClicked: screenState.markAllRead()
-            }
-        }
 
         FilterChips {
             Layout.fillWidth: true

@@ -19,7 +19,6 @@ AppScaffold {
 
     title: page.tr("title")
     showBack: true
-    backColor: AppTheme.accentAmber
 
     Flickable {
         id: flick

@@ -6,10 +6,13 @@ import Zelvo512
 
 // The read-only page about one tenant: header, then the property, lease, payment and document
 // sections, which wait for the leases.
-Item {
+AppScaffold {
     id: page
     objectName: "tenantSummaryPage"
     property string tenantId: ""
+
+    title: screenState.title
+    showBack: true
 
     TenantSummaryPageState {
         id: screenState
@@ -54,35 +57,9 @@ Item {
         }
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.current.scaffoldBackground
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-
-        ToolBar {
-            Layout.fillWidth: true
-            // Its children are placed by anchors, which give the bar no height of its own.
-            implicitHeight: 56
-            background: Rectangle { color: Theme.current.scaffoldBackground }
-            ToolButton {
-                objectName: "summaryBack"
-                Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                contentItem: AppIcon { name: "arrow_back"; color: Theme.current.accentText }
-                onClicked: Navigator.pop()
-            }
-            AppText {
-                objectName: "summaryTitle"
-                anchors.centerIn: parent
-                text: screenState.title
-                textStyle: "titleLarge"
-            }
-        }
 
         Item {
             Layout.fillWidth: true

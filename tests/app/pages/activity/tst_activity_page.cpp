@@ -83,7 +83,7 @@ private slots:
         QVERIFY(state);
         QTRY_VERIFY(f->harness->find(QStringLiteral("activitySignedOut"))->isVisible());
         QCOMPARE(textOf(QStringLiteral("activitySignedOut")), QStringLiteral("Aucune donnée disponible"));
-        QVERIFY(!f->harness->find(QStringLiteral("activityTitle"))->isVisible());
+        QVERIFY(!f->harness->find(QStringLiteral("appBarTitle"))->isVisible());
         QTest::qWait(700);
         QVERIFY(state->loading());
     }
@@ -353,7 +353,7 @@ private slots:
         QVERIFY(settled(state));
         waitForTask(f->harness->container().read(languageProvider).setLanguage(language));
         const auto t = [&language](const char *key) { return ActivityTranslations::t(language, key); };
-        QTRY_COMPARE(textOf(QStringLiteral("activityTitle")), t("title"));
+        QTRY_COMPARE(textOf(QStringLiteral("appBarTitle")), t("title"));
         QCOMPARE(chipLabel(*f->harness, QStringLiteral("activityFilter_properties")),
                  t("filterProperties"));
         QTRY_COMPARE(textOf(QStringLiteral("activityCardTitle")), t("tenantAdded"));

@@ -166,7 +166,7 @@ private slots:
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, consoleSeeds());
         AdminHomePageState *shell = openConsole();
         QVERIFY(shell);
-        QCOMPARE(textOf(*f, "adminTitle"), QStringLiteral("Tableau de bord"));
+        QCOMPARE(f->barTitle(), QStringLiteral("Tableau de bord"));
         QVERIFY(console_drawer::open(*f));
         QCOMPARE(textOf(*f, "adminDrawerName"), QStringLiteral("Léa Martin"));
         QCOMPARE(textOf(*f, "adminDrawerTitle"), QStringLiteral("Admin Panel"));
@@ -177,7 +177,7 @@ private slots:
         QVERIFY(!f->find("adminAISettingsButton")->isVisible());
 
         QVERIFY(console_drawer::choose(*f, 1));
-        QTRY_COMPARE(textOf(*f, "adminTitle"), QStringLiteral("Utilisateurs"));
+        QTRY_COMPARE(f->barTitle(), QStringLiteral("Utilisateurs"));
         QTRY_VERIFY(f->find("adminUsersPage")->isVisible());
         ViewHarness::setText(f->find("adminUsersSearch"), QStringLiteral("MARC"));
         QVERIFY(f->click("adminUsersFilter_active"));
@@ -197,17 +197,17 @@ private slots:
         QTRY_VERIFY(f->showing(QStringLiteral("openAIConfigPage")));
         QVERIFY(f->clickBack());
         QTRY_VERIFY(f->showing(QStringLiteral("adminHomePage")));
-        QCOMPARE(textOf(*f, "adminTitle"), QStringLiteral("Paramètres"));
+        QCOMPARE(f->barTitle(), QStringLiteral("Paramètres"));
         QVERIFY(console_drawer::choose(*f, 9));
         QTRY_VERIFY(!f->find("adminAISettingsButton")->isVisible());
 
         // The back arrow leaves; the console opens again on its first entry.
-        QVERIFY(f->click("adminBack"));
+        QVERIFY(f->clickBack());
         QTRY_VERIFY(f->showing(QStringLiteral("aboutPage")));
         QCoro::Task<QVariant> again = f->navigator().push(QStringLiteral("AdminHomePage"));
         Q_UNUSED(again);
         QTRY_VERIFY(f->showing(QStringLiteral("adminHomePage")));
-        QTRY_COMPARE(textOf(*f, "adminTitle"), QStringLiteral("Tableau de bord"));
+        QTRY_COMPARE(f->barTitle(), QStringLiteral("Tableau de bord"));
     }
 
     void drawerHeaderWithoutName()

@@ -364,7 +364,7 @@ private slots:
         waitForTask(f->harness->container().read(currencyProvider).setCurrency(QStringLiteral("CFA")));
         QVERIFY(console_drawer::choose(*f, 2));
         QTRY_VERIFY(shown("adminPropertiesPage"));
-        QCOMPARE(textOf(*f, "adminTitle"), QStringLiteral("Propriétés"));
+        QCOMPARE(f->barTitle(), QStringLiteral("Propriétés"));
         QCOMPARE(textOf(*f, "adminPropertiesTitle"), QStringLiteral("Gestion des propriétés"));
         auto *state = stateOf<AdminPropertiesPageState>("adminPropertiesPage");
         QTRY_COMPARE(idsOf(state), (QStringList{"p3", "p2", "p1", "p5", "p4"}));

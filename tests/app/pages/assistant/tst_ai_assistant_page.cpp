@@ -174,7 +174,7 @@ private slots:
         server->setReply(200, "application/json", completion(QStringLiteral("\n") + answer + QStringLiteral("  ")));
         openAssistant();
 
-        QCOMPARE(shown("assistantTitle"), AIAssistantTranslations::t(language, "title"));
+        QCOMPARE(shown("appBarTitle"), AIAssistantTranslations::t(language, "title"));
         QCOMPARE(find("assistantInput")->property("placeholderText").toString(),
                  AIAssistantTranslations::t(language, "placeholder"));
         QCOMPARE(bubbles(), QStringList{AIAssistantTranslations::t(language, "welcomeMessage")});
@@ -391,7 +391,7 @@ private slots:
         type(QStringLiteral("Question"));
         pressEnter();
         QTRY_COMPARE(int(server->requests().size()), 1);
-        ViewHarness::click(find("assistantBack"));
+        ViewHarness::click(find("appBarBack"));
         QVERIFY(waitForTask(std::move(*route)).isNull());
         QTRY_VERIFY(!find("aiAssistantPage"));
         server->release(Reply{200, "application/json", completion(QStringLiteral("Trop tard"))});
@@ -412,7 +412,7 @@ private slots:
         QTRY_VERIFY(find("assistantBanner")->isVisible());
         Clock::advanceMs(61 * 60 * 1000);
         setLanguage("en");
-        QTRY_COMPARE(shown("assistantTitle"), QStringLiteral("AI Assistant"));
+        QTRY_COMPARE(shown("appBarTitle"), QStringLiteral("AI Assistant"));
         QCOMPARE(find("assistantInput")->property("placeholderText").toString(), QStringLiteral("Ask your question..."));
         QCOMPARE(times(), QStringList(3, QStringLiteral("1 h ago")));
         // What was made in French stays French.

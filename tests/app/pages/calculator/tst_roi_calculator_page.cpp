@@ -139,7 +139,7 @@ private slots:
         type("purchasePriceField", "200000");
         waitForTask(f->harness->container().read(languageProvider).setLanguage(language));
         const auto t = [&language](const char *key) { return ROICalculatorTranslations::t(language, key); };
-        QTRY_COMPARE(textOf("roiTitle"), t("title"));
+        QTRY_COMPARE(textOf("appBarTitle"), t("title"));
         QCOMPARE(f->harness->find("purchasePriceField")->property("label").toString(), t("purchasePrice") + " (€)");
         QCOMPARE(textOf("projectionTitle"), t("projectionTitle").replace("{years}", "10"));
         // The typed figures stay.

@@ -296,7 +296,7 @@ private slots:
         QVERIFY(state);
         waitForTask(f->harness->container().read(languageProvider).setLanguage(language));
         const auto t = [&language](const char *key) { return NotificationsTranslations::t(language, key); };
-        QTRY_COMPARE(textOf(QStringLiteral("notificationsTitle")), t("title"));
+        QTRY_COMPARE(textOf(QStringLiteral("appBarTitle")), t("title"));
         QCOMPARE(f->harness->find(QStringLiteral("markAllReadButton"))->property("text").toString(), t("markAllRead"));
         const auto chipText = [this](const char *key) {
             return chipLabel(*f->harness, QStringLiteral("notificationsFilter_") + QLatin1String(key));

@@ -135,6 +135,16 @@ public:
         return found && !found->property("visible").toBool();
     }
 
+    // The title in the app bar of the screen on top.
+    QString barTitle()
+    {
+        QQuickItem *screen = navigator().currentScreen();
+        for (QQuickItem *title : harness->findAll(QStringLiteral("appBarTitle")))
+            if (screen && screen->isAncestorOf(title))
+                return title->property("text").toString();
+        return QStringLiteral("<no title>");
+    }
+
     // The back arrow of the screen on top.
     bool clickBack()
     {

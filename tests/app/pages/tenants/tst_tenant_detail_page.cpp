@@ -195,7 +195,7 @@ private slots:
         QVERIFY(state);
         QTRY_COMPARE(state->status(), QStringLiteral("shown"));
         QTRY_COMPARE(f->harness->find(QStringLiteral("summaryAddress"))->property("text").toString(), address);
-        QCOMPARE(f->harness->find(QStringLiteral("summaryTitle"))->property("text").toString(), QStringLiteral("Ana"));
+        QCOMPARE(f->harness->find(QStringLiteral("appBarTitle"))->property("text").toString(), QStringLiteral("Ana"));
         QVERIFY(!f->harness->find(QStringLiteral("summaryEmail"))->isVisible());
     }
 
