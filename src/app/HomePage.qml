@@ -38,10 +38,16 @@ Page {
         target: homeState
         function onSelectedIndexChanged() { page.othersReleased = true }
     }
+    // The tabs end at the bottom bar by anchors, not as the page's footer: a page lays out its
+    // content again without its footer while it is hidden under a pushed screen, and a tab's list
+    // scrolled to its end would come back moved down by the bar's height.
     StackLayout {
         id: tabs
         objectName: "homeTabs"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: bar.top
         currentIndex: homeState.selectedIndex
         HomeTab { id: dashboardTab; screenName: "DashboardPage"; label: page.tr("dashboard") }
         HomeTab { asynchronous: true; active: page.othersReleased; screenName: "PropertiesPage"; label: page.tr("properties") }
@@ -50,10 +56,13 @@ Page {
         HomeTab { asynchronous: true; active: page.othersReleased; screenName: "ProfilePage"; label: page.tr("profile") }
     }
 
-    footer: Rectangle {
+    Rectangle {
         id: bar
         objectName: "homeBottomBar"
-        implicitHeight: 72
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 72
         color: page.dark ? AppTheme.darkTheme.colorScheme.surface : AppTheme.lightTheme.scaffoldBackground
         Behavior on color { ColorAnimation { duration: 200 } }
 

@@ -347,6 +347,63 @@ private slots:
         QTRY_VERIFY(f->find("profilePhone") && f->find("profilePhone")->isVisible());
     }
 
+    // Scrolled to its end, the profile tab is where it was after a screen of its menu was shown
+    // and left, by the back arrow or by Escape: the row under the pointer is the one it was.
+    void theListKeepsItsPlaceAfterAScreenOfItsMenu_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("device info, 800x600, back") << "profileMenu_deviceInfo" << "deviceInfoPage" << QSize(800, 600) << "tr" << true << false;
+        QTest::newRow("device info, 1280x720, Escape") << "profileMenu_deviceInfo" << "deviceInfoPage" << QSize(1280, 720) << "fr" << false << true;
+        QTest::newRow("about, 1280x720, back") << "profileMenu_about" << "aboutPage" << QSize(1280, 720) << "en" << false << false;
+        QTest::newRow("about, 800x600, Escape") << "profileMenu_about" << "aboutPage" << QSize(800, 600) << "en" << true << true;
+    }
+    void theListKeepsItsPlaceAfterAScreenOfItsMenu()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, screen);
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        QFETCH(bool, byEscape);
+        f = std::make_unique<ProfileFixture>();
+        f->setLanguage(language);
+        waitForTask(f->harness->container().read(themeModeProvider).setThemeMode(dark ? ThemeModeNotifier::ThemeMode::Dark : ThemeModeNotifier::ThemeMode::Light));
+        f->harness->window().resize(size);
+        f->openAlone(QStringLiteral("HomePage"));
+        QVERIFY(f->click("homeBarItem_profile"));
+        QQuickItem *scroll = nullptr;
+        QTRY_VERIFY((scroll = f->find("profileScroll")) && scroll->isVisible());
+        ProfilePageState *state = nullptr;
+        QTRY_VERIFY((state = ProfileFixture::stateOf<ProfilePageState>(f->find("profilePage"))) && !state->loading());
+        QTest::qWait(200);
+        const auto bottom = [scroll] { return scroll->property("contentHeight").toReal() - scroll->height(); };
+        QTRY_VERIFY(bottom() > 0);
+        scroll->setProperty("contentY", bottom());
+        QTest::qWait(50);
+        QQuickItem *row = f->find(entry);
+        const QPointF before = row->mapToScene(QPointF(0, 0));
+        const qreal contentYBefore = scroll->property("contentY").toReal();
+
+        ViewHarness::click(row);
+        QTRY_VERIFY(f->showing(screen));
+        f->settle();
+        QTest::qWait(100);
+        if (byEscape)
+            QTest::keyClick(&f->harness->window(), Qt::Key_Escape);
+        else
+            QVERIFY(f->clickBack());
+        QTRY_VERIFY(f->showing("homePage") || f->navigator().depth() == 1);
+        f->settle();
+        QTest::qWait(200);
+        QCOMPARE(scroll->property("contentY").toReal(), contentYBefore);
+        QCOMPARE(row->mapToScene(QPointF(0, 0)), before);
+    }
+
     void theProfileIsTheHomeScreensFifthTab()
     {
         f = std::make_unique<ProfileFixture>();
