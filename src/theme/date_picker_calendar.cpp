@@ -76,14 +76,16 @@ int DatePickerCalendar::leadingBlanks() const
 
 int DatePickerCalendar::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : leadingBlanks() + m_shown.daysInMonth();
+    return parent.isValid() ? 0 : kCells;
 }
 
 QVariant DatePickerCalendar::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const int day = index.row() - leadingBlanks() + 1;
+    int day = index.row() - leadingBlanks() + 1;
+    if (day > m_shown.daysInMonth())
+        day = 0;
     const QDate date = day > 0 ? m_shown.addDays(day - 1) : QDate();
     switch (role) {
     case DayRole:

@@ -7,7 +7,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // The calendar behind the theme's date picker: the month it shows between its first and last day,
-// that month's grid (one row per cell, the blanks before the 1st included), the day a pick stands
+// that month's grid (one row per cell, the blanks before the 1st and after the last included: six
+// weeks for every month, so that the picker keeps one size from month to month), the day a pick stands
 // for, and the title and weekday names in the interface language. Months run from 1 to 12. Dates
 // cross into the view as "yyyy-MM-dd" texts and numbers only, so that no time zone moves them.
 class DatePickerCalendar : public QAbstractListModel {
@@ -25,6 +26,8 @@ class DatePickerCalendar : public QAbstractListModel {
     Q_PROPERTY(QStringList weekdays READ weekdays NOTIFY changed)
     Q_PROPERTY(QVariantList years READ years NOTIFY changed)
 public:
+    // Six weeks: the most that a month's days and the blanks before its 1st can span.
+    static constexpr int kCells = 42;
     // A blank cell has day 0 and is neither selectable nor chosen.
     enum Role { DayRole = Qt::UserRole + 1, SelectableRole, ChosenRole };
 

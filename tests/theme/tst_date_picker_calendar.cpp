@@ -18,11 +18,14 @@ QList<int> cellsOf(const DatePickerCalendar &calendar)
     return cells;
 }
 
+// Six weeks of cells whatever the month: blanks before the 1st, the days, blanks after the last.
 QList<int> expectedCells(int blanks, int days, int firstPickable, int lastPickable)
 {
     QList<int> cells(blanks, 0);
     for (int d = 1; d <= days; ++d)
         cells << (d >= firstPickable && d <= lastPickable ? d : -d);
+    while (cells.size() < DatePickerCalendar::kCells)
+        cells << 0;
     return cells;
 }
 
@@ -283,6 +286,43 @@ private slots:
         ViewHarness::click(cancel);
         QTRY_VERIFY(!picker->property("visible").toBool());
         QCOMPARE(picked.count(), 1);
+    }
+
+    // February 2021 fills four weeks, March 2021 five and August 2021 six (Monday first): the
+    // picker keeps one size for all of them, so that its buttons stay under the pointer.
+    void thePickerKeepsOneSizeFromMonthToMonth()
+    {
+        ViewHarness harness;
+        QQuickItem *root = harness.load(QStringLiteral("ThemedRoot"));
+        QVERIFY(root);
+        QQmlComponent component(&harness.engine());
+        component.setData("import QtQuick\nimport Zelvo512\n"
+                          "Item { anchors.fill: parent\n"
+                          "  AppDatePicker { objectName: \"picker\"; language: \"fr\"; cancelText: \"Annuler\" } }\n",
+                          QUrl());
+        std::unique_ptr<QQuickItem> host(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(host, qPrintable(component.errorString()));
+        host->setParentItem(root);
+        QObject *picker = host->findChild<QObject *>(QStringLiteral("picker"));
+        QVERIFY(picker);
+        QVERIFY(QMetaObject::invokeMethod(picker, "show", Q_ARG(QVariant, QStringLiteral("2000-01-01")),
+                                          Q_ARG(QVariant, QStringLiteral("2021-02-10")),
+                                          Q_ARG(QVariant, QStringLiteral("2025-12-31"))));
+        QTRY_VERIFY(picker->property("opened").toBool());
+        const auto title = [&harness] { return harness.find(QStringLiteral("pickerTitleText"))->property("text").toString(); };
+        QMap<QString, qreal> heights;
+        for (int month = 2; month <= 8; ++month) {
+            QCoreApplication::processEvents();
+            heights.insert(title(), picker->property("height").toReal());
+            const QString before = title();
+            ViewHarness::click(harness.find(QStringLiteral("pickerNextMonth")));
+            QTRY_VERIFY(title() != before);
+        }
+        QCOMPARE(heights.size(), 7);
+        const qreal first = heights.first();
+        for (auto it = heights.cbegin(); it != heights.cend(); ++it)
+            QVERIFY2(qFuzzyCompare(it.value(), first),
+                     qPrintable(QStringLiteral("%1: %2 px high, %3: %4").arg(it.key()).arg(it.value()).arg(heights.firstKey()).arg(first)));
     }
 };
 
