@@ -56,6 +56,11 @@ Page {
         HomeTab { asynchronous: true; active: page.othersReleased; screenName: "ProfilePage"; label: page.tr("profile") }
     }
 
+    // Snack bars stand above the bottom navigation while the home screen shows.
+    readonly property real snackBarClearance: visible && bar.visible ? bar.height : 0
+    onSnackBarClearanceChanged: SnackBarMessenger.keepClear(page, snackBarClearance)
+    Component.onCompleted: SnackBarMessenger.keepClear(page, snackBarClearance)
+
     Rectangle {
         id: bar
         objectName: "homeBottomBar"

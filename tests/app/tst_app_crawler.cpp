@@ -12,6 +12,7 @@
 #include "layout_check.h"
 #include "app/pages/pushed_screen.h"
 #include "app/shell/icon_font.h"
+#include "app/shell/snack_bar_messenger.h"
 #include "platform/desktop/stored_image_provider.h"
 #include "platform/firebase/document_values.h"
 #include "platform/fonts.h"
@@ -529,6 +530,65 @@ class TestAppCrawler : public QObject {
         walk(root);
     }
 
+    // A snack bar, fixed or floating, stands above the bottom navigation and clear of a floating
+    // action button (which moves up while it shows), on the screens that have either.
+    void snackBarsStandClear(const QString &screen, QQuickItem *root)
+    {
+        QList<QQuickItem *> kept; // what a snack bar must leave in sight
+        const std::function<void(QQuickItem *, bool)> walk = [&](QQuickItem *item, bool scrolled) {
+            if (!item->isVisible() || effectiveOpacity(item) <= 0.01 || !acrossTheWindow(item))
+                return;
+            if (item->objectName() == QLatin1String("homeBottomBar"))
+                kept << item;
+            // A floating button: outside any list, at its parent's bottom right, not in a row.
+            QQuickItem *parent = item->parentItem();
+            if (!scrolled && item->inherits("QQuickAbstractButton") && parent && !parent->inherits("QQuickLayout")
+                && item->width() < parent->width() / 2 && parent->width() - (item->x() + item->width()) <= 24
+                && parent->height() - (item->y() + item->height()) <= 24)
+                kept << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child, scrolled || item->inherits("QQuickFlickable"));
+        };
+        walk(root, false);
+        if (kept.isEmpty())
+            return;
+        SnackBarMessenger &messenger = m_harness->container().read(snackBarMessengerProvider);
+        QQuickItem *bar = m_harness->find(QStringLiteral("snackBar"));
+        const auto still = [&] {
+            // Two looks a frame apart find everything where it was: the buttons have moved.
+            QList<QRectF> now;
+            for (QQuickItem *item : std::as_const(kept))
+                now << item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QTest::qWait(40);
+            for (int i = 0; i < kept.size(); ++i)
+                if (now[i] != kept[i]->mapRectToScene(QRectF(0, 0, kept[i]->width(), kept[i]->height())))
+                    return false;
+            return true;
+        };
+        for (const bool floating : {false, true}) {
+            messenger.showPlain(QStringLiteral("Snack bar"), floating, 60000);
+            if (!bar || !QTest::qWaitFor([&] { return bar->isVisible(); }, 2000)) {
+                fail(screen, QStringLiteral("no snack bar shows"));
+                break;
+            }
+            QTest::qWait(200);
+            (void)QTest::qWaitFor(still, 2000);
+            const QRectF shown = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+            for (QQuickItem *item : std::as_const(kept)) {
+                const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                const QRectF covered = shown & box;
+                if (covered.width() > 1 && covered.height() > 1)
+                    fail(screen, QStringLiteral("a %1 snack bar covers %2 (%3×%4 px)")
+                                     .arg(floating ? QStringLiteral("floating") : QStringLiteral("fixed"), nameOf(item))
+                                     .arg(covered.width()).arg(covered.height()));
+            }
+            messenger.clearAll();
+            (void)QTest::qWaitFor([&] { return !bar->isVisible(); }, 2000);
+        }
+        QTest::qWait(200);
+        (void)QTest::qWaitFor(still, 2000);
+    }
+
     // The screen's texts, then each of its drop-downs, menus, dialogs and sheets open in turn.
     void look(const QString &screen, QQuickItem *root)
     {
@@ -541,6 +601,7 @@ class TestAppCrawler : public QObject {
         // what is measured waits for it.
         QTest::qWait(200);
         measure(screen, window().contentItem());
+        snackBarsStandClear(screen, root);
         QList<QObject *> popups;
         QList<QQuickItem *> combos;
         QSet<QObject *> seen;

@@ -4,11 +4,20 @@ import QtQuick.Layouts
 import Zelvo512
 
 // Shows the messenger's snack bar over everything beneath it; place it last, filling the window.
+// It stands above the room that the shown screen keeps clear (the bottom navigation, a step form's
+// buttons), and tells the messenger how high it reaches, for the floating buttons to move up.
 Item {
     id: host
     objectName: "snackBarHost"
-    // Room kept free at the bottom for floating snack bars (e.g. a bottom navigation bar).
+    // Room kept free at the bottom for snack bars, besides what the screens ask for.
     property real bottomInset: 0
+    readonly property real clearance: Math.max(host.bottomInset, SnackBarMessenger.floatingInset)
+
+    Binding {
+        target: SnackBarMessenger
+        property: "coverHeight"
+        value: bar.visible ? bar.height + bar.anchors.bottomMargin - host.clearance : 0
+    }
 
     Rectangle {
         id: bar
@@ -23,7 +32,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.leftMargin: floating ? 15 : 0
         anchors.rightMargin: floating ? 15 : 0
-        anchors.bottomMargin: floating ? Math.max(host.bottomInset, SnackBarMessenger.floatingInset) + 10 : 0
+        anchors.bottomMargin: floating ? host.clearance + 10 : host.clearance
         height: Math.max(48, row.implicitHeight + 28)
         radius: floating ? 4 : 0
         color: SnackBarMessenger.background

@@ -140,6 +140,15 @@ void SnackBarMessenger::keepClear(QObject *owner, qreal height)
         emit floatingInsetChanged();
 }
 
+void SnackBarMessenger::setCoverHeight(qreal height)
+{
+    height = std::max<qreal>(height, 0);
+    if (qFuzzyCompare(height + 1, m_coverHeight + 1))
+        return;
+    m_coverHeight = height;
+    emit coverHeightChanged();
+}
+
 qreal SnackBarMessenger::floatingInset() const
 {
     qreal inset = 0;

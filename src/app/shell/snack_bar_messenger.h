@@ -51,6 +51,9 @@ class SnackBarMessenger : public QObject {
     // Room a floating snack bar keeps free above the window's bottom edge, so that it does not
     // cover the buttons that a shown screen keeps there (the step forms' button row).
     Q_PROPERTY(qreal floatingInset READ floatingInset NOTIFY floatingInsetChanged)
+    // How far the shown snack bar reaches above the room kept clear (0 while none shows), told by
+    // SnackBarHost: a floating action button moves up by as much, so that the bar never covers it.
+    Q_PROPERTY(qreal coverHeight READ coverHeight WRITE setCoverHeight NOTIFY coverHeightChanged)
 public:
     // Confirmations after sign-in and registration.
     static constexpr int kShortMs = 2000;
@@ -87,6 +90,8 @@ public:
     // when the owner goes.
     Q_INVOKABLE void keepClear(QObject *owner, qreal height);
     qreal floatingInset() const;
+    qreal coverHeight() const { return m_coverHeight; }
+    void setCoverHeight(qreal height);
 
     bool isVisible() const { return m_visible; }
     const SnackBarRequest &current() const { return m_current; }
@@ -104,6 +109,7 @@ signals:
     void currentChanged();
     void actionTriggered();
     void floatingInsetChanged();
+    void coverHeightChanged();
 
 private:
     void showNext();
@@ -113,6 +119,7 @@ private:
     bool m_visible = false;
     QTimer m_timer;
     QHash<QObject *, qreal> m_clearances;
+    qreal m_coverHeight = 0;
 };
 
 extern Provider<SnackBarMessenger> snackBarMessengerProvider;

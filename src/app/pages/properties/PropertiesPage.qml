@@ -231,6 +231,9 @@ AppScaffold {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        // Up out of the way of a snack bar, as it shows.
+        anchors.bottomMargin: 16 + SnackBarMessenger.coverHeight
+        Behavior on anchors.bottomMargin { NumberAnimation { duration: 150 } }
         leftPadding: 20
         rightPadding: 20
         height: 56

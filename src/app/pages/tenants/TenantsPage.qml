@@ -241,6 +241,9 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        // Up out of the way of a snack bar, as it shows.
+        anchors.bottomMargin: 16 + SnackBarMessenger.coverHeight
+        Behavior on anchors.bottomMargin { NumberAnimation { duration: 150 } }
         iconName: "person_add"
         text: page.tr("addTenant")
         onClicked: screenState.addTenant()
