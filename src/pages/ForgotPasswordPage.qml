@@ -10,6 +10,7 @@ Page {
 
     readonly property string language: LanguageNotifier.language
     function tr(key) { return Texts.t("LoginTranslations", page.language, key) }
+    Accessible.name: page.tr("forgotPassword")
 
     ForgotPasswordPageState {
         id: reset

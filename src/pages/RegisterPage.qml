@@ -8,6 +8,8 @@ import Zelvo512
 Page {
     id: page
     objectName: "registerPage"
+    // The screen is named for a screen reader by what it does.
+    Accessible.name: page.tr("createAccount")
 
     readonly property string language: LanguageNotifier.language
     function tr(key) { return Texts.t("RegisterTranslations", page.language, key) }
@@ -33,7 +35,8 @@ Page {
 
     background: SignInBackground {
         MouseArea {
-            // A tap outside the fields takes the keyboard focus away.
+            // A tap outside the fields takes the keyboard focus away: no control of its own.
+            Accessible.ignored: true
             anchors.fill: parent
             onPressed: mouse => {
                 page.forceActiveFocus()

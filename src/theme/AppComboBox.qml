@@ -71,6 +71,9 @@ ComboBox {
         width: ListView.view ? ListView.view.width : control.width
         enabled: !off
         highlighted: control.highlightedIndex === index
+        // Named by the text it shows.
+        Accessible.name: typeof entry.modelData === "object" && control.textRole !== ""
+                         ? entry.modelData[control.textRole] : entry.modelData
         contentItem: Column {
             spacing: 2
             Text {

@@ -76,7 +76,16 @@ AppDialog {
         }
 
         GridView {
+            id: yearGrid
             objectName: "pickerYears"
+            // The arrows move along the years, a row of three at a time up and down.
+            function focusCell(cell) {
+                if (cell >= 0 && cell < count) {
+                    currentIndex = cell
+                    positionViewAtIndex(cell, GridView.Contain)
+                    currentItem.forceActiveFocus(Qt.TabFocusReason)
+                }
+            }
             visible: picker.yearMode
             Layout.fillWidth: true
             Layout.preferredHeight: 240
@@ -88,6 +97,11 @@ AppDialog {
             delegate: AbstractButton {
                 id: yearCell
                 required property int modelData
+                required property int index
+                Keys.onLeftPressed: yearGrid.focusCell(index - 1)
+                Keys.onRightPressed: yearGrid.focusCell(index + 1)
+                Keys.onUpPressed: yearGrid.focusCell(index - 3)
+                Keys.onDownPressed: yearGrid.focusCell(index + 3)
                 readonly property bool shown: modelData === picker.calendar.shownYear
                 objectName: "pickerYear_" + modelData
                 text: String(modelData)
@@ -129,16 +143,35 @@ AppDialog {
                 }
             }
             Repeater {
+                id: dayCells
                 model: picker.calendar
+                // The arrows move from day to day, a week at a time up and down, over the days that
+                // cannot be picked.
+                function focusFrom(cell, step) {
+                    for (let i = cell + step; i >= 0 && i < count; i += step) {
+                        const day = itemAt(i)
+                        if (day && day.enabled && day.day > 0) {
+                            day.forceActiveFocus(Qt.TabFocusReason)
+                            return
+                        }
+                    }
+                }
                 // A day outside the range is an inactive control, drawn faded.
                 AbstractButton {
                     id: dayCell
+                    required property int index
                     required property int day
+                    Keys.onLeftPressed: dayCells.focusFrom(index, -1)
+                    Keys.onRightPressed: dayCells.focusFrom(index, 1)
+                    Keys.onUpPressed: dayCells.focusFrom(index, -7)
+                    Keys.onDownPressed: dayCells.focusFrom(index, 7)
                     required property bool selectable
                     required property bool chosen
                     objectName: day > 0 ? "pickerDay_" + day : ""
-                    // The day with its month, as a screen reader names the cell.
+                    // The day with its month, as a screen reader names the cell; the places before the
+                    // first day and after the last are none of its.
                     text: day > 0 ? day + " " + picker.calendar.title : ""
+                    Accessible.ignored: day <= 0
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                     Layout.fillWidth: true

@@ -11,6 +11,24 @@ TextArea {
     // A screen reader names the field by its hint unless the form names it by its label.
     property string accessibleName: placeholderText
     Accessible.name: accessibleName
+    // Reached with Tab, it scrolls into view in the page that holds it.
+    onActiveFocusChanged: {
+        if (!activeFocus)
+            return
+        for (let p = area.parent; p; p = p.parent) {
+            if (p.contentY === undefined || p.contentHeight === undefined || p.flickableDirection === undefined)
+                continue
+            const top = area.mapToItem(p.contentItem, 0, 0).y
+            const margin = 16
+            let y = p.contentY
+            if (top - margin < y)
+                y = top - margin
+            else if (top + area.height + margin > y + p.height)
+                y = top + area.height + margin - p.height
+            p.contentY = Math.max(0, Math.min(y, Math.max(0, p.contentHeight - p.height)))
+            return
+        }
+    }
 
     leftPadding: 16
     rightPadding: 16

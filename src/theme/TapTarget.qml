@@ -25,6 +25,22 @@ Item {
     Accessible.checkable: checkable
     Accessible.checked: checked
     Accessible.onPressAction: if (enabled) target.activated()
+    // The arrows move to the previous or next stop of the same list or grid (its rows, its tiles).
+    function groupOf(item) {
+        for (let p = item.parent; p; p = p.parent)
+            if (p.model !== undefined && p.contentItem !== undefined && p.contentY !== undefined)
+                return p
+        return item.parent ? item.parent.parent : null
+    }
+    function step(forward) {
+        const next = target.nextItemInFocusChain(forward)
+        if (next && next !== target && groupOf(next) === groupOf(target))
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    Keys.onDownPressed: step(true)
+    Keys.onRightPressed: step(true)
+    Keys.onUpPressed: step(false)
+    Keys.onLeftPressed: step(false)
     Keys.onSpacePressed: target.activated()
     Keys.onReturnPressed: target.activated()
     Keys.onEnterPressed: target.activated()

@@ -28,6 +28,7 @@ TranslationTable buildAccessibilityTable()
         {"nextMonth", "Mois suivant", "Next month", "Sonraki ay"},
         {"profilePhoto", "Photo de profil", "Profile photo", "Profil fotoğrafı"},
         {"send", "Envoyer", "Send", "Gönder"},
+        {"phoneCountry", "Indicatif du pays", "Country calling code", "Ülke telefon kodu"},
         // Each language by its own name, in every language.
         {"language_fr", "Français", "Français", "Français"},
         {"language_en", "English", "English", "English"},

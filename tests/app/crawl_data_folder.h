@@ -1,15 +1,19 @@
 #pragma once
 // The data folder that the crawling suites start the application on.
 #include "platform/async/wait.h"
+#include "platform/desktop/preferences_store.h"
 #include "platform/firebase/app.h"
 #include "platform/firebase/auth.h"
 #include "platform/firebase/document_values.h"
 #include "platform/firebase/firestore.h"
+#include "services/app_preferences.h"
 #include "services/firestore_service.h"
+#include "support/view_harness.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QtTest>
+#include <memory>
 #include <sqlite3.h>
 
 inline void putCrawlDocument(const QString &path, Value fields, const std::string &owner, const char *ownerKey = "ownerId")
@@ -98,3 +102,26 @@ inline void prepareCrawlDataFolder(const QString &dataDir, const QString &langua
     sqlite3_close(db);
 }
 
+
+// The preferences of a person past the welcome wizard, in `language` and `theme`, kept in `folder`.
+inline void setCrawlPreferences(const QString &folder, const QString &language, const QString &theme)
+{
+    PreferencesStore::setFolder(folder);
+    AppPreferences prefs;
+    waitForTask(prefs.setFirstLaunchCompleted(true));
+    waitForTask(prefs.setHasAcceptedPrivacyPolicy(true));
+    waitForTask(prefs.setPreferredLanguage(language));
+    waitForTask(prefs.setThemeMode(theme));
+    waitForTask(prefs.setCurrency(QStringLiteral("EUR")));
+}
+
+// The walk's end: the application closed and its store let go, then every fault it met listed and
+// the test failed on any.
+inline void finishCrawl(std::unique_ptr<ViewHarness> &harness, const QStringList &failures)
+{
+    harness.reset();
+    fb::App::resetDefaultApp();
+    for (const QString &failure : failures)
+        qInfo("%s", qPrintable(failure));
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(failures.size())));
+}

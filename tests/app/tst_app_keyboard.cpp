@@ -6,6 +6,8 @@
 // reached), and the tasks that were mouse-only done by keys alone.
 // It runs under an X server of its own (with_xvfb.sh), for what the focus outline draws, with an
 // accessibility bus of its own (with_atspi.sh), which switches Qt's accessibility on.
+#include "keyboard_walk.h"
+
 #include "app/app_startup.h"
 #include "app/crawl_data_folder.h"
 #include "app/pages/pushed_screen.h"
@@ -13,87 +15,11 @@
 #include "platform/desktop/stored_image_provider.h"
 #include "platform/fonts.h"
 #include "providers/file_picker_provider.h"
-#include "services/app_preferences.h"
 #include "support/test_keychains.h"
-#include "support/view_harness.h"
-#include "translate/translations.h"
 
 #include <QAccessible>
-#include <QImage>
-#include <QPointer>
-#include <QSet>
 
 namespace {
-
-QString describe(QObject *object)
-{
-    if (!object)
-        return QStringLiteral("(none)");
-    QString name = object->objectName();
-    auto *item = qobject_cast<QQuickItem *>(object);
-    for (QQuickItem *a = item ? item->parentItem() : nullptr; a && name.isEmpty(); a = a->parentItem())
-        if (!a->objectName().isEmpty())
-            name = a->objectName() + QStringLiteral("/…");
-    return QString::fromLatin1(object->metaObject()->className()).section(QLatin1Char('_'), 0, 0) + QLatin1Char(' ') + name;
-}
-
-// Roles of what a person acts on: each needs a name.
-bool interactive(QAccessible::Role role)
-{
-    switch (role) {
-    case QAccessible::Button:
-    case QAccessible::CheckBox:
-    case QAccessible::RadioButton:
-    case QAccessible::ComboBox:
-    case QAccessible::EditableText:
-    case QAccessible::PageTab:
-    case QAccessible::Link:
-    case QAccessible::MenuItem:
-    case QAccessible::ListItem:
-    case QAccessible::Slider:
-    case QAccessible::SpinBox:
-    case QAccessible::ButtonMenu:
-    case QAccessible::ButtonDropDown:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool shownInScene(QQuickItem *item)
-{
-    double opacity = 1;
-    for (QQuickItem *a = item; a; a = a->parentItem()) {
-        if (!a->isVisible())
-            return false;
-        opacity *= a->opacity();
-    }
-    return opacity > 0.01;
-}
-
-// The part of the item that its clipping ancestors and the window leave in sight, in the scene.
-QRectF sightOf(QQuickItem *item)
-{
-    QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    for (QQuickItem *a = item->parentItem(); a; a = a->parentItem())
-        if (a->clip())
-            box &= a->mapRectToScene(QRectF(0, 0, a->width(), a->height()));
-    return box & QRectF(QPointF(0, 0), item->window()->size());
-}
-
-bool takesTab(QQuickItem *item)
-{
-    if (item->activeFocusOnTab())
-        return true;
-    const QVariant policy = item->property("focusPolicy");
-    return policy.isValid() && (policy.toInt() & Qt::TabFocus);
-}
-
-// A place of the table: the objectNames clicked from the home screen to show it.
-struct Place {
-    QString name;
-    QStringList clicks;
-};
 
 const QList<Place> &places()
 {
@@ -116,304 +42,192 @@ const QList<Place> &places()
     return table;
 }
 
+// The screens past the home tabs, walked in one language: the crawler reads their names in every one.
+const QList<Place> &furtherPlaces()
+{
+    static const QList<Place> table = {
+        {QStringLiteral("notifications"), {QStringLiteral("homeBarItem_dashboard"), QStringLiteral("bellButton")}},
+        {QStringLiteral("activity"), {QStringLiteral("homeBarItem_dashboard"), QStringLiteral("seeAllActivity")}},
+        {QStringLiteral("payments by month"), {QStringLiteral("homeBarItem_dashboard"), QStringLiteral("whoPaidTile")}},
+        {QStringLiteral("calculator"), {QStringLiteral("homeBarItem_dashboard"), QStringLiteral("quickAction_roiCalculator")}},
+        {QStringLiteral("assistant"), {QStringLiteral("homeBarItem_dashboard"), QStringLiteral("quickAction_aiAssistant")}},
+        {QStringLiteral("property detail"), {QStringLiteral("homeBarItem_properties"), QStringLiteral("propertyCard_p1")}},
+        {QStringLiteral("tenant detail"), {QStringLiteral("homeBarItem_tenants"), QStringLiteral("tenantCard_t1")}},
+        {QStringLiteral("contract detail"), {QStringLiteral("homeBarItem_contracts"), QStringLiteral("contractCard_0")}},
+        {QStringLiteral("payment detail"), {QStringLiteral("homeBarItem_dashboard"), QStringLiteral("quickAction_payments"),
+                                            QStringLiteral("paidCard_pay1")}},
+        {QStringLiteral("document detail"), {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileQuick_zelvoVault"),
+                                             QStringLiteral("vaultCard_0")}},
+        {QStringLiteral("edit profile"), {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileMenu_editProfile")}},
+        {QStringLiteral("device info"), {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileMenu_deviceInfo")}},
+        {QStringLiteral("about"), {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileMenu_about")}},
+        {QStringLiteral("report bug"), {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileMenu_reportBug")}},
+        {QStringLiteral("help"), {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileMenu_help")}},
+        {QStringLiteral("tutorials"), {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileMenu_tutorials")}},
+        {QStringLiteral("registration"), {QStringLiteral("=RegisterPage")}},
+        {QStringLiteral("forgotten password"), {QStringLiteral("=ForgotPasswordPage")}},
+    };
+    return table;
+}
+
+// The console's pages, walked in another language: the drawer's entries by their place in it (the
+// record pages are one screen, walked once).
+QList<Place> consolePlaces()
+{
+    QList<Place> out;
+    for (int entry : {0, 2, 5, 7, 8, 9, 10, 11, 12})
+        out << Place{QStringLiteral("console page %1").arg(entry),
+                     {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileAdminEntry"), QStringLiteral("adminMenuButton"),
+                      QStringLiteral("adminMenuEntry_%1").arg(entry)}};
+    return out;
+}
+
 } // namespace
 
-class TestAppKeyboard : public QObject {
+class TestAppKeyboard : public QObject, KeyboardWalk {
     Q_OBJECT
 
-    std::unique_ptr<ViewHarness> m_harness;
-    QString m_language;
-    QStringList m_failures;
-    QSet<QString> m_ownTexts, m_otherTexts; // the translation tables' texts of this language, of the others
-
-    // A name (or a part of it, as names join their texts) that the tables word in another language
-    // only. What the control itself shows is left out: stored content (a tenant's name) may happen to
-    // be a table's text.
-    bool foreign(const QString &name, QQuickItem *control) const
+    // The screen's state: the object under it that holds `property`.
+    static QObject *stateOf(QQuickItem *screen, const char *property)
     {
-        QSet<QString> shownThere;
-        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
-            if (item->inherits("QQuickText"))
-                shownThere.insert(item->property("text").toString().trimmed());
-            for (QQuickItem *child : item->childItems())
-                collect(child);
-        };
-        for (QQuickItem *region = control; region; region = region->parentItem()) {
-            collect(region);
-            if (region->inherits("QQuickControl") || region->property("focusRadius").isValid())
-                break;
-        }
-        // The region of a tap target is its parent.
-        if (control->parentItem())
-            collect(control->parentItem());
-        QStringList parts{name};
-        for (const QString &part : name.split(QStringLiteral(", ")))
-            parts << part << part.split(QStringLiteral(": "));
-        for (const QString &part : parts) {
-            const QString p = part.trimmed();
-            if (!p.isEmpty() && !m_ownTexts.contains(p) && m_otherTexts.contains(p) && !shownThere.contains(p))
-                return true;
-        }
-        return false;
-    }
-
-    QQuickWindow &window() { return m_harness->window(); }
-    QQuickItem *focused() { return window().activeFocusItem(); }
-    // Whether the focus is on the item named `name` or inside it.
-    bool focusIn(const QString &name)
-    {
-        for (QQuickItem *a = focused(); a; a = a->parentItem())
-            if (a->objectName() == name)
-                return true;
-        return false;
-    }
-    Navigator &navigator() { return m_harness->container().read(navigatorProvider); }
-    void fail(const QString &place, const QString &what) { m_failures << QStringLiteral("[%1] %2: %3").arg(m_language, place, what); }
-
-    // The shown item of that name (scrolled out of sight maybe, not on a page or step beside the window).
-    QQuickItem *shown(const QString &name)
-    {
-        for (QQuickItem *item : m_harness->findAll(name)) {
-            const qreal x = item->mapToScene(QPointF(item->width() / 2, 0)).x();
-            if (shownInScene(item) && item->isEnabled() && x >= 0 && x < window().width())
-                return item;
-        }
+        if (!screen)
+            return nullptr;
+        for (QObject *child : screen->findChildren<QObject *>())
+            if (!qobject_cast<QQuickItem *>(child) && child->metaObject()->indexOfProperty(property) >= 0)
+                return child;
         return nullptr;
     }
-    // Waits for the route stack's slides and the popups' fades.
-    void settle()
+    static const Place &placeNamed(const QString &name)
     {
-        QQuickItem *stack = m_harness->find(QStringLiteral("navigatorStack"));
-        (void)QTest::qWaitFor([stack] { return !stack || !stack->property("busy").toBool(); }, 5000);
-        QTest::qWait(350);
-        // Popups (a drawer, a sheet) still sliding or fading: what the overlay shows stands still.
-        const auto overlayNow = [this] {
-            QList<QVariant> out;
-            for (QQuickItem *top : window().contentItem()->childItems())
-                if (top->inherits("QQuickOverlay"))
-                    for (QQuickItem *child : top->childItems())
-                        out << child->isVisible() << child->opacity() << child->x() << child->y();
-            return out;
-        };
-        QList<QVariant> before = overlayNow();
-        (void)QTest::qWaitFor([&] {
-            QTest::qWait(50);
-            const QList<QVariant> now = overlayNow();
-            return std::exchange(before, now) == now;
-        }, 5000);
+        const QList<Place> &table = furtherPlaces();
+        return *std::find_if(table.begin(), table.end(), [&](const Place &place) { return place.name == name; });
     }
-    void home()
+    // Tab to the field named `field`, then `text` typed into it.
+    bool typeInto(const QString &place, const QString &field, const QString &text)
     {
-        while (navigator().depth() > 1)
-            navigator().pop();
-        settle();
-    }
-    bool show(const Place &place)
-    {
-        home();
-        for (const QString &name : place.clicks) {
-            QQuickItem *item = nullptr;
-            if (!QTest::qWaitFor([&] { return (item = shown(name)) != nullptr; }, 8000)) {
-                fail(place.name, QStringLiteral("nothing named %1 to click").arg(name));
-                return false;
-            }
-            ViewHarness::click(item);
-            settle();
-        }
+        if (!tabTo(place, field))
+            return false;
+        type(text);
         return true;
     }
 
-    // ---- the screen reader's view ----
-
-    void readTree(const QString &place, QAccessibleInterface *node, int depth, QSet<QObject *> &named)
+    // A calculator run: the figures typed field after field, the results worked out.
+    void calculatorByKeys()
     {
-        if (!node || depth > 80)
-            return;
-        const QAccessible::State state = node->state();
-        if (state.invisible)
-            return;
-        auto *item = qobject_cast<QQuickItem *>(node->object());
-        if (item && !shownInScene(item))
-            return;
-        // A drop-down's own text is not a field: the drop-down is named by what it shows.
-        const bool comboText = item && !item->isEnabled() && item->parentItem() && item->parentItem()->inherits("QQuickComboBox");
-        if (interactive(node->role()) && item && !sightOf(item).isEmpty() && !comboText) {
-            named.insert(item);
-            const QString name = node->text(QAccessible::Name);
-            if (name.trimmed().isEmpty())
-                fail(place, QStringLiteral("%1 (role %2) has no accessible name").arg(describe(item)).arg(int(node->role())));
-            else if (foreign(name, item))
-                fail(place, QStringLiteral("%1 is named in another language: %2").arg(describe(item), name));
-        }
-        for (int i = 0; i < node->childCount(); ++i)
-            readTree(place, node->child(i), depth + 1, named);
+        const QString place = QStringLiteral("calculator");
+        QVERIFY(show(placeNamed(place)));
+        QVERIFY(typeInto(place, QStringLiteral("purchasePriceField"), QStringLiteral("100000")));
+        press(Qt::Key_Tab);
+        type(QStringLiteral("1000"));
+        press(Qt::Key_Tab);
+        type(QStringLiteral("200"));
+        QObject *state = stateOf(navigator().currentScreen(), "annualRoi");
+        QVERIFY(state);
+        QTRY_COMPARE(state->property("annualRoi").toDouble(), 9.6);
+        QCOMPARE(state->property("monthlyCashflow").toDouble(), 800.0);
     }
 
-    // ---- the keyboard's view ----
-
-    // One stop of the Tab chain, as it stood when it had the focus.
-    struct Stop {
-        QPointer<QQuickItem> item;
-        bool shown = false;
-        QRectF sight;
-        QPointF at;
-        QPointF atNext; // where it stood once the next stop had the focus
-        QImage frame;
-    };
-    // The Tab chain from where the focus is, once round.
-    QList<Stop> walkTabs(const QString &place, bool grab)
+    // A message to the assistant: typed, then sent by its button reached by Tab.
+    void assistantByKeys()
     {
-        QList<Stop> stops;
-        QList<QQuickItem *> seen;
-        for (int i = 0; i < 120; ++i) {
-            QTest::keyClick(&window(), Qt::Key_Tab);
-            QCoreApplication::processEvents();
-            QQuickItem *focused = window().activeFocusItem();
-            if (!focused || focused == window().contentItem()) {
-                fail(place, QStringLiteral("Tab leaves the focus nowhere"));
-                break;
-            }
-            if (seen.contains(focused))
-                break;
-            seen << focused;
-            // The outline drawn, a list scrolled or a carousel turned to it: it stands still.
-            QPointF at = focused->mapToScene(QPointF());
-            (void)QTest::qWaitFor([&] {
-                QTest::qWait(20);
-                return std::exchange(at, focused->mapToScene(QPointF())) == at;
-            }, 1500);
-            if (!stops.isEmpty() && stops.last().item)
-                stops.last().atNext = stops.last().item->mapToScene(QPointF());
-            stops << Stop{focused, shownInScene(focused), sightOf(focused), focused->mapToScene(QPointF()), {}, grab ? window().grabWindow() : QImage()};
-        }
-        return stops;
+        const QString place = QStringLiteral("assistant");
+        QVERIFY(show(placeNamed(place)));
+        QQuickItem *messages = shown(QStringLiteral("assistantMessages"));
+        const int before = messages ? messages->property("count").toInt() : 0;
+        QVERIFY(typeInto(place, QStringLiteral("assistantInput"), QStringLiteral("Bonjour")));
+        QVERIFY(tabTo(place, QStringLiteral("assistantSendButton")));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(shown(QStringLiteral("assistantMessages")));
+        QTRY_VERIFY(shown(QStringLiteral("assistantMessages"))->property("count").toInt() > before);
+        QTRY_COMPARE(shown(QStringLiteral("assistantInput"))->property("text").toString(), QString());
     }
 
-    void checkPlace(const Place &place, bool lookAtPixels)
+    // Who paid in another month: the month's picker opened, its year and a day chosen by keys alone.
+    void paymentMonthByKeys()
     {
-        // The screen reader's tree: every interactive node named.
-        QSet<QObject *> named;
-        readTree(place.name, QAccessible::queryAccessibleInterface(&window()), 0, named);
+        const QString place = QStringLiteral("payments by month");
+        QVERIFY(show(placeNamed(place)));
+        QObject *state = stateOf(navigator().currentScreen(), "selectedDate");
+        QVERIFY(state);
+        const QDate today = QDate::currentDate();
+        const QDate lastYear = today.addYears(-1);
+        QVERIFY(tabTo(place, QStringLiteral("monthSelector")));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(shown(QStringLiteral("pickerYears")));
+        QTRY_VERIFY(focusInPopup());
+        // The arrows move over the years, the latest first: Tab reaches this year, the right arrow the
+        // one before it.
+        QVERIFY(tabTo(place, QStringLiteral("pickerYear_") + QString::number(today.year())));
+        press(Qt::Key_Right);
+        QVERIFY(focusIn(QStringLiteral("pickerYear_") + QString::number(lastYear.year())));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!shown(QStringLiteral("pickerYears")));
+        QVERIFY(tabTo(place, QStringLiteral("pickerDay_1")));
+        // And over the days: a week on, then the day before it.
+        press(Qt::Key_Down);
+        QVERIFY(focusIn(QStringLiteral("pickerDay_8")));
+        press(Qt::Key_Left);
+        QVERIFY(focusIn(QStringLiteral("pickerDay_7")));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(!focusInPopup());
+        QTRY_COMPARE(state->property("selectedDate").toString().left(7), QStringLiteral("%1-%2").arg(lastYear.year()).arg(today.month(), 2, 10, QLatin1Char('0')));
+    }
 
-        const QList<Stop> stops = walkTabs(place.name, lookAtPixels);
-        // ZELVO_KEYBOARD_SHOTS=FOLDER keeps what each stop showed, for a person to look at the outline.
-        if (const QString shots = qEnvironmentVariable("ZELVO_KEYBOARD_SHOTS"); !shots.isEmpty()) {
-            QDir().mkpath(shots);
-            for (int i = 0; i < stops.size(); ++i)
-                stops[i].frame.save(QDir(shots).filePath(QStringLiteral("%1_%2_%3.png").arg(m_language, QString(place.name).replace(QLatin1Char(' '), QLatin1Char('_'))).arg(i)));
-        }
-        QSet<QQuickItem *> reached;
-        for (int i = 0; i < stops.size(); ++i) {
-            QQuickItem *stop = stops[i].item;
-            if (!stop)
-                continue;
-            reached.insert(stop);
-            const QString what = describe(stop);
-            if (!stops[i].shown) {
-                fail(place.name, QStringLiteral("Tab stops on %1, which is hidden").arg(what));
-                continue;
-            }
-            const QRectF sight = stops[i].sight;
-            if (sight.width() < 1 || sight.height() < 1) {
-                fail(place.name, QStringLiteral("Tab stops on %1, out of sight at %2,%3").arg(what).arg(stops[i].at.x()).arg(stops[i].at.y()));
-                continue;
-            }
-            // A screen reader says what it is.
-            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(stop);
-            if (!node || !interactive(node->role()))
-                fail(place.name, QStringLiteral("Tab stops on %1, which tells a screen reader no control's role").arg(what));
-            else if (node->text(QAccessible::Name).trimmed().isEmpty())
-                fail(place.name, QStringLiteral("Tab stops on %1, which has no accessible name").arg(what));
-            // The outline: the pixels in and around it change between its focus and the next stop's.
-            // Where the next stop scrolled the list, the region is compared where it then stood.
-            if (lookAtPixels && i + 1 < stops.size()) {
-                const QImage &focusedFrame = stops[i].frame, &nextFrame = stops[i + 1].frame;
-                const qreal ratio = focusedFrame.devicePixelRatio();
-                const QRectF around(sight.topLeft() - QPointF(4, 4), sight.size() + QSizeF(8, 8));
-                const QRect box = QRectF(around.topLeft() * ratio, around.size() * ratio).toAlignedRect();
-                const QRectF moved = around.translated(stops[i].atNext - stops[i].at);
-                const QRect boxThen = QRectF(moved.topLeft() * ratio, moved.size() * ratio).toAlignedRect();
-                if (!focusedFrame.rect().contains(box) || !nextFrame.rect().contains(boxThen))
-                    continue;
-                const QImage a = focusedFrame.copy(box).convertToFormat(QImage::Format_RGB32);
-                const QImage b = nextFrame.copy(boxThen).convertToFormat(QImage::Format_RGB32);
-                int changed = 0;
-                for (int y = 0; y < a.height(); ++y)
-                    for (int x = 0; x < a.width(); ++x)
-                        changed += a.pixel(x, y) != b.pixel(x, y);
-                if (changed < 8)
-                    fail(place.name, QStringLiteral("%1 shows no focus when Tab reaches it").arg(what));
-            }
-        }
-        // What a mouse can use is reached by Tab too.
-        const auto reachedOrInside = [&](QQuickItem *item) {
-            for (QQuickItem *a = item; a; a = a->parentItem())
-                if (reached.contains(a))
-                    return true;
-            return false;
+    // A forgotten password: the address typed, the reset sent by Enter on the button.
+    void forgottenPasswordByKeys()
+    {
+        const QString place = QStringLiteral("forgotten password");
+        QVERIFY(show(placeNamed(place)));
+        QVERIFY(typeInto(place, QStringLiteral("forgotPasswordEmail"), QStringLiteral("landlord@example.org")));
+        QVERIFY(tabTo(place, QStringLiteral("forgotPasswordSend")));
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("forgotPasswordSent")), 5000);
+    }
+
+    // A registration, each step's field typed and the step moved on by Enter on its button.
+    void registrationByKeys()
+    {
+        const QString place = QStringLiteral("registration");
+        QVERIFY(show(placeNamed(place)));
+        const auto next = [&] {
+            QVERIFY(tabTo(place, QStringLiteral("stepNext")));
+            press(Qt::Key_Return);
+            settle();
         };
-        const std::function<void(QQuickItem *)> mouseOnly = [&](QQuickItem *item) {
-            if (!item->isVisible() || item->opacity() <= 0.01)
-                return;
-            QQuickItem *owner = nullptr;
-            if (item->inherits("QQuickMouseArea") && item->isEnabled() && item->acceptedMouseButtons() & Qt::LeftButton)
-                owner = item;
-            // A button that keeps out of the Tab order is one too, but a field's own adornment (the
-            // eye that shows a password: Tab goes from field to field).
-            if (item->inherits("QQuickAbstractButton") && item->isEnabled() && !takesTab(item)
-                && !(item->parentItem() && item->parentItem()->inherits("QQuickTextInput")))
-                owner = item;
-            for (QObject *child : item->children())
-                if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool())
-                    owner = item;
-            // (Anywhere in the screen's scroll, not only in sight: the walk scrolled it.)
-            const qreal middle = owner ? owner->mapToScene(QPointF(owner->width() / 2, 0)).x() : -1;
-            if (owner && owner->isEnabled() && middle >= 0 && middle < window().width()) {
-                bool focusable = false;
-                for (QQuickItem *a = owner; a && !focusable && a != window().contentItem(); a = a->parentItem())
-                    focusable = takesTab(a) && reachedOrInside(a);
-                // A control that Tab reaches over the whole region stands for it.
-                const QRectF region = owner->mapRectToScene(QRectF(0, 0, owner->width(), owner->height()));
-                if (!focusable)
-                    for (QQuickItem *stop : reached) {
-                        const QRectF box = stop->mapRectToScene(QRectF(0, 0, stop->width(), stop->height()));
-                        const QRectF common = box & region;
-                        focusable = focusable || common.width() * common.height() >= 0.8 * region.width() * region.height();
-                    }
-                if (!focusable)
-                    fail(place.name, QStringLiteral("%1 takes the mouse and Tab never reaches it").arg(describe(owner)));
-            }
-            for (QQuickItem *child : item->childItems())
-                mouseOnly(child);
+        QTRY_VERIFY(focusIn(QStringLiteral("registerFullName")));
+        type(QStringLiteral("Kim Keyboard"));
+        next();
+        QTRY_VERIFY(focusIn(QStringLiteral("registerEmail")));
+        type(QStringLiteral("kb.user@example.com"));
+        next();
+        QTRY_VERIFY(focusIn(QStringLiteral("phoneNumberInput")));
+        // The country from its list: searched by its calling code, the first row reached by the
+        // arrow and chosen by Enter.
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(focusIn(QStringLiteral("phoneCountryButton")));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(focusIn(QStringLiteral("phoneCountrySearch")));
+        type(QStringLiteral("90"));
+        press(Qt::Key_Down);
+        QTRY_VERIFY(focusIn(QStringLiteral("phoneCountry_TR")));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!focusInPopup());
+        QVERIFY(typeInto(place, QStringLiteral("phoneNumberInput"), QStringLiteral("5321234567")));
+        next();
+        QTRY_VERIFY(focusIn(QStringLiteral("registerPassword")));
+        type(QStringLiteral("secret12"));
+        QVERIFY(typeInto(place, QStringLiteral("registerConfirmation"), QStringLiteral("secret12")));
+        next();
+        QTRY_VERIFY_WITH_TIMEOUT(fb::Auth::instanceFor()->currentUser()
+                                     && fb::Auth::instanceFor()->currentUser()->email == QLatin1String("kb.user@example.com"),
+                                 8000);
+        const QString uid = fb::Auth::instanceFor()->currentUser()->uid;
+        const auto field = [&](const char *name) {
+            const Value data = waitForTask(fb::Firestore::instance()->doc(QStringLiteral("users/") + uid).get()).data();
+            return QString::fromStdString(data.value(name, std::string()));
         };
-        mouseOnly(window().contentItem());
-        // Every interactive node of the tree that takes the focus is a stop.
-        for (QObject *object : named) {
-            auto *item = qobject_cast<QQuickItem *>(object);
-            if (item && takesTab(item) && item->isEnabled() && !reached.contains(item) && !reachedOrInside(item))
-                fail(place.name, QStringLiteral("Tab never reaches %1").arg(describe(item)));
-        }
-    }
-
-    // Whether the focus is in a popup (a dialog, a sheet, a drawer).
-    bool focusInPopup()
-    {
-        for (QQuickItem *a = focused(); a; a = a->parentItem())
-            if (a->inherits("QQuickOverlay"))
-                return true;
-        return false;
-    }
-    // Presses Tab until the focus is on the item named `name` or inside it.
-    bool tabTo(const QString &place, const QString &name)
-    {
-        for (int i = 0; i < 120; ++i) {
-            if (focusIn(name))
-                return true;
-            QTest::keyClick(&window(), Qt::Key_Tab);
-            QCoreApplication::processEvents();
-        }
-        fail(place, QStringLiteral("Tab never reaches %1 (the focus is on %2)").arg(name, describe(focused())));
-        return false;
+        QTRY_COMPARE(field("fullName"), QStringLiteral("Kim Keyboard"));
+        QCOMPARE(field("phone"), QStringLiteral("+905321234567"));
     }
 
 private slots:
@@ -425,36 +239,21 @@ private slots:
 
     void keysAloneAndScreenReader_data()
     {
-        QTest::addColumn<QString>("language");
-        for (const char *language : {"fr", "en", "tr"})
-            QTest::addRow("%s", language) << QString::fromLatin1(language);
+        QTest::addColumn<QString>("row");
+        for (const char *row : {"fr", "en", "tr"})
+            QTest::addRow("%s", row) << QString::fromLatin1(row);
     }
 
     void keysAloneAndScreenReader()
     {
-        QFETCH(QString, language);
-        m_language = language;
-        m_failures.clear();
-        m_ownTexts.clear();
-        m_otherTexts.clear();
-        for (const QString &name : translate::tableNames()) {
-            const TranslationTable *table = translate::table(name);
-            for (auto lang = table->constBegin(); lang != table->constEnd(); ++lang)
-                for (const QString &text : *lang)
-                    (lang.key() == language ? m_ownTexts : m_otherTexts).insert(text);
-        }
+        QFETCH(QString, row);
+        language = row;
+        failures.clear();
+        check = std::make_unique<AccessibleCheck>(language);
         // The bridge to the accessibility bus switches on once it has reached the bus.
         QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "accessibility is off: run under tests/support/with_atspi.sh", 10000);
         QTemporaryDir dir;
-        PreferencesStore::setFolder(dir.filePath(QStringLiteral("prefs")));
-        {
-            AppPreferences prefs;
-            waitForTask(prefs.setFirstLaunchCompleted(true));
-            waitForTask(prefs.setHasAcceptedPrivacyPolicy(true));
-            waitForTask(prefs.setPreferredLanguage(language));
-            waitForTask(prefs.setThemeMode(QStringLiteral("light")));
-            waitForTask(prefs.setCurrency(QStringLiteral("EUR")));
-        }
+        setCrawlPreferences(dir.filePath(QStringLiteral("prefs")), language, QStringLiteral("light"));
         const QString dataDir = dir.filePath(QStringLiteral("data"));
         prepareCrawlDataFolder(dataDir, language);
         if (QTest::currentTestFailed())
@@ -470,15 +269,21 @@ private slots:
         container->overrideWithValue(filePickerProvider, std::make_shared<FilePicker>([picked](FileDialogRequest) {
                                          return [](QString path) -> QCoro::Task<QStringList> { co_return QStringList{path}; }(picked);
                                      }));
-        m_harness = std::make_unique<ViewHarness>(std::move(container));
-        installStoredImageProvider(&m_harness->engine());
-        QVERIFY(m_harness->load(QStringLiteral("Zelvo512App")));
-        QTRY_VERIFY_WITH_TIMEOUT(m_harness->find(QStringLiteral("homePage")), 15000);
+        harness = std::make_unique<ViewHarness>(std::move(container));
+        installStoredImageProvider(&harness->engine());
+        QVERIFY(harness->load(QStringLiteral("Zelvo512App")));
+        QTRY_VERIFY_WITH_TIMEOUT(harness->find(QStringLiteral("homePage")), 15000);
         window().requestActivate();
         settle();
 
         // The outline is looked at in one language: it draws the same in the others.
-        for (const Place &place : places())
+        // The further screens in one language, the console's in another.
+        QList<Place> walked = places();
+        if (language == QLatin1String("fr"))
+            walked << furtherPlaces();
+        else if (language == QLatin1String("tr"))
+            walked << consolePlaces();
+        for (const Place &place : std::as_const(walked))
             if (show(place))
                 checkPlace(place, language == QLatin1String("fr"));
 
@@ -560,6 +365,17 @@ private slots:
         }
         home();
 
+        // The forms and tasks of the other screens, by keys alone.
+        for (void (TestAppKeyboard::*task)() : {&TestAppKeyboard::calculatorByKeys, &TestAppKeyboard::assistantByKeys,
+                                                 &TestAppKeyboard::paymentMonthByKeys, &TestAppKeyboard::forgottenPasswordByKeys}) {
+            (this->*task)();
+            if (QTest::currentTestFailed()) {
+                finishCrawl(harness, failures);
+                return;
+            }
+        }
+        home();
+
         // The welcome wizard's tiles, by keys alone: each choice made and made again as it was.
         {
             auto opening = navigator().push(QStringLiteral("WelcomePage"));
@@ -593,11 +409,9 @@ private slots:
         }
         home();
 
-        m_harness.reset();
-        fb::App::resetDefaultApp();
-        for (const QString &failure : std::as_const(m_failures))
-            qInfo("%s", qPrintable(failure));
-        QVERIFY2(m_failures.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(m_failures.size())));
+        // Last, as it signs the new account in.
+        registrationByKeys();
+        finishCrawl(harness, failures);
     }
 
     void cleanupTestCase() { fb::local::SessionVault::setDefaultKeychainForTesting(nullptr); }

@@ -57,6 +57,12 @@ ColumnLayout {
             objectName: "phoneCountryButton"
             Layout.fillHeight: true
             padding: 8
+            // Named by what it chooses and what it shows; Enter opens the list as Space does.
+            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "phoneCountry")
+                             + ": " + (field.country.name !== undefined ? field.country.name + " " : "") + field.dialCode
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             contentItem: RowLayout {
                 spacing: 6
                 Image {
@@ -130,7 +136,14 @@ ColumnLayout {
                 objectName: "phoneCountrySearch"
                 Layout.fillWidth: true
                 placeholderText: field.searchHint
-                onTextChanged: countries.filter = search.text
+                onTextChanged: {
+                    countries.filter = search.text
+                    list.currentIndex = 0
+                }
+                // Down goes to the list's first country.
+                Keys.onDownPressed: list.focusRow(0)
+                Keys.onReturnPressed: list.focusRow(0)
+                Keys.onEnterPressed: list.focusRow(0)
             }
             ListView {
                 id: list
@@ -138,13 +151,23 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
+                // One Tab stop, the current row; the arrows move along the list.
+                function focusRow(row) {
+                    if (row < 0 || row >= count)
+                        return
+                    currentIndex = row
+                    positionViewAtIndex(row, ListView.Contain)
+                    if (currentItem)
+                        currentItem.forceActiveFocus(Qt.TabFocusReason)
+                }
                 model: PhoneCountryModel {
                     id: countries
                     onChosen: code => field.pickCountry(code)
                 }
                 delegate: ItemDelegate {
                     id: entry
-                    focusPolicy: Qt.StrongFocus
+                    focusPolicy: ListView.isCurrentItem ? Qt.StrongFocus : Qt.ClickFocus
+                    required property int index
                     required property string code
                     required property string flag
                     required property string name
@@ -173,6 +196,21 @@ ColumnLayout {
                             color: Theme.current.secondaryText
                             font.family: AppTheme.bodyFamily
                             font.pixelSize: 15
+                        }
+                    }
+                    Accessible.name: entry.name + ", +" + entry.dialCode
+                    Accessible.onPressAction: clicked()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    Keys.onDownPressed: list.focusRow(entry.index + 1)
+                    Keys.onUpPressed: entry.index > 0 ? list.focusRow(entry.index - 1) : search.forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onPressed: event => {
+                        if (event.key === Qt.Key_Home || event.key === Qt.Key_PageUp || event.key === Qt.Key_End || event.key === Qt.Key_PageDown) {
+                            const page = Math.max(1, Math.floor(list.height / Math.max(1, entry.height)))
+                            const to = event.key === Qt.Key_Home ? 0 : event.key === Qt.Key_End ? list.count - 1
+                                     : entry.index + (event.key === Qt.Key_PageUp ? -page : page)
+                            list.focusRow(Math.max(0, Math.min(to, list.count - 1)))
+                            event.accepted = true
                         }
                     }
                     // The model hands the choice back to the field.

@@ -109,6 +109,13 @@ AppScaffold {
                         z: 1
                         onClicked: page.screenState.openCard(card.rowKey)
                     }
+                    TapTarget {
+                        parent: card.background
+                        focusRadius: card.look.radius
+                        name: card.title
+                        description: [card.subtitle, card.amount, card.time].filter(t => t !== "").join(", ")
+                        onActivated: page.screenState.openCard(card.rowKey)
+                    }
 
 
                     RowLayout {

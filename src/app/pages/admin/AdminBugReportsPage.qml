@@ -143,6 +143,14 @@ Item {
                             detailsDialog.open()
                         }
                     }
+                    TapTarget {
+                        name: card.subject
+                        description: card.statusLabel + ", " + card.userName
+                        onActivated: {
+                            screenState.openDetails(card.rowKey)
+                            detailsDialog.open()
+                        }
+                    }
 
                     ColumnLayout {
                         id: cardColumn

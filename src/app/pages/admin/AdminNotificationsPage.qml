@@ -79,6 +79,13 @@ Item {
                         anchors.fill: parent
                         onClicked: screenState.selectTab(tab.index)
                     }
+                    TapTarget {
+                        name: tab.modelData
+                        role: Accessible.PageTab
+                        checkable: true
+                        checked: tab.selected
+                        onActivated: screenState.selectTab(tab.index)
+                    }
                 }
             }
         }
@@ -219,6 +226,13 @@ Item {
                                     objectName: "adminTemplateExpand"
                                     anchors.fill: parent
                                     onClicked: card.expanded = !card.expanded
+                                }
+                                TapTarget {
+                                    name: card.name
+                                    description: card.typeLine
+                                    checkable: true
+                                    checked: card.expanded
+                                    onActivated: card.expanded = !card.expanded
                                 }
 
                                 ColumnLayout {
@@ -423,6 +437,13 @@ Item {
                                     anchors.fill: parent
                                     onClicked: screenState.selectTargetGroup(groupChip.key)
                                 }
+                                TapTarget {
+                                    name: page.tx(groupChip.textKey)
+                                    role: Accessible.RadioButton
+                                    checkable: true
+                                    checked: groupChip.selected
+                                    onActivated: screenState.selectTargetGroup(groupChip.key)
+                                }
                             }
                         }
                     }
@@ -492,7 +513,7 @@ Item {
                 width: dialogScroll.availableWidth
                 spacing: 6
                 AppText { text: page.tx("templateName"); color: Theme.current.secondaryText }
-                AppTextField { id: nameField; objectName: "adminTemplateNameField"; Layout.fillWidth: true }
+                AppTextField { id: nameField; objectName: "adminTemplateNameField"; Layout.fillWidth: true; accessibleName: page.tx("templateName") }
                 AppText { text: page.tx("templateType"); color: Theme.current.secondaryText }
                 AppComboBox {
                     id: typeChoice
@@ -503,17 +524,17 @@ Item {
                     valueRole: "key"
                 }
                 AppText { text: page.tx("titleFr"); color: Theme.current.secondaryText }
-                AppTextField { id: titleFr; objectName: "adminTemplateTitleFr"; Layout.fillWidth: true }
+                AppTextField { id: titleFr; objectName: "adminTemplateTitleFr"; Layout.fillWidth: true; accessibleName: page.tx("titleFr") }
                 AppText { text: page.tx("titleEn"); color: Theme.current.secondaryText }
-                AppTextField { id: titleEn; objectName: "adminTemplateTitleEn"; Layout.fillWidth: true }
+                AppTextField { id: titleEn; objectName: "adminTemplateTitleEn"; Layout.fillWidth: true; accessibleName: page.tx("titleEn") }
                 AppText { text: page.tx("titleTr"); color: Theme.current.secondaryText }
-                AppTextField { id: titleTr; objectName: "adminTemplateTitleTr"; Layout.fillWidth: true }
+                AppTextField { id: titleTr; objectName: "adminTemplateTitleTr"; Layout.fillWidth: true; accessibleName: page.tx("titleTr") }
                 AppText { text: page.tx("messageFr"); color: Theme.current.secondaryText }
-                AdminTextArea { id: messageFr; objectName: "adminTemplateMessageFr"; Layout.fillWidth: true }
+                AdminTextArea { id: messageFr; objectName: "adminTemplateMessageFr"; Layout.fillWidth: true; accessibleName: page.tx("messageFr") }
                 AppText { text: page.tx("messageEn"); color: Theme.current.secondaryText }
-                AdminTextArea { id: messageEn; objectName: "adminTemplateMessageEn"; Layout.fillWidth: true }
+                AdminTextArea { id: messageEn; objectName: "adminTemplateMessageEn"; Layout.fillWidth: true; accessibleName: page.tx("messageEn") }
                 AppText { text: page.tx("messageTr"); color: Theme.current.secondaryText }
-                AdminTextArea { id: messageTr; objectName: "adminTemplateMessageTr"; Layout.fillWidth: true }
+                AdminTextArea { id: messageTr; objectName: "adminTemplateMessageTr"; Layout.fillWidth: true; accessibleName: page.tx("messageTr") }
             }
         }
         footer: DialogButtonBox {

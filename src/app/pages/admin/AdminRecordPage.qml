@@ -140,6 +140,11 @@ Item {
                         anchors.fill: parent
                         onClicked: recordPage.screenState.chooseMenu(frame.recordId, "details")
                     }
+                    TapTarget {
+                        name: frame.title
+                        description: frame.badge
+                        onActivated: recordPage.screenState.chooseMenu(frame.recordId, "details")
+                    }
 
                     RowLayout {
                         id: cardRow

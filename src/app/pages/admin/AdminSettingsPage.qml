@@ -74,6 +74,8 @@ Item {
                     }
                     Switch {
                         objectName: "adminSettingSwitch_" + tile.title
+                        // Named by the setting it stands beside.
+                        Accessible.name: page.tx(tile.title)
                         visible: tile.kind === "switch"
                         checked: false
                         // The setting does nothing: the switch goes back to off.

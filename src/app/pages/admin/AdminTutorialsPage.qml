@@ -151,6 +151,14 @@ Item {
                             detailsDialog.open()
                         }
                     }
+                    TapTarget {
+                        name: card.title
+                        description: card.publishedLabel + ", " + card.languageLabel
+                        onActivated: {
+                            screenState.openDetails(card.rowKey)
+                            detailsDialog.open()
+                        }
+                    }
 
                     ColumnLayout {
                         id: cardColumn
@@ -335,9 +343,9 @@ Item {
                 width: dialogScroll.availableWidth
                 spacing: 6
                 AppText { text: page.same("fieldTitle"); color: Theme.current.secondaryText }
-                AppTextField { id: titleField; objectName: "adminTutorialTitleField"; Layout.fillWidth: true }
+                AppTextField { id: titleField; objectName: "adminTutorialTitleField"; Layout.fillWidth: true; accessibleName: page.same("fieldTitle") }
                 AppText { text: page.same("fieldDescription"); color: Theme.current.secondaryText }
-                AdminTextArea { id: descriptionField; objectName: "adminTutorialDescriptionField"; Layout.fillWidth: true }
+                AdminTextArea { id: descriptionField; objectName: "adminTutorialDescriptionField"; Layout.fillWidth: true; accessibleName: page.same("fieldDescription") }
                 AppText { text: page.same("fieldLanguage"); color: Theme.current.secondaryText }
                 AppComboBox {
                     id: languageChoice
@@ -352,6 +360,7 @@ Item {
                     id: videoField
                     objectName: "adminTutorialVideoField"
                     Layout.fillWidth: true
+                    accessibleName: page.same("videoUrl")
                     placeholderText: "https://"
                     inputMethodHints: Qt.ImhUrlCharactersOnly
                 }

@@ -173,6 +173,10 @@ Item {
                 AbstractButton {
                     id: sendButton
                     objectName: "assistantSendButton"
+                    Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "send")
+                    Accessible.onPressAction: if (enabled) clicked()
+                    Keys.onReturnPressed: if (enabled) clicked()
+                    Keys.onEnterPressed: if (enabled) clicked()
                     implicitWidth: 48
                     implicitHeight: 48
                     enabled: !screenState.loading

@@ -32,7 +32,7 @@ AppScaffold {
         Layout.fillWidth: true
         leftPadding: 48
         inputMethodHints: Qt.ImhFormattedNumbersOnly
-        Accessible.name: label
+        accessibleName: label
         AppIcon {
             anchors.left: parent.left
             anchors.leftMargin: 14
@@ -148,7 +148,6 @@ AppScaffold {
                     label: page.labels.projectionYears
                     text: "10"
                     onTextChanged: screenState.projectionYears = text
-                    KeyNavigation.tab: priceField
                 }
 
                 SectionTitle { Layout.topMargin: 16; text: page.labels.results }

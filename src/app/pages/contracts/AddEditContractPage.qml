@@ -271,6 +271,8 @@ AppScaffold {
                             }
                             Switch {
                                 objectName: "autoRemindersSwitch"
+                                Accessible.name: page.tr("autoRemindersLabel")
+                                Accessible.description: page.tr("autoRemindersDescription")
                                 checked: screenState.autoReminders
                                 onToggled: screenState.autoReminders = checked
                             }

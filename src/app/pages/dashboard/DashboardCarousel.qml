@@ -1,13 +1,17 @@
 import QtQuick
 import Zelvo512
 
-// A horizontal carousel of one card per page; `advance(page)` moves it over 500 ms. The shown page
-// is reported through `pageShown`, by a swipe and by a move alike.
+// A horizontal carousel of one card per page; `advance(page)` moves it over 500 ms, unless one of
+// its cards has the keyboard's focus. The shown page is reported through `pageShown`, by a swipe and
+// by a move alike.
 ListView {
     id: carousel
     signal pageShown(int page)
 
     function advance(page) {
+        // A card that has the keyboard's focus stays in sight: the turn waits until the focus leaves.
+        if (carousel.activeFocus)
+            return
         currentIndex = page
     }
 

@@ -136,6 +136,11 @@ AppScaffold {
                         anchors.fill: parent
                         onClicked: page.screenState.tapNotification(card.rowKey, card.unread)
                     }
+                    TapTarget {
+                        name: card.title
+                        description: card.message + (card.time !== "" ? ", " + card.time : "")
+                        onActivated: page.screenState.tapNotification(card.rowKey, card.unread)
+                    }
 
                     RowLayout {
                         id: content

@@ -208,6 +208,10 @@ AppScaffold {
                     objectName: "periodTile"
                     Layout.fillWidth: true
                     activeFocusOnTab: true
+                    // Named by its label and what it shows; Enter opens it as Space does.
+                    text: page.tr("selectPeriod") + ", " + (screenState.selectedPeriod !== "" ? screenState.selectedPeriod : page.tr("selectPeriodHint"))
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     onClicked: yearDialog.open()
                     contentItem: RowLayout {
                         spacing: 12
@@ -266,6 +270,9 @@ AppScaffold {
                     objectName: "paymentDateTile"
                     Layout.fillWidth: true
                     activeFocusOnTab: true
+                    text: page.tr("paymentDate") + ", " + (screenState.paymentDateText !== "" ? screenState.paymentDateText : page.tr("paymentDateHint"))
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     onClicked: datePicker.show("2000-01-01", screenState.pickerDate, screenState.today)
                     contentItem: RowLayout {
                         spacing: 12
@@ -348,15 +355,29 @@ AppScaffold {
         width: 280
         title: page.tr("year")
         ListView {
+            id: yearList
             implicitWidth: 240
             implicitHeight: contentHeight
+            // The arrows move along the years.
+            function focusRow(row) {
+                if (row >= 0 && row < count) {
+                    currentIndex = row
+                    currentItem.forceActiveFocus(Qt.TabFocusReason)
+                }
+            }
             model: screenState.yearOptions
             // qmllint disable unqualified
             delegate: ItemDelegate {
                 id: yearOption
                 focusPolicy: Qt.StrongFocus
                 required property var modelData
+                required property int index
                 objectName: "periodYear_" + modelData
+                text: String(modelData)
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                Keys.onDownPressed: yearList.focusRow(index + 1)
+                Keys.onUpPressed: yearList.focusRow(index - 1)
                 width: ListView.view.width
                 contentItem: AppText { text: String(yearOption.modelData); color: Theme.current.text }
                 onClicked: {
@@ -378,8 +399,17 @@ AppScaffold {
         height: Math.min(page.height - 48, 560)
         title: page.tr("month")
         ListView {
+            id: monthList
             anchors.fill: parent
             clip: true
+            // The arrows move along the months.
+            function focusRow(row) {
+                if (row >= 0 && row < count) {
+                    currentIndex = row
+                    positionViewAtIndex(row, ListView.Contain)
+                    currentItem.forceActiveFocus(Qt.TabFocusReason)
+                }
+            }
             model: screenState.monthNames
             // qmllint disable unqualified
             delegate: ItemDelegate {
@@ -388,6 +418,11 @@ AppScaffold {
                 required property var modelData
                 required property int index
                 objectName: "periodMonth_" + (index + 1)
+                text: modelData
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                Keys.onDownPressed: monthList.focusRow(index + 1)
+                Keys.onUpPressed: monthList.focusRow(index - 1)
                 width: ListView.view.width
                 contentItem: AppText { text: monthOption.modelData; color: Theme.current.text }
                 onClicked: {

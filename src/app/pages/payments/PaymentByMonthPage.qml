@@ -32,6 +32,11 @@ AppScaffold {
             Layout.topMargin: 16
             Layout.bottomMargin: 8
             activeFocusOnTab: true
+            // Named by the month it shows; Enter opens the picker as Space does.
+            Accessible.name: screenState.monthLabel
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             padding: 12
             leftPadding: 18
             rightPadding: 18
@@ -86,10 +91,12 @@ AppScaffold {
                     background: Rectangle { color: Theme.current.scaffoldBackground }
                     TabButton {
                         objectName: "paidTab"
+                        text: paidTabText.text
                         contentItem: Row {
                             spacing: 6
                             AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "check_circle"; size: 18; color: tabs.currentIndex === 0 ? page.amber : Theme.current.secondaryText }
                             AppText {
+                                id: paidTabText
                                 objectName: "paidTabText"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: page.tr("whoPaid") + " (" + screenState.paidCards.count + ")"
@@ -100,10 +107,12 @@ AppScaffold {
                     }
                     TabButton {
                         objectName: "unpaidTab"
+                        text: unpaidTabText.text
                         contentItem: Row {
                             spacing: 6
                             AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "cancel"; size: 18; color: tabs.currentIndex === 1 ? page.amber : Theme.current.secondaryText }
                             AppText {
+                                id: unpaidTabText
                                 objectName: "unpaidTabText"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: page.tr("whoDidNotPay") + " (" + screenState.unpaidCards.count + ")"

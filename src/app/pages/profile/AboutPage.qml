@@ -119,6 +119,9 @@ Item {
                             id: row
                             focusPolicy: Qt.StrongFocus
                             objectName: "aboutLink_" + link.key
+                            text: page.tr(link.key)
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
                             Layout.fillWidth: true
                             implicitHeight: 56
                             onClicked: Navigator.open(link.screen)

@@ -116,7 +116,7 @@ Item {
                         }
                         ToolButton {
                             objectName: "deviceInfoCopy_" + card.key
-                            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "copy")
+                            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "copy") + ": " + card.label
                             visible: card.copyable
                             onClicked: screenState.copy(card.index)
                             contentItem: AppIcon { name: "content_copy"; color: Theme.current.accentText; size: 20 }

@@ -143,6 +143,10 @@ AppScaffold {
                     }
                     AbstractButton {
                         objectName: "editProfilePhoto"
+                        Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "profilePhoto")
+                        Accessible.onPressAction: clicked()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
                         anchors.fill: parent
                         onClicked: screenState.pickImage()
                     }

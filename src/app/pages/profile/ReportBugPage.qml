@@ -80,6 +80,7 @@ Item {
             AppTextArea {
                 id: descriptionField
                 objectName: "reportBugDescription"
+                accessibleName: page.tr("descriptionLabel")
                 Layout.fillWidth: true
                 Layout.preferredHeight: 6 * 22 + 24
                 font.family: AppTheme.bodyFamily

@@ -80,6 +80,11 @@ AppScaffold {
                 TapHandler {
                     onTapped: screenState.openVideo(card.index)
                 }
+                TapTarget {
+                    name: card.title
+                    description: card.description
+                    onActivated: screenState.openVideo(card.index)
+                }
 
                 Rectangle {
                     id: picture

@@ -348,6 +348,10 @@ AppScaffold {
                                     }
                                 }
                                 TapHandler { onTapped: screenState.pickImages() }
+                                TapTarget {
+                                    name: page.tr("addPhoto")
+                                    onActivated: screenState.pickImages()
+                                }
                             }
                         }
                     }

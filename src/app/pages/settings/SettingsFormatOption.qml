@@ -11,6 +11,10 @@ ItemDelegate {
     property string label: ""
     signal chosen()
 
+    // The label names the option; Enter chooses it as Space does.
+    text: label
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     Layout.fillWidth: true
     onClicked: option.chosen()
     background: Rectangle {

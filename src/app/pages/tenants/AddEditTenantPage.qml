@@ -182,6 +182,8 @@ AppScaffold {
                             required property bool available
                             required property int index
                             objectName: "propertyOption_" + index
+                            Accessible.name: option.label
+                            Accessible.description: option.available ? "" : option.assignedTo
                             width: ListView.view ? ListView.view.width : propertyBox.width
                             enabled: available
                             opacity: available ? 1.0 : 0.5
@@ -251,6 +253,11 @@ AppScaffold {
                         address: screenState.photoAddress
                         emptyIcon: "add_a_photo"
                         TapHandler { onTapped: screenState.pickImage() }
+                        TapTarget {
+                            name: page.tr(screenState.photoAddress !== "" ? "changePhoto" : "addPhoto")
+                            focusRadius: width / 2
+                            onActivated: screenState.pickImage()
+                        }
                     }
                     AppText { text: page.tr("notes"); font.weight: Font.DemiBold; Layout.bottomMargin: -10 }
                         AppTextArea {

@@ -143,6 +143,13 @@ AppScaffold {
                     TapHandler {
                         onTapped: card.host.openForm(card.rowKey)
                     }
+                    TapTarget {
+                        parent: card.background
+                        focusRadius: card.look.radius
+                        name: card.name
+                        description: card.subtitle + (card.hasProperty ? ", " + card.propertyTitle : "")
+                        onActivated: card.host.openForm(card.rowKey)
+                    }
 
                     RowLayout {
                         anchors.fill: parent
