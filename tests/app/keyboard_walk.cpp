@@ -127,11 +127,14 @@ QList<KeyboardWalk::Stop> KeyboardWalk::walkTabs(const QString &place, bool grab
         if (seen.contains(focused))
             break;
         seen << focused;
-        // The outline drawn, a list scrolled or a carousel turned to it: it stands still.
+        // The outline drawn, a list scrolled or a carousel turned to it: it stands still in sight (a
+        // turn starts a moment after the focus came).
         QPointF at = focused->mapToScene(QPointF());
         (void)QTest::qWaitFor([&] {
             QTest::qWait(20);
-            return std::exchange(at, focused->mapToScene(QPointF())) == at;
+            const bool still = std::exchange(at, focused->mapToScene(QPointF())) == at;
+            const QRectF sight = sightOf(focused);
+            return still && sight.width() >= 1 && sight.height() >= 1;
         }, 1500);
         if (!stops.isEmpty() && stops.last().item)
             stops.last().atNext = stops.last().item->mapToScene(QPointF());

@@ -51,6 +51,9 @@ const QList<Place> &furtherPlaces()
         {QStringLiteral("payments by month"), {QStringLiteral("homeBarItem_dashboard"), QStringLiteral("whoPaidTile")}},
         {QStringLiteral("calculator"), {QStringLiteral("homeBarItem_dashboard"), QStringLiteral("quickAction_roiCalculator")}},
         {QStringLiteral("assistant"), {QStringLiteral("homeBarItem_dashboard"), QStringLiteral("quickAction_aiAssistant")}},
+        {QStringLiteral("assistant settings"), {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileAdminEntry"),
+                                                QStringLiteral("adminMenuButton"), QStringLiteral("adminMenuEntry_12"),
+                                                QStringLiteral("adminAISettingsButton")}},
         {QStringLiteral("property detail"), {QStringLiteral("homeBarItem_properties"), QStringLiteral("propertyCard_p1")}},
         {QStringLiteral("tenant detail"), {QStringLiteral("homeBarItem_tenants"), QStringLiteral("tenantCard_t1")}},
         {QStringLiteral("contract detail"), {QStringLiteral("homeBarItem_contracts"), QStringLiteral("contractCard_0")}},
@@ -171,6 +174,30 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         press(Qt::Key_Space);
         QTRY_VERIFY(!focusInPopup());
         QTRY_COMPARE(state->property("selectedDate").toString().left(7), QStringLiteral("%1-%2").arg(lastYear.year()).arg(today.month(), 2, 10, QLatin1Char('0')));
+    }
+
+    // A payment's period: the year and then the month chosen from their lists by the arrows and Enter.
+    void paymentPeriodByKeys()
+    {
+        const QString place = QStringLiteral("payment detail");
+        QVERIFY(show(placeNamed(place)));
+        QObject *state = stateOf(navigator().currentScreen(), "selectedPeriod");
+        QVERIFY(state);
+        const int year = QDate::currentDate().year();
+        QVERIFY(tabTo(place, QStringLiteral("periodTile")));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(shown(QStringLiteral("periodYear_%1").arg(year)));
+        QVERIFY(tabTo(place, QStringLiteral("periodYear_%1").arg(year)));
+        press(Qt::Key_Down);
+        QVERIFY(focusIn(QStringLiteral("periodYear_%1").arg(year - 1)));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(shown(QStringLiteral("periodMonth_1")));
+        QVERIFY(tabTo(place, QStringLiteral("periodMonth_1")));
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QVERIFY(focusIn(QStringLiteral("periodMonth_3")));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(state->property("selectedPeriod").toString(), QStringLiteral("%1-03").arg(year - 1));
     }
 
     // A forgotten password: the address typed, the reset sent by Enter on the button.
@@ -367,7 +394,8 @@ private slots:
 
         // The forms and tasks of the other screens, by keys alone.
         for (void (TestAppKeyboard::*task)() : {&TestAppKeyboard::calculatorByKeys, &TestAppKeyboard::assistantByKeys,
-                                                 &TestAppKeyboard::paymentMonthByKeys, &TestAppKeyboard::forgottenPasswordByKeys}) {
+                                                 &TestAppKeyboard::paymentMonthByKeys, &TestAppKeyboard::paymentPeriodByKeys,
+                                                 &TestAppKeyboard::forgottenPasswordByKeys}) {
             (this->*task)();
             if (QTest::currentTestFailed()) {
                 finishCrawl(harness, failures);

@@ -70,6 +70,8 @@ AppScaffold {
                     }
                     Switch {
                         objectName: "openAIEnabled"
+                        Accessible.name: page.tr("enableOpenAI")
+                        Accessible.description: page.tr("enableOpenAIDesc")
                         checked: screenState.isEnabled
                         onToggled: screenState.isEnabled = checked
                     }
