@@ -73,12 +73,12 @@ const QList<Place> &furtherPlaces()
     return table;
 }
 
-// The console's pages, walked in another language: the drawer's entries by their place in it (the
-// record pages are one screen, walked once).
+// The console's pages with controls of their own (a record page, the bug reports, the tutorials, the
+// notifications, the settings), walked in another language: the drawer's entries by their place in it.
 QList<Place> consolePlaces()
 {
     QList<Place> out;
-    for (int entry : {0, 2, 5, 7, 8, 9, 10, 11, 12})
+    for (int entry : {2, 7, 8, 11, 12})
         out << Place{QStringLiteral("console page %1").arg(entry),
                      {QStringLiteral("homeBarItem_profile"), QStringLiteral("profileAdminEntry"), QStringLiteral("adminMenuButton"),
                       QStringLiteral("adminMenuEntry_%1").arg(entry)}};

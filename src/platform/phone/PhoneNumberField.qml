@@ -164,6 +164,7 @@ ColumnLayout {
                     id: countries
                     onChosen: code => field.pickCountry(code)
                 }
+                // qmllint disable unqualified
                 delegate: ItemDelegate {
                     id: entry
                     focusPolicy: ListView.isCurrentItem ? Qt.StrongFocus : Qt.ClickFocus

@@ -113,7 +113,7 @@ AppScaffold {
                         parent: card.background
                         focusRadius: card.look.radius
                         name: card.title
-                        description: [card.subtitle, card.amount, card.time].filter(t => t !== "").join(", ")
+                        description: (card.subtitle !== "" ? card.subtitle + ", " : "") + (card.amount !== "" ? card.amount + ", " : "") + card.time
                         onActivated: page.screenState.openCard(card.rowKey)
                     }
 

@@ -91,12 +91,11 @@ AppScaffold {
                     background: Rectangle { color: Theme.current.scaffoldBackground }
                     TabButton {
                         objectName: "paidTab"
-                        text: paidTabText.text
+                        text: page.tr("whoPaid") + " (" + screenState.paidCards.count + ")"
                         contentItem: Row {
                             spacing: 6
                             AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "check_circle"; size: 18; color: tabs.currentIndex === 0 ? page.amber : Theme.current.secondaryText }
                             AppText {
-                                id: paidTabText
                                 objectName: "paidTabText"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: page.tr("whoPaid") + " (" + screenState.paidCards.count + ")"
@@ -107,12 +106,11 @@ AppScaffold {
                     }
                     TabButton {
                         objectName: "unpaidTab"
-                        text: unpaidTabText.text
+                        text: page.tr("whoDidNotPay") + " (" + screenState.unpaidCards.count + ")"
                         contentItem: Row {
                             spacing: 6
                             AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "cancel"; size: 18; color: tabs.currentIndex === 1 ? page.amber : Theme.current.secondaryText }
                             AppText {
-                                id: unpaidTabText
                                 objectName: "unpaidTabText"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: page.tr("whoDidNotPay") + " (" + screenState.unpaidCards.count + ")"

@@ -21,6 +21,13 @@ Item {
         radius: 16
         color: Theme.current.card.color
         BusyIndicator { anchors.centerIn: parent; running: parent.visible }
+        // It opens the payment as the loaded card does, by the keyboard too.
+        TapTarget {
+            focusRadius: parent.radius
+            name: (paid.card.amountText ?? "") + ", " + (paid.card.periodText ?? "")
+            description: paid.card.statusText ?? ""
+            onActivated: paid.activated()
+        }
     }
 
     signal activated()
