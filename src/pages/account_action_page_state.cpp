@@ -95,6 +95,7 @@ void AccountActionPageState::start()
 
 QCoro::Task<> AccountActionPageState::checkResetCode()
 {
+    const ScreenGuard whileOpen = guard();
     fb::Auth *auth = container()->read(firebaseAuthServiceProvider).auth();
     const QString code = m_code;
     QString email;
@@ -116,6 +117,7 @@ QCoro::Task<> AccountActionPageState::checkResetCode()
 
 QCoro::Task<> AccountActionPageState::applyVerification()
 {
+    const ScreenGuard whileOpen = guard();
     fb::Auth *auth = container()->read(firebaseAuthServiceProvider).auth();
     const QString code = m_code;
     std::exception_ptr failure;
@@ -158,6 +160,7 @@ void AccountActionPageState::save()
 
 QCoro::Task<> AccountActionPageState::confirmReset()
 {
+    const ScreenGuard whileOpen = guard();
     fb::Auth *auth = container()->read(firebaseAuthServiceProvider).auth();
     const QString code = m_code;
     const QString password = m_newPassword;

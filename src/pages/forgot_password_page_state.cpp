@@ -72,6 +72,7 @@ QString ForgotPasswordPageState::_getSuccessMessage(const QString &language)
 
 QCoro::Task<> ForgotPasswordPageState::_sendResetEmail()
 {
+    const ScreenGuard whileOpen = guard();
     // One request at a time, from the button and from the field's send action alike.
     if (m_busy || m_sent || !container())
         co_return;

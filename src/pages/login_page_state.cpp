@@ -89,6 +89,7 @@ void LoginPageState::login()
 
 QCoro::Task<> LoginPageState::_login()
 {
+    const ScreenGuard whileOpen = guard();
     if (m_busy || !container())
         co_return;
     m_emailError = validateEmail(m_email);

@@ -197,6 +197,7 @@ void RegisterPageState::_previousStep()
 
 QCoro::Task<> RegisterPageState::_submitForm()
 {
+    const ScreenGuard whileOpen = guard();
     if (m_busy || !container() || !_validateCurrentStep())
         co_return;
     ProviderContainer *container = this->container();

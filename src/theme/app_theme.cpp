@@ -242,3 +242,51 @@ ThemeData AppTheme::darkTheme()
                        QColor::fromRgba(darkBackground), QColor::fromRgba(darkBorder), QColor::fromRgba(darkText),
                        QColor::fromRgba(darkSecondaryText), surface, Qt::white});
 }
+
+QColor AppTheme::toneColor(Tone tone)
+{
+    switch (tone) {
+    case Tone::Primary:
+        return primaryBlueColor();
+    case Tone::Accent:
+        return accentAmberColor();
+    case Tone::Success:
+        return successGreenColor();
+    case Tone::Confirm:
+        return brightGreenColor();
+    case Tone::Late:
+        return lateRedColor();
+    case Tone::Alert:
+        return alertRedColor();
+    case Tone::Warning:
+        return pendingOrangeColor();
+    case Tone::Attention:
+        return vacantOrangeColor();
+    case Tone::Info:
+        return infoBlueColor();
+    case Tone::Indigo:
+        return QColor::fromRgba(indigoBlue);
+    case Tone::Violet:
+        return QColor::fromRgba(violet);
+    case Tone::Teal:
+        return QColor::fromRgba(teal);
+    case Tone::Rose:
+        return QColor::fromRgba(rose);
+    case Tone::Muted:
+        return QColor::fromRgba(mutedGrey);
+    case Tone::Plain:
+        return QColor::fromRgba(snackGrey);
+    case Tone::InkOnAmber:
+        return inkOnAmberColor();
+    case Tone::InkOnOrange:
+        return QColor::fromRgba(inkOnOrange);
+    case Tone::InkOnFill:
+        break;
+    }
+    return inkOnFillColor();
+}
+
+QString AppTheme::toneText(Tone tone)
+{
+    return toneColor(tone).name(QColor::HexRgb).toUpper();
+}

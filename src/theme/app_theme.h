@@ -244,6 +244,29 @@ public:
     InputTheme input;
 };
 
+// The tones a screen's state gives its cards, badges, strips and snack bars: the state names one,
+// the theme gives its colour (the same in both brightnesses).
+enum class Tone {
+    Primary,     // the primary blue
+    Accent,      // the accent amber
+    Success,     // a payment made
+    Confirm,     // a confirmation's snack bar, a figure that is well
+    Late,        // a payment overdue
+    Alert,       // a failure's snack bar, an expired lease
+    Warning,     // a payment due soon
+    Attention,   // a lease ending soon, a reminder, a result in part
+    Info,
+    Indigo,
+    Violet,
+    Teal,
+    Rose,
+    Muted,       // an ended lease, a kind the screen does not know
+    Plain,       // a snack bar without a tone
+    InkOnAmber,  // text on the accent amber
+    InkOnOrange, // text on the attention orange
+    InkOnFill,   // text on any other filled tone
+};
+
 // The palette and the two themes. Stateless: every read builds a fresh theme.
 class AppTheme : public QObject {
     Q_OBJECT
@@ -315,6 +338,20 @@ public:
     static constexpr QRgb mutedInkOnAmber = 0xFF3D3D3D;
     static constexpr QRgb inkOnFill = 0xFFFFFFFF;
     static constexpr QRgb cautionOrange = 0xFFFFA500;
+    // The console's figures and the notifications' kinds.
+    static constexpr QRgb indigoBlue = 0xFF3F51B5;
+    static constexpr QRgb violet = 0xFF9C27B0;
+    static constexpr QRgb teal = 0xFF009688;
+    static constexpr QRgb rose = 0xFFE91E63;
+    static constexpr QRgb mutedGrey = 0xFF9E9E9E;
+    // A snack bar without a tone, and the text on the attention orange.
+    static constexpr QRgb snackGrey = 0xFF323232;
+    static constexpr QRgb inkOnOrange = 0xFF212121;
+
+    // The colour of a tone a state names.
+    static QColor toneColor(Tone tone);
+    // The same as "#RRGGBB", for the rows whose views take their colour as text.
+    static QString toneText(Tone tone);
 
     // WCAG contrast ratio of two opaque colours, from 1 to 21.
     static double contrast(const QColor &a, const QColor &b);

@@ -57,6 +57,7 @@ public:
 
     QCoro::Task<> readOnce(Gate &gate, bool fails, std::shared_ptr<int> token, Trace *trace)
     {
+        const ScreenGuard whileOpen = guard();
         try {
             trace->result = co_await whileOpen(reply(gate, fails));
         } catch (const std::exception &e) {
@@ -67,6 +68,7 @@ public:
 
     QCoro::Task<int> inner(Gate &gate, std::shared_ptr<int> token, Trace *trace)
     {
+        const ScreenGuard whileOpen = guard();
         const int value = co_await whileOpen(gate.wait());
         trace->result = value;
         co_return value * 2;
@@ -74,9 +76,28 @@ public:
 
     QCoro::Task<> outer(Gate &gate, std::shared_ptr<int> token, Trace *innerTrace, Trace *outerTrace)
     {
+        const ScreenGuard whileOpen = guard();
         outerTrace->result = co_await whileOpen(inner(gate, token, innerTrace));
         outerTrace->after = true;
     }
+
+    // A save: the write is awaited unguarded so that it is carried out when the screen closes
+    // meanwhile; what follows it asks the guard (or awaits through it) before touching the screen.
+    QCoro::Task<> save(Gate &write, Gate &reread, bool asks, std::shared_ptr<int> token, Trace *trace)
+    {
+        const ScreenGuard whileOpen = guard();
+        trace->result = co_await write.wait();
+        if (asks && !whileOpen.isOpen())
+            co_return;
+        const int again = co_await whileOpen(reread.wait());
+        m_saved = again;
+        trace->after = true;
+    }
+
+    int saved() const { return m_saved; }
+
+private:
+    int m_saved = -1;
 };
 
 class TestScreenState : public QObject {
@@ -151,6 +172,53 @@ private slots:
         QCOMPARE(outerTrace.result, -1);
         QVERIFY(!outerTrace.after);
         QVERIFY(frame.expired());
+    }
+
+    // The screen is freed while a save's write is on its way: the write's end is still seen, and
+    // nothing after it reads the freed state, whether the next wait is pending or already done.
+    void aSaveOutlivesItsScreenWithoutTouchingIt_data()
+    {
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("rereadDone");
+        QTest::newRow("awaits, pending") << false << false;
+        QTest::newRow("awaits, done") << false << true;
+        QTest::newRow("asks first") << true << false;
+    }
+    void aSaveOutlivesItsScreenWithoutTouchingIt()
+    {
+        QFETCH(bool, asks);
+        QFETCH(bool, rereadDone);
+        auto state = std::make_unique<ProbeState>();
+        Gate write;
+        Gate reread;
+        if (rereadDone)
+            reread.open(2);
+        Trace trace;
+        auto token = std::make_shared<int>(0);
+        const std::weak_ptr<int> frame = token;
+        state->save(write, reread, asks, std::move(token), &trace);
+        state.reset();
+        write.open(5);
+        QCOMPARE(trace.result, 5);
+        if (!rereadDone)
+            reread.open(2);
+        QVERIFY(!trace.after);
+        QVERIFY(frame.expired());
+    }
+
+    void aSaveWhileTheScreenStaysOpenGoesToItsEnd()
+    {
+        ProbeState state;
+        Gate write;
+        Gate reread;
+        Trace trace;
+        state.save(write, reread, true, std::make_shared<int>(0), &trace);
+        write.open(5);
+        QVERIFY(!trace.after);
+        reread.open(2);
+        QVERIFY(trace.after);
+        QCOMPARE(trace.result, 5);
+        QCOMPARE(state.saved(), 2);
     }
 
     void aStepAwaitedByAnotherOneGivesItsResult()

@@ -30,8 +30,12 @@ struct AuthState;
 // shows goes through a binding that reads `language` (or calls t(key), whose NOTIFY is
 // languageChanged through the `language` argument the view passes), so it follows a change at once.
 //
-// A state's coroutine awaits through whileOpen(): when the screen has closed meanwhile, the rest of
-// the step is dropped, so nothing after the wait touches a closed screen.
+// A state's coroutine takes the screen's guard first (`const ScreenGuard whileOpen = guard();`) and
+// awaits through it: when the screen has closed meanwhile, the rest of the step is dropped, so nothing
+// after the wait touches a closed screen. The guard is a copy: it never reads the state, which may
+// be gone by the time a wait that outlives the screen ends.
+class ScreenGuard;
+
 class ScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -89,13 +93,9 @@ protected:
     SnackBarMessenger &messenger() const;
     AuthNotifier &auth() const;
 
-    // Cleared when the state is destroyed, for work that outlives a step (a callback, a stream).
-    std::shared_ptr<bool> aliveFlag() const { return m_alive; }
-    // co_await whileOpen(task) gives the task's result, or, when the screen closed before the task
-    // completed, drops the rest of the step: nothing after the wait runs, catch blocks included. A
-    // step awaiting a dropped step through its own whileOpen is dropped with it.
-    template<typename Awaitable>
-    auto whileOpen(Awaitable &&awaitable) const;
+    // The still-open guard, taken while the screen is open: at a step's start (before its first wait),
+    // or by value into a callback or stream listener that may run after the screen closed.
+    ScreenGuard guard() const;
     bool started() const { return m_started; }
 
     // The screen's text table by class name ("TenantsTranslations"), for t().
@@ -138,7 +138,7 @@ struct Outcome<void> {
 };
 
 struct Waiting {
-    std::shared_ptr<bool> alive;
+    std::shared_ptr<const bool> alive;
     std::coroutine_handle<> step;
     void (*drop)(std::coroutine_handle<>) = nullptr;
     bool completedEarly = false;
@@ -190,7 +190,7 @@ void dropStep(std::coroutine_handle<> step)
 template<typename T>
 class Guarded {
 public:
-    Guarded(QCoro::Task<T> task, std::shared_ptr<bool> alive)
+    Guarded(QCoro::Task<T> task, std::shared_ptr<const bool> alive)
         : m_task(std::move(task)), m_state(std::make_shared<State<T>>())
     {
         m_state->alive = std::move(alive);
@@ -203,8 +203,16 @@ public:
     {
         m_state->drop = &dropStep<Promise>;
         follow(std::move(m_task), m_state);
-        if (m_state->completedEarly)
-            return false;
+        if (m_state->completedEarly) {
+            if (*m_state->alive)
+                return false;
+            // A step that goes on after the screen closed (an unguarded write it waited for) stops
+            // here even when what it awaits is done already. The frame, and this awaiter with it,
+            // may be freed by the drop: nothing is touched after it.
+            const auto drop = m_state->drop;
+            drop(step);
+            return true;
+        }
         m_state->step = step;
         return true;
     }
@@ -247,10 +255,30 @@ QCoro::Task<T> asTask(QCoro::Task<T> task)
 
 } // namespace screen_await
 
-template<typename Awaitable>
-auto ScreenState::whileOpen(Awaitable &&awaitable) const
+// The screen's still-open flag, held by value: copying it, asking it and awaiting through it never
+// touch the screen's state.
+class ScreenGuard {
+public:
+    explicit ScreenGuard(std::shared_ptr<const bool> alive) : m_alive(std::move(alive)) {}
+
+    bool isOpen() const { return *m_alive; }
+
+    // co_await whileOpen(task) gives the task's result, or, when the screen closed before the task
+    // completed, drops the rest of the step: nothing after the wait runs, catch blocks included. A
+    // step awaiting a dropped step through its own guard is dropped with it.
+    template<typename Awaitable>
+    auto operator()(Awaitable &&awaitable) const
+    {
+        auto task = screen_await::asTask(std::forward<Awaitable>(awaitable));
+        using T = typename decltype(task)::value_type;
+        return screen_await::Guarded<T>(std::move(task), m_alive);
+    }
+
+private:
+    std::shared_ptr<const bool> m_alive;
+};
+
+inline ScreenGuard ScreenState::guard() const
 {
-    auto task = screen_await::asTask(std::forward<Awaitable>(awaitable));
-    using T = typename decltype(task)::value_type;
-    return screen_await::Guarded<T>(std::move(task), m_alive);
+    return ScreenGuard(m_alive);
 }

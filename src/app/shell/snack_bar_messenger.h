@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/provider_container.h"
+#include "theme/app_theme.h"
 
 #include <QColor>
 #include <QHash>
@@ -19,14 +20,14 @@ struct SnackBarRequest {
     QString text;
     // Transparent: the plain snack bar's own dark grey.
     QColor background = Qt::transparent;
-    QColor textColor = Qt::white;
+    QColor textColor = AppTheme::toneColor(Tone::InkOnFill);
     // Floating: lifted above the bottom edge with a margin and rounded corners; otherwise fixed,
     // full width at the bottom.
     bool floating = false;
     int durationMs = 4000;
     // An action button that closes the snack bar; none when empty.
     QString actionLabel;
-    QColor actionColor = Qt::white;
+    QColor actionColor = AppTheme::toneColor(Tone::InkOnFill);
     // A small progress circle before the text.
     bool showProgress = false;
 };
@@ -61,9 +62,10 @@ public:
     static constexpr int kDefaultMs = 4000;
     // Failures of the sign-in and password-reset screens.
     static constexpr int kLongMs = 5000;
-    static constexpr QRgb kSuccessGreen = 0xFF4CAF50;
-    static constexpr QRgb kErrorRed = 0xFFF44336;
-    static constexpr QRgb kPlainGrey = 0xFF323232;
+    // The tones of the confirmations, the failures and the other messages.
+    static constexpr QRgb kSuccessGreen = AppTheme::brightGreen;
+    static constexpr QRgb kErrorRed = AppTheme::alertRed;
+    static constexpr QRgb kPlainGrey = AppTheme::snackGrey;
 
     // Not default-constructible, so that QML asks create() for the container's instance.
     explicit SnackBarMessenger(QObject *parent);

@@ -80,6 +80,7 @@ void WelcomePageState::_previousStep()
 
 QCoro::Task<> WelcomePageState::_completeOnboarding()
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     ProviderContainer *container = this->container();
@@ -128,6 +129,7 @@ void NotificationStepState::setBusy(bool busy)
 
 QCoro::Task<> NotificationStepState::askOnOpening()
 {
+    const ScreenGuard whileOpen = guard();
     ProviderContainer *container = this->container();
     bool answer = false;
     try {
@@ -142,6 +144,7 @@ QCoro::Task<> NotificationStepState::askOnOpening()
 
 QCoro::Task<> NotificationStepState::_requestPermission()
 {
+    const ScreenGuard whileOpen = guard();
     if (!container() || m_busy)
         co_return;
     NotificationPermissionNotifier &notifier = container()->read(notificationPermissionProvider);

@@ -1,4 +1,5 @@
 #include "activity_feed.h"
+#include "theme/app_theme.h"
 
 #include "models/record_map.h"
 #include "platform/exception.h"
@@ -122,13 +123,13 @@ QVariantMap card(const Entry &entry, const Details &details, const QString &lang
     const QString tenant = details.tenantName.value_or(t("tenant"));
     const QString property = details.propertyTitle.value_or(t("property"));
     QString icon = QStringLiteral("info"), title = t("activity"), subtitle, amount;
-    QString color = QStringLiteral("#004AAD");
+    QString color = AppTheme::toneText(Tone::Primary);
     if (details.kind == QLatin1String("payment")) {
         icon = QStringLiteral("euro");
         title = t("paymentReceived");
         subtitle = tenant + QStringLiteral(" • ") + property;
         amount = QStringLiteral("+") + CurrencyService::formatAmount(details.currency, details.amount);
-        color = QStringLiteral("#FBB040");
+        color = AppTheme::toneText(Tone::Accent);
     } else if (details.kind == QLatin1String("contract")) {
         icon = QStringLiteral("description");
         title = t("contractSigned");
@@ -137,7 +138,7 @@ QVariantMap card(const Entry &entry, const Details &details, const QString &lang
         icon = QStringLiteral("home");
         title = t("propertyAdded");
         subtitle = property;
-        color = QStringLiteral("#FBB040");
+        color = AppTheme::toneText(Tone::Accent);
     } else if (details.kind == QLatin1String("tenant")) {
         icon = QStringLiteral("person_add");
         title = t("tenantAdded");

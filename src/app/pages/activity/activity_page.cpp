@@ -78,6 +78,7 @@ void ActivityPageState::rebuild()
 
 QCoro::Task<> ActivityPageState::runCycle(int generation)
 {
+    const ScreenGuard whileOpen = guard();
     const QString uid = this->uid();
     const QString filter = m_selectedFilter;
     FirestoreService service = firestore();
@@ -138,6 +139,7 @@ void ActivityPageState::deliver(std::vector<activity::Entry> entries)
 
 QCoro::Task<> ActivityPageState::readDetails(int serial, std::vector<activity::Entry> entries)
 {
+    const ScreenGuard whileOpen = guard();
     QHash<QString, activity::Details> details;
     bool needsNames = false;
     for (const activity::Entry &entry : entries)

@@ -176,6 +176,7 @@ void AdminBugReportsPageState::chooseStatus(const QString &status)
 
 QCoro::Task<> AdminBugReportsPageState::runStatusChange(QString reportId, QString status)
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     FirestoreService service = firestore();

@@ -1,4 +1,5 @@
 #include "admin_dashboard_page.h"
+#include "theme/app_theme.h"
 
 #include "platform/exception.h"
 #include "platform/log.h"
@@ -26,13 +27,13 @@ QString whole(const Value &stats, const char *group, const char *field)
     return QString::number(qint64(figure(stats, group, field)));
 }
 
-QVariantMap card(const char *title, const QString &value, const QString &subtitle, const char *icon, const char *color)
+QVariantMap card(const char *title, const QString &value, const QString &subtitle, const char *icon, Tone tone)
 {
     return {{"title", tx(title)},
             {"value", value},
             {"subtitle", subtitle},
             {"icon", QString::fromLatin1(icon)},
-            {"color", QString::fromLatin1(color)}};
+            {"color", AppTheme::toneText(tone)}};
 }
 
 // A card without texts keeps the right half of its row free.
@@ -74,25 +75,25 @@ QVariantList AdminDashboardPageState::sections() const
                     {"cards",
                      QVariantList{
                          card("menuUsers", whole(s, "users", "total"), whole(s, "users", "active") + tx("activeSuffix"),
-                              "people", "#2196F3"),
+                              "people", Tone::Info),
                          blank(), // "Utilisateurs" stands alone in its row
-                         card("menuProperties", whole(s, "properties", "total"), total, "home", "#4CAF50"),
-                         card("menuTenants", whole(s, "tenants", "total"), total, "person", "#009688"),
+                         card("menuProperties", whole(s, "properties", "total"), total, "home", Tone::Confirm),
+                         card("menuTenants", whole(s, "tenants", "total"), total, "person", Tone::Teal),
                          card("menuContracts", whole(s, "contracts", "total"),
-                              whole(s, "contracts", "active") + tx("activeSuffix"), "description", "#FF9800"),
+                              whole(s, "contracts", "active") + tx("activeSuffix"), "description", Tone::Attention),
                          card("menuPayments", whole(s, "payments", "total"),
-                              whole(s, "payments", "thisMonth") + tx("thisMonthSuffix"), "payment", "#9C27B0"),
+                              whole(s, "payments", "thisMonth") + tx("thisMonthSuffix"), "payment", Tone::Violet),
                      }}},
         QVariantMap{{"title", tx("revenueAlerts")},
                     {"cards", QVariantList{card("latePayments", whole(s, "payments", "late"), tx("attentionRequired"),
-                                                "warning", "#F44336"),
+                                                "warning", Tone::Alert),
                                            blank()}}},
         QVariantMap{{"title", tx("otherStats")},
                     {"cards",
                      QVariantList{
-                         card("menuDocuments", whole(s, "documents", "total"), total, "folder", "#3F51B5"),
-                         card("menuBugReports", whole(s, "bugReports", "total"), tx("toHandle"), "bug_report", "#F44336"),
-                         card("menuTutorials", whole(s, "tutorials", "total"), tx("published"), "video_library", "#E91E63"),
+                         card("menuDocuments", whole(s, "documents", "total"), total, "folder", Tone::Indigo),
+                         card("menuBugReports", whole(s, "bugReports", "total"), tx("toHandle"), "bug_report", Tone::Alert),
+                         card("menuTutorials", whole(s, "tutorials", "total"), tx("published"), "video_library", Tone::Rose),
                          blank(),
                      }}},
     };
@@ -121,6 +122,7 @@ void AdminDashboardPageState::refresh()
 
 QCoro::Task<> AdminDashboardPageState::loadStats()
 {
+    const ScreenGuard whileOpen = guard();
     FirestoreService service = firestore();
     ++m_pending;
     emit refreshingChanged();
@@ -146,12 +148,12 @@ AdminAnalyticsPageState::AdminAnalyticsPageState(QObject *parent) : ScreenState(
 
 QVariantList AdminAnalyticsPageState::headlines() const
 {
-    auto headline = [](const char *title, const QString &value, const char *color) {
-        return QVariantMap{{"title", tx(title)}, {"value", value}, {"tint", QString::fromLatin1(color)}};
+    auto headline = [](const char *title, const QString &value, Tone tone) {
+        return QVariantMap{{"title", tx(title)}, {"value", value}, {"tint", AppTheme::toneText(tone)}};
     };
-    return {headline("menuUsers", whole(m_stats, "users", "total"), "#2196F3"),
-            headline("menuProperties", whole(m_stats, "properties", "total"), "#4CAF50"),
-            headline("activeContracts", whole(m_stats, "contracts", "active"), "#FF9800")};
+    return {headline("menuUsers", whole(m_stats, "users", "total"), Tone::Info),
+            headline("menuProperties", whole(m_stats, "properties", "total"), Tone::Confirm),
+            headline("activeContracts", whole(m_stats, "contracts", "active"), Tone::Attention)};
 }
 
 QString AdminAnalyticsPageState::revenueText() const
@@ -166,17 +168,17 @@ QString AdminAnalyticsPageState::paymentsLine() const
 
 QVariantList AdminAnalyticsPageState::detailCards() const
 {
-    auto small = [](const char *label, const QString &value, const char *icon, const char *color) {
+    auto small = [](const char *label, const QString &value, const char *icon, Tone tone) {
         return QVariantMap{{"label", tx(label)},
                            {"value", value},
                            {"icon", QString::fromLatin1(icon)},
-                           {"tint", QString::fromLatin1(color)}};
+                           {"tint", AppTheme::toneText(tone)}};
     };
-    return {small("activeUsers", whole(m_stats, "users", "active"), "people", "#2196F3"),
-            small("menuTenants", whole(m_stats, "tenants", "total"), "person", "#009688"),
-            small("latePayments", whole(m_stats, "payments", "late"), "warning", "#F44336"),
-            small("menuDocuments", whole(m_stats, "documents", "total"), "folder", "#3F51B5"),
-            small("menuBugReports", whole(m_stats, "bugReports", "total"), "bug_report", "#F44336")};
+    return {small("activeUsers", whole(m_stats, "users", "active"), "people", Tone::Info),
+            small("menuTenants", whole(m_stats, "tenants", "total"), "person", Tone::Teal),
+            small("latePayments", whole(m_stats, "payments", "late"), "warning", Tone::Alert),
+            small("menuDocuments", whole(m_stats, "documents", "total"), "folder", Tone::Indigo),
+            small("menuBugReports", whole(m_stats, "bugReports", "total"), "bug_report", Tone::Alert)};
 }
 
 void AdminAnalyticsPageState::start() { refresh(); }
@@ -191,6 +193,7 @@ void AdminAnalyticsPageState::refresh()
 
 QCoro::Task<> AdminAnalyticsPageState::loadStats()
 {
+    const ScreenGuard whileOpen = guard();
     FirestoreService service = firestore();
     m_isLoading = true;
     emit statsChanged();

@@ -105,16 +105,16 @@ void AdminHomePageState::watchRights()
         leave();
         return;
     }
-    QPointer<AdminHomePageState> self(this);
+    const ScreenGuard whileOpen = guard();
     try {
         m_rights = firestore().getUserDocumentStream(uid()).listen(
-            [self](const std::optional<Value> &doc) {
-                if (self && !grantsAdmin(doc))
-                    self->leave();
+            [this, whileOpen](const std::optional<Value> &doc) {
+                if (whileOpen.isOpen() && !grantsAdmin(doc))
+                    leave();
             },
-            [self](std::exception_ptr) {
-                if (self)
-                    self->leave();
+            [this, whileOpen](std::exception_ptr) {
+                if (whileOpen.isOpen())
+                    leave();
             });
     } catch (...) {
         leave();
@@ -128,12 +128,12 @@ void AdminHomePageState::leave()
     m_leaving = true;
     m_rights.cancel();
     // After the event that brought the news: the console and what it opened leave the stack.
-    QPointer<AdminHomePageState> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self || !self->m_screen)
+    const ScreenGuard whileOpen = guard();
+    QTimer::singleShot(0, this, [this, whileOpen] {
+        if (!whileOpen.isOpen() || !m_screen)
             return;
-        Navigator &navigator = self->navigator();
-        const QPointer<QQuickItem> console = self->m_screen;
+        Navigator &navigator = this->navigator();
+        const QPointer<QQuickItem> console = m_screen;
         while (console && navigator.currentScreen() && navigator.currentScreen() != console.data()
                && navigator.pop()) {
         }

@@ -22,21 +22,21 @@ void AdminLiveListState::listen()
     listUpdated();
     if (!container() || !signedIn())
         return;
-    QPointer<AdminLiveListState> self(this);
-    auto onError = [self, generation](std::exception_ptr error) {
-        if (!self || self->m_generation != generation)
+    const ScreenGuard whileOpen = guard();
+    auto onError = [this, whileOpen, generation](std::exception_ptr error) {
+        if (!whileOpen.isOpen() || m_generation != generation)
             return;
-        self->m_listError = AdminContentTranslations::text(QStringLiteral("error")) + errorText(error);
-        self->listUpdated();
+        m_listError = AdminContentTranslations::text(QStringLiteral("error")) + errorText(error);
+        listUpdated();
     };
     try {
         m_subscription = openStream().listen(
-            [self, generation](const std::vector<Value> &list) {
-                if (!self || self->m_generation != generation)
+            [this, whileOpen, generation](const std::vector<Value> &list) {
+                if (!whileOpen.isOpen() || m_generation != generation)
                     return;
-                self->m_records = list;
-                self->m_listError.clear();
-                self->listUpdated();
+                m_records = list;
+                m_listError.clear();
+                listUpdated();
             },
             onError);
     } catch (...) {
@@ -56,6 +56,7 @@ const Value *AdminLiveListState::recordById(const QString &id) const
 
 QCoro::Task<bool> AdminLiveListState::written(QCoro::Task<> write, SnackBarMessenger *messenger, bool redFailure)
 {
+    const ScreenGuard whileOpen = guard();
     try {
         co_await whileOpen(std::move(write));
     } catch (...) {

@@ -1,4 +1,5 @@
 #include "admin_notifications_page.h"
+#include "theme/app_theme.h"
 
 #include "app/pages/admin/admin_record_fields.h"
 #include "app/pages/admin/admin_users_page.h"
@@ -219,6 +220,7 @@ void AdminNotificationsPageState::saveTemplate(const QString &templateId, const 
 QCoro::Task<> AdminNotificationsPageState::runSave(QString templateId, Value titles, Value messages, QString name,
                                                    QString type)
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     FirestoreService service = firestore();
@@ -247,14 +249,14 @@ QCoro::Task<> AdminNotificationsPageState::runSave(QString templateId, Value tit
 
 void AdminNotificationsPageState::chooseCardAction(const QString &templateId, const QString &action)
 {
-    QPointer<AdminNotificationsPageState> self(this);
-    QTimer::singleShot(kMenuDelayMs, this, [self, templateId, action] {
-        if (!self)
+    const ScreenGuard whileOpen = guard();
+    QTimer::singleShot(kMenuDelayMs, this, [this, whileOpen, templateId, action] {
+        if (!whileOpen.isOpen())
             return;
         if (action == QLatin1String("edit"))
-            emit self->templateDialogRequested(templateId);
+            emit templateDialogRequested(templateId);
         else if (action == QLatin1String("delete"))
-            self->deleteTemplate(templateId);
+            deleteTemplate(templateId);
     });
 }
 
@@ -262,6 +264,7 @@ void AdminNotificationsPageState::deleteTemplate(const QString &templateId) { ru
 
 QCoro::Task<> AdminNotificationsPageState::runDelete(QString templateId)
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     FirestoreService service = firestore();
@@ -293,6 +296,7 @@ void AdminNotificationsPageState::seedTemplates()
 
 QCoro::Task<> AdminNotificationsPageState::runSeed()
 {
+    const ScreenGuard whileOpen = guard();
     SnackBarMessenger *messenger = container() ? &this->messenger() : nullptr;
     try {
         fb::HttpsCallable callable = fb::Functions::instanceFor(fb::App::defaultApp(), QStringLiteral("us-central1"))
@@ -325,6 +329,7 @@ void AdminNotificationsPageState::reloadSendTab()
 
 QCoro::Task<> AdminNotificationsPageState::loadSendTab(int generation)
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     FirestoreService service = firestore();
@@ -408,6 +413,7 @@ void AdminNotificationsPageState::send()
 
 QCoro::Task<> AdminNotificationsPageState::runSend(QString templateId, QStringList recipients, std::vector<Value> users)
 {
+    const ScreenGuard whileOpen = guard();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
     try {
@@ -438,8 +444,8 @@ QCoro::Task<> AdminNotificationsPageState::runSend(QString templateId, QStringLi
         if (errors == 0) {
             result.background = QColor::fromRgb(SnackBarMessenger::kSuccessGreen);
         } else {
-            result.background = QColor(0xFF, 0x98, 0x00);
-            result.textColor = QColor(0x21, 0x21, 0x21); // white on orange would not be readable
+            result.background = AppTheme::toneColor(Tone::Attention);
+            result.textColor = AppTheme::toneColor(Tone::InkOnOrange); // white on orange would not be readable
         }
         messenger->show(result);
     } catch (...) {

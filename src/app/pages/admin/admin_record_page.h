@@ -184,16 +184,16 @@ protected:
     template <class T, class Store>
     Subscription listenTo(Stream<T> stream, Store store)
     {
-        QPointer<AdminRecordPageState> self(this);
+        const ScreenGuard whileOpen = guard();
         const int generation = m_listGeneration;
         return stream.listenTaking(
-            [self, generation, store](T &&value) {
-                if (self && self->m_listGeneration == generation)
+            [this, whileOpen, generation, store](T &&value) {
+                if (whileOpen.isOpen() && m_listGeneration == generation)
                     store(std::move(value));
             },
-            [self, generation](std::exception_ptr error) {
-                if (self && self->m_listGeneration == generation)
-                    self->failList(error);
+            [this, whileOpen, generation](std::exception_ptr error) {
+                if (whileOpen.isOpen() && m_listGeneration == generation)
+                    failList(error);
             });
     }
 

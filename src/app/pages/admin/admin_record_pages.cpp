@@ -188,9 +188,9 @@ void AdminPropertiesPageState::deleteProperty(const QString &propertyId)
 
 QCoro::Task<> AdminPropertiesPageState::_deleteProperty(QString propertyId)
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     const std::shared_ptr<FirestoreService> service = container()->readShared(firestoreServiceProvider);
     SnackBarMessenger *messenger = &this->messenger();
     // The message belongs to the list of cards the deletion started from.
@@ -209,7 +209,7 @@ QCoro::Task<> AdminPropertiesPageState::_deleteProperty(QString propertyId)
     } catch (...) {
         message = tx("error") + ::errorText(std::current_exception());
     }
-    if (*alive && cardsShown() && cardsShownSerial() == shownSerial)
+    if (whileOpen.isOpen() && cardsShown() && cardsShownSerial() == shownSerial)
         messenger->showPlain(message);
 }
 

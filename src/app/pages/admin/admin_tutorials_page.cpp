@@ -191,6 +191,7 @@ void AdminTutorialsPageState::saveTutorial(const QString &tutorialId, const QVar
 
 QCoro::Task<> AdminTutorialsPageState::runSave(QString tutorialId, Value fields)
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     FirestoreService service = firestore();
@@ -222,6 +223,7 @@ void AdminTutorialsPageState::togglePublish(const QString &tutorialId)
 
 QCoro::Task<> AdminTutorialsPageState::runToggle(QString tutorialId, bool published)
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     FirestoreService service = firestore();
@@ -236,6 +238,7 @@ void AdminTutorialsPageState::deleteTutorial(const QString &tutorialId) { runDel
 
 QCoro::Task<> AdminTutorialsPageState::runDelete(QString tutorialId)
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     FirestoreService service = firestore();

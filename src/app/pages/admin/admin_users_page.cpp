@@ -1,4 +1,5 @@
 #include "admin_users_page.h"
+#include "theme/app_theme.h"
 
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/async/clock.h"
@@ -199,21 +200,21 @@ void AdminUsersPageState::listen()
     refilter();
     if (!container() || !signedIn())
         return;
-    QPointer<AdminUsersPageState> self(this);
-    auto onError = [self, generation](std::exception_ptr error) {
-        if (!self || self->m_listGeneration != generation)
+    const ScreenGuard whileOpen = guard();
+    auto onError = [this, whileOpen, generation](std::exception_ptr error) {
+        if (!whileOpen.isOpen() || m_listGeneration != generation)
             return;
-        self->m_errorText = tx("error") + ::errorText(error);
-        self->refilter();
+        m_errorText = tx("error") + ::errorText(error);
+        refilter();
     };
     try {
         m_subscription = firestore().getAllUsersStream().listen(
-            [self, generation](const std::vector<Value> &users) {
-                if (!self || self->m_listGeneration != generation)
+            [this, whileOpen, generation](const std::vector<Value> &users) {
+                if (!whileOpen.isOpen() || m_listGeneration != generation)
                     return;
-                self->m_allUsers = users;
-                self->m_errorText.clear();
-                self->refilter();
+                m_allUsers = users;
+                m_errorText.clear();
+                refilter();
             },
             onError);
     } catch (...) {
@@ -327,9 +328,9 @@ void AdminUsersPageState::cancelAction() { m_pendingAction.clear(); }
 
 QCoro::Task<> AdminUsersPageState::runAction(QString action, SheetUser user, QString reason)
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
-    const std::shared_ptr<bool> alive = aliveFlag();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
     SnackBarRequest done;
@@ -348,8 +349,8 @@ QCoro::Task<> AdminUsersPageState::runAction(QString action, SheetUser user, QSt
         } else if (action == QLatin1String("suspend")) {
             co_await service.suspendUser(user.uid, reason);
             done.text = tx("userSuspended");
-            done.background = QColor(0xFF, 0x98, 0x00);
-            done.textColor = QColor(0x21, 0x21, 0x21); // white on orange would not be readable
+            done.background = AppTheme::toneColor(Tone::Attention);
+            done.textColor = AppTheme::toneColor(Tone::InkOnOrange); // white on orange would not be readable
         } else if (action == QLatin1String("activate")) {
             co_await whileOpen(service.unsuspendUser(user.uid));
             done.text = tx("userActivated");
@@ -357,11 +358,11 @@ QCoro::Task<> AdminUsersPageState::runAction(QString action, SheetUser user, QSt
             co_return;
         }
     } catch (...) {
-        if (*alive)
+        if (whileOpen.isOpen())
             messenger->showError(tx("error") + ::errorText(std::current_exception()));
         co_return;
     }
-    if (*alive)
+    if (whileOpen.isOpen())
         messenger->show(done);
 }
 
@@ -393,6 +394,7 @@ void AdminUsersPageState::openDetails(const QString &userId)
 
 QCoro::Task<> AdminUsersPageState::loadStatistics(QString userId, int generation)
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     FirestoreService service = firestore();
@@ -406,22 +408,22 @@ QCoro::Task<> AdminUsersPageState::loadStatistics(QString userId, int generation
 QVariantList AdminUsersPageState::detailsStats() const
 {
     const Value &f = m_detailsFigures;
-    auto box = [](const char *label, const QString &value, const char *icon, const char *color, bool fullWidth) {
+    auto box = [](const char *label, const QString &value, const char *icon, Tone tone, bool fullWidth) {
         return QVariantMap{{"label", tx(label)},
                            {"value", value},
                            {"icon", QString::fromLatin1(icon)},
-                           {"tint", QString::fromLatin1(color)},
+                           {"tint", AppTheme::toneText(tone)},
                            {"fullWidth", fullWidth}};
     };
     return {
-        box("properties", wholeText(numberAt(f, "properties")), "home", "#2196F3", false),
-        box("tenants", wholeText(numberAt(f, "tenants")), "person", "#009688", false),
-        box("contracts", wholeText(numberAt(f, "contracts", "total")), "description", "#FF9800", false),
-        box("active", wholeText(numberAt(f, "contracts", "active")), "check_circle", "#4CAF50", false),
-        box("payments", wholeText(numberAt(f, "payments", "total")), "payment", "#9C27B0", false),
-        box("thisMonth", wholeText(numberAt(f, "payments", "thisMonth")), "calendar_month", "#3F51B5", false),
+        box("properties", wholeText(numberAt(f, "properties")), "home", Tone::Info, false),
+        box("tenants", wholeText(numberAt(f, "tenants")), "person", Tone::Teal, false),
+        box("contracts", wholeText(numberAt(f, "contracts", "total")), "description", Tone::Attention, false),
+        box("active", wholeText(numberAt(f, "contracts", "active")), "check_circle", Tone::Confirm, false),
+        box("payments", wholeText(numberAt(f, "payments", "total")), "payment", Tone::Violet, false),
+        box("thisMonth", wholeText(numberAt(f, "payments", "thisMonth")), "calendar_month", Tone::Indigo, false),
         box("revenueThisMonth", CurrencyService::formatAmount(m_detailsCurrency, numberAt(f, "revenue", "thisMonth")),
-            "euro", "#4CAF50", true),
-        box("latePayments", wholeText(numberAt(f, "payments", "late")), "warning", "#F44336", true),
+            "euro", Tone::Confirm, true),
+        box("latePayments", wholeText(numberAt(f, "payments", "late")), "warning", Tone::Alert, true),
     };
 }

@@ -89,6 +89,7 @@ void OpenAIConfigPageState::start()
 
 QCoro::Task<> OpenAIConfigPageState::_loadConfig()
 {
+    const ScreenGuard whileOpen = guard();
     fb::Firestore *store = firestore().firestore();
     try {
         const fb::DocumentSnapshot snap = co_await whileOpen(store->doc(kConfigPath).get());
@@ -165,6 +166,7 @@ void OpenAIConfigPageState::_showError(const QString &text)
 
 QCoro::Task<> OpenAIConfigPageState::_saveConfig()
 {
+    const ScreenGuard whileOpen = guard();
     m_errors = validate(m_isEnabled, m_apiKey, m_model, m_maxTokens, m_temperature);
     emit errorsChanged();
     if (!m_errors.join(QString()).isEmpty())

@@ -129,7 +129,7 @@ bool AIAssistantPageState::sendMessage(const QString &input)
 
 QCoro::Task<> AIAssistantPageState::ask(QString question)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     std::exception_ptr failure;
     bool tooLong = false;
     QString answer;
@@ -149,7 +149,7 @@ QCoro::Task<> AIAssistantPageState::ask(QString question)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive)
+    if (!whileOpen.isOpen())
         co_return;
     m_loading = false;
     if (failure) {

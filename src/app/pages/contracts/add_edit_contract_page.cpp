@@ -84,12 +84,12 @@ void AddEditContractPageState::setSaving(bool saving)
 
 QCoro::Task<> AddEditContractPageState::_loadData()
 {
+    const ScreenGuard whileOpen = guard();
     const QString owner = uid();
     if (owner.isEmpty()) {
         setLoading(false);
         co_return;
     }
-    auto alive = aliveFlag();
     FirestoreService service = firestore();
     const bool creating = !editing();
     const QString defaultCurrency = currency();
@@ -111,14 +111,14 @@ QCoro::Task<> AddEditContractPageState::_loadData()
         emit fieldsChanged();
         setLoading(false);
     } catch (...) {
-        if (*alive)
+        if (whileOpen.isOpen())
             setLoading(false);
     }
 }
 
 QCoro::Task<> AddEditContractPageState::_loadOccupiedPropertiesAndAssignedTenants(QString owner)
 {
-    auto alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     FirestoreService service = firestore();
     const QString edited = m_contractId;
     try {
@@ -152,7 +152,7 @@ QCoro::Task<> AddEditContractPageState::_loadOccupiedPropertiesAndAssignedTenant
                             {{"propertyTitle", propertyName(property, QStringLiteral("Bien inconnu"))},
                              {"ownerName", ownerName.isEmpty() ? QStringLiteral("Propriétaire") : ownerName}});
         }
-        if (!*alive)
+        if (!whileOpen.isOpen())
             co_return;
         m_occupiedProperties = occupied;
         m_assignedTenants = assigned;
@@ -164,6 +164,7 @@ QCoro::Task<> AddEditContractPageState::_loadOccupiedPropertiesAndAssignedTenant
 
 QCoro::Task<> AddEditContractPageState::_loadContract()
 {
+    const ScreenGuard whileOpen = guard();
     FirestoreService service = firestore();
     const QString id = m_contractId;
     Navigator *nav = &navigator();
@@ -312,6 +313,7 @@ void AddEditContractPageState::chooseProperty(int index)
 
 QCoro::Task<> AddEditContractPageState::_chooseProperty(std::optional<QString> propertyId)
 {
+    const ScreenGuard whileOpen = guard();
     m_selectedPropertyId = propertyId;
     m_propertyMonthlyRent.reset();
     emit fieldsChanged();
@@ -582,6 +584,7 @@ QCoro::Task<> AddEditContractPageState::scheduleReminders(FirestoreService &serv
 
 QCoro::Task<> AddEditContractPageState::_saveContract()
 {
+    const ScreenGuard whileOpen = guard();
     if (m_isSaving || !_validateCurrentStep())
         co_return;
     const QString owner = uid();
@@ -589,7 +592,6 @@ QCoro::Task<> AddEditContractPageState::_saveContract()
         showError(t(QStringLiteral("userNotAuthenticated")));
         co_return;
     }
-    auto alive = aliveFlag();
     FirestoreService service = firestore();
     Navigator *nav = &navigator();
     const QString language = this->language();
@@ -617,7 +619,7 @@ QCoro::Task<> AddEditContractPageState::_saveContract()
             logLine(QStringLiteral("❌ AddEditContractPage: reminders of the saved contract ") + savedId
                     + QStringLiteral(" not scheduled: ") + errorText(std::current_exception()));
         }
-        if (*alive) {
+        if (whileOpen.isOpen()) {
             showSuccess(t(creating ? QStringLiteral("contractCreated") : QStringLiteral("contractUpdated"), language));
             setSaving(false);
             emit saveDone(true);
@@ -625,7 +627,7 @@ QCoro::Task<> AddEditContractPageState::_saveContract()
         }
     } catch (...) {
         const QString error = errorText(std::current_exception());
-        if (*alive && !ok) {
+        if (whileOpen.isOpen() && !ok) {
             showError(saveFailureMessage(error, !creating, language));
             setSaving(false);
             emit saveDone(false);

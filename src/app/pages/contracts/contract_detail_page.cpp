@@ -34,6 +34,7 @@ void ContractDetailPageState::setBusy(bool busy)
 
 QCoro::Task<> ContractDetailPageState::_loadContractDetails()
 {
+    const ScreenGuard whileOpen = guard();
     FirestoreService service = firestore();
     const QString id = m_contractId;
     m_loading = true;
@@ -109,6 +110,7 @@ void ContractDetailPageState::editContract() { _editContract(); }
 
 QCoro::Task<> ContractDetailPageState::_editContract()
 {
+    const ScreenGuard whileOpen = guard();
     const QVariantMap args{{QStringLiteral("contractId"), m_contractId}};
     co_await whileOpen(navigator().push(QStringLiteral("AddEditContractPage"), args));
     co_await whileOpen(_loadContractDetails());
@@ -130,12 +132,12 @@ QCoro::Task<> ContractDetailPageState::_deleteContract()
 // Ending and deleting differ only in the service call and their texts.
 QCoro::Task<> ContractDetailPageState::_closeContract(bool ending)
 {
+    const ScreenGuard whileOpen = guard();
     const QString owner = uid();
     const QString id = m_contractId;
     const QString language = this->language();
     if (owner.isEmpty() || (ending && !m_contract) || m_busy)
         co_return;
-    auto alive = aliveFlag();
     FirestoreService service = firestore();
     Navigator *nav = &navigator();
     setBusy(true);
@@ -152,7 +154,7 @@ QCoro::Task<> ContractDetailPageState::_closeContract(bool ending)
         nav->pop(true);
     } catch (...) {
         const QString error = errorText(std::current_exception());
-        if (!*alive)
+        if (!whileOpen.isOpen())
             co_return;
         setBusy(false);
         showError(t(ending ? QStringLiteral("errorEndingContract") : QStringLiteral("errorDeletingContract"), language)

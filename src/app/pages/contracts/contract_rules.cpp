@@ -1,4 +1,5 @@
 #include "contract_rules.h"
+#include "theme/app_theme.h"
 
 #include "platform/async/clock.h"
 #include "translate/contracts_translations.h"
@@ -10,11 +11,6 @@
 namespace contract_rules {
 
 namespace {
-constexpr QRgb kGrey = 0xFF9E9E9E;
-constexpr QRgb kRed = 0xFFF44336;
-constexpr QRgb kOrange = 0xFFFF9800;
-constexpr QRgb kAmber = 0xFFFBB040;
-constexpr QRgb kBlue = 0xFF2196F3;
 
 QString textField(const std::optional<Value> &record, const char *key)
 {
@@ -28,14 +24,14 @@ QString textField(const std::optional<Value> &record, const char *key)
 Badge badgeOf(const ContractModel &contract)
 {
     if (contract.status() == QLatin1String("ended"))
-        return {QStringLiteral("ended"), QColor::fromRgba(kGrey)};
+        return {QStringLiteral("ended"), AppTheme::toneColor(Tone::Muted)};
     if (contract.isExpired())
-        return {QStringLiteral("expired"), QColor::fromRgba(kRed)};
+        return {QStringLiteral("expired"), AppTheme::toneColor(Tone::Alert)};
     if (contract.isExpiringSoon())
-        return {QStringLiteral("expiring"), QColor::fromRgba(kOrange)};
+        return {QStringLiteral("expiring"), AppTheme::toneColor(Tone::Attention)};
     if (contract.status() == QLatin1String("active"))
-        return {QStringLiteral("active"), QColor::fromRgba(kAmber)};
-    return {QStringLiteral("pending"), QColor::fromRgba(kBlue)};
+        return {QStringLiteral("active"), AppTheme::toneColor(Tone::Accent)};
+    return {QStringLiteral("pending"), AppTheme::toneColor(Tone::Info)};
 }
 
 qint64 calendarDaysUntil(qint64 seconds)
@@ -53,10 +49,10 @@ DaysStrip daysStripOf(const ContractModel &contract)
     if (contract.isExpired()) {
         strip.expired = true;
         strip.days = std::abs(days);
-        strip.color = QColor::fromRgba(kRed);
+        strip.color = AppTheme::toneColor(Tone::Alert);
     } else {
         strip.days = std::max<qint64>(days, 0);
-        strip.color = QColor::fromRgba(days <= 30 ? kOrange : kAmber);
+        strip.color = AppTheme::toneColor(days <= 30 ? Tone::Attention : Tone::Accent);
     }
     return strip;
 }

@@ -70,6 +70,7 @@ void ContractsPageState::subscribe()
 
 QCoro::Task<> ContractsPageState::_loadPropertiesAndTenants()
 {
+    const ScreenGuard whileOpen = guard();
     const QString owner = uid();
     if (owner.isEmpty())
         co_return;
@@ -123,6 +124,7 @@ void ContractsPageState::readMissingNames()
 
 QCoro::Task<> ContractsPageState::_refresh()
 {
+    const ScreenGuard whileOpen = guard();
     m_refreshing = true;
     emit listChanged();
     co_await whileOpen(_loadPropertiesAndTenants());
@@ -250,6 +252,7 @@ void ContractsPageState::addContract() { _addContract(); }
 
 QCoro::Task<> ContractsPageState::_addContract()
 {
+    const ScreenGuard whileOpen = guard();
     const QVariant saved = co_await whileOpen(navigator().push(QStringLiteral("AddEditContractPage")));
     // The new lease may name a property or tenant made since the names were read.
     if (saved.toBool())

@@ -78,7 +78,7 @@ struct DashboardPageState::Lookup {
     // The records at these keys in one read; refused as a whole (one of them is not the landlord's),
     // each on its own, so that the others still have their names.
     static QCoro::Task<std::vector<Timed>> readAll(FirestoreService service, std::vector<std::pair<QString, QString>> keys,
-                                                   QString uid, std::shared_ptr<bool> alive)
+                                                   QString uid, ScreenGuard whileOpen)
     {
         std::vector<Timed> out;
         if (keys.empty())
@@ -89,7 +89,7 @@ struct DashboardPageState::Lookup {
             records = co_await std::move(reading);
         } catch (...) {
         }
-        if (records || !*alive) {
+        if (records || !whileOpen.isOpen()) {
             const qint64 now = Clock::nowMs();
             for (size_t i = 0; i < keys.size(); ++i)
                 out.emplace_back(records ? own(std::move((*records)[i]), uid) : std::nullopt, now);
@@ -249,6 +249,7 @@ void DashboardPageState::refresh()
 
 QCoro::Task<> DashboardPageState::_loadDashboardStats()
 {
+    const ScreenGuard whileOpen = guard();
     const QString uid = this->uid();
     if (uid.isEmpty())
         co_return;
@@ -451,6 +452,7 @@ void DashboardPageState::expiredTick()
 
 QCoro::Task<> DashboardPageState::readAlerts(qint64 build)
 {
+    const ScreenGuard whileOpen = guard();
     const QString uid = this->uid();
     // The alerts are about the month they are read in, whatever month the due date falls in.
     const QString period = rent::currentPeriod();
@@ -469,6 +471,7 @@ QCoro::Task<> DashboardPageState::readAlerts(qint64 build)
 
 QCoro::Task<> DashboardPageState::readExpiring(qint64 build)
 {
+    const ScreenGuard whileOpen = guard();
     const QString uid = this->uid();
     FirestoreService service = firestore();
     std::vector<ContractModel> active;
@@ -503,6 +506,7 @@ QCoro::Task<> DashboardPageState::readExpiring(qint64 build)
 
 QCoro::Task<> DashboardPageState::readExpired(qint64 build)
 {
+    const ScreenGuard whileOpen = guard();
     const QString uid = this->uid();
     FirestoreService service = firestore();
     std::vector<ContractModel> expired;
@@ -533,6 +537,7 @@ QCoro::Task<> DashboardPageState::readExpired(qint64 build)
 
 QCoro::Task<> DashboardPageState::readActivity(qint64 build)
 {
+    const ScreenGuard whileOpen = guard();
     if (!m_dashboardStats)
         co_return;
     const dashboard::RecentRecords recent = dashboard::recentRecords(*m_dashboardStats);
@@ -555,7 +560,7 @@ QCoro::Task<> DashboardPageState::readActivity(qint64 build)
 QCoro::Task<> DashboardPageState::readNameLists(std::shared_ptr<Lookup> lookup)
 {
     lookup->listsAsked = true;
-    const std::shared_ptr<bool> alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     FirestoreService service = firestore();
     const QString uid = this->uid();
     const qint64 start = Clock::nowMs();
@@ -564,7 +569,7 @@ QCoro::Task<> DashboardPageState::readNameLists(std::shared_ptr<Lookup> lookup)
     Settled<RecordList> properties = co_await std::move(propertiesTask);
     Settled<RecordList> tenants = co_await std::move(tenantsTask);
     // Lists read past the budget, or not read, name nothing: the sections read their ids instead.
-    if (*alive && !properties.error && !tenants.error && Clock::nowMs() - start < kLookupBudgetMs) {
+    if (whileOpen.isOpen() && !properties.error && !tenants.error && Clock::nowMs() - start < kLookupBudgetMs) {
         for (const Value &record : *properties.value)
             if (const QString id = idOf(record); !id.isEmpty())
                 lookup->properties.insert(id, Lookup::own(record, uid));
@@ -580,14 +585,14 @@ QCoro::Task<> DashboardPageState::readNameLists(std::shared_ptr<Lookup> lookup)
 QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList propertyIds, QStringList tenantIds)
 {
     const std::shared_ptr<Lookup> lookup = m_lookup;
-    const std::shared_ptr<bool> alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     if (lookup->listsAsked && !lookup->listsDone) {
         Completer<> listed;
         lookup->listWaiters.push_back(listed);
         co_await listed;
     }
     // A read that ends after the screen closed reads nothing more: the store may be gone with it.
-    if (*alive) {
+    if (whileOpen.isOpen()) {
         FirestoreService service = firestore();
         const QString uid = this->uid();
         QStringList properties, tenants;
@@ -608,17 +613,17 @@ QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList pro
             keys.emplace_back(QStringLiteral("properties"), id);
         for (const QString &id : tenants)
             keys.emplace_back(QStringLiteral("tenants"), id);
-        QCoro::Task<std::vector<Lookup::Timed>> reading = Lookup::readAll(service, std::move(keys), uid, alive);
+        QCoro::Task<std::vector<Lookup::Timed>> reading = Lookup::readAll(service, std::move(keys), uid, whileOpen);
         const std::vector<Lookup::Timed> read = co_await std::move(reading);
         for (qsizetype i = 0; i < properties.size(); ++i) {
             lookup->readingProperties.remove(properties[i]);
-            if (*alive && read[size_t(i)].second - start < kLookupBudgetMs)
+            if (whileOpen.isOpen() && read[size_t(i)].second - start < kLookupBudgetMs)
                 lookup->properties.insert(properties[i], read[size_t(i)].first);
         }
         for (qsizetype i = 0; i < tenants.size(); ++i) {
             lookup->readingTenants.remove(tenants[i]);
             const Lookup::Timed &got = read[size_t(properties.size() + i)];
-            if (*alive && got.second - start < kLookupBudgetMs)
+            if (whileOpen.isOpen() && got.second - start < kLookupBudgetMs)
                 lookup->tenants.insert(tenants[i], got.first);
         }
         for (Completer<> &waiter : std::exchange(lookup->waiters, {}))
@@ -649,6 +654,7 @@ QCoro::Task<NameLookup> DashboardPageState::_getContractsDetails(QStringList pro
 
 QCoro::Task<> DashboardPageState::push(QString screen, QVariantMap args)
 {
+    const ScreenGuard whileOpen = guard();
     try {
         const QVariant result = co_await whileOpen(navigator().push(screen, args));
         // A screen that changed something (a payment saved from an alert) returns true: the

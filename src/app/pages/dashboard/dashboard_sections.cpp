@@ -1,4 +1,5 @@
 #include "dashboard_sections.h"
+#include "theme/app_theme.h"
 
 #include "platform/async/clock.h"
 #include "platform/record_text.h"
@@ -13,9 +14,9 @@ namespace dashboard {
 
 namespace {
 
-const QString kAmber = QStringLiteral("#FBB040");
-const QString kBlue = QStringLiteral("#004AAD");
-const QString kRed = QStringLiteral("#F44336");
+const QString kAccent = AppTheme::toneText(Tone::Accent);
+const QString kPrimary = AppTheme::toneText(Tone::Primary);
+const QString kAlert = AppTheme::toneText(Tone::Alert);
 
 QString tr(const QString &language, const char *key)
 {
@@ -88,15 +89,15 @@ QVariantList statCards(const Value &stats, const QString &language, const QStrin
         card("totalProperties", "home", QString::number(integerOf(stats, "totalProperties")),
              withPlaceholder(tr(language, "propertiesSubLabel"), "{free}",
                              QString::number(integerOf(stats, "freeProperties"))),
-             kAmber),
+             kAccent),
         card("activeTenants", "people", QString::number(integerOf(stats, "totalTenants")),
              withPlaceholder(tr(language, "tenantsSubLabel"), "{active}",
                              QString::number(integerOf(stats, "activeTenants"))),
-             kBlue),
+             kPrimary),
         card("totalCollected", "euro", CurrencyService::formatAmount(currency, numberOf(stats, "totalCollected")),
-             tr(language, "thisMonth"), kAmber),
+             tr(language, "thisMonth"), kAccent),
         card("latePayments", "warning", QString::number(integerOf(stats, "lateCount")), tr(language, "needsAttention"),
-             kRed),
+             kAlert),
     };
 }
 
@@ -160,7 +161,7 @@ QVariantMap alertCard(const Value &alert, const QString &language, const QString
     const QString ownCurrency = value::textOf(alert, "currency");
     return {{"contractId", value::textOf(alert, "contractId")},
             {"overdue", overdue},
-            {"color", overdue ? QStringLiteral("#D32F2F") : QStringLiteral("#F57C00")},
+            {"color", overdue ? AppTheme::toneText(Tone::Late) : AppTheme::toneText(Tone::Warning)},
             {"icon", overdue ? QStringLiteral("warning") : QStringLiteral("schedule")},
             {"statusText", status},
             {"tenantName", value::textOf(alert, "tenantName")},
@@ -262,7 +263,7 @@ QVariantList activityRows(const RecentRecords &recent, const NameLookup &names, 
             {"title", tr(language, "paymentReceived")},
             {"subtitle", subtitle},
             {"amount", QStringLiteral("+") + CurrencyService::formatAmount(p.currency(), p.amount())},
-            {"color", kAmber},
+            {"color", kAccent},
             {"time", formatTimeAgo(QDateTime::fromSecsSinceEpoch(p.paidAt()), language)}});
     }
     int taken = 0;
@@ -278,7 +279,7 @@ QVariantList activityRows(const RecentRecords &recent, const NameLookup &names, 
             {"title", tr(language, "contractSigned")},
             {"subtitle", subtitle},
             {"amount", QString()},
-            {"color", kBlue},
+            {"color", kPrimary},
             {"time", formatTimeAgo(QDateTime::fromSecsSinceEpoch(c.startDate()), language)}});
     }
     return rows;

@@ -1,4 +1,5 @@
 #include "notification_cards.h"
+#include "theme/app_theme.h"
 
 #include "models/record_map.h"
 #include "platform/record_text.h"
@@ -22,16 +23,16 @@ QString french(const char *key)
 TypeMark markOf(const QString &type)
 {
     if (type == QLatin1String("payment"))
-        return {QStringLiteral("attach_money"), true, QStringLiteral("#FBB040")};
+        return {QStringLiteral("attach_money"), true, AppTheme::toneText(Tone::Accent)};
     if (type == QLatin1String("contract"))
-        return {QStringLiteral("description"), true, QStringLiteral("#004AAD")};
+        return {QStringLiteral("description"), true, AppTheme::toneText(Tone::Primary)};
     if (type == QLatin1String("reminder"))
-        return {QStringLiteral("notifications_active"), true, QStringLiteral("#FF9800")};
+        return {QStringLiteral("notifications_active"), true, AppTheme::toneText(Tone::Attention)};
     if (type == QLatin1String("system"))
-        return {QStringLiteral("info"), false, QStringLiteral("#2196F3")};
+        return {QStringLiteral("info"), false, AppTheme::toneText(Tone::Info)};
     if (type == QLatin1String("admin"))
-        return {QStringLiteral("admin_panel_settings"), true, QStringLiteral("#9C27B0")};
-    return {QStringLiteral("notifications"), true, QStringLiteral("#9E9E9E")};
+        return {QStringLiteral("admin_panel_settings"), true, AppTheme::toneText(Tone::Violet)};
+    return {QStringLiteral("notifications"), true, AppTheme::toneText(Tone::Muted)};
 }
 
 QString imageAddress(const Value &imageUrl)

@@ -74,23 +74,23 @@ void NotificationsPageState::listen()
         rebuildCards();
         return;
     }
-    QPointer<NotificationsPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     try {
         m_subscription = firestore().getUserNotificationsStream(uid()).listen(
-            [self, generation](const std::vector<Value> &records) {
-                if (!self || self->m_generation != generation)
+            [this, whileOpen, generation](const std::vector<Value> &records) {
+                if (!whileOpen.isOpen() || m_generation != generation)
                     return;
-                self->m_records = records;
-                self->m_status = QStringLiteral("list");
-                self->m_errorText.clear();
-                self->rebuildCards();
+                m_records = records;
+                m_status = QStringLiteral("list");
+                m_errorText.clear();
+                rebuildCards();
             },
-            [self, generation](std::exception_ptr error) {
-                if (!self || self->m_generation != generation)
+            [this, whileOpen, generation](std::exception_ptr error) {
+                if (!whileOpen.isOpen() || m_generation != generation)
                     return;
-                self->m_status = QStringLiteral("error");
-                self->m_errorText = QStringLiteral("Erreur: ") + ::errorText(error);
-                self->rebuildCards();
+                m_status = QStringLiteral("error");
+                m_errorText = QStringLiteral("Erreur: ") + ::errorText(error);
+                rebuildCards();
             });
     } catch (...) {
         m_status = QStringLiteral("error");
@@ -138,6 +138,7 @@ void NotificationsPageState::markAllRead()
 
 QCoro::Task<> NotificationsPageState::markAll(QString uid)
 {
+    const ScreenGuard whileOpen = guard();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
     const QString done = NotificationsTranslations::t(language(), QStringLiteral("markAllRead"));

@@ -84,6 +84,7 @@ void AddEditPaymentPageState::start()
 
 QCoro::Task<> AddEditPaymentPageState::_loadData()
 {
+    const ScreenGuard whileOpen = guard();
     const QString ownerId = uid();
     if (ownerId.isEmpty()) {
         logLine(QStringLiteral("❌ AddEditPaymentPage: authState.uid is null"));
@@ -175,6 +176,7 @@ QCoro::Task<> AddEditPaymentPageState::_loadData()
 
 QCoro::Task<> AddEditPaymentPageState::_loadPayment()
 {
+    const ScreenGuard whileOpen = guard();
     const QString paymentId = m_paymentId;
     try {
         const std::optional<RecordMap> payment = co_await whileOpen(firestore().getPayment(paymentId));
@@ -301,6 +303,7 @@ void AddEditPaymentPageState::_updateAmountForContract(const std::optional<QStri
 
 QCoro::Task<> AddEditPaymentPageState::_checkDuplicatePayment()
 {
+    const ScreenGuard whileOpen = guard();
     if (!m_selectedContractId || !m_selectedPeriod) {
         m_duplicateWarning.reset();
         emit formChanged();
@@ -435,6 +438,7 @@ void AddEditPaymentPageState::save()
 
 QCoro::Task<> AddEditPaymentPageState::_savePayment()
 {
+    const ScreenGuard whileOpen = guard();
     logLine(QStringLiteral("💾 AddEditPaymentPage: Starting save payment"));
     if (!validate()) {
         logLine(QStringLiteral("❌ AddEditPaymentPage: Form validation failed"));
@@ -463,7 +467,6 @@ QCoro::Task<> AddEditPaymentPageState::_savePayment()
     }
 
     // Everything the save needs, copied before the first wait.
-    const std::shared_ptr<bool> alive = aliveFlag();
     const bool editMode = editing();
     const QString paymentId = m_paymentId;
     const QString contractId = *m_selectedContractId;
@@ -530,13 +533,13 @@ QCoro::Task<> AddEditPaymentPageState::_savePayment()
         const QString error = errorText(std::current_exception());
         logLine(QStringLiteral("❌ AddEditPaymentPage: Error saving payment: ") + error);
         logLine(QStringLiteral("Stack trace: unavailable"));
-        if (*alive)
+        if (whileOpen.isOpen())
             snacks.showError(PaymentsTranslations::t(lang, editMode ? QStringLiteral("errorUpdatingPayment")
                                                                     : QStringLiteral("errorCreatingPayment"))
                                  + QStringLiteral(": ") + error,
                              true);
     }
-    if (*alive) {
+    if (whileOpen.isOpen()) {
         m_isSaving = false;
         emit formChanged();
     }
@@ -550,7 +553,7 @@ void AddEditPaymentPageState::answerDelete(bool confirmed)
 
 QCoro::Task<> AddEditPaymentPageState::_deletePayment()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     const QString ownerId = uid();
     if (ownerId.isEmpty() || !editing())
         co_return;
@@ -571,7 +574,7 @@ QCoro::Task<> AddEditPaymentPageState::_deletePayment()
         snacks.showSuccess(PaymentsTranslations::t(lang, QStringLiteral("paymentDeleted")));
         nav.pop(true);
     } catch (...) {
-        if (*alive)
+        if (whileOpen.isOpen())
             snacks.showError(PaymentsTranslations::t(lang, QStringLiteral("errorDeletingPayment")) + QStringLiteral(": ")
                                  + errorText(std::current_exception()),
                              true);

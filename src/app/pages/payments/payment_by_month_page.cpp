@@ -124,6 +124,7 @@ void PaymentByMonthPageState::chooseMonth(int year, int month, int day)
 
 QCoro::Task<> PaymentByMonthPageState::_loadPaymentsForPeriod()
 {
+    const ScreenGuard whileOpen = guard();
     const QString ownerId = uid();
     if (ownerId.isEmpty()) {
         logLine(QStringLiteral("❌ PaymentByMonthPage: authState.uid is null"));

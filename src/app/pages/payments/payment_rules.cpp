@@ -1,4 +1,5 @@
 #include "payment_rules.h"
+#include "theme/app_theme.h"
 
 #include "translate/payments_translations.h"
 
@@ -121,18 +122,18 @@ QColor statusColor(LeaseStatus status, bool dark, double mutedOpacity)
 {
     switch (status) {
     case LeaseStatus::Paid:
-        return QColor(0xFF2E7D32);
+        return AppTheme::toneColor(Tone::Success);
     case LeaseStatus::Overdue:
-        return QColor(0xFFD32F2F);
+        return AppTheme::toneColor(Tone::Late);
     case LeaseStatus::Muted: {
-        QColor muted = dark ? QColor(Qt::white) : QColor(0xFF004AAD);
+        QColor muted = dark ? AppTheme::toneColor(Tone::InkOnFill) : AppTheme::toneColor(Tone::Primary);
         muted.setAlphaF(float(mutedOpacity));
         return muted;
     }
     case LeaseStatus::Soon:
         break;
     }
-    return QColor(0xFFF57C00);
+    return AppTheme::toneColor(Tone::Warning);
 }
 
 QString periodInfoText(const std::optional<QString> &period, qint64 dueDay, const QString &language)

@@ -50,16 +50,16 @@ bool mentionsPermission(const QString &error)
 
 PaymentsPageState::PaymentsPageState(QObject *parent) : ScreenState(parent)
 {
-    QPointer<PaymentsPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     m_model = new PaymentListModel(
         [this](const PaymentModel &payment, const std::optional<Value> &tenant, const std::optional<Value> &property,
                bool detailsLoaded) { return paidCard(payment, tenant, property, detailsLoaded); },
-        [self](std::vector<CardReads::Key> keys) -> QCoro::Task<std::vector<std::optional<Value>>> {
-            if (!self)
+        [this, whileOpen](std::vector<CardReads::Key> keys) -> QCoro::Task<std::vector<std::optional<Value>>> {
+            if (!whileOpen.isOpen())
                 return [](size_t n) -> QCoro::Task<std::vector<std::optional<Value>>> {
                     co_return std::vector<std::optional<Value>>(n);
                 }(keys.size());
-            return readRecords(self->firestore().firestore(), std::move(keys));
+            return readRecords(firestore().firestore(), std::move(keys));
         },
         this);
     connect(m_model, &PaymentListModel::rowDropped, this, &PaymentsPageState::viewChanged);
@@ -115,23 +115,23 @@ void PaymentsPageState::rebuild()
         readOnce(generation, ownerId, m_filter);
         return;
     }
-    QPointer<PaymentsPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     const auto source = firestore().getPaymentSnapshots(ownerId);
     auto first = std::make_shared<bool>(true);
     m_paidSubscription = source.listen(
-        [self, generation, first](const fb::QuerySnapshot &payments) {
-            if (self && generation == self->m_generation)
-                self->showCards(generation, {}, payments, std::exchange(*first, false));
+        [this, whileOpen, generation, first](const fb::QuerySnapshot &payments) {
+            if (whileOpen.isOpen() && generation == m_generation)
+                showCards(generation, {}, payments, std::exchange(*first, false));
         },
-        [self, generation](std::exception_ptr error) {
-            if (self)
-                self->showError(generation, QStringLiteral("errorLoadingPayments"), errorText(error));
+        [this, whileOpen, generation](std::exception_ptr error) {
+            if (whileOpen.isOpen())
+                showError(generation, QStringLiteral("errorLoadingPayments"), errorText(error));
         });
 }
 
 QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QString key)
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     FirestoreService service = firestore();
     try {
         std::vector<Value> entries;
@@ -163,14 +163,14 @@ QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QStri
             showCards(generation, cards, paid);
             co_return;
         }
-        if (!*alive || generation != m_generation)
+        if (!whileOpen.isOpen() || generation != m_generation)
             co_return;
         QVariantList cards;
         for (const Value &entry : entries)
             cards.append(unpaidCard(entry));
         showCards(generation, cards);
     } catch (...) {
-        if (!*alive)
+        if (!whileOpen.isOpen())
             co_return;
         const QString error = errorText(std::current_exception());
         if (key != QLatin1String("all") && mentionsPermission(error))
@@ -274,6 +274,7 @@ QVariantMap PaymentsPageState::paidCard(const PaymentModel &payment, const std::
 
 QCoro::Task<> PaymentsPageState::openForm(QVariantMap args)
 {
+    const ScreenGuard whileOpen = guard();
     QVariant result;
     try {
         result = co_await whileOpen(navigator().push(QStringLiteral("AddEditPaymentPage"), args));

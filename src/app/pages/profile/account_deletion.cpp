@@ -40,7 +40,7 @@ void AccountDeletionState::confirm(const QString &password) { _deleteAccount(pas
 
 QCoro::Task<> AccountDeletionState::_deleteAccount(QString password)
 {
-    const auto alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     if (!container() || m_deleting || !m_warningShown)
         co_return;
     if (password.isEmpty()) {
@@ -76,7 +76,7 @@ QCoro::Task<> AccountDeletionState::_deleteAccount(QString password)
         failure = std::current_exception();
     }
     if (failure) {
-        if (!*alive || !m_warningShown)
+        if (!whileOpen.isOpen() || !m_warningShown)
             co_return;
         setDeleting(false);
         emit finished();
@@ -84,7 +84,7 @@ QCoro::Task<> AccountDeletionState::_deleteAccount(QString password)
                               SnackBarMessenger::kLongMs);
         co_return;
     }
-    if (*alive) {
+    if (whileOpen.isOpen()) {
         setDeleting(false);
         emit finished();
     }

@@ -94,6 +94,7 @@ void ChangePasswordPageState::changePassword() { _changePassword(); }
 
 QCoro::Task<> ChangePasswordPageState::_changePassword()
 {
+    const ScreenGuard whileOpen = guard();
     // The button is disabled while a change runs; a press on its way starts nothing either.
     if (!container() || m_isLoading || !validate())
         co_return;

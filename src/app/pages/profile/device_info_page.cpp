@@ -85,6 +85,7 @@ QVariantList DeviceInfoPageState::cards() const
 
 QCoro::Task<> DeviceInfoPageState::_loadDeviceInfo()
 {
+    const ScreenGuard whileOpen = guard();
     setLoading(true);
     const QString userId = uid();
     if (userId.isEmpty()) {
@@ -110,6 +111,7 @@ void DeviceInfoPageState::refresh() { _refreshDeviceInfo(); }
 
 QCoro::Task<> DeviceInfoPageState::_refreshDeviceInfo()
 {
+    const ScreenGuard whileOpen = guard();
     if (!container() || m_refreshing)
         co_return;
     m_refreshing = true;

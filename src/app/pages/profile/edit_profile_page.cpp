@@ -156,14 +156,15 @@ void EditProfilePageState::start()
 {
     if (!container())
         return;
-    [](EditProfilePageState *self) -> QCoro::Task<> {
-        co_await self->whileOpen(self->_loadUserProfile());
+    [](EditProfilePageState *self, ScreenGuard whileOpen) -> QCoro::Task<> {
+        co_await whileOpen(self->_loadUserProfile());
         self->_startEmailVerificationListener();
-    }(this);
+    }(this, guard());
 }
 
 QCoro::Task<> EditProfilePageState::_loadUserProfile()
 {
+    const ScreenGuard whileOpen = guard();
     const QString userId = uid();
     if (userId.isEmpty() || !container()) {
         m_isLoading = false;
@@ -236,6 +237,7 @@ void EditProfilePageState::setVerified(bool verified)
 
 QCoro::Task<> EditProfilePageState::_checkEmailVerification()
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     const std::optional<bool> verified = co_await whileOpen(reloadedEmailVerified(container()->read(firebaseAuthServiceProvider)));
@@ -247,6 +249,7 @@ void EditProfilePageState::sendVerificationEmail() { _sendVerificationEmail(); }
 
 QCoro::Task<> EditProfilePageState::_sendVerificationEmail()
 {
+    const ScreenGuard whileOpen = guard();
     if (!container() || m_isSendingVerification)
         co_return;
     m_isSendingVerification = true;
@@ -274,6 +277,7 @@ void EditProfilePageState::pickImage() { _pickImage(); }
 
 QCoro::Task<> EditProfilePageState::_pickImage()
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     SnackBarMessenger *snackBars = &messenger();
@@ -386,7 +390,7 @@ void EditProfilePageState::setSaving(bool saving)
 
 QCoro::Task<> EditProfilePageState::_saveProfile()
 {
-    const auto alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     if (!container() || m_isSaving || !_validateCurrentStep())
         co_return;
     setSaving(true);
@@ -422,8 +426,8 @@ QCoro::Task<> EditProfilePageState::_saveProfile()
         if (pickedImage) {
             SnackBarRequest uploading;
             uploading.text = EditProfileTranslations::t(lang, QStringLiteral("uploadingPhoto"));
-            uploading.background = AppTheme::accentAmberColor();
-            uploading.textColor = QColor(0x1A, 0x1A, 0x1A);
+            uploading.background = AppTheme::toneColor(Tone::Accent);
+            uploading.textColor = AppTheme::toneColor(Tone::InkOnAmber);
             uploading.durationMs = SnackBarMessenger::kShortMs;
             snackBars->show(uploading);
             std::exception_ptr uploadFailure;
@@ -451,7 +455,7 @@ QCoro::Task<> EditProfilePageState::_saveProfile()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive)
+    if (!whileOpen.isOpen())
         co_return;
     setSaving(false);
     if (failure) {

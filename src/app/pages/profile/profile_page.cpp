@@ -59,11 +59,11 @@ void ProfilePageState::start()
     const QString userId = uid();
     if (userId.isEmpty())
         return;
-    QPointer<ProfilePageState> self(this);
+    const ScreenGuard whileOpen = guard();
     m_userDocument = firestore().getUserDocumentStream(userId).listen(
-        [self](const std::optional<Value> &record) {
-            if (self)
-                self->setAdminFlags(record);
+        [this, whileOpen](const std::optional<Value> &record) {
+            if (whileOpen.isOpen())
+                setAdminFlags(record);
         },
         [](std::exception_ptr) {});
 }
@@ -108,6 +108,7 @@ void ProfilePageState::setAdminFlags(const std::optional<Value> &record)
 
 QCoro::Task<> ProfilePageState::_loadUserProfile()
 {
+    const ScreenGuard whileOpen = guard();
     const QString userId = uid();
     if (userId.isEmpty()) {
         m_loading = false;
@@ -126,6 +127,7 @@ QCoro::Task<> ProfilePageState::_loadUserProfile()
 
 QCoro::Task<> ProfilePageState::_checkEmailVerification()
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     FirebaseAuthService &service = container()->read(firebaseAuthServiceProvider);
@@ -222,6 +224,7 @@ void ProfilePageState::openAdmin() { _openAdmin(); }
 
 QCoro::Task<> ProfilePageState::_openAdmin()
 {
+    const ScreenGuard whileOpen = guard();
     const QString userId = uid();
     if (userId.isEmpty() || !container())
         co_return;
@@ -241,7 +244,7 @@ void ProfilePageState::pickProfileImage() { _pickProfileImage(); }
 
 QCoro::Task<> ProfilePageState::_pickProfileImage()
 {
-    const auto alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     std::optional<QString> file;
@@ -261,7 +264,7 @@ QCoro::Task<> ProfilePageState::_pickProfileImage()
         co_return;
     SnackBarRequest uploading;
     uploading.text = t(QStringLiteral("uploadingPhoto"));
-    uploading.background = AppTheme::primaryBlueColor();
+    uploading.background = AppTheme::toneColor(Tone::Primary);
     uploading.showProgress = true;
     uploading.durationMs = kUploadSnackMs;
     messenger().show(uploading);
@@ -282,7 +285,7 @@ QCoro::Task<> ProfilePageState::_pickProfileImage()
         snackBars->showSuccess(t(QStringLiteral("photoUpdated")), false, SnackBarMessenger::kShortMs);
         _loadUserProfile();
     } catch (...) {
-        if (!*alive)
+        if (!whileOpen.isOpen())
             co_return;
         snackBars->hideCurrent();
         snackBars->showError(t(QStringLiteral("errorUpdatingPhoto")) + QStringLiteral(": ") +
@@ -306,7 +309,7 @@ void ProfilePageState::selectCurrency(const QString &code) { _selectCurrency(cod
 
 QCoro::Task<> ProfilePageState::_selectCurrency(QString code)
 {
-    const auto alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     if (!container() || m_currencyBusy)
         co_return;
     m_currencyBusy = true;
@@ -328,7 +331,7 @@ QCoro::Task<> ProfilePageState::_selectCurrency(QString code)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive)
+    if (!whileOpen.isOpen())
         co_return;
     m_currencyBusy = false;
     emit busyChanged();
@@ -343,6 +346,7 @@ void ProfilePageState::logout() { _logout(); }
 
 QCoro::Task<> ProfilePageState::_logout()
 {
+    const ScreenGuard whileOpen = guard();
     if (!container() || m_loggingOut)
         co_return;
     ProviderContainer *providers = container();

@@ -103,6 +103,7 @@ void ReportBugPageState::submit() { _submitBug(); }
 
 QCoro::Task<> ReportBugPageState::_submitBug()
 {
+    const ScreenGuard whileOpen = guard();
     if (!container() || m_submitting || m_sent)
         co_return;
     m_validated = true;

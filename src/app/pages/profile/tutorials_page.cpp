@@ -55,19 +55,19 @@ void TutorialsPageState::listen()
     emit listChanged();
     if (!container() || uid().isEmpty())
         return;
-    QPointer<TutorialsPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     m_subscription = firestore().getPublishedTutorialsStream(language()).listen(
-        [self](const std::vector<Value> &records) {
-            if (!self)
+        [this, whileOpen](const std::vector<Value> &records) {
+            if (!whileOpen.isOpen())
                 return;
-            self->m_records = records;
-            emit self->listChanged();
+            m_records = records;
+            emit listChanged();
         },
-        [self](std::exception_ptr) {
-            if (!self)
+        [this, whileOpen](std::exception_ptr) {
+            if (!whileOpen.isOpen())
                 return;
-            self->m_records.reset();
-            emit self->listChanged();
+            m_records.reset();
+            emit listChanged();
         });
 }
 

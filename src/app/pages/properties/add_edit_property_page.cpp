@@ -209,6 +209,7 @@ void AddEditPropertyPageState::showError(const QString &text)
 
 QCoro::Task<> AddEditPropertyPageState::_loadProperty()
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     auto service = container()->readShared(firestoreServiceProvider);
@@ -372,6 +373,7 @@ void AddEditPropertyPageState::pickImages()
 
 QCoro::Task<> AddEditPropertyPageState::_pickImages()
 {
+    const ScreenGuard whileOpen = guard();
     ImagePicker picker(m_fileDialog);
     QStringList files;
     try {
@@ -432,6 +434,7 @@ Value AddEditPropertyPageState::fieldMap(const QString &currency, const QStringL
 
 QCoro::Task<> AddEditPropertyPageState::_saveProperty()
 {
+    const ScreenGuard whileOpen = guard();
     const QString failed = validateCurrentStep();
     if (!failed.isEmpty()) {
         showError(t(failed));
@@ -441,7 +444,6 @@ QCoro::Task<> AddEditPropertyPageState::_saveProperty()
     if (owner.isEmpty() || !container() || m_saving)
         co_return;
     setSaving(true);
-    auto alive = aliveFlag();
     const bool creating = m_propertyId.isEmpty();
 
     SaveJob job;
@@ -463,11 +465,11 @@ QCoro::Task<> AddEditPropertyPageState::_saveProperty()
     const SaveOutcome outcome = co_await storeProperty(job);
     // The photos are stored under the property's own id now: the temporary copies go.
     QStringList temporary = outcome.temporaryObjects;
-    if (*alive)
+    if (whileOpen.isOpen())
         temporary = m_temporaryObjects + temporary;
     if (!temporary.isEmpty() && !outcome.error)
         co_await whileOpen(property_photos::removeObjects(temporary));
-    if (!*alive)
+    if (!whileOpen.isOpen())
         co_return;
     m_createdId = outcome.createdId;
     if (outcome.error) {

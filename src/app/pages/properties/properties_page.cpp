@@ -173,6 +173,7 @@ void PropertiesPageState::openProperty(const QString &propertyId)
 
 QCoro::Task<> PropertiesPageState::openRoute(QString screen, QVariantMap args)
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     const QVariant result = co_await whileOpen(navigator().push(screen, args));

@@ -135,6 +135,7 @@ void PropertyDetailPageState::editProperty()
 
 QCoro::Task<> PropertyDetailPageState::_editProperty()
 {
+    const ScreenGuard whileOpen = guard();
     if (!container())
         co_return;
     const QString screen = QStringLiteral("AddEditPropertyPage");
@@ -152,11 +153,11 @@ void PropertyDetailPageState::deleteConfirmed()
 
 QCoro::Task<> PropertyDetailPageState::_deleteProperty()
 {
+    const ScreenGuard whileOpen = guard();
     const QString owner = uid();
     const QString language = this->language();
     if (owner.isEmpty() || !container())
         co_return;
-    auto alive = aliveFlag();
     auto service = container()->readShared(firestoreServiceProvider);
     auto *messenger = &this->messenger();
     auto *navigator = &this->navigator();
@@ -171,7 +172,7 @@ QCoro::Task<> PropertyDetailPageState::_deleteProperty()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive)
+    if (!whileOpen.isOpen())
         co_return;
     m_deleting = false;
     emit deletingChanged();

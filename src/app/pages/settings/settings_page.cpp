@@ -35,7 +35,7 @@ void SettingsPageState::start()
 
 QCoro::Task<> SettingsPageState::_loadNotificationPreferences()
 {
-    const auto alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     auto preferences = container()->readShared(appPreferencesProvider);
     m_loading = true;
     emit preferencesChanged();
@@ -47,7 +47,7 @@ QCoro::Task<> SettingsPageState::_loadNotificationPreferences()
         m_email = email;
         m_sms = sms;
     } catch (...) {
-        if (!*alive)
+        if (!whileOpen.isOpen())
             co_return;
     }
     m_loading = false;
@@ -119,7 +119,7 @@ QString SettingsPageState::_writeJsonExport(const QString &json)
 
 QCoro::Task<> SettingsPageState::_exportData(QString format)
 {
-    const auto alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     const QString userId = uid();
     auto service = container()->readShared(exportServiceProvider);
     const QString errorPrefix = t(QStringLiteral("exportError")) + QStringLiteral(": ");
@@ -137,7 +137,7 @@ QCoro::Task<> SettingsPageState::_exportData(QString format)
         }
         if (!QFileInfo::exists(path))
             throw Exception(QStringLiteral("Le fichier n'a pas pu être créé"));
-        if (!*alive)
+        if (!whileOpen.isOpen())
             co_return;
         setExporting(false);
         m_shareDone = Completer<>();
@@ -150,7 +150,7 @@ QCoro::Task<> SettingsPageState::_exportData(QString format)
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    if (!*alive)
+    if (!whileOpen.isOpen())
         co_return;
     setExporting(false);
     messenger().showError(errorPrefix + failure);
@@ -225,6 +225,7 @@ void SettingsPageState::shareShowInFolder()
 
 QCoro::Task<> SettingsPageState::showSharedFolder()
 {
+    const ScreenGuard whileOpen = guard();
     auto sheet = container()->readShared(shareSheetProvider);
     const QString file = m_sharedFile;
     setShareBusy(true);
@@ -254,6 +255,7 @@ void SettingsPageState::shareSaveCopy()
 
 QCoro::Task<> SettingsPageState::saveSharedCopy()
 {
+    const ScreenGuard whileOpen = guard();
     auto sheet = container()->readShared(shareSheetProvider);
     const QString file = m_sharedFile;
     setShareBusy(true);
@@ -277,6 +279,7 @@ void SettingsPageState::backup()
 
 QCoro::Task<> SettingsPageState::_backupData()
 {
+    const ScreenGuard whileOpen = guard();
     const QString userId = uid();
     auto service = container()->readShared(exportServiceProvider);
     m_backingUp = true;
@@ -315,7 +318,7 @@ void SettingsPageState::resetSettings()
 
 QCoro::Task<> SettingsPageState::_resetSettings()
 {
-    const auto alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     auto preferences = container()->readShared(appPreferencesProvider);
     bool ok = false;
     try {
@@ -326,7 +329,7 @@ QCoro::Task<> SettingsPageState::_resetSettings()
         ok = true;
     } catch (...) {
     }
-    if (!*alive)
+    if (!whileOpen.isOpen())
         co_return;
     if (!ok) {
         messenger().showError(t(QStringLiteral("resetError")));

@@ -74,6 +74,7 @@ void AddEditTenantPageState::setSaving(bool saving)
 
 QCoro::Task<> AddEditTenantPageState::_loadProperties()
 {
+    const ScreenGuard whileOpen = guard();
     const QString ownerId = uid();
     if (ownerId.isEmpty()) {
         setLoading(false);
@@ -94,6 +95,7 @@ QCoro::Task<> AddEditTenantPageState::_loadProperties()
 
 QCoro::Task<> AddEditTenantPageState::_loadPropertyAssignments(QString ownerId)
 {
+    const ScreenGuard whileOpen = guard();
     try {
         const std::vector<Value> tenants = co_await whileOpen(firestore().getTenants(ownerId));
         QHash<QString, QString> assignments;
@@ -113,6 +115,7 @@ QCoro::Task<> AddEditTenantPageState::_loadPropertyAssignments(QString ownerId)
 
 QCoro::Task<> AddEditTenantPageState::_loadActiveLease(QString ownerId)
 {
+    const ScreenGuard whileOpen = guard();
     std::vector<ContractModel> leases;
     try {
         leases = co_await whileOpen(tenants::activeLeasesOf(firestore(), ownerId, m_tenantId));
@@ -132,6 +135,7 @@ QCoro::Task<> AddEditTenantPageState::_loadActiveLease(QString ownerId)
 
 QCoro::Task<> AddEditTenantPageState::_loadTenant()
 {
+    const ScreenGuard whileOpen = guard();
     try {
         const std::optional<Value> tenant = co_await whileOpen(firestore().getTenant(m_tenantId));
         if (!tenant) {
@@ -162,6 +166,7 @@ QCoro::Task<> AddEditTenantPageState::_loadTenant()
 
 QCoro::Task<> AddEditTenantPageState::_checkPropertyAssignment(std::optional<QString> propertyId)
 {
+    const ScreenGuard whileOpen = guard();
     if (!propertyId || propertyId->isEmpty()) {
         m_assignmentWarning.reset();
         emit propertiesChanged();
@@ -258,6 +263,7 @@ void AddEditTenantPageState::chooseProperty(int index)
 
 QCoro::Task<> AddEditTenantPageState::_chooseProperty(std::optional<QString> propertyId)
 {
+    const ScreenGuard whileOpen = guard();
     if (!propertyId) {
         m_assignmentWarning.reset();
     } else {
@@ -333,6 +339,7 @@ void AddEditTenantPageState::pickImage()
 
 QCoro::Task<> AddEditTenantPageState::_pickImage()
 {
+    const ScreenGuard whileOpen = guard();
     ImagePicker picker(m_fileDialog);
     try {
         const double maxSize = ImagePicker::kSingleImageMaxSize;
@@ -349,7 +356,7 @@ QCoro::Task<> AddEditTenantPageState::_pickImage()
 
 QCoro::Task<> AddEditTenantPageState::_saveTenant()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     const QString failure = validateCurrentStep();
     if (!failure.isEmpty()) {
         showError(failure);
@@ -388,7 +395,7 @@ QCoro::Task<> AddEditTenantPageState::_saveTenant()
     } catch (...) {
         error = std::current_exception();
     }
-    if (!*alive)
+    if (!whileOpen.isOpen())
         co_return;
     if (error) {
         const QString key = creating ? QStringLiteral("errorCreatingTenant") : QStringLiteral("errorUpdatingTenant");

@@ -47,6 +47,7 @@ void TenantDetailPageState::start()
 
 QCoro::Task<> TenantDetailPageState::_loadTenantDetails()
 {
+    const ScreenGuard whileOpen = guard();
     m_loading = true;
     emit detailsChanged();
     try {
@@ -125,6 +126,7 @@ void TenantDetailPageState::edit()
 
 QCoro::Task<> TenantDetailPageState::_edit()
 {
+    const ScreenGuard whileOpen = guard();
     QVariant result;
     try {
         const QString screen = QStringLiteral("AddEditTenantPage");
@@ -149,7 +151,7 @@ void TenantDetailPageState::answerDelete(bool confirmed)
 
 QCoro::Task<> TenantDetailPageState::_deleteTenant()
 {
-    const std::shared_ptr<bool> alive = aliveFlag();
+    const ScreenGuard whileOpen = guard();
     const QString ownerId = uid();
     const QString tenantId = m_tenantId;
     const QString refusal = translate::pick(
@@ -168,7 +170,7 @@ QCoro::Task<> TenantDetailPageState::_deleteTenant()
     } catch (...) {
         error = std::current_exception();
     }
-    if (!*alive)
+    if (!whileOpen.isOpen())
         co_return;
     if (error) {
         showError(t(QStringLiteral("errorDeletingTenant")) + QStringLiteral(": ") + errorText(error));

@@ -25,6 +25,7 @@ void TenantSummaryPageState::start()
 
 QCoro::Task<> TenantSummaryPageState::load()
 {
+    const ScreenGuard whileOpen = guard();
     try {
         const QString tenantId = m_tenantId;
         const std::optional<Value> record = co_await whileOpen(firestore().getTenant(tenantId));

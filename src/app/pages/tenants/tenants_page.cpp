@@ -44,14 +44,15 @@ void TenantsPageState::setSearchText(const QString &text)
 
 void TenantsPageState::refresh()
 {
-    [](TenantsPageState *self) -> QCoro::Task<> {
-        co_await self->whileOpen(self->_loadTenants());
+    [](TenantsPageState *self, ScreenGuard whileOpen) -> QCoro::Task<> {
+        co_await whileOpen(self->_loadTenants());
         emit self->refreshed();
-    }(this);
+    }(this, guard());
 }
 
 QCoro::Task<> TenantsPageState::_loadTenants()
 {
+    const ScreenGuard whileOpen = guard();
     const QString ownerId = uid();
     if (ownerId.isEmpty()) {
         m_loading = false;
@@ -74,6 +75,7 @@ QCoro::Task<> TenantsPageState::_loadTenants()
 
 QCoro::Task<> TenantsPageState::_loadTenantPaymentInfo(QString ownerId)
 {
+    const ScreenGuard whileOpen = guard();
     try {
         Stream<std::vector<ContractModel>> leasesStream = firestore().getActiveContractsStream(ownerId);
         const std::vector<ContractModel> leases = co_await whileOpen(firstValue(leasesStream));
@@ -171,6 +173,7 @@ QString TenantsPageState::countText() const
 
 QCoro::Task<> TenantsPageState::openAndReload(QString screen, QVariantMap args)
 {
+    const ScreenGuard whileOpen = guard();
     QVariant result;
     try {
         result = co_await whileOpen(navigator().push(screen, args));

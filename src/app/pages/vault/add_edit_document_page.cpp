@@ -141,7 +141,7 @@ void AddEditDocumentPageState::selectProperty(int index)
 
 QCoro::Task<> AddEditDocumentPageState::_loadProperties()
 {
-    QPointer<AddEditDocumentPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     const QString uid = ScreenState::uid();
     if (uid.isEmpty() || !m_container)
         co_return;
@@ -152,7 +152,7 @@ QCoro::Task<> AddEditDocumentPageState::_loadProperties()
         logLine(QStringLiteral("Error loading properties: ") + errorText(std::current_exception()));
         co_return;
     }
-    if (!self)
+    if (!whileOpen.isOpen())
         co_return;
     m_properties.clear();
     for (const Value &property : properties) {
@@ -166,7 +166,7 @@ QCoro::Task<> AddEditDocumentPageState::_loadProperties()
 
 QCoro::Task<> AddEditDocumentPageState::_loadDocument()
 {
-    QPointer<AddEditDocumentPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     std::optional<RecordMap> record;
     if (m_container) {
         try {
@@ -175,7 +175,7 @@ QCoro::Task<> AddEditDocumentPageState::_loadDocument()
             record.reset(); // the form stays empty, without a message
         }
     }
-    if (!self)
+    if (!whileOpen.isOpen())
         co_return;
     if (record) {
         setName(value::textOf(*record, "name"));
@@ -191,7 +191,7 @@ void AddEditDocumentPageState::pickFile() { _pickFile(); }
 
 QCoro::Task<> AddEditDocumentPageState::_pickFile()
 {
-    QPointer<AddEditDocumentPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     QPointer<ProviderContainer> container(m_container);
     if (!container)
         co_return;
@@ -199,7 +199,7 @@ QCoro::Task<> AddEditDocumentPageState::_pickFile()
     QString failure;
     try {
         const std::optional<PickedFile> picked = co_await container->read(filePickerProvider).pickFile();
-        if (!picked || !self)
+        if (!picked || !whileOpen.isOpen())
             co_return;
         // The name may come from anywhere: it must name one file and nothing else.
         const QString name = safeDocumentFileName(picked->name);
@@ -225,7 +225,7 @@ QCoro::Task<> AddEditDocumentPageState::_pickFile()
     } catch (...) {
         failure = errorPicking + QStringLiteral(": ") + errorText(std::current_exception());
     }
-    if (self && container)
+    if (whileOpen.isOpen() && container)
         container->read(snackBarMessengerProvider).showError(failure);
 }
 
@@ -258,7 +258,7 @@ void AddEditDocumentPageState::save()
 
 QCoro::Task<> AddEditDocumentPageState::_saveDocument()
 {
-    QPointer<AddEditDocumentPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     QPointer<ProviderContainer> container(m_container);
     if (!validate() || !container)
         co_return;
@@ -284,7 +284,7 @@ QCoro::Task<> AddEditDocumentPageState::_saveDocument()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !container)
+    if (!whileOpen.isOpen() || !container)
         co_return;
     if (failure) {
         container->read(snackBarMessengerProvider).showError(failurePrefix + QStringLiteral(": ") + errorText(failure), true);
@@ -292,7 +292,7 @@ QCoro::Task<> AddEditDocumentPageState::_saveDocument()
         container->read(snackBarMessengerProvider).showSuccess(text(adding ? "documentCreated" : "documentUpdated"));
         container->read(navigatorProvider).pop(true);
     }
-    if (self)
+    if (whileOpen.isOpen())
         setSaving(false);
 }
 

@@ -89,22 +89,22 @@ void ZelvoVaultPageState::listen()
     }
     const std::optional<QString> type =
         m_selectedFilter == QLatin1String("all") ? std::nullopt : std::optional<QString>(m_selectedFilter);
-    QPointer<ZelvoVaultPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     try {
         auto &service = m_container->read(firestoreServiceProvider);
         m_subscription = service.getDocumentsStream(uid, type).listen(
-            [self, generation](const std::vector<Value> &records) {
-                if (!self || self->m_generation != generation)
+            [this, whileOpen, generation](const std::vector<Value> &records) {
+                if (!whileOpen.isOpen() || m_generation != generation)
                     return;
-                self->m_loading = false;
-                self->m_listError.clear();
-                self->m_records = records;
-                self->readPropertyTitles();
-                self->rebuildCards();
+                m_loading = false;
+                m_listError.clear();
+                m_records = records;
+                readPropertyTitles();
+                rebuildCards();
             },
-            [self, generation](std::exception_ptr error) {
-                if (self && self->m_generation == generation)
-                    self->showListError(error);
+            [this, whileOpen, generation](std::exception_ptr error) {
+                if (whileOpen.isOpen() && m_generation == generation)
+                    showListError(error);
             });
     } catch (...) {
         showListError(std::current_exception());
@@ -135,14 +135,14 @@ void ZelvoVaultPageState::readPropertyTitles()
 
 QCoro::Task<> ZelvoVaultPageState::readPropertyTitle(QString propertyId, int generation)
 {
-    QPointer<ZelvoVaultPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     std::optional<Value> property;
     try {
         property = co_await m_container->read(firestoreServiceProvider).getProperty(propertyId);
     } catch (...) {
         co_return; // nothing is shown for a property that cannot be read
     }
-    if (!self || m_generation != generation || !property)
+    if (!whileOpen.isOpen() || m_generation != generation || !property)
         co_return;
     m_propertyTitles.insert(propertyId, value::textOf(*property, "title"));
     rebuildCards();
@@ -193,7 +193,7 @@ void ZelvoVaultPageState::openForm(const QString &documentId)
 
 QCoro::Task<> ZelvoVaultPageState::runForm(QString documentId)
 {
-    QPointer<ZelvoVaultPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     QVariantMap args;
     if (!documentId.isEmpty())
         args.insert(QStringLiteral("documentId"), documentId);
@@ -203,7 +203,7 @@ QCoro::Task<> ZelvoVaultPageState::runForm(QString documentId)
     } catch (...) {
         co_return;
     }
-    if (self && result.typeId() == QMetaType::Bool && result.toBool())
+    if (whileOpen.isOpen() && result.typeId() == QMetaType::Bool && result.toBool())
         listen();
 }
 
@@ -229,7 +229,7 @@ void ZelvoVaultPageState::downloadDocument(const QString &documentId)
 
 QCoro::Task<> ZelvoVaultPageState::runDownload(QString url)
 {
-    QPointer<ZelvoVaultPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     auto launcher = m_container->readShared(urlLauncherProvider);
     QString failure;
     try {
@@ -238,12 +238,12 @@ QCoro::Task<> ZelvoVaultPageState::runDownload(QString url)
     } catch (const LaunchFailure &) {
         // The file is there, but nothing on this desktop opens it: named as the landlord knows it,
         // not by the store's own path for it.
-        if (self)
+        if (whileOpen.isOpen())
             failure = text("openFailed").arg(fileNameFromDownloadUrl(url));
     } catch (...) {
         failure = errorText(std::current_exception());
     }
-    if (self && m_container)
+    if (whileOpen.isOpen() && m_container)
         m_container->read(snackBarMessengerProvider).showError(text("errorDownloadingDocument") + QStringLiteral(": ")
                                                                + failure);
 }
@@ -256,7 +256,7 @@ void ZelvoVaultPageState::deleteDocument(const QString &documentId)
 
 QCoro::Task<> ZelvoVaultPageState::runDelete(Value record)
 {
-    QPointer<ZelvoVaultPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     QPointer<ProviderContainer> container(m_container);
     const QString uid = ScreenState::uid();
     const QString documentId = value::textOf(record, "id");
@@ -271,7 +271,7 @@ QCoro::Task<> ZelvoVaultPageState::runDelete(Value record)
         failure = std::current_exception();
     }
     if (failure) {
-        if (self && container)
+        if (whileOpen.isOpen() && container)
             container->read(snackBarMessengerProvider).showError(failedText + QStringLiteral(": ") + errorText(failure));
         co_return;
     }
@@ -279,6 +279,6 @@ QCoro::Task<> ZelvoVaultPageState::runDelete(Value record)
     if (!container)
         co_return;
     co_await container->read(storageServiceProvider).deleteDocument(uid, documentId, fileName);
-    if (self && container)
+    if (whileOpen.isOpen() && container)
         container->read(snackBarMessengerProvider).showSuccess(deletedText);
 }
