@@ -49,7 +49,7 @@ Page {
                 width: 112
                 height: 112
                 radius: 56
-                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                color: AppTheme.accentTint
                 border.color: AppTheme.accentAmber
                 border.width: 2
                 AppIcon {
@@ -111,7 +111,7 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: infoRow.implicitHeight + 24
                 radius: 12
-                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
+                color: AppTheme.accentFaint
                 RowLayout {
                     id: infoRow
                     anchors.fill: parent

@@ -38,7 +38,7 @@ Page {
                 width: 112
                 height: 112
                 radius: 56
-                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                color: AppTheme.accentTint
                 border.color: AppTheme.accentAmber
                 border.width: 2
                 Image {

@@ -104,7 +104,7 @@ ComboBox {
             }
         }
         background: Rectangle {
-            color: entry.highlighted || entry.down ? AppTheme.withOpacity(AppTheme.accentAmber, 0.2) : "transparent"
+            color: entry.highlighted || entry.down ? AppTheme.accentHighlight : "transparent"
         }
     }
 

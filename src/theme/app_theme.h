@@ -300,6 +300,19 @@ class AppTheme : public QObject {
     // The shade over a picture (a video's thumbnail) and behind a caption laid on it.
     Q_PROPERTY(QColor pictureShade READ pictureShadeColor CONSTANT)
     Q_PROPERTY(QColor captionShade READ captionShadeColor CONSTANT)
+    // The accent amber as the fill behind an icon, a photo or a logo.
+    Q_PROPERTY(QColor accentTint READ accentTintColor CONSTANT)
+    // The accent amber as the fill of a pressed tile, a chosen chip or a badge.
+    Q_PROPERTY(QColor accentFaint READ accentFaintColor CONSTANT)
+    // The accent amber as the fill of a highlighted entry of a list or menu.
+    Q_PROPERTY(QColor accentHighlight READ accentHighlightColor CONSTANT)
+    // The accent amber as the fill of a chosen tile.
+    Q_PROPERTY(QColor accentSelection READ accentSelectionColor CONSTANT)
+    // The ink on filled colours as the fill of a circle on a filled card.
+    Q_PROPERTY(QColor inkOnFillTint READ inkOnFillTintColor CONSTANT)
+    // The late red and the alert red as the fill of a failure's box.
+    Q_PROPERTY(QColor lateRedWash READ lateRedWashColor CONSTANT)
+    Q_PROPERTY(QColor alertRedWash READ alertRedWashColor CONSTANT)
     Q_PROPERTY(QString defaultFamily READ defaultFamilyName CONSTANT)
     Q_PROPERTY(QString bodyFamily READ bodyFamilyName CONSTANT)
     Q_PROPERTY(QString headingFamily READ headingFamilyName CONSTANT)
@@ -414,4 +427,11 @@ public:
     static QColor cautionOrangeColor() { return QColor::fromRgba(cautionOrange); }
     static QColor pictureShadeColor() { return QColor(0, 0, 0, 0x59); }
     static QColor captionShadeColor() { return QColor(0, 0, 0, 0xCC); }
+    static QColor accentTintColor() { return withOpacity(accentAmberColor(), 0.15); }
+    static QColor accentFaintColor() { return withOpacity(accentAmberColor(), 0.12); }
+    static QColor accentHighlightColor() { return withOpacity(accentAmberColor(), 0.2); }
+    static QColor accentSelectionColor() { return withOpacity(accentAmberColor(), 0.1); }
+    static QColor inkOnFillTintColor() { return withOpacity(inkOnFillColor(), 0.2); }
+    static QColor lateRedWashColor() { return withOpacity(lateRedColor(), 0.1); }
+    static QColor alertRedWashColor() { return withOpacity(alertRedColor(), 0.1); }
 };

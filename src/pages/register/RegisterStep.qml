@@ -29,7 +29,7 @@ Item {
                 implicitWidth: 96
                 implicitHeight: 96
                 radius: 48
-                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                color: AppTheme.accentTint
                 border.color: AppTheme.accentAmber
                 border.width: 2
                 AppIcon {

@@ -35,7 +35,7 @@ WelcomeStepPage {
         Layout.topMargin: 16
         implicitHeight: 64
         radius: 16
-        color: AppTheme.withOpacity(AppTheme.accentAmber, 0.1)
+        color: AppTheme.accentSelection
         border.color: AppTheme.accentAmber
         border.width: 1.5
         RowLayout {

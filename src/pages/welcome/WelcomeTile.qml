@@ -28,7 +28,7 @@ Rectangle {
     Keys.onEnterPressed: tile.tapped()
 
     radius: 20
-    color: selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+    color: selected ? AppTheme.accentTint
                     : AppTheme.withOpacity(Theme.current.brandInk, 0.05)
     border.width: selected ? 2.5 : 1.5
     border.color: selected ? AppTheme.accentAmber

@@ -93,7 +93,7 @@ Item {
                 implicitHeight: revenue.implicitHeight + 40
                 DiagonalGradient {
                     anchors.fill: parent
-                    startColor: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                    startColor: AppTheme.accentTint
                     endColor: AppTheme.withOpacity(AppTheme.primaryBlue, 0.15)
                 }
                 Rectangle {

@@ -121,7 +121,7 @@ AppScaffold {
                         width: 56
                         height: 56
                         radius: 12
-                        color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.2)
+                        color: AppTheme.inkOnFillTint
                         AppIcon { anchors.centerIn: parent; name: "admin_panel_settings"; color: page.headerInk; size: 32 }
                     }
                     AppText {
@@ -171,7 +171,7 @@ AppScaffold {
                         anchors.topMargin: 2
                         anchors.bottomMargin: 2
                         radius: 12
-                        color: tile.selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.1) : "transparent"
+                        color: tile.selected ? AppTheme.accentSelection : "transparent"
                     }
                     RowLayout {
                         anchors.fill: parent

@@ -178,7 +178,7 @@ Item {
                             Rectangle {
                                 anchors.fill: parent
                                 radius: 30
-                                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.2)
+                                color: AppTheme.accentHighlight
                                 clip: true
                                 AppText {
                                     objectName: "adminUserInitial"

@@ -68,7 +68,7 @@ Item {
             Layout.margins: 12
             implicitHeight: bannerRow.implicitHeight + 16
             radius: 8
-            color: AppTheme.withOpacity(AppTheme.alertRed, 0.1)
+            color: AppTheme.alertRedWash
             border.color: AppTheme.withOpacity(AppTheme.alertRed, 0.3)
             RowLayout {
                 id: bannerRow

@@ -91,7 +91,7 @@ AppScaffold {
                         Layout.fillWidth: true
                         implicitHeight: rentInfo.implicitHeight + 24
                         radius: 12
-                        color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
+                        color: AppTheme.accentFaint
                         border.color: AppTheme.accentAmber
                         RowLayout {
                             id: rentInfo
@@ -187,7 +187,7 @@ AppScaffold {
                         Layout.fillWidth: true
                         implicitHeight: dueInfo.implicitHeight + 24
                         radius: 12
-                        color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
+                        color: AppTheme.accentFaint
                         border.color: AppTheme.accentAmber
                         RowLayout {
                             id: dueInfo
@@ -217,7 +217,7 @@ AppScaffold {
                                 width: 50
                                 height: 50
                                 radius: 10
-                                color: marked ? AppTheme.withOpacity(AppTheme.accentAmber, 0.2) : Theme.current.colorScheme.surface
+                                color: marked ? AppTheme.accentHighlight : Theme.current.colorScheme.surface
                                 border.color: marked || activeFocus ? AppTheme.accentAmber : Theme.current.border
                                 border.width: marked ? 2 : 1
                                 activeFocusOnTab: true

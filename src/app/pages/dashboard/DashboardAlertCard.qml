@@ -58,7 +58,7 @@ Item {
                     implicitWidth: 28
                     implicitHeight: 28
                     radius: 8
-                    color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.2)
+                    color: AppTheme.inkOnFillTint
                     AppIcon { anchors.centerIn: parent; name: card.icon; color: AppTheme.inkOnFill; size: 18 }
                 }
                 AppText {

@@ -53,7 +53,7 @@ Item {
                     implicitWidth: 26
                     implicitHeight: 26
                     radius: 8
-                    color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.2)
+                    color: AppTheme.inkOnFillTint
                     AppIcon { anchors.centerIn: parent; name: "event_busy"; color: AppTheme.inkOnFill; size: 16 }
                 }
                 AppText {

@@ -162,7 +162,7 @@ AppScaffold {
                             Layout.fillWidth: true
                             implicitHeight: periodInfoRow.implicitHeight + 16
                             radius: 8
-                            color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                            color: AppTheme.accentTint
                             RowLayout {
                                 id: periodInfoRow
                                 x: 8
@@ -185,7 +185,7 @@ AppScaffold {
                     Layout.fillWidth: true
                     implicitHeight: warningRow.implicitHeight + 16
                     radius: 8
-                    color: AppTheme.withOpacity(AppTheme.lateRed, 0.1)
+                    color: AppTheme.lateRedWash
                     border.color: AppTheme.lateRed
                     RowLayout {
                         id: warningRow

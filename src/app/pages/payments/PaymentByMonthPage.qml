@@ -160,7 +160,7 @@ AppScaffold {
                                 width: ListView.view.width
                                 implicitHeight: paidRow.implicitHeight + 24
                                 radius: 14
-                                color: failed ? AppTheme.withOpacity(AppTheme.lateRed, 0.1) : Theme.current.card.color
+                                color: failed ? AppTheme.lateRedWash : Theme.current.card.color
                                 border.color: AppTheme.withOpacity(failed ? AppTheme.lateRed : AppTheme.successGreen, 0.3)
                                 RowLayout {
                                     id: paidRow
@@ -256,7 +256,7 @@ AppScaffold {
                                     width: parent.width
                                     implicitHeight: 48
                                     radius: 14
-                                    color: AppTheme.withOpacity(AppTheme.lateRed, 0.1)
+                                    color: AppTheme.lateRedWash
                                     AppText { anchors.centerIn: parent; text: unpaidItem.error; color: Theme.current.status.error }
                                 }
                                 PaymentCardFrame {

@@ -23,7 +23,7 @@ Item {
             Layout.preferredWidth: 120
             Layout.preferredHeight: 120
             radius: 30
-            color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
+            color: AppTheme.accentFaint
             border.color: AppTheme.accentAmber
             border.width: 1
             clip: true

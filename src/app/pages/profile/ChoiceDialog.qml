@@ -45,7 +45,7 @@ AppDialog {
                 onClicked: dialog.chosen(key)
                 background: Rectangle {
                     radius: 12
-                    color: option.selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.2) : "transparent"
+                    color: option.selected ? AppTheme.accentHighlight : "transparent"
                     border.color: option.selected ? AppTheme.accentAmber : Theme.current.border
                     border.width: 1
                 }

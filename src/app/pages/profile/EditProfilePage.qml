@@ -82,7 +82,7 @@ AppScaffold {
                     Rectangle {
                         anchors.fill: parent
                         radius: width / 2
-                        color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                        color: AppTheme.accentTint
                         border.color: AppTheme.accentAmber
                         border.width: 2
                         clip: true

@@ -81,7 +81,7 @@ AppScaffold {
                             id: avatar
                             anchors.fill: parent
                             radius: width / 2
-                            color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                            color: AppTheme.accentTint
                             clip: true
                             Image {
                                 id: photo
@@ -299,7 +299,7 @@ AppScaffold {
                             onClicked: screenState.openScreen(screen)
                             background: Rectangle {
                                 radius: 16
-                                color: tile.down || tile.visualFocus ? AppTheme.withOpacity(AppTheme.accentAmber, 0.2)
+                                color: tile.down || tile.visualFocus ? AppTheme.accentHighlight
                                                                      : Theme.current.colorScheme.surface
                                 border.color: Theme.current.border
                             }

@@ -35,7 +35,7 @@ Rectangle {
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
                 radius: 12
-                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                color: AppTheme.accentTint
                 AppIcon {
                     anchors.centerIn: parent
                     name: card.icon

@@ -94,7 +94,7 @@ AppScaffold {
                     anchors.margins: 1
                     height: 200
                     radius: 16
-                    color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
+                    color: AppTheme.accentFaint
                     clip: true
 
                     AppIcon {

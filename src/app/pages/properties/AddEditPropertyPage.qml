@@ -87,7 +87,7 @@ AppScaffold {
                                 width: 104
                                 height: 84
                                 radius: 12
-                                color: selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.12) : "transparent"
+                                color: selected ? AppTheme.accentFaint : "transparent"
                                 border.width: selected ? 2 : 1
                                 border.color: selected ? AppTheme.accentAmber : Theme.current.border
                                 Column {
@@ -287,7 +287,7 @@ AppScaffold {
                                     height: 120
                                     radius: 12
                                     clip: true
-                                    color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
+                                    color: AppTheme.accentFaint
                                     Image {
                                         id: photo
                                         anchors.fill: parent

@@ -98,7 +98,7 @@ AppScaffold {
                         implicitWidth: typeButtonContent.implicitWidth + 24
                         implicitHeight: 36
                         radius: 18
-                        color: selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.15) : Theme.current.colorScheme.surface
+                        color: selected ? AppTheme.accentTint : Theme.current.colorScheme.surface
                         border.color: selected ? AppTheme.accentAmber : Theme.current.border
                         border.width: selected ? 2 : 1
                         Row {
@@ -148,7 +148,7 @@ AppScaffold {
                     implicitWidth: tagRow.implicitWidth + 12
                     implicitHeight: tagRow.implicitHeight + 6
                     radius: 8
-                    color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                    color: AppTheme.accentTint
                     Row {
                         id: tagRow
                         anchors.centerIn: parent

@@ -51,7 +51,7 @@ Item {
                 Layout.preferredHeight: 60
                 radius: 12
                 clip: true
-                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                color: AppTheme.accentTint
                 Image {
                     id: thumbnail
                     objectName: "cardThumbnail"

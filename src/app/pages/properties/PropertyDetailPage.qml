@@ -85,7 +85,7 @@ AppScaffold {
                                 id: photoPage
                                 required property string modelData
                                 objectName: "photoPage"
-                                color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
+                                color: AppTheme.accentFaint
                                 Image {
                                     id: photo
                                     anchors.fill: parent
@@ -113,7 +113,7 @@ AppScaffold {
                         objectName: "photoBand"
                         anchors.fill: parent
                         visible: !photoPager.visible
-                        color: AppTheme.withOpacity(AppTheme.accentAmber, 0.12)
+                        color: AppTheme.accentFaint
                         PropertyIcon {
                             anchors.centerIn: parent
                             name: page.view.typeIcon || "apartment"
@@ -179,7 +179,7 @@ AppScaffold {
                                     Layout.preferredWidth: 40
                                     Layout.preferredHeight: 40
                                     radius: 10
-                                    color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+                                    color: AppTheme.accentTint
                                     PropertyIcon {
                                         anchors.centerIn: parent
                                         name: detailCard.icon

@@ -90,7 +90,7 @@ AppDialog {
                         Layout.rightMargin: 12
                         implicitHeight: 48
                         radius: 12
-                        color: selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.12) : "transparent"
+                        color: selected ? AppTheme.accentFaint : "transparent"
                         border.color: selected ? AppTheme.accentAmber : "transparent"
                         border.width: selected ? 1.5 : 0
                         RowLayout {

@@ -19,7 +19,7 @@ ItemDelegate {
     onClicked: option.chosen()
     background: Rectangle {
         radius: 12
-        color: option.down ? AppTheme.withOpacity(AppTheme.accentAmber, 0.12) : "transparent"
+        color: option.down ? AppTheme.accentFaint : "transparent"
         border.color: Theme.current.border
         border.width: 1
     }

@@ -15,7 +15,7 @@ Rectangle {
     Layout.preferredWidth: 1
     implicitHeight: content.implicitHeight + 24
     radius: 12
-    color: selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.1) : "transparent"
+    color: selected ? AppTheme.accentSelection : "transparent"
     border.color: selected ? AppTheme.accentAmber : Theme.current.border
     border.width: selected ? 2 : 1
 

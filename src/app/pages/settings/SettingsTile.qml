@@ -20,7 +20,7 @@ ItemDelegate {
     Layout.fillWidth: true
     padding: 16
     background: Rectangle {
-        color: tile.down ? AppTheme.withOpacity(AppTheme.accentAmber, 0.12) : "transparent"
+        color: tile.down ? AppTheme.accentFaint : "transparent"
     }
     contentItem: RowLayout {
         spacing: 16

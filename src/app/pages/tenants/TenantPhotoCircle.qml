@@ -16,7 +16,7 @@ Rectangle {
     width: 120
     height: width
     radius: width / 2
-    color: AppTheme.withOpacity(AppTheme.accentAmber, 0.15)
+    color: AppTheme.accentTint
 
     Image {
         id: photo

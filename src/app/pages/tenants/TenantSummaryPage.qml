@@ -116,7 +116,7 @@ AppScaffold {
                                 width: 72
                                 height: 72
                                 radius: 36
-                                color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.2)
+                                color: AppTheme.inkOnFillTint
                                 AppIcon { anchors.centerIn: parent; name: "person"; color: AppTheme.inkOnFill; size: 40 }
                             }
                             AppText {
