@@ -30,8 +30,6 @@ AccountActionPageState::AccountActionPageState(QObject *parent) : ScreenState(pa
     setTextTable(QStringLiteral("AccountActionTranslations"));
 }
 
-QString AccountActionPageState::t(const QString &key) const { return AccountActionTranslations::t(language(), key); }
-
 void AccountActionPageState::setLink(const QString &link)
 {
     if (link == m_link || started())

@@ -42,7 +42,6 @@ public:
     QString passwordError() const { return m_passwordError; }
     QString confirmationError() const { return m_confirmationError; }
 
-    Q_INVOKABLE QString t(const QString &key) const;
     Q_INVOKABLE void save();
     Q_INVOKABLE void close();
 

@@ -70,6 +70,10 @@ public:
     // its records once reads them again if anything was written since it last read.
     Q_INVOKABLE void screenShown();
 
+    // The text of `key` in the screen's table (setTextTable) and the current language, for the texts
+    // the state builds and for the view's bindings (which also read `language`, to follow a change).
+    Q_INVOKABLE QString t(const QString &key) const;
+
 signals:
     void languageChanged();
     void currencyChanged();
@@ -100,9 +104,6 @@ protected:
 
     // The screen's text table by class name ("TenantsTranslations"), for t().
     void setTextTable(const QString &className) { m_textTable = className; }
-    // The text of `key` in the screen's table and the current language (for texts the state
-    // builds; views bind on `language` themselves).
-    QString t(const QString &key) const;
 
 private:
     void onAuthStateChanged();

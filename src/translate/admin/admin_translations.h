@@ -18,3 +18,9 @@ public:
     // The text whatever the language.
     static QString text(const QString &key) { return t(QStringLiteral("fr"), key); }
 };
+
+// The console's text of `key`, for the console's states (the console speaks one language).
+inline QString tx(const char *key)
+{
+    return AdminConsoleTranslations::text(QString::fromLatin1(key));
+}

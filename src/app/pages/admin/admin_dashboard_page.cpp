@@ -10,8 +10,6 @@
 
 namespace {
 
-QString tx(const char *key) { return AdminConsoleTranslations::text(QString::fromLatin1(key)); }
-
 // A figure of the map; 0 when missing or not a number.
 double figure(const Value &stats, const char *group, const char *field)
 {

@@ -106,8 +106,6 @@ AdminRecordPageState::AdminRecordPageState(Texts texts, QObject *parent)
 {
 }
 
-QString AdminRecordPageState::tx(const char *key) { return AdminConsoleTranslations::text(QString::fromLatin1(key)); }
-
 QVariantMap AdminRecordPageState::entry(const char *key, const char *label, const char *icon, bool danger)
 {
     return {{"key", QString::fromLatin1(key)}, {"label", tx(label)}, {"iconName", QString::fromLatin1(icon)}, {"danger", danger}};

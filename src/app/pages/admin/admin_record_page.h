@@ -5,6 +5,7 @@
 #include "platform/async/stream.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
+#include "translate/admin/admin_translations.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -173,8 +174,6 @@ protected:
     // Changes each time the list of cards stops being shown (for the empty state or the error).
     int cardsShownSerial() const { return m_cardsShownSerial; }
     bool cardsShown() const { return m_errorText.isEmpty() && m_model.rowCount() > 0; }
-    // The texts of the console.
-    static QString tx(const char *key);
     static QVariantMap entry(const char *key, const char *label, const char *icon, bool danger = false);
     static QVariantMap row(const char *label, const QString &value);
 

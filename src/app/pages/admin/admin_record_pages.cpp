@@ -17,7 +17,6 @@ using namespace admin_records;
 
 namespace {
 
-QString tx(const char *key) { return AdminConsoleTranslations::text(QString::fromLatin1(key)); }
 QString na() { return tx("notAvailable"); }
 
 // One part of a card's line: an optional icon and a text.

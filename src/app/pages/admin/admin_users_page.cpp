@@ -16,8 +16,6 @@ namespace {
 
 constexpr qint64 kActiveWindowSeconds = 2592000; // 30 days
 
-QString tx(const char *key) { return AdminConsoleTranslations::text(QString::fromLatin1(key)); }
-
 bool flagOf(const Value &user, const char *field)
 {
     auto it = user.find(field);

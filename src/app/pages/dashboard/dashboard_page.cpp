@@ -116,6 +116,7 @@ void DashboardPageState::setActivityClockInterval(int ms) { activityClockInterva
 
 DashboardPageState::DashboardPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("DashboardTranslations"));
     m_alertTimer.setInterval(kCarouselIntervalMs);
     m_expiredTimer.setInterval(kCarouselIntervalMs);
     connect(&m_alertTimer, &QTimer::timeout, this, &DashboardPageState::alertTick);
@@ -204,11 +205,6 @@ QString DashboardPageState::view() const
     if (!m_dashboardStats)
         return m_isLoading ? QStringLiteral("loading") : QStringLiteral("error");
     return QStringLiteral("content");
-}
-
-QString DashboardPageState::t(const QString &key) const
-{
-    return DashboardTranslations::t(language(), key);
 }
 
 QString DashboardPageState::displayName() const

@@ -93,10 +93,8 @@ public:
     int expiredTimerRemainingMs() const { return m_expiredTimer.remainingTime(); }
     int buildCount() const { return int(m_build); }
 
-    // A text of the dashboard's table in the current language.
     bool dark() const { return m_dark; }
     void setDark(bool dark);
-    Q_INVOKABLE QString t(const QString &key) const;
 
     // The refresh button and the pull gesture.
     Q_INVOKABLE void refresh();

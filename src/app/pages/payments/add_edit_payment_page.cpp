@@ -36,6 +36,7 @@ QString statusKindOf(payments::LeaseStatus status)
 
 AddEditPaymentPageState::AddEditPaymentPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("PaymentsTranslations"));
     connect(this, &ScreenState::languageChanged, this, &AddEditPaymentPageState::formChanged);
 }
 
@@ -61,11 +62,6 @@ void AddEditPaymentPageState::setPeriodArgument(const QString &period)
         return;
     m_periodArg = period;
     emit argumentsChanged();
-}
-
-QString AddEditPaymentPageState::t(const QString &key) const
-{
-    return PaymentsTranslations::t(language(), key);
 }
 
 void AddEditPaymentPageState::start()

@@ -82,8 +82,6 @@ public:
     QString pickerDate() const;
     QString today() const;
 
-    Q_INVOKABLE QString t(const QString &key) const;
-
     Q_INVOKABLE void selectContract(int index);
     // The period dialog's answer: a year and a month 1 to 12.
     Q_INVOKABLE void choosePeriod(int year, int month);

@@ -67,6 +67,7 @@ struct UnpaidCard {
 
 PaymentByMonthPageState::PaymentByMonthPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("PaymentsTranslations"));
     connect(this, &ScreenState::languageChanged, this, [this] {
         buildCards();
         emit dataChanged();
@@ -81,11 +82,6 @@ void PaymentByMonthPageState::setInitialTab(int tab)
         return;
     m_initialTab = clamped;
     emit tabChanged();
-}
-
-QString PaymentByMonthPageState::t(const QString &key) const
-{
-    return PaymentsTranslations::t(language(), key);
 }
 
 QString PaymentByMonthPageState::today() const

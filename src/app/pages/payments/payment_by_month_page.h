@@ -46,7 +46,6 @@ public:
     RowListModel *paidCardsModel() { return &m_paidCards; }
     RowListModel *unpaidCardsModel() { return &m_unpaidCards; }
 
-    Q_INVOKABLE QString t(const QString &key) const;
     // The picker's answer (a day at local midnight); the same value as before changes nothing.
     Q_INVOKABLE void chooseMonth(int year, int month, int day);
 

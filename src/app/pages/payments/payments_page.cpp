@@ -50,6 +50,7 @@ bool mentionsPermission(const QString &error)
 
 PaymentsPageState::PaymentsPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("PaymentsTranslations"));
     const ScreenGuard whileOpen = guard();
     m_model = new PaymentListModel(
         [this](const PaymentModel &payment, const std::optional<Value> &tenant, const std::optional<Value> &property,
@@ -65,11 +66,6 @@ PaymentsPageState::PaymentsPageState(QObject *parent) : ScreenState(parent)
     connect(m_model, &PaymentListModel::rowDropped, this, &PaymentsPageState::viewChanged);
     connect(this, &ScreenState::languageChanged, this, &PaymentsPageState::rebuildForTexts);
     connect(this, &ScreenState::currencyChanged, this, &PaymentsPageState::rebuildForTexts);
-}
-
-QString PaymentsPageState::t(const QString &key) const
-{
-    return PaymentsTranslations::t(language(), key);
 }
 
 void PaymentsPageState::start()

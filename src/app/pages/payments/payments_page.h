@@ -36,7 +36,6 @@ public:
     QAbstractListModel *model() const { return m_model; }
     int count() const { return m_model->rowCount(); }
 
-    Q_INVOKABLE QString t(const QString &key) const;
     // Choosing a chip (the selected one included) reads its view again.
     Q_INVOKABLE void setFilter(const QString &key);
     Q_INVOKABLE void refresh() { rebuild(); }

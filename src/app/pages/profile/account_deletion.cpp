@@ -16,9 +16,10 @@
 
 #include <QPointer>
 
-AccountDeletionState::AccountDeletionState(QObject *parent) : ScreenState(parent) {}
-
-QString AccountDeletionState::t(const QString &key) const { return ProfileTranslations::t(language(), key); }
+AccountDeletionState::AccountDeletionState(QObject *parent) : ScreenState(parent)
+{
+    setTextTable(QStringLiteral("ProfileTranslations"));
+}
 
 void AccountDeletionState::setWarningShown(bool shown)
 {

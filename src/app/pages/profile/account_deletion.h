@@ -21,7 +21,6 @@ public:
     void setWarningShown(bool shown);
     bool deleting() const { return m_deleting; }
 
-    Q_INVOKABLE QString t(const QString &key) const;
     // The password dialog closed with "confirm".
     Q_INVOKABLE void confirm(const QString &password);
 

@@ -12,10 +12,9 @@ constexpr int kMinPasswordLength = 6;
 
 ChangePasswordPageState::ChangePasswordPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("SettingsTranslations"));
     connect(this, &ScreenState::languageChanged, this, &ChangePasswordPageState::validationChanged);
 }
-
-QString ChangePasswordPageState::t(const QString &key) const { return SettingsTranslations::t(language(), key); }
 
 void ChangePasswordPageState::setCurrentPassword(const QString &text)
 {

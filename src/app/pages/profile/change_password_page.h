@@ -39,7 +39,6 @@ public:
     QString confirmPasswordError() const { return textOf(m_confirmError); }
     bool isLoading() const { return m_isLoading; }
 
-    Q_INVOKABLE QString t(const QString &key) const;
     // "current", "new" or "confirm": flips that field's hiding.
     Q_INVOKABLE void toggleObscure(const QString &field);
     Q_INVOKABLE void changePassword();

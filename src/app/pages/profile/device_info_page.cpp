@@ -32,11 +32,10 @@ const QString kNotAvailable = QStringLiteral("N/A");
 
 DeviceInfoPageState::DeviceInfoPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("DeviceInfoTranslations"));
     connect(this, &ScreenState::languageChanged, this, &DeviceInfoPageState::cardsChanged);
     connect(this, &DeviceInfoPageState::cardsChanged, this, [this] { m_cards.setRows(cards()); });
 }
-
-QString DeviceInfoPageState::t(const QString &key) const { return DeviceInfoTranslations::t(language(), key); }
 
 void DeviceInfoPageState::start()
 {

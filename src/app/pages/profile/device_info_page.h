@@ -27,7 +27,6 @@ public:
     QVariantList cards() const;
     RowListModel *cardsModel() { return &m_cards; }
 
-    Q_INVOKABLE QString t(const QString &key) const;
     Q_INVOKABLE void refresh();
     // Copies the card's shown value to the clipboard and confirms it.
     Q_INVOKABLE void copy(int index);

@@ -57,11 +57,12 @@ std::optional<QString> preferenceAt(const std::optional<Value> &doc, const char 
 
 } // namespace
 
-EditProfilePageState::EditProfilePageState(QObject *parent) : ScreenState(parent) {}
+EditProfilePageState::EditProfilePageState(QObject *parent) : ScreenState(parent)
+{
+    setTextTable(QStringLiteral("EditProfileTranslations"));
+}
 
 void EditProfilePageState::setVerificationInterval(int ms) { verificationInterval() = ms; }
-
-QString EditProfilePageState::t(const QString &key) const { return EditProfileTranslations::t(language(), key); }
 
 void EditProfilePageState::setFullName(const QString &text)
 {

@@ -66,7 +66,6 @@ public:
     bool isSaving() const { return m_isSaving; }
     bool isLoading() const { return m_isLoading; }
 
-    Q_INVOKABLE QString t(const QString &key) const;
     // For bindings: the country's name in `language`.
     Q_INVOKABLE QString countryName(const QString &code, const QString &language) const
     {

@@ -32,14 +32,13 @@ constexpr int kUploadSnackMs = 30000;
 
 ProfilePageState::ProfilePageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("ProfileTranslations"));
     connect(this, &ScreenState::languageChanged, this, &ProfilePageState::headerChanged);
 }
 
 ProfilePageState::~ProfilePageState() = default;
 
 void ProfilePageState::setVerificationInterval(int ms) { verificationInterval() = ms; }
-
-QString ProfilePageState::t(const QString &key) const { return ProfileTranslations::t(language(), key); }
 
 void ProfilePageState::start()
 {

@@ -50,7 +50,6 @@ public:
     bool currencyBusy() const { return m_currencyBusy; }
     bool loggingOut() const { return m_loggingOut; }
 
-    Q_INVOKABLE QString t(const QString &key) const;
     // Pushes a screen of the profile area (or a quick action's) on top of the home screen.
     Q_INVOKABLE void openScreen(const QString &screen);
     // The console, after the user document confirms that the user still administers.

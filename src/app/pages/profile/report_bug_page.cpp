@@ -19,14 +19,13 @@ const std::pair<const char *, const char *> kCategories[] = {
 
 ReportBugPageState::ReportBugPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("ReportBugTranslations"));
     connect(this, &ScreenState::languageChanged, this, &ReportBugPageState::validationChanged);
     // Filled now, so that the view has the rows from its first frame, and again in each language.
     const auto fillCategories = [this] { m_categories.setRows(categories()); };
     connect(this, &ScreenState::languageChanged, this, fillCategories);
     fillCategories();
 }
-
-QString ReportBugPageState::t(const QString &key) const { return ReportBugTranslations::t(language(), key); }
 
 void ReportBugPageState::setCategory(const QString &key)
 {

@@ -36,7 +36,6 @@ public:
     QString descriptionError() const;
     bool submitting() const { return m_submitting; }
 
-    Q_INVOKABLE QString t(const QString &key) const;
     Q_INVOKABLE void submit();
     Q_INVOKABLE void close();
 

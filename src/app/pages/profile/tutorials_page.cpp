@@ -36,6 +36,7 @@ QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1C
 
 TutorialsPageState::TutorialsPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("TutorialsTranslations"));
     connect(this, &TutorialsPageState::listChanged, this, [this] { m_cards.setRows(tutorials()); });
     // Another language lists other tutorials.
     connect(this, &ScreenState::languageChanged, this, [this] {
@@ -43,8 +44,6 @@ TutorialsPageState::TutorialsPageState(QObject *parent) : ScreenState(parent)
             listen();
     });
 }
-
-QString TutorialsPageState::t(const QString &key) const { return TutorialsTranslations::t(language(), key); }
 
 void TutorialsPageState::start() { listen(); }
 

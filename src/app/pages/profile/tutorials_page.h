@@ -28,7 +28,6 @@ public:
     QVariantList tutorials() const;
     RowListModel *tutorialsModel() { return &m_cards; }
 
-    Q_INVOKABLE QString t(const QString &key) const;
     Q_INVOKABLE void openVideo(int index);
     Q_INVOKABLE void close();
 

@@ -23,8 +23,6 @@ SettingsPageState::SettingsPageState(QObject *parent) : ScreenState(parent)
     setTextTable(QStringLiteral("SettingsTranslations"));
 }
 
-QString SettingsPageState::t(const QString &key) const { return SettingsTranslations::t(language(), key); }
-
 QString SettingsPageState::sharedFileName() const { return QFileInfo(m_sharedFile).fileName(); }
 
 void SettingsPageState::start()

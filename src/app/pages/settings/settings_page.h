@@ -43,7 +43,6 @@ public:
     bool shareBusy() const { return m_shareBusy; }
     bool sharedPathCopied() const { return m_pathCopied; }
 
-    Q_INVOKABLE QString t(const QString &key) const;
     // "push", "email" or "sms": shown at once, then stored.
     Q_INVOKABLE void setNotification(const QString &kind, bool on);
     // "json", "pdf" or "excel".
