@@ -6,6 +6,7 @@
 #include "platform/async/clock.h"
 #include "platform/exception.h"
 #include "platform/log.h"
+#include "platform/record_text.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -79,17 +80,6 @@ void runForView(QCoro::Task<> task, const char *what)
 bool isLanguage(const QString &code)
 {
     return code == QLatin1String("fr") || code == QLatin1String("tr") || code == QLatin1String("en");
-}
-
-// A text at `key` of `map`: absent or null is none; another type is a failure.
-std::optional<QString> textAt(const Value &map, const char *key)
-{
-    auto it = map.find(key);
-    if (it == map.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_string())
-        throw Exception(QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
-    return QString::fromStdString(it->get<std::string>());
 }
 
 } // namespace
@@ -195,13 +185,13 @@ QCoro::Task<> CurrencyNotifier::_loadCurrency()
         try {
             const std::optional<Value> doc = co_await firestoreService->getUserDocument(*uid);
             if (doc) {
-                code = textAt(*doc, "currency");
+                code = value::textAt(*doc, "currency");
                 if (!code) {
                     auto prefs = doc->find("preferences");
                     if (prefs != doc->end() && !prefs->is_null()) {
                         if (!prefs->is_object())
                             throw Exception(QStringLiteral("\"preferences\" is not a map"));
-                        code = textAt(*prefs, "currency");
+                        code = value::textAt(*prefs, "currency");
                     }
                 }
             }

@@ -41,7 +41,7 @@ QString timeText(qint64 seconds) { return admin_fields::localTime(seconds, kTime
 
 bool updatedLater(const Value &report)
 {
-    return admin_fields::seconds(report, "updatedAt") > admin_fields::seconds(report, "createdAt");
+    return value::wholeAt(report, "updatedAt") > value::wholeAt(report, "createdAt");
 }
 
 // A details value: the stored text, "N/A" when missing.
@@ -114,8 +114,8 @@ QVariantList AdminBugReportsPageState::reports() const
             {"description", value::textOf(report, "description")},
             {"userName", value::textAt(report, "userName").value_or(frenchText("unknownUser"))},
             {"userEmail", value::textOf(report, "userEmail")},
-            {"createdLine", frenchText("createdOn") + timeText(admin_fields::seconds(report, "createdAt"))},
-            {"updatedLine", updatedLater(report) ? frenchText("updatedOn") + timeText(admin_fields::seconds(report, "updatedAt"))
+            {"createdLine", frenchText("createdOn") + timeText(value::wholeAt(report, "createdAt"))},
+            {"updatedLine", updatedLater(report) ? frenchText("updatedOn") + timeText(value::wholeAt(report, "updatedAt"))
                                                  : QString()},
         });
     }
@@ -140,10 +140,10 @@ void AdminBugReportsPageState::openDetails(const QString &reportId)
     for (const auto &[label, field] : rows)
         m_detailsRows.append(QVariantMap{{"label", frenchText(label)}, {"value", shown(*report, field)}});
     m_detailsRows.append(
-        QVariantMap{{"label", frenchText("fieldCreated")}, {"value", timeText(admin_fields::seconds(*report, "createdAt"))}});
+        QVariantMap{{"label", frenchText("fieldCreated")}, {"value", timeText(value::wholeAt(*report, "createdAt"))}});
     if (updatedLater(*report))
         m_detailsRows.append(
-            QVariantMap{{"label", frenchText("fieldUpdated")}, {"value", timeText(admin_fields::seconds(*report, "updatedAt"))}});
+            QVariantMap{{"label", frenchText("fieldUpdated")}, {"value", timeText(value::wholeAt(*report, "updatedAt"))}});
     emit detailsChanged();
 }
 

@@ -1,6 +1,7 @@
 #include "admin_record_page.h"
 
 #include "platform/exception.h"
+#include "platform/record_text.h"
 #include "translate/admin/admin_translations.h"
 
 #include <QDateTime>
@@ -278,22 +279,6 @@ void AdminRecordPageState::chooseDetailsAction(const QString &key)
 // --- shared texts -------------------------------------------------------------------------------------
 
 namespace admin_records {
-
-std::optional<double> numberOf(const Value &map, const char *field)
-{
-    if (!map.is_object())
-        return std::nullopt;
-    auto it = map.find(field);
-    if (it == map.end() || !it->is_number())
-        return std::nullopt;
-    return it->get<double>();
-}
-
-qint64 secondsOf(const Value &map, const char *field)
-{
-    const std::optional<double> n = numberOf(map, field);
-    return n && std::isfinite(*n) ? qint64(*n) : 0;
-}
 
 QString dateText(qint64 seconds)
 {

@@ -216,10 +216,6 @@ private:
 
 namespace admin_records {
 
-// A number field; none when missing or not a number.
-std::optional<double> numberOf(const Value &map, const char *field);
-// Whole Unix seconds; 0 when missing or not a number.
-qint64 secondsOf(const Value &map, const char *field);
 // "dd/MM/yyyy" in local time; "N/A" below 1.
 QString dateText(qint64 seconds);
 // "dd/MM/yyyy HH:mm" in local time.

@@ -140,7 +140,7 @@ QVariantMap AdminPropertiesPageState::cardOf(size_t record) const
     else if (status == QLatin1String("rented"))
         badge = tx("propertyRented"), badgeColor = QStringLiteral("blue");
     // The amount is the monthly rent the landlords' screens write.
-    const QString amount = CurrencyService::formatAmount(currency(), numberOf(p, "monthlyRent").value_or(0));
+    const QString amount = CurrencyService::formatAmount(currency(), value::numberAt(p, "monthlyRent").value_or(0));
     return {{"picture", picture},
             {"pictureSize", 80},
             {"icon", QStringLiteral("home")},
@@ -151,7 +151,7 @@ QVariantMap AdminPropertiesPageState::cardOf(size_t record) const
             {"badgeBelow", false},
             {"lines", QVariantList{line({part(textOr(p, "address", tx("propertyNoAddress")))}),
                                    line({part(textOr(p, "type", na()), "category"), part(amount, "euro")}),
-                                   line({part(tx("propertyCreatedOn") + dateText(secondsOf(p, "createdAt")))})}}};
+                                   line({part(tx("propertyCreatedOn") + dateText(value::wholeAt(p, "createdAt")))})}}};
 }
 
 QVariantList AdminPropertiesPageState::detailRowsOf(size_t record) const
@@ -161,7 +161,7 @@ QVariantList AdminPropertiesPageState::detailRowsOf(size_t record) const
             row("propertyAddress", textOr(p, "address", na())),
             row("propertyType", textOr(p, "type", na())),
             row("propertyStatus", textOr(p, "status", na())),
-            row("propertyPrice", CurrencyService::formatAmount(currency(), numberOf(p, "monthlyRent").value_or(0))),
+            row("propertyPrice", CurrencyService::formatAmount(currency(), value::numberAt(p, "monthlyRent").value_or(0))),
             row("propertySurface", numberTextOf(p, "area", QStringLiteral("0")) + QStringLiteral(" m²")),
             row("propertyBedrooms", numberTextOf(p, "bedrooms", QStringLiteral("0"))),
             row("propertyBathrooms", numberTextOf(p, "bathrooms", QStringLiteral("0"))),
@@ -261,7 +261,7 @@ QVariantMap AdminTenantsPageState::cardOf(size_t record) const
     const QString email = textOr(t, "email", QString());
     if (!email.isEmpty())
         lines.append(QVariant(line({part(email, "email")})));
-    lines.append(QVariant(line({part(tx("createdOn") + dateText(secondsOf(t, "createdAt")))})));
+    lines.append(QVariant(line({part(tx("createdOn") + dateText(value::wholeAt(t, "createdAt")))})));
     const bool lease = hasLease(t);
     return {{"picture", textOr(t, "profilePhotoUrl", QString())},
             {"pictureSize", 60},
@@ -279,7 +279,7 @@ QVariantList AdminTenantsPageState::detailRowsOf(size_t record) const
     const Value &t = m_tenants.at(record).data();
     // Here a lease counts as soon as the field holds any value but null, an empty text included.
     const bool leaseField = t.contains("currentLeaseId") && !t["currentLeaseId"].is_null();
-    const qint64 created = secondsOf(t, "createdAt");
+    const qint64 created = value::wholeAt(t, "createdAt");
     return {row("tenantFullName", textOr(t, "fullName", na())),
             row("phone", textOr(t, "phone", na())),
             row("email", textOr(t, "email", na())),
@@ -554,20 +554,20 @@ QVariantMap AdminDocumentsPageState::cardOf(size_t record) const
             {"badge", type},
             {"badgeColor", QString::fromLatin1(look.color)},
             {"badgeBelow", true},
-            {"badgeExtra", sizeText(numberOf(d, "size"))},
-            {"lines", QVariantList{line({part(tx("createdOn") + dateText(secondsOf(d, "createdAt")))})}}};
+            {"badgeExtra", sizeText(value::numberAt(d, "size"))},
+            {"lines", QVariantList{line({part(tx("createdOn") + dateText(value::wholeAt(d, "createdAt")))})}}};
 }
 
 QVariantList AdminDocumentsPageState::detailRowsOf(size_t record) const
 {
     const Value &d = m_documents.at(record).data();
-    const QString size = sizeText(numberOf(d, "size"));
+    const QString size = sizeText(value::numberAt(d, "size"));
     return {row("documentName", textOr(d, "name", na())),
             row("propertyType", textOr(d, "type", na())),
             row("documentSize", size.isEmpty() ? na() : size),
             row("ownerId", textOr(d, "ownerId", na())),
             row("documentUrl", textOr(d, "url", na())),
-            row("createdOnLabel", dateText(secondsOf(d, "createdAt")))};
+            row("createdOnLabel", dateText(value::wholeAt(d, "createdAt")))};
 }
 
 QVariantList AdminDocumentsPageState::extraMenuOf(size_t record) const

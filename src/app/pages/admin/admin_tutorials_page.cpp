@@ -29,7 +29,7 @@ QString languageLabel(const std::optional<QString> &code)
 
 QString dateText(const Value &tutorial)
 {
-    return admin_fields::localTime(admin_fields::seconds(tutorial, "createdAt"), kDateFormat, frenchText("notAvailable"));
+    return admin_fields::localTime(value::wholeAt(tutorial, "createdAt"), kDateFormat, frenchText("notAvailable"));
 }
 
 QString shownOrNA(const std::optional<QString> &v) { return v.value_or(frenchText("notAvailable")); }
@@ -79,7 +79,7 @@ std::vector<Value> AdminTutorialsPageState::filterTutorials(const std::vector<Va
         if (!needle.isEmpty() && !value::textOf(tutorial, "title").toLower().contains(needle)
             && !value::textOf(tutorial, "description").toLower().contains(needle))
             continue;
-        const bool published = admin_fields::flag(tutorial, "isPublished");
+        const bool published = value::flagAt(tutorial, "isPublished");
         if ((status == QLatin1String("published") && !published) || (status == QLatin1String("unpublished") && published))
             continue;
         if (language != QLatin1String("all") && value::textAt(tutorial, "language") != language)
@@ -95,7 +95,7 @@ QVariantList AdminTutorialsPageState::tutorials() const
     if (!records() || !listError().isEmpty())
         return out;
     for (const Value &tutorial : filterTutorials(*records(), searchQuery(), selectedStatus(), m_selectedLanguage)) {
-        const bool published = admin_fields::flag(tutorial, "isPublished");
+        const bool published = value::flagAt(tutorial, "isPublished");
         out.append(QVariantMap{
             {"id", value::textOf(tutorial, "id")},
             {"title", value::textAt(tutorial, "title").value_or(frenchText("untitled"))},
@@ -128,7 +128,7 @@ void AdminTutorialsPageState::openDetails(const QString &tutorialId)
         row("fieldTitle", shownOrNA(value::textAt(*tutorial, "title"))),
         row("fieldDescription", shownOrNA(value::textAt(*tutorial, "description"))),
         row("fieldLanguage", shownOrNA(value::textAt(*tutorial, "language"))),
-        row("fieldPublished", frenchText(admin_fields::flag(*tutorial, "isPublished") ? "yes" : "no")),
+        row("fieldPublished", frenchText(value::flagAt(*tutorial, "isPublished") ? "yes" : "no")),
         row("fieldVideoUrl", shownOrNA(value::textAt(*tutorial, "videoUrl"))),
         row("fieldCreated", dateText(*tutorial)),
     };
@@ -148,7 +148,7 @@ QVariant AdminTutorialsPageState::dialogValues(const QString &tutorialId)
         {"description", value::textOf(t, "description")},
         {"language", value::textAt(t, "language").value_or(QStringLiteral("fr"))},
         {"videoUrl", value::textOf(t, "videoUrl")},
-        {"isPublished", admin_fields::flag(t, "isPublished")},
+        {"isPublished", value::flagAt(t, "isPublished")},
     };
 }
 
@@ -218,7 +218,7 @@ void AdminTutorialsPageState::togglePublish(const QString &tutorialId)
     const Value *tutorial = recordById(tutorialId);
     if (!tutorial)
         return;
-    runToggle(tutorialId, !admin_fields::flag(*tutorial, "isPublished"));
+    runToggle(tutorialId, !value::flagAt(*tutorial, "isPublished"));
 }
 
 QCoro::Task<> AdminTutorialsPageState::runToggle(QString tutorialId, bool published)

@@ -16,35 +16,12 @@ namespace {
 
 constexpr qint64 kActiveWindowSeconds = 2592000; // 30 days
 
-bool flagOf(const Value &user, const char *field)
-{
-    auto it = user.find(field);
-    return it != user.end() && it->is_boolean() && it->get<bool>();
-}
-
-qint64 secondsOf(const Value &user, const char *field)
-{
-    auto it = user.find(field);
-    if (it == user.end() || !it->is_number())
-        return 0;
-    return it->is_number_float() ? qint64(it->get<double>()) : it->get<qint64>();
-}
-
 double numberAt(const Value &map, const char *group, const char *field = nullptr)
 {
-    auto it = map.find(group);
-    if (it == map.end())
-        return 0;
-    const Value *v = &*it;
-    if (field) {
-        if (!v->is_object())
-            return 0;
-        auto inner = v->find(field);
-        if (inner == v->end())
-            return 0;
-        v = &*inner;
-    }
-    return v->is_number() ? v->get<double>() : 0;
+    if (!field)
+        return value::numberAt(map, group).value_or(0);
+    const auto it = map.find(group);
+    return it == map.end() ? 0 : value::numberAt(*it, field).value_or(0);
 }
 
 QString wholeText(double n) { return QString::number(qint64(n)); }
@@ -96,18 +73,18 @@ QVariant AdminUsersModel::data(const QModelIndex &index, int role) const
     case PhotoUrlRole:
         return value::textOf(user, "profilePhotoUrl");
     case IsAdminRole:
-        return flagOf(user, "isAdmin") || flagOf(user, "isSuperAdmin");
+        return value::flagAt(user, "isAdmin") || value::flagAt(user, "isSuperAdmin");
     case CreatedRole: {
-        const qint64 created = secondsOf(user, "createdAt");
+        const qint64 created = value::wholeAt(user, "createdAt");
         return tx("created") + (created < 1 ? tx("notAvailable") : dateText(created));
     }
     case LastLoginRole: {
-        const qint64 last = secondsOf(user, "lastSuccessfulLogin");
+        const qint64 last = value::wholeAt(user, "lastSuccessfulLogin");
         return tx("lastLogin") + (last < 1 ? tx("never") : dateText(last));
     }
     case StatusRole:
-        return flagOf(user, "isBanned")      ? QStringLiteral("banned")
-               : flagOf(user, "isSuspended") ? QStringLiteral("suspended")
+        return value::flagAt(user, "isBanned")      ? QStringLiteral("banned")
+               : value::flagAt(user, "isSuspended") ? QStringLiteral("suspended")
                                              : QString();
     }
     return {};
@@ -137,12 +114,12 @@ std::vector<Value> AdminUsersPageState::filterUsers(const std::vector<Value> &us
             continue;
         bool keep = true;
         if (filter == QLatin1String("active"))
-            keep = !flagOf(user, "isBanned") && !flagOf(user, "isSuspended")
-                   && secondsOf(user, "lastSuccessfulLogin") >= cutoff;
+            keep = !value::flagAt(user, "isBanned") && !value::flagAt(user, "isSuspended")
+                   && value::wholeAt(user, "lastSuccessfulLogin") >= cutoff;
         else if (filter == QLatin1String("admin"))
-            keep = flagOf(user, "isAdmin") || flagOf(user, "isSuperAdmin");
+            keep = value::flagAt(user, "isAdmin") || value::flagAt(user, "isSuperAdmin");
         else if (filter == QLatin1String("banned"))
-            keep = flagOf(user, "isBanned");
+            keep = value::flagAt(user, "isBanned");
         if (keep)
             out.push_back(user);
     }
@@ -245,10 +222,10 @@ void AdminUsersPageState::openActions(const QString &userId)
     SheetUser sheet;
     sheet.uid = userIdOf(*user);
     sheet.isSelf = sheet.uid == uid();
-    sheet.isAdmin = flagOf(*user, "isAdmin");
-    sheet.isSuperAdmin = flagOf(*user, "isSuperAdmin");
-    sheet.isBanned = flagOf(*user, "isBanned");
-    sheet.isSuspended = flagOf(*user, "isSuspended");
+    sheet.isAdmin = value::flagAt(*user, "isAdmin");
+    sheet.isSuperAdmin = value::flagAt(*user, "isSuperAdmin");
+    sheet.isBanned = value::flagAt(*user, "isBanned");
+    sheet.isSuspended = value::flagAt(*user, "isSuspended");
     m_sheet = sheet;
     m_pendingAction.clear();
     emit actionsChanged();

@@ -23,20 +23,6 @@ QString tr(const QString &language, const char *key)
     return DashboardTranslations::t(language, QLatin1String(key));
 }
 
-double numberOf(const Value &record, const char *field)
-{
-    if (!record.is_object() || !record.contains(field) || !record[field].is_number())
-        return 0.0;
-    return record[field].get<double>();
-}
-
-qint64 integerOf(const Value &record, const char *field)
-{
-    if (!record.is_object() || !record.contains(field) || !record[field].is_number())
-        return 0;
-    return record[field].is_number_integer() ? record[field].get<qint64>() : qint64(record[field].get<double>());
-}
-
 // The looked-up record's field, or `fallback` when the record or the field is missing.
 QString nameOf(const NameLookup &names, const QString &id, const char *field, const QString &fallback)
 {
@@ -86,17 +72,17 @@ QVariantList statCards(const Value &stats, const QString &language, const QStrin
                            {"label", tr(language, key)}, {"subLabel", subLabel}, {"color", color}};
     };
     return {
-        card("totalProperties", "home", QString::number(integerOf(stats, "totalProperties")),
+        card("totalProperties", "home", QString::number(value::wholeAt(stats, "totalProperties")),
              withPlaceholder(tr(language, "propertiesSubLabel"), "{free}",
-                             QString::number(integerOf(stats, "freeProperties"))),
+                             QString::number(value::wholeAt(stats, "freeProperties"))),
              kAccent),
-        card("activeTenants", "people", QString::number(integerOf(stats, "totalTenants")),
+        card("activeTenants", "people", QString::number(value::wholeAt(stats, "totalTenants")),
              withPlaceholder(tr(language, "tenantsSubLabel"), "{active}",
-                             QString::number(integerOf(stats, "activeTenants"))),
+                             QString::number(value::wholeAt(stats, "activeTenants"))),
              kPrimary),
-        card("totalCollected", "euro", CurrencyService::formatAmount(currency, numberOf(stats, "totalCollected")),
+        card("totalCollected", "euro", CurrencyService::formatAmount(currency, value::numberAt(stats, "totalCollected").value_or(0.0)),
              tr(language, "thisMonth"), kAccent),
-        card("latePayments", "warning", QString::number(integerOf(stats, "lateCount")), tr(language, "needsAttention"),
+        card("latePayments", "warning", QString::number(value::wholeAt(stats, "lateCount")), tr(language, "needsAttention"),
              kAlert),
     };
 }
@@ -154,7 +140,7 @@ QVariantMap alertCard(const Value &alert, const QString &language, const QString
 {
     const bool overdue = alert.is_object() && alert.contains("isOverdue") && alert["isOverdue"].is_boolean()
                          && alert["isOverdue"].get<bool>();
-    const qint64 days = integerOf(alert, "daysUntilDue");
+    const qint64 days = value::wholeAt(alert, "daysUntilDue");
     const QString status = overdue ? withPlaceholder(tr(language, "overduePayment"), "{days}",
                                                      QString::number(std::llabs(days)))
                                    : withPlaceholder(tr(language, "upcomingPayment"), "{days}", QString::number(days));
@@ -168,8 +154,8 @@ QVariantMap alertCard(const Value &alert, const QString &language, const QString
             {"propertyTitle", value::textOf(alert, "propertyTitle")},
             {"propertyAddress", value::textOf(alert, "propertyAddress")},
             {"amountText", CurrencyService::formatAmount(ownCurrency.isEmpty() ? currency : ownCurrency,
-                                                         numberOf(alert, "monthlyRent"))},
-            {"dueDateText", dateText(integerOf(alert, "dueDate"), language)},
+                                                         value::numberAt(alert, "monthlyRent").value_or(0.0))},
+            {"dueDateText", dateText(value::wholeAt(alert, "dueDate"), language)},
             {"period", period}};
 }
 

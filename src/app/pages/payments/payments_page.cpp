@@ -27,20 +27,6 @@ std::optional<Value> mapOf(const Value &entry, const char *key)
     return std::nullopt;
 }
 
-std::optional<double> numberOf(const Value &map, const char *key)
-{
-    if (map.is_object() && map.contains(key) && map[key].is_number())
-        return map[key].get<double>();
-    return std::nullopt;
-}
-
-std::optional<qint64> integerOf(const Value &map, const char *key)
-{
-    if (map.is_object() && map.contains(key) && map[key].is_number_integer())
-        return map[key].get<qint64>();
-    return std::nullopt;
-}
-
 bool mentionsPermission(const QString &error)
 {
     return error.contains(QStringLiteral("permission")) || error.contains(QStringLiteral("Permission"));
@@ -204,13 +190,13 @@ QVariantMap PaymentsPageState::unpaidCard(const Value &entry) const
     const std::optional<Value> property = mapOf(entry, "property");
     const Value none;
     const Value &lease = contract ? *contract : none;
-    const double amount = numberOf(entry, "amount").value_or(numberOf(lease, "monthlyRent").value_or(0.0));
+    const double amount = value::numberAt(entry, "amount").value_or(value::numberAt(lease, "monthlyRent").value_or(0.0));
     QString currencyCode = value::textOf(entry, "currency");
     if (currencyCode.isEmpty())
         currencyCode = value::textOf(lease, "currency");
     if (currencyCode.isEmpty())
         currencyCode = currency();
-    const qint64 dueDay = integerOf(entry, "dueDay").value_or(integerOf(lease, "dueDay").value_or(1));
+    const qint64 dueDay = value::integerAt(entry, "dueDay").value_or(value::integerAt(lease, "dueDay").value_or(1));
     const QString period = value::textOf(entry, "period");
     const auto parts = payments::splitPeriod(period);
     const QDate today = Clock::now().date();

@@ -6,6 +6,7 @@
 #include "platform/desktop/image_picker.h"
 #include "platform/exception.h"
 #include "platform/phone/phone_countries.h"
+#include "platform/record_text.h"
 #include "providers/auth_notifier.h"
 #include "providers/settings_providers.h"
 #include "services/firebase_auth_service.h"
@@ -35,24 +36,17 @@ const QStringList kLanguages = {QStringLiteral("fr"), QStringLiteral("tr"), QStr
 const QStringList kCurrencies = {QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("TRY"),
                                  QStringLiteral("CFA")};
 
-std::optional<QString> textAt(const std::optional<Value> &doc, const char *key)
-{
-    if (!doc || !doc->is_object() || !doc->contains(key) || !(*doc)[key].is_string())
-        return std::nullopt;
-    return value::toQString((*doc)[key]);
-}
-
 // "key", else "preferences"."key".
 std::optional<QString> preferenceAt(const std::optional<Value> &doc, const char *key)
 {
-    if (auto direct = textAt(doc, key))
+    if (auto direct = value::textAt(doc, key))
         return direct;
     if (!doc || !doc->is_object() || !doc->contains("preferences"))
         return std::nullopt;
     const Value &preferences = (*doc)["preferences"];
     if (!preferences.is_object())
         return std::nullopt;
-    return textAt(preferences, key);
+    return value::textAt(preferences, key);
 }
 
 } // namespace
@@ -175,10 +169,10 @@ QCoro::Task<> EditProfilePageState::_loadUserProfile()
     ProviderContainer *providers = container();
     try {
         const std::optional<Value> doc = co_await whileOpen(firestore().getUserDocument(userId));
-        m_fullName = textAt(doc, "fullName").value_or(QString());
-        m_email = textAt(doc, "email").value_or(QString());
-        m_city = textAt(doc, "city").value_or(QString());
-        const QString country = textAt(doc, "country").value_or(QString()).toUpper();
+        m_fullName = value::textAt(doc, "fullName").value_or(QString());
+        m_email = value::textAt(doc, "email").value_or(QString());
+        m_city = value::textAt(doc, "city").value_or(QString());
+        const QString country = value::textAt(doc, "country").value_or(QString()).toUpper();
         m_country = isResidenceCountry(country) ? std::optional<QString>(country) : std::nullopt;
 
         const std::optional<QString> storedLanguage = preferenceAt(doc, "language");
@@ -190,10 +184,10 @@ QCoro::Task<> EditProfilePageState::_loadUserProfile()
         if (storedCurrency && *storedCurrency != currency())
             providers->read(currencyProvider).apply(*storedCurrency);
 
-        const std::optional<QString> photo = textAt(doc, "profilePhotoUrl");
+        const std::optional<QString> photo = value::textAt(doc, "profilePhotoUrl");
         m_profilePhotoUrl = photo && !photo->isEmpty() ? photo : std::nullopt;
 
-        const ReadNumber number = readStoredPhone(textAt(doc, "phone").value_or(QString()), m_country);
+        const ReadNumber number = readStoredPhone(value::textAt(doc, "phone").value_or(QString()), m_country);
         m_storedPhone = number.storedPhone;
         m_phoneCountryCode = number.countryCode;
         m_phoneText = number.nationalNumber;

@@ -23,13 +23,6 @@ const std::pair<const char *, const char *> kCategoryKeys[] = {
     {"payments", "categoryPayments"},              {"advanced", "categoryAdvanced"},
 };
 
-std::optional<qint64> wholeNumberOf(const Value &record, const char *key)
-{
-    if (!record.is_object() || !record.contains(key) || !record[key].is_number_integer())
-        return std::nullopt;
-    return record[key].get<qint64>();
-}
-
 QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 } // namespace
@@ -95,8 +88,8 @@ QVariantList TutorialsPageState::tutorials() const
         return out;
     const QLocale locale(language());
     for (const Value &record : *m_records) {
-        const std::optional<qint64> duration = wholeNumberOf(record, "duration");
-        const std::optional<qint64> createdAt = wholeNumberOf(record, "createdAt");
+        const std::optional<qint64> duration = value::integerAt(record, "duration");
+        const std::optional<qint64> createdAt = value::integerAt(record, "createdAt");
         const QDateTime when = createdAt && *createdAt > 0 ? QDateTime::fromSecsSinceEpoch(*createdAt)
                                                            : QDateTime::fromMSecsSinceEpoch(Clock::nowMs());
         out.append(QVariantMap{
