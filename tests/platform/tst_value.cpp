@@ -76,6 +76,53 @@ private slots:
         QCOMPARE(value::textOf(record, "name"), text);
     }
 
+    // The other fields read as leniently: a field of another form reads as none (or 0, or false),
+    // never as a failure, and a number that does not fit a whole one is not converted.
+    void aNumberFieldReadsOnlyAStoredNumber_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("asNumber");
+        QTest::addColumn<bool>("integer");
+        QTest::addColumn<qint64>("whole");
+        QTest::newRow("an integer") << R"({"n":1750000000})" << true << 1750000000.0 << true << qint64(1750000000);
+        QTest::newRow("a fraction") << R"({"n":12.75})" << true << 12.75 << false << qint64(12);
+        QTest::newRow("a negative fraction") << R"({"n":-3.5})" << true << -3.5 << false << qint64(-3);
+        QTest::newRow("beyond 64 bits") << R"({"n":1e300})" << true << 1e300 << false << qint64(0);
+        QTest::newRow("a text") << R"({"n":"12"})" << false << 0.0 << false << qint64(0);
+        QTest::newRow("a flag") << R"({"n":true})" << false << 0.0 << false << qint64(0);
+        QTest::newRow("null") << R"({"n":null})" << false << 0.0 << false << qint64(0);
+        QTest::newRow("absent") << R"({"m":1})" << false << 0.0 << false << qint64(0);
+        QTest::newRow("not a map") << R"([1])" << false << 0.0 << false << qint64(0);
+    }
+    void aNumberFieldReadsOnlyAStoredNumber()
+    {
+        QFETCH(QString, json);
+        QFETCH(bool, number);
+        QFETCH(double, asNumber);
+        QFETCH(bool, integer);
+        QFETCH(qint64, whole);
+        const Value record = Value::parse(json.toStdString());
+        const std::optional<double> read = value::numberAt(record, "n");
+        QCOMPARE(read.has_value(), number);
+        if (number)
+            QCOMPARE(*read, asNumber);
+        QCOMPARE(value::integerAt(record, "n").has_value(), integer);
+        if (integer)
+            QCOMPARE(*value::integerAt(record, "n"), whole);
+        QCOMPARE(value::wholeAt(record, "n"), whole);
+    }
+
+    void aFlagIsOnlyAStoredTrue()
+    {
+        QVERIFY(value::flagAt(Value::parse(R"({"f":true})"), "f"));
+        for (const char *json : {R"({"f":false})", R"({"f":1})", R"({"f":"true"})", R"({"f":null})", R"({})", R"([true])"})
+            QVERIFY2(!value::flagAt(Value::parse(json), "f"), json);
+        const std::optional<Value> missing;
+        QVERIFY(!value::textAt(missing, "name"));
+        QCOMPARE(value::textAt(std::optional<Value>(Value::parse(R"({"name":"Léa"})")), "name").value_or(QString()), QStringLiteral("Léa"));
+    }
+
     void doubleText_data()
     {
         QTest::addColumn<double>("number");
