@@ -151,10 +151,11 @@ void EditProfilePageState::start()
 {
     if (!container())
         return;
+    const ScreenGuard whileOpen = guard();
     [](EditProfilePageState *self, ScreenGuard whileOpen) -> QCoro::Task<> {
         co_await whileOpen(self->_loadUserProfile());
         self->_startEmailVerificationListener();
-    }(this, guard());
+    }(this, whileOpen);
 }
 
 QCoro::Task<> EditProfilePageState::_loadUserProfile()

@@ -44,10 +44,11 @@ void TenantsPageState::setSearchText(const QString &text)
 
 void TenantsPageState::refresh()
 {
+    const ScreenGuard whileOpen = guard();
     [](TenantsPageState *self, ScreenGuard whileOpen) -> QCoro::Task<> {
         co_await whileOpen(self->_loadTenants());
         emit self->refreshed();
-    }(this, guard());
+    }(this, whileOpen);
 }
 
 QCoro::Task<> TenantsPageState::_loadTenants()
