@@ -51,7 +51,7 @@ Item {
             gradient: Gradient {
                 orientation: Gradient.Horizontal
                 GradientStop { position: 0.0; color: item.selected ? AppTheme.accentAmber : "transparent" }
-                GradientStop { position: 1.0; color: item.selected ? AppTheme.withOpacity(AppTheme.accentAmber, 0.8) : "transparent" }
+                GradientStop { position: 1.0; color: item.selected ? AppTheme.accentGlow : "transparent" }
             }
             AppIcon {
                 anchors.centerIn: parent

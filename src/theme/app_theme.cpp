@@ -123,6 +123,7 @@ ThemeData buildTheme(const Brightness &b)
     t.cardRedTint = tinted(t.colorScheme.surface, AppTheme::alertRedColor(), 0.06);
     t.cardAmberTint = tinted(t.card.color, AppTheme::accentAmberColor(), 0.1);
     t.cardBlueTint = tinted(t.card.color, primary, 0.1);
+    t.emptyIcon = AppTheme::withOpacity(t.text, 0.3);
 
     t.checkbox.checkedFill = primary;
     t.checkbox.checkColor = b.onColour;

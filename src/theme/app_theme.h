@@ -219,6 +219,8 @@ struct ThemeData {
     Q_PROPERTY(QColor cardRedTint MEMBER cardRedTint)
     Q_PROPERTY(QColor cardAmberTint MEMBER cardAmberTint)
     Q_PROPERTY(QColor cardBlueTint MEMBER cardBlueTint)
+    // The large icon of an empty or failed list: the text at 30 %.
+    Q_PROPERTY(QColor emptyIcon MEMBER emptyIcon)
     Q_PROPERTY(TextTheme textTheme MEMBER textTheme)
     Q_PROPERTY(AppBarTheme appBar MEMBER appBar)
     Q_PROPERTY(ButtonTheme elevatedButton MEMBER elevatedButton)
@@ -236,6 +238,7 @@ public:
     StatusInks status;
     QColor backdropEnd, welcomeBackdropEnd, amberWash, blueWash;
     QColor cardRedTint, cardAmberTint, cardBlueTint;
+    QColor emptyIcon;
     TextTheme textTheme;
     AppBarTheme appBar;
     ButtonTheme elevatedButton, outlinedButton, textButton;
@@ -313,6 +316,12 @@ class AppTheme : public QObject {
     // The late red and the alert red as the fill of a failure's box.
     Q_PROPERTY(QColor lateRedWash READ lateRedWashColor CONSTANT)
     Q_PROPERTY(QColor alertRedWash READ alertRedWashColor CONSTANT)
+    // The accent amber as the bright end of a chosen tab's glow.
+    Q_PROPERTY(QColor accentGlow READ accentGlowColor CONSTANT)
+    // The accent amber as the border of an unread or chosen card.
+    Q_PROPERTY(QColor accentBorder READ accentBorderColor CONSTANT)
+    // The accent amber as the fill of a tinted chip or a duration badge.
+    Q_PROPERTY(QColor accentChip READ accentChipColor CONSTANT)
     Q_PROPERTY(QString defaultFamily READ defaultFamilyName CONSTANT)
     Q_PROPERTY(QString bodyFamily READ bodyFamilyName CONSTANT)
     Q_PROPERTY(QString headingFamily READ headingFamilyName CONSTANT)
@@ -434,4 +443,7 @@ public:
     static QColor inkOnFillTintColor() { return withOpacity(inkOnFillColor(), 0.2); }
     static QColor lateRedWashColor() { return withOpacity(lateRedColor(), 0.1); }
     static QColor alertRedWashColor() { return withOpacity(alertRedColor(), 0.1); }
+    static QColor accentGlowColor() { return withOpacity(accentAmberColor(), 0.8); }
+    static QColor accentBorderColor() { return withOpacity(accentAmberColor(), 0.3); }
+    static QColor accentChipColor() { return withOpacity(accentAmberColor(), 0.25); }
 };

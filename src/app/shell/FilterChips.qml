@@ -113,7 +113,7 @@ Flickable {
             background: Rectangle {
                 radius: 18
                 color: !button.selected ? Theme.current.colorScheme.surface
-                                        : button.host.tinted ? AppTheme.withOpacity(AppTheme.accentAmber, 0.25) : AppTheme.accentAmber
+                                        : button.host.tinted ? AppTheme.accentChip : AppTheme.accentAmber
                 border.color: button.selected ? AppTheme.accentAmber : Theme.current.border
                 border.width: button.selected ? button.host.selectedBorderWidth : 1
             }

@@ -37,7 +37,7 @@ WelcomeStepPage {
         radius: 24
         color: "transparent"
         border.width: 1.5
-        border.color: AppTheme.withOpacity(AppTheme.accentAmber, 0.3)
+        border.color: AppTheme.accentBorder
 
         MouseArea {
             // Under the links, so that they keep their own taps.

@@ -44,7 +44,7 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                     name: "history"
                     size: 80
-                    color: AppTheme.withOpacity(Theme.current.text, 0.3)
+                    color: Theme.current.emptyIcon
                 }
                 AppText {
                     Layout.fillWidth: true

@@ -92,7 +92,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "bug_report"
                     size: 80
-                    color: AppTheme.withOpacity(Theme.current.text, 0.3)
+                    color: Theme.current.emptyIcon
                 }
                 AppText {
                     objectName: "adminBugReportsEmpty"

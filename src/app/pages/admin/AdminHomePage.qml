@@ -110,7 +110,7 @@ AppScaffold {
                 DiagonalGradient {
                     anchors.fill: parent
                     startColor: AppTheme.accentAmber
-                    endColor: AppTheme.withOpacity(AppTheme.accentAmber, 0.8)
+                    endColor: AppTheme.accentGlow
                 }
                 ColumnLayout {
                     anchors.fill: parent

@@ -125,7 +125,7 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         name: "notifications_none"
                         size: 80
-                        color: AppTheme.withOpacity(Theme.current.text, 0.3)
+                        color: Theme.current.emptyIcon
                     }
                     AppText {
                         objectName: "adminTemplatesEmptyText"

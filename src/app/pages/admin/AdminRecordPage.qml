@@ -88,7 +88,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: recordPage.screenState.emptyIcon
                     size: 80
-                    color: AppTheme.withOpacity(Theme.current.text, 0.3)
+                    color: Theme.current.emptyIcon
                 }
                 AppText {
                     objectName: recordPage.namePrefix + "EmptyText"

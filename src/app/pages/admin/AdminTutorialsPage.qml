@@ -102,7 +102,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "video_library"
                     size: 80
-                    color: AppTheme.withOpacity(Theme.current.text, 0.3)
+                    color: Theme.current.emptyIcon
                 }
                 AppText {
                     objectName: "adminTutorialsEmpty"

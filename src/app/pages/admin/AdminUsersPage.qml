@@ -105,7 +105,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "people_outline"
                     size: 80
-                    color: AppTheme.withOpacity(Theme.current.text, 0.3)
+                    color: Theme.current.emptyIcon
                 }
                 AppText {
                     objectName: "adminUsersEmptyText"

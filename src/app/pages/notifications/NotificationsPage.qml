@@ -89,7 +89,7 @@ AppScaffold {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "notifications_none"
                     size: 64
-                    color: AppTheme.withOpacity(Theme.current.text, 0.3)
+                    color: Theme.current.emptyIcon
                 }
                 AppText {
                     objectName: "notificationsEmptyText"
@@ -130,7 +130,7 @@ AppScaffold {
                     color: unread ? AppTheme.withOpacity(AppTheme.primaryBlue, Theme.current.dark ? 0.1 : 0.05)
                                   : Theme.current.colorScheme.surface
                     border.width: unread ? 2 : 1
-                    border.color: unread ? AppTheme.withOpacity(AppTheme.accentAmber, 0.3) : Theme.current.border
+                    border.color: unread ? AppTheme.accentBorder : Theme.current.border
 
                     MouseArea {
                         anchors.fill: parent

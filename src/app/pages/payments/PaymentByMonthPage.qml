@@ -133,7 +133,7 @@ AppScaffold {
                             anchors.centerIn: parent
                             visible: screenState.paidCards.count === 0
                             spacing: 12
-                            AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "check_circle"; filled: false; color: AppTheme.withOpacity(Theme.current.text, 0.3); size: 64 }
+                            AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "check_circle"; filled: false; color: Theme.current.emptyIcon; size: 64 }
                             AppText {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: screenState.errorText !== "" ? screenState.errorText : page.tr("noPaymentsFound")

@@ -78,7 +78,7 @@ AppScaffold {
                 AppIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "payments"
-                    color: AppTheme.withOpacity(Theme.current.text, 0.3)
+                    color: Theme.current.emptyIcon
                     size: 72
                 }
                 AppText {

@@ -163,7 +163,7 @@ AppScaffold {
                             implicitWidth: categoryText.implicitWidth + 16
                             implicitHeight: 24
                             radius: 12
-                            color: AppTheme.withOpacity(AppTheme.accentAmber, 0.25)
+                            color: AppTheme.accentChip
                             AppText {
                                 id: categoryText
                                 objectName: "tutorialCategory"
