@@ -11,6 +11,9 @@ TextArea {
     // A screen reader names the field by its hint unless the form names it by its label.
     property string accessibleName: placeholderText
     Accessible.name: accessibleName
+    // The error said about it (an AppText's errorOf sets it) describes it while it shows.
+    property string errorText: ""
+    Accessible.description: errorText !== "" ? errorText : placeholderText === accessibleName ? "" : placeholderText
 
     leftPadding: 16
     rightPadding: 16

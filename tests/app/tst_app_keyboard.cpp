@@ -217,10 +217,28 @@ class TestAppKeyboard : public QObject {
                 fail(place.name, QStringLiteral("nothing named %1 to click").arg(name));
                 return false;
             }
+            QQuickItem *before = navigator().currentScreen();
             ViewHarness::click(item);
             settle();
+            if (navigator().currentScreen() != before)
+                checkOpeningFocus(place.name);
         }
         return true;
+    }
+    // A screen that opens gives the focus to one of its controls, in sight.
+    void checkOpeningFocus(const QString &place)
+    {
+        QQuickItem *screen = navigator().currentScreen();
+        const auto onControl = [&] {
+            QQuickItem *f = focused();
+            bool inside = false;
+            for (QQuickItem *a = f; a && !inside; a = a->parentItem())
+                inside = a == screen;
+            QAccessibleInterface *node = f ? QAccessible::queryAccessibleInterface(f) : nullptr;
+            return inside && node && interactive(node->role()) && shownInScene(f) && !sightOf(f).isEmpty();
+        };
+        if (screen && !QTest::qWaitFor(onControl, 2000))
+            fail(place, QStringLiteral("the screen opens with the focus on %1, not on one of its controls").arg(describe(focused())));
     }
 
     // ---- the screen reader's view ----
@@ -511,6 +529,20 @@ private slots:
             QTRY_VERIFY(shown(QStringLiteral("typeOption_house")));
             QTRY_VERIFY(focusInPopup());
             QTest::keyClick(&window(), Qt::Key_Escape);
+            QTRY_COMPARE(focused(), opener);
+        }
+
+        // A screen opened by the keyboard takes the focus, and gives it back to its opener when it
+        // closes.
+        if (show(places()[2]) && tabTo(QStringLiteral("tenants"), QStringLiteral("addTenantButton"))) {
+            QQuickItem *opener = focused();
+            QQuickItem *list = navigator().currentScreen();
+            QTest::keyClick(&window(), Qt::Key_Return);
+            QTRY_VERIFY(navigator().currentScreen() != list);
+            settle();
+            checkOpeningFocus(QStringLiteral("tenant form"));
+            QTest::keyClick(&window(), Qt::Key_Escape);
+            settle();
             QTRY_COMPARE(focused(), opener);
         }
 

@@ -116,6 +116,7 @@ AppScaffold {
                 }
                 AppText {
                     objectName: "contractError"
+                    alert: true
                     visible: screenState.contractError !== ""
                     text: screenState.contractError
                     color: page.errorRed
@@ -255,6 +256,7 @@ AppScaffold {
                 }
                 AppText {
                     objectName: "amountError"
+                    errorOf: amountField
                     visible: screenState.amountError !== ""
                     text: screenState.amountError
                     color: page.errorRed
@@ -309,6 +311,7 @@ AppScaffold {
                 }
                 AppText {
                     objectName: "methodError"
+                    alert: true
                     visible: screenState.methodError !== ""
                     text: screenState.methodError
                     color: page.errorRed
