@@ -538,12 +538,16 @@ private slots:
             QQuickItem *opener = focused();
             QQuickItem *list = navigator().currentScreen();
             QTest::keyClick(&window(), Qt::Key_Return);
-            QTRY_VERIFY(navigator().currentScreen() != list);
-            settle();
-            checkOpeningFocus(QStringLiteral("tenant form"));
-            QTest::keyClick(&window(), Qt::Key_Escape);
-            settle();
-            QTRY_COMPARE(focused(), opener);
+            if (!QTest::qWaitFor([&] { return navigator().currentScreen() != list; }, 5000)) {
+                fail(QStringLiteral("tenants"), QStringLiteral("Enter on the add button opens no screen (the focus is on %1)").arg(describe(focused())));
+            } else {
+                settle();
+                checkOpeningFocus(QStringLiteral("tenant form"));
+                QTest::keyClick(&window(), Qt::Key_Escape);
+                settle();
+                if (!QTest::qWaitFor([&] { return focused() == opener; }, 3000))
+                    fail(QStringLiteral("tenants"), QStringLiteral("the tenant form closes with the focus on %1, not on its opener").arg(describe(focused())));
+            }
         }
 
         // The vault's required file, chosen by keys alone.
