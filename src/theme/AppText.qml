@@ -16,8 +16,8 @@ Text {
     property bool alert: errorOf !== null
     readonly property string said: alert && visible ? text : ""
     onSaidChanged: {
-        if (errorOf && errorOf.errorText !== undefined)
-            errorOf.errorText = said
+        if (errorOf && "errorText" in errorOf)
+            errorOf["errorText"] = said
         if (said !== "")
             AccessibleAnnouncer.shown(control)
     }

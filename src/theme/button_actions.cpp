@@ -59,8 +59,9 @@ private:
 
 void answerActions(QObject *button)
 {
+    // (A view torn down since leaves a context without its engine.)
     QQmlContext *context = qmlContext(button);
-    if (!context)
+    if (!context || !context->isValid() || !context->engine())
         return;
     // The button's own attached object, as its QML handlers reach it.
     QObject *attached = QQmlProperty(button, QStringLiteral("Accessible.name"), context).object();

@@ -88,10 +88,16 @@ StackView {
     }
     function focusWhenShown(screen) {
         if (screen)
-            Qt.callLater(stack.settleFocus)
+            settling.restart()
         return screen
     }
-    onBusyChanged: if (!busy) Qt.callLater(stack.settleFocus)
+    onBusyChanged: if (!busy) settling.restart()
+    // Once the push or pop is done: the new screen is laid out and in its place.
+    Timer {
+        id: settling
+        interval: 0
+        onTriggered: stack.settleFocus()
+    }
 
     function settleFocus() {
         const screen = stack.currentItem

@@ -90,7 +90,7 @@ AppScaffold {
                                     id: photo
                                     anchors.fill: parent
                                     source: StoredImages.source(photoPage.modelData)
-                                    description: page.view && page.view.title ? describe("photoOf", page.view.title) : describe("propertyPhoto")
+                                    description: photo.describe("propertyPhoto")
                                     fillMode: Image.PreserveAspectCrop
                                     asynchronous: true
                                 }
