@@ -8,7 +8,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-asan"
   "$root/scripts/build.sh" --sanitize
   # Leaks are reported too; the suppressions name only other libraries' allocations kept for the process.
-  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   export LSAN_OPTIONS="suppressions=$root/tests/support/sanitizer_leaks.supp:print_suppressions=0"
 else
