@@ -8,9 +8,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-asan"
   "$root/scripts/build.sh" --sanitize
   # Leaks are reported too; the suppressions name only other libraries' allocations kept for the process.
-  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
-  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-  export LSAN_OPTIONS="suppressions=$root/tests/support/sanitizer_leaks.supp:print_suppressions=0"
+  # Options already in the environment are kept.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/support/sanitizer_leaks.supp:print_suppressions=0}"
 else
   "$root/scripts/build.sh"
 fi
