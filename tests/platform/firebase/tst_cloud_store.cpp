@@ -1,5 +1,6 @@
 #include "support/store_peer.h"
 #include "support/store_fixture.h"
+#include "support/tls_proxy.h"
 #include "batched_reads.h"
 #include "write_refusals.h"
 
@@ -27,6 +28,9 @@ class TestCloudStore : public QObject {
 
     QTemporaryDir m_dir;
     std::unique_ptr<App> m_app;
+    // On a run over TLS, the store's production channel reaches the emulator through it; the channel
+    // is kept per address for the process, and so is the route.
+    std::unique_ptr<TlsRoute> m_route;
     Firestore *store() const { return Firestore::instance(m_app.get()); }
     void put(const QString &path, const Value &v) { waitForTask(store()->doc(path).set(v)); }
     // Writes as `uid`, then signs the one the case plays back in.
@@ -48,10 +52,16 @@ private slots:
     {
         QVERIFY2(!storeEmulatorHost().isEmpty(), "the store emulator's address is missing");
         QVERIFY2(!accountsEmulatorHost().isEmpty(), "the accounts emulator's address is missing");
+        if (overTls()) {
+            m_route = tlsRunRouteTo(storeEmulatorHost(), {QByteArrayLiteral("h2")});
+            QVERIFY2(m_route, "the TLS route to the store emulator could not be set up");
+            qputenv("ZELVO_FIRESTORE_HOST", m_route->hostPort().toUtf8());
+        }
     }
     void init()
     {
-        m_app = std::make_unique<App>(emulatorOptions(storeEmulatorHost()), m_dir.path());
+        // Over TLS, no emulator address: the production channel, to ZELVO_FIRESTORE_HOST.
+        m_app = std::make_unique<App>(emulatorOptions(overTls() ? QString() : storeEmulatorHost()), m_dir.path());
         callAsSignedInUser(m_app.get());
         {
             // The owner's bypass: no client makes an administrator.
@@ -60,7 +70,12 @@ private slots:
         }
         m_app->setCurrentUserId(QStringLiteral("admin1"));
     }
-    void cleanup() { m_app.reset(); }
+    void cleanup()
+    {
+        m_app.reset();
+        if (m_route)
+            QVERIFY2(m_route->connections() > 0, "the store was not reached through the TLS route");
+    }
 
     void selectsTheNetworkBackend()
     {
