@@ -240,10 +240,13 @@ private slots:
 
         // Back (and empty, as an emulator started again is): the queued batch is sent, and the
         // listener is live again with the service's state. The start returns once the emulator
-        // serves; the listener tries again within its longest wait, and a connection attempt may
-        // take up to a call's time on a machine that is busy starting it.
+        // serves; the listener tries again within its longest wait, but that attempt may find the
+        // channel between two connection attempts and fail at once, so the one that reaches the
+        // service comes within a second longest wait (or the channel's probe, as long, finds it
+        // first); a connection attempt may take up to a call's time on a machine busy starting it.
         QVERIFY(m_emulator->start());
-        const int relistenBound = int((cloud::CloudStore::maxUnreachableRetry + cloud::CloudStore::defaultCallTimeout).count());
+        const int relistenBound =
+            int((2 * cloud::CloudStore::maxUnreachableRetry + cloud::CloudStore::defaultCallTimeout).count());
         QTRY_VERIFY_WITH_TIMEOUT(!heard.back().metadata().isFromCache && namesOf(heard.back()) == QStringList{"C"},
                                  relistenBound);
         QVERIFY(listenError.isEmpty());
