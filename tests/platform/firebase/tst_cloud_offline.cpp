@@ -247,8 +247,17 @@ private slots:
         QVERIFY(m_emulator->start());
         const int relistenBound =
             int((2 * cloud::CloudStore::maxUnreachableRetry + cloud::CloudStore::defaultCallTimeout).count());
-        QTRY_VERIFY_WITH_TIMEOUT(!heard.back().metadata().isFromCache && namesOf(heard.back()) == QStringList{"C"},
-                                 relistenBound);
+        const auto lastHeard = [&heard, this] {
+            const QuerySnapshot &s = heard.back();
+            return QStringLiteral("%1 states heard, the last %2, %3, [%4]; %5 write(s) queued")
+                .arg(heard.size())
+                .arg(s.metadata().isFromCache ? QStringLiteral("from the cache") : QStringLiteral("from the service"),
+                     s.metadata().hasPendingWrites ? QStringLiteral("with pending writes") : QStringLiteral("without"),
+                     namesOf(s).join(QLatin1Char(',')))
+                .arg(queuedBy(QStringLiteral("o1")));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(!heard.back().metadata().isFromCache && namesOf(heard.back()) == QStringList{"C"},
+                                  qPrintable(lastHeard()), relistenBound);
         QVERIFY(listenError.isEmpty());
         QCOMPARE(onTheService(QStringLiteral("properties/c")).value("name", std::string()), std::string("C"));
         // Sent once: the increment counts one, however often the service answers since.
