@@ -2,6 +2,7 @@
 
 #include "support/store_peer.h"
 #include "support/store_fixture.h"
+#include "support/tls_proxy.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -12,6 +13,9 @@
 struct CloudStoreCase {
     QTemporaryDir m_dir;
     std::unique_ptr<fb::App> m_app;
+    // On a run over TLS, the store's production channel reaches the emulator through it; the channel
+    // is kept per address for the process, and so is the route.
+    std::unique_ptr<TlsRoute> m_route;
 
     fb::Firestore *store() const { return fb::Firestore::instance(m_app.get()); }
     void put(const QString &path, const Value &v) { waitForTask(store()->doc(path).set(v)); }
@@ -31,10 +35,22 @@ struct CloudStoreCase {
 
     // Whether both emulators' addresses are known; the suites check it once, before their cases.
     static bool emulatorsKnown() { return !storeEmulatorHost().isEmpty() && !accountsEmulatorHost().isEmpty(); }
-    // A fresh project on the emulator, signed in as the administrator "admin1".
+    // On a run over TLS, the route the cases' store takes; false when it cannot be set up.
+    bool routeOverTls()
+    {
+        if (!overTls())
+            return true;
+        m_route = tlsRunRouteTo(storeEmulatorHost(), {QByteArrayLiteral("h2")});
+        if (!m_route)
+            return false;
+        qputenv("ZELVO_FIRESTORE_HOST", m_route->hostPort().toUtf8());
+        return true;
+    }
+    // A fresh project on the emulator, signed in as the administrator "admin1". Over TLS, no emulator
+    // address: the production channel, to ZELVO_FIRESTORE_HOST.
     void openAsAdmin()
     {
-        m_app = std::make_unique<fb::App>(emulatorOptions(storeEmulatorHost()), m_dir.path());
+        m_app = std::make_unique<fb::App>(emulatorOptions(overTls() ? QString() : storeEmulatorHost()), m_dir.path());
         callAsSignedInUser(m_app.get());
         {
             // The owner's bypass: no client makes an administrator.
@@ -44,4 +60,6 @@ struct CloudStoreCase {
         m_app->setCurrentUserId(QStringLiteral("admin1"));
     }
     void close() { m_app.reset(); }
+    // Whether a run over TLS went through its route (a plain run always did).
+    bool tookTheRoute() const { return !m_route || m_route->connections() > 0; }
 };

@@ -122,8 +122,16 @@ class TestCloudListeners : public QObject, CloudStoreCase {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(emulatorsKnown(), "the store or accounts emulator's address is missing"); }
-    void cleanup() { close(); }
+    void initTestCase()
+    {
+        QVERIFY2(emulatorsKnown(), "the store or accounts emulator's address is missing");
+        QVERIFY2(routeOverTls(), "the TLS route to the store emulator could not be set up");
+    }
+    void cleanup()
+    {
+        close();
+        QVERIFY2(tookTheRoute(), "the store was not reached through the TLS route");
+    }
 
     void documentListener()
     {

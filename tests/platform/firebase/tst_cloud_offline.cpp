@@ -201,12 +201,24 @@ private slots:
 
         // Back (and empty, as an emulator started again is): the queued batch is sent, and the
         // listener is live again with the service's state. The start returns once the emulator
-        // serves; the listener tries again within its longest wait, and a connection attempt may
-        // take up to a call's time on a machine that is busy starting it.
+        // serves; the listener tries again within its longest wait, but that attempt may find the
+        // channel between two connection attempts and fail at once, so the one that reaches the
+        // service comes within a second longest wait (or the channel's probe, as long, finds it
+        // first); a connection attempt may take up to a call's time on a machine busy starting it.
         QVERIFY(m_emulator->start());
-        const int relistenBound = int((cloud::CloudStore::maxUnreachableRetry + cloud::CloudStore::defaultCallTimeout).count());
-        QTRY_VERIFY_WITH_TIMEOUT(!heard.back().metadata().isFromCache && namesOf(heard.back()) == QStringList{"C"},
-                                 relistenBound);
+        const int relistenBound =
+            int((2 * cloud::CloudStore::maxUnreachableRetry + cloud::CloudStore::defaultCallTimeout).count());
+        const auto lastHeard = [&heard, this] {
+            const QuerySnapshot &s = heard.back();
+            return QStringLiteral("%1 states heard, the last %2, %3, [%4]; %5 write(s) queued")
+                .arg(heard.size())
+                .arg(s.metadata().isFromCache ? QStringLiteral("from the cache") : QStringLiteral("from the service"),
+                     s.metadata().hasPendingWrites ? QStringLiteral("with pending writes") : QStringLiteral("without"),
+                     namesOf(s).join(QLatin1Char(',')))
+                .arg(queuedBy(QStringLiteral("o1")));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(!heard.back().metadata().isFromCache && namesOf(heard.back()) == QStringList{"C"},
+                                  qPrintable(lastHeard()), relistenBound);
         QVERIFY(listenError.isEmpty());
         QCOMPARE(onTheService(QStringLiteral("properties/c")).value("name", std::string()), std::string("C"));
         // Sent once: the increment counts one, however often the service answers since.

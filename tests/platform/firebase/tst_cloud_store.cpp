@@ -24,9 +24,17 @@ class TestCloudStore : public QObject, CloudStoreCase {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(emulatorsKnown(), "the store or accounts emulator's address is missing"); }
+    void initTestCase()
+    {
+        QVERIFY2(emulatorsKnown(), "the store or accounts emulator's address is missing");
+        QVERIFY2(routeOverTls(), "the TLS route to the store emulator could not be set up");
+    }
     void init() { openAsAdmin(); }
-    void cleanup() { close(); }
+    void cleanup()
+    {
+        close();
+        QVERIFY2(tookTheRoute(), "the store was not reached through the TLS route");
+    }
 
     void selectsTheNetworkBackend()
     {
