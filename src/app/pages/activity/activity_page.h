@@ -22,8 +22,8 @@ class ActivityPageState : public ScreenState {
     Q_PROPERTY(bool loading READ loading NOTIFY feedChanged)
     // The delivered list is empty.
     Q_PROPERTY(bool empty READ empty NOTIFY feedChanged)
-    // One map per card whose details have arrived: key, type, icon, color, title, subtitle, amount,
-    // time; changed in place, so that the list keeps its place.
+    // The cards whose details have arrived (activity::Card); changed in place, so that the list
+    // keeps its place.
     Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
 public:
     static constexpr int kCadenceMs = 500;

@@ -46,10 +46,8 @@ class AdminBugReportsPageState : public AdminSearchListState {
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY listChanged)
     Q_PROPERTY(QString selectedStatus READ selectedStatus NOTIFY listChanged)
     Q_PROPERTY(QVariantList statusFilters READ statusFilters CONSTANT)
-    // The cards: "id", "subject", "status", "statusLabel", "statusColor" ("orange", "blue", "green",
-    // "grey"), "statusIcon", "category", "description", "userName", "userEmail", "createdLine",
-    // "updatedLine" (empty unless updated after its creation).
-    // The cards, changed in place by each list.
+    // The cards (statusColor "orange", "blue", "green" or "grey"; updatedLine empty unless updated
+    // after its creation), changed in place by each list.
     Q_PROPERTY(InPlaceListModel *reports READ reportsModel CONSTANT)
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)

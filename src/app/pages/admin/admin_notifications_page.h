@@ -46,8 +46,8 @@ class AdminNotificationsPageState : public AdminLiveListState {
     Q_PROPERTY(QString errorText READ errorText NOTIFY templatesChanged)
     // The filter chips: "key" and "label".
     Q_PROPERTY(QVariantList templateFilters READ templateFilters CONSTANT)
-    // The cards the filter keeps: "id", "name", "isActive", "typeLine", "title", and "previewTitles" and
-    // "previewMessages" (the French, English and Turkish texts), changed in place by each list.
+    // The cards the filter keeps (their previews in French, English and Turkish), changed in place by
+    // each list.
     Q_PROPERTY(InPlaceListModel *templates READ templatesModel CONSTANT)
     // The names of the previews' languages, in the order of a card's preview texts.
     Q_PROPERTY(QStringList previewLabels READ previewLabels CONSTANT)

@@ -46,8 +46,6 @@ class AdminTutorialsPageState : public AdminSearchListState {
     Q_PROPERTY(QVariantList languageFilters READ languageFilters CONSTANT)
     // The dialog's language choice: "key" and "label".
     Q_PROPERTY(QVariantList languageOptions READ languageOptions CONSTANT)
-    // The cards: "id", "title", "isPublished", "publishedLabel", "languageLabel", "description",
-    // "createdLine", "hasVideo", "toggleLabel", "toggleIcon".
     // The cards, changed in place by each list.
     Q_PROPERTY(InPlaceListModel *tutorials READ tutorialsModel CONSTANT)
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)

@@ -22,7 +22,7 @@ class ContractDetailPageState : public ContractsScreenState {
     Q_PROPERTY(bool active READ active NOTIFY viewChanged)
     Q_PROPERTY(QString badgeText READ badgeText NOTIFY viewChanged)
     Q_PROPERTY(QColor badgeColor READ badgeColor NOTIFY viewChanged)
-    // {key, label, value, icon} in order.
+    // The detail lines in order.
     Q_PROPERTY(InPlaceListModel *details READ detailsModel CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:

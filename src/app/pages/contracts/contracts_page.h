@@ -69,7 +69,7 @@ class ContractsPageState : public ContractsScreenState {
     // {key, label} in order; changes with the language only, so that a chip is not rebuilt
     // under the tap that chose it (the view marks the one equal to `filter`).
     Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
-    // One map per card: id, propertyName, tenantName, badgeText, badgeColor, expired, strip…
+    // A ContractCardRow per lease shown.
     // Changed in place, so that the list keeps its place.
     Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY listChanged)

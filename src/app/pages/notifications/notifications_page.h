@@ -22,8 +22,8 @@ class NotificationsPageState : public ScreenState {
     Q_PROPERTY(QString status READ status NOTIFY listChanged)
     // "Erreur: " and the stream's failure.
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
-    // The cards of the selected filter: id, type, icon, iconFilled, color, title, message, isRead,
-    // imageUrl (empty: no image), time; changed in place, so that the list keeps its place.
+    // The cards of the selected filter (imageUrl empty: no image); changed in place, so that the
+    // list keeps its place.
     Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
 public:
     explicit NotificationsPageState(QObject *parent = nullptr);

@@ -74,11 +74,9 @@ class PaymentByMonthPageState : public ScreenState {
     Q_PROPERTY(bool hasData READ hasData NOTIFY dataChanged)
     // The failure of the last load ("Erreur: …"); empty when it succeeded.
     Q_PROPERTY(QString errorText READ errorText NOTIFY dataChanged)
-    // The paid leases' cards: "title", "amountText", "lateText" and "error" (the failure of a card
-    // that could not be built, its other texts empty then), keyed by the lease's id.
+    // The paid leases' cards.
     Q_PROPERTY(InPlaceListModel *paidCards READ paidCardsModel CONSTANT)
-    // The unpaid leases' cards: "late", "tenantName", "propertyTitle", "address", "rentText", "badge",
-    // "period", "dateText", "propertyLabel", "tenantLabel" and "error", keyed by the lease's id.
+    // The unpaid leases' cards.
     Q_PROPERTY(InPlaceListModel *unpaidCards READ unpaidCardsModel CONSTANT)
 public:
     explicit PaymentByMonthPageState(QObject *parent = nullptr);

@@ -37,7 +37,7 @@ class DeviceInfoPageState : public ScreenState {
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY stateChanged)
-    // Seven cards in order, each {key, label, icon, value, copyable, lines}.
+    // Seven cards in order (DeviceInfoCard).
     Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
 public:
     explicit DeviceInfoPageState(QObject *parent = nullptr);

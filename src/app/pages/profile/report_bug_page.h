@@ -14,7 +14,7 @@ class ReportBugPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
-    // The four chips in order, each {key, label}.
+    // The four chips in order.
     Q_PROPERTY(InPlaceListModel *categories READ categoriesModel CONSTANT)
     Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY textsChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY textsChanged)

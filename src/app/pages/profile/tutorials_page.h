@@ -40,8 +40,7 @@ class TutorialsPageState : public ScreenState {
     QML_ELEMENT
     // No list is current: before the first one and after an error until the next.
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
-    // One map per card: id, title, description, thumbnailUrl, duration ("" for no badge), category
-    // (its label), date, hasVideo.
+    // A TutorialCard per tutorial.
     Q_PROPERTY(InPlaceListModel *tutorials READ tutorialsModel CONSTANT)
 public:
     explicit TutorialsPageState(QObject *parent = nullptr);

@@ -39,7 +39,7 @@ class AddEditPropertyPageState : public ScreenState {
     Q_PROPERTY(QVariantList countries READ countries CONSTANT)
     // The index of the selected country in `countries`; -1 when none (or a code not in the table).
     Q_PROPERTY(int countryIndex READ countryIndex NOTIFY fieldsChanged)
-    // {key, label} of the sixteen types.
+    // The sixteen types.
     Q_PROPERTY(InPlaceListModel *typeOptions READ typeOptionsModel CONSTANT)
     Q_PROPERTY(QStringList keptPhotos READ keptPhotos NOTIFY photosChanged)
     Q_PROPERTY(QStringList newPhotos READ newPhotos NOTIFY photosChanged)

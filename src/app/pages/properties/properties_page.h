@@ -68,7 +68,7 @@ class PropertiesPageState : public ScreenState {
     // Changed in place, so that the list keeps its place.
     Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY listChanged)
-    // "all" and the sixteen types, each {key, label}, for the type sheet.
+    // "all" and the sixteen types, for the type sheet.
     Q_PROPERTY(InPlaceListModel *typeOptions READ typeOptionsModel CONSTANT)
     Q_PROPERTY(QString typeFilterLabel READ typeFilterLabel NOTIFY filtersChanged)
     // Times the lists were subscribed to; a rebuild subscribes again.

@@ -25,7 +25,7 @@ class PropertyDetailPageState : public ScreenState {
     Q_PROPERTY(bool notFound READ notFound NOTIFY viewChanged)
     // What propertyView gives (title, status, photos, tenant, next due, …).
     Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
-    // The detail cards in order, each {key, label, value, icon}.
+    // The detail cards in order.
     Q_PROPERTY(InPlaceListModel *details READ detailsModel CONSTANT)
     Q_PROPERTY(QString notes READ notes NOTIFY viewChanged)
     Q_PROPERTY(QString createdText READ createdText NOTIFY viewChanged)

@@ -51,7 +51,7 @@ class AddEditTenantPageState : public ScreenState {
     Q_PROPERTY(QVariantList idTypeOptions READ idTypeOptions NOTIFY languageChanged)
     Q_PROPERTY(int idTypeIndex READ idTypeIndex NOTIFY fieldsChanged)
     Q_PROPERTY(bool hasIdType READ hasIdType NOTIFY fieldsChanged)
-    // {value, label, assignedTo, available}: "noProperty" first, then the landlord's properties.
+    // "noProperty" first, then the landlord's properties.
     Q_PROPERTY(InPlaceListModel *propertyOptions READ propertyOptionsModel CONSTANT)
     Q_PROPERTY(int propertyIndex READ propertyIndex NOTIFY propertiesChanged)
     Q_PROPERTY(QString assignmentWarning READ assignmentWarning NOTIFY propertiesChanged)

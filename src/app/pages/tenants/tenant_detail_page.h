@@ -33,7 +33,7 @@ class TenantDetailPageState : public ScreenState {
     Q_PROPERTY(bool found READ found NOTIFY detailsChanged)
     Q_PROPERTY(QString fullName READ fullName NOTIFY detailsChanged)
     Q_PROPERTY(QString photoUrl READ photoUrl NOTIFY detailsChanged)
-    // {kind, label, value} of the detail cards shown, in order.
+    // The detail cards shown, in order.
     Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
 public:
     explicit TenantDetailPageState(QObject *parent = nullptr);

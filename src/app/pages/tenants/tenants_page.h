@@ -51,7 +51,7 @@ class TenantsPageState : public ScreenState {
     Q_PROPERTY(bool loading READ loading NOTIFY tenantsChanged)
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY tenantsChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY tenantsChanged)
-    // One row per card left after filter and search, with what the card shows, a role per field.
+    // A TenantCard per tenant left after filter and search.
     // Changed in place, so that the list keeps its place.
     Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
     // "3 tenants found".

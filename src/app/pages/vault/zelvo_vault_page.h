@@ -45,8 +45,7 @@ class ZelvoVaultPageState : public ScreenState {
     Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
     Q_PROPERTY(InPlaceListModel *filters READ filtersModel CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
-    // One map per card: id, name, subtitle, kind ("contract", "id", "receipt" or "other"), notes,
-    // propertyTitle and hasProperty; changed in place by each snapshot.
+    // A VaultCard per document; changed in place by each snapshot.
     Q_PROPERTY(InPlaceListModel *documents READ documentsModel CONSTANT)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
     Q_PROPERTY(bool showEmptyDescription READ showEmptyDescription NOTIFY listChanged)
