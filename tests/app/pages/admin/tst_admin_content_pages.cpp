@@ -211,32 +211,32 @@ private slots:
         auto *state = page<AdminNotificationsPageState>("adminNotificationsPage");
         QVERIFY(state);
         QTRY_COMPARE(state->templates().size(), 3);
-        auto card = [state](int i) { return state->templates().at(i).toMap(); };
-        QCOMPARE(card(0).value("id").toString(), QStringLiteral("pay"));
-        QCOMPARE(card(0).value("typeLine").toString(), QStringLiteral("Type: Payment"));
-        QCOMPARE(card(0).value("title").toString(), QStringLiteral("Title Loyer reçu"));
+        auto card = [state](int i) { return state->templates().at(i); };
+        QCOMPARE(card(0).rowKey, QStringLiteral("pay"));
+        QCOMPARE(card(0).typeLine, QStringLiteral("Type: Payment"));
+        QCOMPARE(card(0).title, QStringLiteral("Title Loyer reçu"));
         // No stored type, and a type outside the five, both read as "system".
-        QCOMPARE(card(1).value("typeLine").toString(), QStringLiteral("Type: System"));
-        QCOMPARE(card(1).value("isActive").toBool(), false);
-        QCOMPARE(card(2).value("typeLine").toString(), QStringLiteral("Type: System"));
+        QCOMPARE(card(1).typeLine, QStringLiteral("Type: System"));
+        QCOMPARE(card(1).isActive, false);
+        QCOMPARE(card(2).typeLine, QStringLiteral("Type: System"));
         // An English title stored empty is shown empty: French stands in only for a missing one.
-        QCOMPARE(card(2).value("title").toString(), QString());
+        QCOMPARE(card(2).title, QString());
         QTRY_VERIFY(shown("adminTemplateCard_odd"));
         QCOMPARE(textOf(*f, "adminNotificationsTitle"), QStringLiteral("Notification management"));
 
         // Turkish: the page's texts follow, the chips and the type key stay.
         f->setLanguage(QStringLiteral("tr"));
-        QTRY_COMPARE(card(0).value("typeLine").toString(), QStringLiteral("Type: Ödeme"));
+        QTRY_COMPARE(card(0).typeLine, QStringLiteral("Type: Ödeme"));
         // The Turkish title is missing: the French one.
-        QCOMPARE(card(0).value("title").toString(), QStringLiteral("Titre Loyer reçu"));
+        QCOMPARE(card(0).title, QStringLiteral("Titre Loyer reçu"));
         QCOMPARE(state->templateFilters().at(3).toMap().value("label").toString(), QStringLiteral("Rappels"));
 
         // Expanded: three previews in their order, each language's texts under its name.
         QVERIFY(f->click(QStringLiteral("adminTemplateCard_pay")));
         QTRY_COMPARE(f->harness->findAll(QStringLiteral("adminTemplatePreviewLabel")).size(), 3);
         QCOMPARE(state->previewLabels().at(0), QStringLiteral("Français"));
-        QCOMPARE(card(0).value("previewTitles").toStringList().at(2), QString());
-        QCOMPARE(card(0).value("previewMessages").toStringList().at(2), QStringLiteral("Mesaj TR"));
+        QCOMPARE(card(0).previewTitles.at(2), QString());
+        QCOMPARE(card(0).previewMessages.at(2), QStringLiteral("Mesaj TR"));
         auto shownTexts = [this](const char *objectName) {
             QStringList out;
             for (QQuickItem *item : f->harness->findAll(QString::fromLatin1(objectName)))
@@ -677,21 +677,21 @@ private slots:
         auto *state = page<AdminBugReportsPageState>("adminBugReportsPage");
         QVERIFY(state);
         QTRY_COMPARE(state->reports().size(), 3);
-        auto card = [state](int i) { return state->reports().at(i).toMap(); };
-        QCOMPARE(card(0).value("statusLabel").toString(), QStringLiteral("En attente"));
-        QCOMPARE(card(0).value("createdLine").toString(), QStringLiteral("Créé le 19/02/2025 22:20"));
-        QCOMPARE(card(0).value("updatedLine").toString(), QString());
+        auto card = [state](int i) { return state->reports().at(i); };
+        QCOMPARE(card(0).statusLabel, QStringLiteral("En attente"));
+        QCOMPARE(card(0).createdLine, QStringLiteral("Créé le 19/02/2025 22:20"));
+        QCOMPARE(card(0).updatedLine, QString());
         // Nothing stored but its owner and date.
-        QCOMPARE(card(1).value("subject").toString(), QStringLiteral("Sans sujet"));
-        QCOMPARE(card(1).value("category").toString(), QStringLiteral("Autre"));
-        QCOMPARE(card(1).value("userName").toString(), QStringLiteral("Utilisateur inconnu"));
-        QCOMPARE(card(1).value("userEmail").toString(), QString());
-        QCOMPARE(card(1).value("statusLabel").toString(), QStringLiteral("En attente"));
-        QCOMPARE(card(1).value("statusColor").toString(), QStringLiteral("orange"));
+        QCOMPARE(card(1).subject, QStringLiteral("Sans sujet"));
+        QCOMPARE(card(1).category, QStringLiteral("Autre"));
+        QCOMPARE(card(1).userName, QStringLiteral("Utilisateur inconnu"));
+        QCOMPARE(card(1).userEmail, QString());
+        QCOMPARE(card(1).statusLabel, QStringLiteral("En attente"));
+        QCOMPARE(card(1).statusColor, QStringLiteral("orange"));
         // A status outside the four.
-        QCOMPARE(card(2).value("statusLabel").toString(), QStringLiteral("later"));
-        QCOMPARE(card(2).value("statusColor").toString(), QStringLiteral("grey"));
-        QCOMPARE(card(2).value("statusIcon").toString(), QStringLiteral("help_outline"));
+        QCOMPARE(card(2).statusLabel, QStringLiteral("later"));
+        QCOMPARE(card(2).statusColor, QStringLiteral("grey"));
+        QCOMPARE(card(2).statusIcon, QStringLiteral("help_outline"));
 
         // The details of the bare report: "N/A" everywhere, its stored status none.
         QVERIFY(f->click(QStringLiteral("adminBugCard_b2")));
@@ -729,8 +729,8 @@ private slots:
         QVERIFY(b1["status"] == Value("in_progress"));
         QVERIFY(b1["updatedAt"] == Value(kNow));
         QVERIFY(b1["subject"] == Value("Crash"));
-        QTRY_COMPARE(card(0).value("statusLabel").toString(), QStringLiteral("En cours"));
-        QCOMPARE(card(0).value("updatedLine").toString(), QStringLiteral("Modifié le 15/06/2025 17:06"));
+        QTRY_COMPARE(card(0).statusLabel, QStringLiteral("En cours"));
+        QCOMPARE(card(0).updatedLine, QStringLiteral("Modifié le 15/06/2025 17:06"));
         waitClosed(QStringLiteral("adminBugStatusDialog"));
 
         // From the details dialog.
@@ -823,11 +823,11 @@ private slots:
         QVERIFY(all[0]["language"] == Value("fr"));
         QVERIFY(all[0]["isPublished"] == Value(false));
         QVERIFY(all[0]["createdAt"] == Value(kNow));
-        QVariantMap card = state->tutorials().at(0).toMap();
-        QCOMPARE(card.value("title").toString(), QString());
-        QCOMPARE(card.value("publishedLabel").toString(), QStringLiteral("Non publié"));
-        QCOMPARE(card.value("languageLabel").toString(), QStringLiteral("Français"));
-        QCOMPARE(card.value("hasVideo").toBool(), false);
+        AdminTutorialCard card = state->tutorials().at(0);
+        QCOMPARE(card.title, QString());
+        QCOMPARE(card.publishedLabel, QStringLiteral("Non publié"));
+        QCOMPARE(card.languageLabel, QStringLiteral("Français"));
+        QCOMPARE(card.hasVideo, false);
 
         // A video address that is not a web address is refused, and the dialog says why.
         f->messenger().clearAll();
@@ -933,17 +933,17 @@ private slots:
         QVERIFY(console_drawer::choose(*f, kTutorials));
         auto *state = page<AdminTutorialsPageState>("adminTutorialsPage");
         QTRY_COMPARE(state->tutorials().size(), 2);
-        const QVariantMap odd = state->tutorials().at(0).toMap();
-        QCOMPARE(odd.value("languageLabel").toString(), QStringLiteral("de"));
-        QCOMPARE(odd.value("hasVideo").toBool(), true);
-        QCOMPARE(odd.value("createdLine").toString(), QStringLiteral("Créé le 19/02/2025"));
-        QCOMPARE(odd.value("toggleLabel").toString(), QStringLiteral("Dépublier"));
-        const QVariantMap bare = state->tutorials().at(1).toMap();
-        QCOMPARE(bare.value("title").toString(), QStringLiteral("Sans titre"));
-        QCOMPARE(bare.value("languageLabel").toString(), QStringLiteral("Français"));
-        QCOMPARE(bare.value("publishedLabel").toString(), QStringLiteral("Non publié"));
-        QCOMPARE(bare.value("toggleLabel").toString(), QStringLiteral("Publier"));
-        QCOMPARE(bare.value("createdLine").toString(), QStringLiteral("Créé le N/A"));
+        const AdminTutorialCard odd = state->tutorials().at(0);
+        QCOMPARE(odd.languageLabel, QStringLiteral("de"));
+        QCOMPARE(odd.hasVideo, true);
+        QCOMPARE(odd.createdLine, QStringLiteral("Créé le 19/02/2025"));
+        QCOMPARE(odd.toggleLabel, QStringLiteral("Dépublier"));
+        const AdminTutorialCard bare = state->tutorials().at(1);
+        QCOMPARE(bare.title, QStringLiteral("Sans titre"));
+        QCOMPARE(bare.languageLabel, QStringLiteral("Français"));
+        QCOMPARE(bare.publishedLabel, QStringLiteral("Non publié"));
+        QCOMPARE(bare.toggleLabel, QStringLiteral("Publier"));
+        QCOMPARE(bare.createdLine, QStringLiteral("Créé le N/A"));
 
         state->openDetails(QStringLiteral("bare"));
         QStringList rows;
