@@ -11,7 +11,7 @@
 //   first connection, no cache, <D> ms one way: K of 10 right dashboards; min/median/max A/B/C s
 #include "app/app_startup.h"
 #include "app/shell/navigator.h"
-#include "app/shell/row_list_model.h"
+#include "app/shell/in_place_list_model.h"
 #include "platform/async/clock.h"
 #include "platform/async/wait.h"
 #include "platform/desktop/preferences_store.h"
@@ -156,8 +156,8 @@ QStringList namesIn(const QVariant &cards)
 // A section's rows as drawn: the dashboard's sections are list models.
 QVariantList rowsOf(QObject *state, const char *section)
 {
-    auto *model = state->property(section).value<RowListModel *>();
-    return model ? model->rows() : QVariantList();
+    auto *model = state->property(section).value<InPlaceListModel *>();
+    return model ? model->rowMaps() : QVariantList();
 }
 
 QString dashboardDrawn(QObject *state)
@@ -316,8 +316,8 @@ int main(int argc, char **argv)
             QObject *leases = nullptr;
             const auto named = [&] {
                 leases = leases ? leases : s.stateOf(QStringLiteral("contractsPage"));
-                auto *cards = leases ? leases->property("cards").value<RowListModel *>() : nullptr;
-                return cards && !leases->property("loading").toBool() ? namesIn(cards->rows()).join(QLatin1Char(','))
+                auto *cards = leases ? leases->property("cards").value<InPlaceListModel *>() : nullptr;
+                return cards && !leases->property("loading").toBool() ? namesIn(cards->rowMaps()).join(QLatin1Char(','))
                                                                         : QString();
             };
             if (QObject *homeState = s.stateOf(QStringLiteral("homePage")))

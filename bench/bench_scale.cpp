@@ -273,7 +273,7 @@ void row(const char *what, double store, double hand)
 void buildShownCards(const PaymentListModel &model)
 {
     for (int r = 0; r < kShownCards && r < model.rowCount(); ++r)
-        model.data(model.index(r), PaymentListModel::CardRole);
+        model.data(model.index(r), PaymentListModel::role("kind"));
 }
 
 // Writes `note` on the landlord's payment `n` and waits for the next of the listener's `snapshots`
@@ -355,7 +355,7 @@ void measureList()
     // Scrolled through once: every card's texts built, each document decoded.
     const Spread scroll = spreadMs(1, [&] {
         for (int r = 0; r < model->rowCount(); ++r)
-            model->data(model->index(r), PaymentListModel::CardRole);
+            model->data(model->index(r), PaymentListModel::role("kind"));
     });
     std::printf("  %-34s %9.3f ms   (every card built once)\n", "payments list scrolled through", scroll.median);
     sub.cancel();

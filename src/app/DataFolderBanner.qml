@@ -11,6 +11,9 @@ Rectangle {
     visible: DataFolderNotice.shown
     implicitHeight: visible ? row.implicitHeight + 24 : 0
     color: Theme.current.colorScheme.surface
+    // Said as it appears, as the service's banner is.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: bannerText.text
 
     RowLayout {
         id: row
@@ -28,6 +31,7 @@ Rectangle {
             size: 24
         }
         AppText {
+            id: bannerText
             objectName: "dataFolderBannerText"
             Layout.fillWidth: true
             // Read again whenever a store opens or fails.

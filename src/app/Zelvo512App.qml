@@ -61,7 +61,7 @@ ThemedRoot {
             f.toggle()
         f.clicked()
     }
-    FocusRing { focused: root.focusedItem }
+    FocusRing { focused: root.focusedItem; keyboardUsed: Navigator.keyboardUsed }
 
     // A closed popup leaves the focus to the window's root: it goes back to what had it before.
     property Item focusBeforePopup: null

@@ -149,6 +149,7 @@ Page {
             }
             AppText {
                 objectName: "accountActionSaveError"
+                alert: true
                 visible: page.showsForm && action.failureKey !== ""
                 Layout.fillWidth: true
                 text: action.failureKey !== "" ? page.tr(action.failureKey) : ""

@@ -101,6 +101,7 @@ Page {
             }
             AppText {
                 objectName: "forgotPasswordEmailError"
+                errorOf: emailField
                 visible: !reset.sent && reset.emailError !== ""
                 text: reset.emailError !== "" ? page.tr(reset.emailError) : ""
                 textStyle: "bodySmall"

@@ -41,8 +41,9 @@ Page {
                 color: AppTheme.accentTint
                 border.color: AppTheme.accentAmber
                 border.width: 2
-                Image {
+                AppImage {
                     objectName: "loginLogo"
+                    description: describe("logo")
                     anchors.centerIn: parent
                     width: 80
                     height: 80
@@ -85,6 +86,7 @@ Page {
             }
             AppText {
                 objectName: "loginEmailError"
+                errorOf: emailField
                 visible: loginState.emailError !== ""
                 text: loginState.emailError !== "" ? page.tr(loginState.emailError) : ""
                 textStyle: "bodySmall"
@@ -123,6 +125,7 @@ Page {
             }
             AppText {
                 objectName: "loginPasswordError"
+                errorOf: passwordField
                 visible: loginState.passwordError !== ""
                 text: loginState.passwordError !== "" ? page.tr(loginState.passwordError) : ""
                 textStyle: "bodySmall"
@@ -181,6 +184,7 @@ Page {
                 }
                 AppText {
                     objectName: "loginMailLinkError"
+                    errorOf: mailLinkField
                     Layout.fillWidth: true
                     visible: loginState.mailLinkError !== ""
                     text: loginState.mailLinkError !== "" ? page.tr(loginState.mailLinkError) : ""

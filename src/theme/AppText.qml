@@ -10,6 +10,19 @@ Text {
     property string textStyle: "bodyMedium"
     property string family: ""
     readonly property textStyle look: Theme.current.textTheme[textStyle]
+    // An error under a field (`errorOf`, the field it is about) or on its own (`alert`): a screen
+    // reader says it as it appears, and describes the field by it while it shows.
+    property Item errorOf: null
+    property bool alert: errorOf !== null
+    readonly property string said: alert && visible ? text : ""
+    onSaidChanged: {
+        if (errorOf && "errorText" in errorOf)
+            errorOf["errorText"] = said
+        if (said !== "")
+            AccessibleAnnouncer.shown(control)
+    }
+    Accessible.role: alert ? Accessible.AlertMessage : Accessible.StaticText
+    Accessible.name: text
 
     font.family: family !== "" ? family
                                : (textStyle.startsWith("body") || textStyle.startsWith("label")) ? AppTheme.bodyFamily

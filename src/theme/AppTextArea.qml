@@ -29,6 +29,9 @@ TextArea {
             return
         }
     }
+    // The error said about it (an AppText's errorOf sets it) describes it while it shows.
+    property string errorText: ""
+    Accessible.description: errorText !== "" ? errorText : placeholderText === accessibleName ? "" : placeholderText
 
     leftPadding: 16
     rightPadding: 16

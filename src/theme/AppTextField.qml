@@ -11,6 +11,11 @@ TextField {
     // accessible interface reads this even while the field hides its text.)
     property string accessibleName: placeholderText
     Accessible.name: accessibleName
+    // The error said about it (an AppText's errorOf sets it), else its hint where that is not its name.
+    property string errorText: ""
+    readonly property string accessibleDescription: errorText !== "" ? errorText
+                                                                     : placeholderText === accessibleName ? "" : placeholderText
+    Accessible.description: accessibleDescription
 
     function revealInFlickable() {
         for (let p = control.parent; p; p = p.parent) {

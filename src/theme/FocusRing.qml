@@ -11,6 +11,9 @@ Rectangle {
     objectName: "focusRing"
     // The window's active focus item (the ring itself is in no window while it outlines nothing).
     property Item focused: null
+    // Whether the last press came from the keyboard: a plain item given the focus otherwise (a
+    // screen's first control when the mouse opened it) shows none.
+    property bool keyboardUsed: true
     readonly property Item target: shows(focused) ? focused : null
     // Outside the item, or just inside it where a clipping frame (a card round a list of rows)
     // would cut the outline off.
@@ -30,7 +33,7 @@ Rectangle {
             return false
         if (item.visualFocus !== undefined)
             return item.visualFocus
-        return item.activeFocusOnTab
+        return item.activeFocusOnTab && ring.keyboardUsed
     }
     // The nearest ancestor's focusInk (an app bar's), else the theme's text colour.
     function inkFor(item) {

@@ -1,9 +1,10 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Zelvo512
 
 // An image with rounded corners: drawn through a rounded mask, since a clip on a rounded
 // Rectangle cuts square.
-Image {
+AppImage {
     id: image
     property real radius: 0
 

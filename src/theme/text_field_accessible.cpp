@@ -72,10 +72,8 @@ public:
         switch (t) {
         case QAccessible::Name:
             return m_field->property("accessibleName").toString();
-        case QAccessible::Description: {
-            const QString hint = m_field->property("placeholderText").toString();
-            return hint == text(QAccessible::Name) ? QString() : hint;
-        }
+        case QAccessible::Description:
+            return m_field->property("accessibleDescription").toString();
         case QAccessible::Value:
             return shownText();
         default:

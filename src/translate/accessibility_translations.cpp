@@ -29,6 +29,13 @@ TranslationTable buildAccessibilityTable()
         {"profilePhoto", "Photo de profil", "Profile photo", "Profil fotoğrafı"},
         {"send", "Envoyer", "Send", "Gönder"},
         {"phoneCountry", "Indicatif du pays", "Country calling code", "Ülke telefon kodu"},
+        // What an image shows; %1 is what it belongs to.
+        {"photoOf", "Photo de %1", "Photo of %1", "Fotoğraf: %1"},
+        {"propertyPhoto", "Photo du bien", "Property photo", "Mülk fotoğrafı"},
+        {"userPhoto", "Photo de l'utilisateur", "User's photo", "Kullanıcı fotoğrafı"},
+        {"logo", "Logo de Zelvo512", "Zelvo512 logo", "Zelvo512 logosu"},
+        {"notificationImage", "Image de la notification", "Notification image", "Bildirim görseli"},
+        {"tutorialPreview", "Aperçu du tutoriel %1", "Preview of the tutorial %1", "Eğitim önizlemesi: %1"},
         // Each language by its own name, in every language.
         {"language_fr", "Français", "Français", "Français"},
         {"language_en", "English", "English", "English"},

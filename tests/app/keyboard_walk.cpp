@@ -81,10 +81,28 @@ bool KeyboardWalk::show(const Place &place)
             fail(place.name, QStringLiteral("nothing named %1 to click").arg(name));
             return false;
         }
+        QQuickItem *before = navigator().currentScreen();
         ViewHarness::click(item);
         settle();
+        if (navigator().currentScreen() != before)
+            checkOpeningFocus(place.name);
     }
     return true;
+}
+
+void KeyboardWalk::checkOpeningFocus(const QString &place)
+{
+    QQuickItem *screen = navigator().currentScreen();
+    const auto onControl = [&] {
+        QQuickItem *f = focused();
+        bool inside = false;
+        for (QQuickItem *a = f; a && !inside; a = a->parentItem())
+            inside = a == screen;
+        QAccessibleInterface *node = f ? QAccessible::queryAccessibleInterface(f) : nullptr;
+        return inside && node && interactiveRole(node->role()) && shownInScene(f) && !sightOf(f).isEmpty();
+    };
+    if (screen && !QTest::qWaitFor(onControl, 2000))
+        fail(place, QStringLiteral("the screen opens with the focus on %1, not on one of its controls").arg(describeItem(focused())));
 }
 
 bool KeyboardWalk::tabTo(const QString &place, const QString &name)

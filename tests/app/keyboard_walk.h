@@ -39,6 +39,8 @@ public:
     void settle();
     void home();
     bool show(const Place &place);
+    // A screen that opens gives the focus to one of its controls, in sight.
+    void checkOpeningFocus(const QString &place);
     // Presses Tab until the focus is on the item named `name` or inside it.
     bool tabTo(const QString &place, const QString &name);
     // Presses a key and lets what it does happen.

@@ -346,6 +346,24 @@ private slots:
             QTRY_COMPARE(focused(), opener);
         }
 
+        // A screen opened by the keyboard takes the focus, and gives it back to its opener when it
+        // closes.
+        if (show(places()[2]) && tabTo(QStringLiteral("tenants"), QStringLiteral("addTenantButton"))) {
+            QQuickItem *opener = focused();
+            QQuickItem *list = navigator().currentScreen();
+            QTest::keyClick(&window(), Qt::Key_Return);
+            if (!QTest::qWaitFor([&] { return navigator().currentScreen() != list; }, 5000)) {
+                fail(QStringLiteral("tenants"), QStringLiteral("Enter on the add button opens no screen (the focus is on %1)").arg(describeItem(focused())));
+            } else {
+                settle();
+                checkOpeningFocus(QStringLiteral("tenant form"));
+                QTest::keyClick(&window(), Qt::Key_Escape);
+                settle();
+                if (!QTest::qWaitFor([&] { return focused() == opener; }, 3000))
+                    fail(QStringLiteral("tenants"), QStringLiteral("the tenant form closes with the focus on %1, not on its opener").arg(describeItem(focused())));
+            }
+        }
+
         // The vault's required file, chosen by keys alone.
         if (show(places()[6]) && tabTo(QStringLiteral("vault form"), QStringLiteral("documentFileTile"))) {
             QTest::keyClick(&window(), Qt::Key_Return);

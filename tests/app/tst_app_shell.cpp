@@ -90,7 +90,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, icons);
         QFETCH(QStringList, texts);
-        std::unique_ptr<RowListModel> lines(MaterialIcons::keycapLines(text));
+        std::unique_ptr<InPlaceListModel> lines(MaterialIcons::keycapLines(text));
         const QHash<int, QByteArray> roles = lines->roleNames();
         QStringList shownIcons, shownTexts;
         for (int row = 0; row < lines->rowCount(); ++row) {

@@ -93,10 +93,10 @@ class TestAppOnEmulators : public QObject {
     // The dashboard's figure cards as drawn: "properties|tenants|collected|late".
     static QString figuresOf(QObject *dashboard)
     {
-        auto *cards = dashboard ? dashboard->property("statCards").value<RowListModel *>() : nullptr;
+        auto *cards = dashboard ? dashboard->property("statCards").value<InPlaceListModel *>() : nullptr;
         QStringList values;
         if (cards)
-            for (const QVariant &card : cards->rows())
+            for (const QVariant &card : cards->rowMaps())
                 values << card.toMap().value(QStringLiteral("value")).toString();
         return values.join(QLatin1Char('|'));
     }

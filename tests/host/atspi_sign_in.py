@@ -2,6 +2,9 @@
 # The sign-in screen as a screen reader reads it through AT-SPI: the program is started on a fresh
 # data folder in each language, and its accessible tree must hold the window with its title, the two
 # fields named by their labels and the sign-in button by its text, all in the window's language.
+# The button is then pressed through AT-SPI with both fields empty: the form's errors must come into
+# the tree as alerts saying them, be told as they show (the event a screen reader speaks an alert
+# on), and describe their fields.
 # Debian's pyatspi loads in /usr/bin/python3 only. Run under with_xvfb.sh and with_atspi.sh.
 # Usage: atspi_sign_in.py <zelvo512 program>
 import json
@@ -11,7 +14,11 @@ import sys
 import tempfile
 import time
 
-import pyatspi
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+import pyatspi  # noqa: E402
 
 EXPECTED = {
     # language: (e-mail field, password field, sign-in button), as the sign-in table words them
@@ -19,7 +26,83 @@ EXPECTED = {
     "en": ("Email", "Password", "Login"),
     "tr": ("E-posta", "Şifre", "Giriş yap"),
 }
+# language: (the address's error, the password's error), as the sign-in table words them
+ERRORS = {
+    "fr": ("Veuillez entrer votre email", "Veuillez entrer votre mot de passe"),
+    "en": ("Please enter your email", "Please enter your password"),
+    "tr": ("Lütfen e-posta adresinizi girin", "Lütfen şifrenizi girin"),
+}
 TITLE = "zelvo512"
+
+# What the accessibility bus told: (event, role, name) of each object shown.
+told = []
+
+
+def on_event(event):
+    try:
+        told.append((event.type, event.source.getRole(), event.source.name))
+    except Exception:
+        pass
+
+
+listener = Atspi.EventListener.new(on_event)
+listener.register("object:state-changed:showing")
+
+
+def pump(seconds):
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+
+
+def press(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() == "press":
+            return action.doAction(i)
+    return action.doAction(0)
+
+
+def check_errors(windows, language):
+    """Presses the sign-in button with both fields empty; the faults found."""
+    email, password, login = EXPECTED[language]
+    expected = dict(zip((email, password), ERRORS[language]))
+    button = None
+    for window in windows:
+        for node in nodes(window):
+            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == login:
+                button = node
+    if button is None:
+        return ["[%s] no sign-in button to press" % language]
+    del told[:]
+    press(button)
+    deadline = time.monotonic() + 15
+    missing = []
+    while time.monotonic() < deadline:
+        pump(0.2)
+        alerts, described = set(), {}
+        for window in windows:
+            for node in nodes(window):
+                role = node.getRole()
+                if role == pyatspi.ROLE_ALERT and node.getState().contains(pyatspi.STATE_SHOWING):
+                    alerts.add(node.name)
+                if role in FIELD_ROLES and node.name in expected:
+                    described[node.name] = node.description
+        shown = {name for (kind, role, name) in told if role == pyatspi.ROLE_ALERT}
+        missing = []
+        for field, error in expected.items():
+            if error not in alerts:
+                missing.append("an alert saying %r in the tree" % error)
+            if error not in shown:
+                missing.append("the alert %r told as it shows" % error)
+            if described.get(field) != error:
+                missing.append("the field %r described by %r (it is %r)" % (field, error, described.get(field)))
+        if not missing:
+            return []
+    return ["[%s] after a sign-in with empty fields, missing: %s; told: %r" % (language, "; ".join(missing), told[:20])]
 FIELD_ROLES = (pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_TEXT)
 
 
@@ -99,7 +182,7 @@ def check(program, language):
                         if role == pyatspi.ROLE_PUSH_BUTTON and node.name == login:
                             found["login"] = True
                 if len(found) == 4:
-                    return []
+                    return check_errors(windows, language)
                 time.sleep(0.2)
             missing = {"window": "a window titled %r" % TITLE, "email": "a field named %r" % email,
                        "password": "a field named %r" % password, "login": "a button named %r" % login}

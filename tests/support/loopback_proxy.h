@@ -25,6 +25,14 @@ public:
     }
     ~LoopbackProxy()
     {
+        // A connected socket says it disconnected while it is being destroyed: heard then, the link
+        // would read a socket that is only half there.
+        for (const auto &link : m_links) {
+            link->timer.stop();
+            for (QTcpSocket *socket : {link->client.data(), link->peer.data()})
+                if (socket)
+                    QObject::disconnect(socket, nullptr, nullptr, nullptr);
+        }
         for (const auto &link : m_links) {
             delete link->client.data();
             delete link->peer.data();

@@ -10,8 +10,12 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "loopback_proxy.h"
 
 // A certificate authority of a test's own, made with openssl in a folder of the test: its
 // certificate (what a client is told to trust) and a server certificate it signed for this
@@ -94,6 +98,7 @@ public:
         }
     }
     bool listening() const { return m_server.isListening(); }
+    quint16 port() const { return m_server.serverPort(); }
     QString hostPort() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
     QString origin() const { return QStringLiteral("https://") + hostPort(); }
 
@@ -148,3 +153,62 @@ private:
     QSslServer m_server;
     std::vector<std::shared_ptr<Link>> m_links;
 };
+
+// A service as a client reaches it on the production path: a link as slow as given one way, then a
+// TLS front end, then the plain peer at `peerHostPort`. The link is in front of the front end, so
+// that the handshake crosses it as it does on a real network.
+class TlsRoute {
+public:
+    TlsRoute(const TestAuthority &authority, QList<QByteArray> protocols, const QString &peerHostPort, int oneWayMs)
+        : m_front(authority, std::move(protocols), peerHostPort.section(QLatin1Char(':'), 0, 0),
+                  quint16(peerHostPort.section(QLatin1Char(':'), 1).toUInt())),
+          m_link(QStringLiteral("127.0.0.1"), m_front.port())
+    {
+        m_link.setDelayMs(oneWayMs);
+    }
+    bool listening() const { return m_front.listening() && m_link.listening(); }
+    QString hostPort() const { return m_link.hostPort(); }
+    QString origin() const { return QStringLiteral("https://") + hostPort(); }
+    // How many connections the clients opened.
+    int connections() const { return m_link.connections(); }
+
+private:
+    TlsProxy m_front;
+    LoopbackProxy m_link;
+};
+
+// Suites registered again with ZELVO_TEST_TLS_ONE_WAY_MS run their main paths on the production
+// path: each client under test reaches its emulator through a TlsRoute with that one-way delay and
+// trusts the route's authority through ZELVO_TLS_CA_FILE. -1 on a plain run.
+inline int tlsRunOneWayMs()
+{
+    bool given = false;
+    const int ms = qEnvironmentVariableIntValue("ZELVO_TEST_TLS_ONE_WAY_MS", &given);
+    return given && ms >= 0 ? ms : -1;
+}
+inline bool overTls() { return tlsRunOneWayMs() >= 0; }
+
+// The authority of a run over TLS, made once per process and trusted through ZELVO_TLS_CA_FILE;
+// null when openssl could not make it.
+inline const TestAuthority *runAuthority()
+{
+    static QTemporaryDir folder;
+    static const std::optional<TestAuthority> authority = [] {
+        std::optional<TestAuthority> made = TestAuthority::make(folder.path());
+        if (made)
+            qputenv("ZELVO_TLS_CA_FILE", made->caFile.toUtf8());
+        return made;
+    }();
+    return authority ? &*authority : nullptr;
+}
+
+// A route of a run over TLS to `peerHostPort` (the run's authority, its delay); null when the
+// authority could not be made.
+inline std::unique_ptr<TlsRoute> tlsRunRouteTo(const QString &peerHostPort, QList<QByteArray> protocols)
+{
+    const TestAuthority *authority = runAuthority();
+    if (!authority)
+        return nullptr;
+    auto route = std::make_unique<TlsRoute>(*authority, std::move(protocols), peerHostPort, tlsRunOneWayMs());
+    return route->listening() ? std::move(route) : nullptr;
+}

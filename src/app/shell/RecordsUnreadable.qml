@@ -9,6 +9,10 @@ ColumnLayout {
     required property string language
 
     objectName: "recordsUnreadable"
+    // Said as it takes the list's place: a list that shows nothing is not read as empty.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: unreadableTitle.text
+    Accessible.description: unreadableMessage.text
     spacing: 12
 
     AppIcon {
@@ -18,6 +22,7 @@ ColumnLayout {
         color: Theme.current.secondaryText
     }
     AppText {
+        id: unreadableTitle
         objectName: "recordsUnreadableTitle"
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
@@ -26,6 +31,8 @@ ColumnLayout {
         color: Theme.current.text
     }
     AppText {
+        id: unreadableMessage
+        objectName: "recordsUnreadableMessage"
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
         text: DataFolderNotice.unreadableMessage(block.language)

@@ -58,13 +58,13 @@ QString MaterialIcons::glyph(const QString &name, bool filled) { return choose(n
 
 QString MaterialIcons::familyOf(const QString &name, bool filled) { return choose(name, filled).family; }
 
-RowListModel *MaterialIcons::keycapLines(const QString &text)
+InPlaceListModel *MaterialIcons::keycapLines(const QString &text)
 {
     static const QStringList boxed{QString(), QStringLiteral("looks_one"), QStringLiteral("looks_two"),
                                    QStringLiteral("looks_3"), QStringLiteral("looks_4"), QStringLiteral("looks_5"),
                                    QStringLiteral("looks_6")};
     constexpr char16_t keycap = 0x20E3, variation = 0xFE0F;
-    QVariantList lines;
+    std::vector<KeycapLine> lines;
     bool found = false;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         // A digit, the emoji variation selector (optional), the enclosing keycap.
@@ -73,16 +73,13 @@ RowListModel *MaterialIcons::keycapLines(const QString &text)
                                line.at(0).digitValue() > 0 && line.at(0).digitValue() < int(boxed.size());
         if (keycapped) {
             found = true;
-            lines.append(QVariantMap{{"line", int(lines.size())},
-                                     {"icon", boxed.at(line.at(0).digitValue())},
-                                     {"text", line.mid(signEnd + 1).trimmed()}});
+            lines.push_back({QString::number(lines.size()), boxed.at(line.at(0).digitValue()), line.mid(signEnd + 1).trimmed()});
         } else {
-            lines.append(QVariantMap{{"line", int(lines.size())}, {"icon", QString()}, {"text", line}});
+            lines.push_back({QString::number(lines.size()), QString(), line});
         }
     }
-    // Lines repeat (blank ones), so each is keyed by its place.
-    auto *model = new RowListModel(QStringLiteral("line"), {"icon", "text"}, nullptr);
+    auto *model = new RowModel<KeycapLine>(nullptr);
     if (found)
-        model->setRows(lines);
+        model->setRows(std::move(lines));
     return model;
 }

@@ -1,11 +1,23 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+// A line of MaterialIcons::keycapLines, keyed by its place (lines repeat: blank ones).
+struct KeycapLine {
+    Q_GADGET
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString text MEMBER text)
+public:
+    QString rowKey;
+    QString icon;
+    QString text;
+    bool operator==(const KeycapLine &) const = default;
+};
 
 // Names of the Material Icons fonts: a font draws an icon for its name (a ligature), so the text
 // of an icon is its name once we know the font holds it. The filled forms come from "Material
@@ -32,7 +44,7 @@ public:
     // ("1️⃣"), which the text engine draws as a digit and a box: such a line gives its sign as the
     // icon font's boxed digit ("looks_one") and the rest as text. Empty when no line needs it. The
     // list has no parent: the view that asked holds it as long as it shows it.
-    Q_INVOKABLE static RowListModel *keycapLines(const QString &text);
+    Q_INVOKABLE static InPlaceListModel *keycapLines(const QString &text);
 
     // Whether the font of `fontFamily` shapes `ligature` into exactly one glyph of its own.
     static bool holds(const QString &ligature, const QString &fontFamily = family());

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <algorithm>
 #include <type_traits>
@@ -12,11 +13,20 @@
 // that stay keep their place (a moved row is moved, a changed one reported changed) and new rows are
 // inserted, each contiguous run with one signal, so that a view keeps its place and its delegates.
 // An edit too large to be worth it (a new search over thousands of rows) resets the model instead.
+// The one base of every list a view shows; a screen's rows are typed values (RowModel).
 class InPlaceListModel : public QAbstractListModel {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("Given by a screen's state")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The rows as plain maps, for a view that takes maps (the chip row); empty where the rows are
+    // not values of their own.
+    Q_PROPERTY(QVariantList rows READ rowMaps NOTIFY rowsChanged)
 public:
     using QAbstractListModel::QAbstractListModel;
+
+    int count() const { return rowCount(); }
+    virtual QVariantList rowMaps() const { return {}; }
 
     // Above this many runs of removed, inserted and moved rows, one reset is cheaper than the edit.
     static constexpr int kMaxEdits = 400;
@@ -151,6 +161,10 @@ protected:
         }
         return true;
     }
+
+signals:
+    void countChanged();
+    void rowsChanged();
 
 private:
     // Marks the members of one longest increasing subsequence of `order`.

@@ -54,9 +54,21 @@ void Navigator::watchWindow(QQuickWindow *window)
         window->installEventFilter(this);
 }
 
+void Navigator::setKeyboardUsed(bool used)
+{
+    if (m_keyboardUsed == used)
+        return;
+    m_keyboardUsed = used;
+    emit keyboardUsedChanged();
+}
+
 bool Navigator::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window) {
+        if (event->type() == QEvent::KeyPress)
+            setKeyboardUsed(true);
+        else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
+            setKeyboardUsed(false);
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back) && key->modifiers() == Qt::NoModifier

@@ -30,6 +30,9 @@ class Navigator : public QObject {
     QML_SINGLETON
     Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
     Q_PROPERTY(QQuickItem *currentScreen READ currentScreen NOTIFY stackChanged)
+    // Whether the window's last press came from the keyboard rather than a pointer: focus given
+    // then is shown as the keyboard's.
+    Q_PROPERTY(bool keyboardUsed READ keyboardUsed NOTIFY keyboardUsedChanged)
 public:
     // Not default-constructible, so that QML asks create() for the container's instance.
     explicit Navigator(QObject *parent);
@@ -60,11 +63,13 @@ public:
     // What Escape and the mouse's back button do: the topmost open popup (dialog, sheet, menu)
     // closes when it closes on Escape, otherwise the top route pops. False when neither happened.
     Q_INVOKABLE bool goBack();
+    bool keyboardUsed() const { return m_keyboardUsed; }
 
 signals:
     void stackChanged();
     // Every push, replace and remove-all, before the screen is looked up: what was asked for.
     void opening(const QString &screen, const QVariantMap &args);
+    void keyboardUsedChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -91,6 +96,8 @@ private:
     bool m_creating = false;
     std::optional<QVariant> m_popWhenCreated;
     QHash<QString, QQmlComponent *> m_components;
+    bool m_keyboardUsed = false;
+    void setKeyboardUsed(bool used);
 };
 
 extern Provider<Navigator> navigatorProvider;

@@ -8,7 +8,7 @@ QVariant ViewRowsModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= int(m_rows.size()) || field < 0 || field >= int(m_fields.size()))
         return {};
     const QString &name = m_fields.at(field);
-    const QVariant value = m_rows.at(index.row()).toMap().value(sourceOf(name));
+    const QVariant value = m_rows[size_t(index.row())].row.toMap().value(sourceOf(name));
     if ((!value.isValid() || value.isNull()) && m_defaults.contains(name))
         return m_defaults.value(name);
     return value;
@@ -48,27 +48,29 @@ void ViewRowsModel::setSourceFields(const QVariantMap &sourceFields)
     changeRoles(m_sourceFields, sourceFields);
 }
 
+QVariantList ViewRowsModel::rows() const
+{
+    QVariantList rows;
+    rows.reserve(qsizetype(m_rows.size()));
+    for (const Row &row : m_rows)
+        rows.append(row.row);
+    return rows;
+}
+
 void ViewRowsModel::setRows(const QVariantList &rows)
 {
-    if (rows == m_rows)
+    if (rows == this->rows())
         return;
-    const int kept = int(qMin(rows.size(), m_rows.size()));
-    if (m_rows.size() > rows.size()) {
-        beginRemoveRows({}, kept, int(m_rows.size()) - 1);
-        m_rows.resize(kept);
-        endRemoveRows();
-    }
-    for (int i = 0; i < kept; ++i) {
-        if (m_rows.at(i) != rows.at(i)) {
-            m_rows[i] = rows.at(i);
-            emit dataChanged(index(i), index(i));
-        }
-    }
-    if (rows.size() > kept) {
-        beginInsertRows({}, kept, int(rows.size()) - 1);
-        m_rows.append(rows.mid(kept));
-        endInsertRows();
-    }
+    std::vector<Row> next;
+    next.reserve(size_t(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i)
+        next.push_back({i, rows.at(i)});
+    const size_t before = m_rows.size();
+    applyInPlace(
+        m_rows, std::move(next), [](const Row &row) { return row.place; },
+        [](const Row &a, const Row &b) { return a.row == b.row; });
+    if (m_rows.size() != before)
+        emit countChanged();
     warnOfMissingFields();
     emit rowsChanged();
 }
@@ -84,7 +86,7 @@ void ViewRowsModel::warnOfMissingFields() const
     if (m_declaring)
         return;
     for (int i = 0; i < int(m_rows.size()); ++i) {
-        const QVariantMap row = m_rows.at(i).toMap();
+        const QVariantMap row = m_rows[size_t(i)].row.toMap();
         for (const QString &field : m_fields)
             if (!m_defaults.contains(field) && !row.contains(sourceOf(field)))
                 qmlWarning(this) << "row " << i << " has no field " << sourceOf(field);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "app/shell/in_place_list_model.h"
+
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -11,8 +12,8 @@
 // view gives the fields its delegates take, and each delegate declares what it takes (`required
 // property string label`). A field the delegates name but the list does not give, or one that a row
 // lacks and that has no default, is a QML warning, not an empty text. A list of the same length
-// changes its rows where they are, so that a view keeps its delegates.
-class ViewRowsModel : public QAbstractListModel, public QQmlParserStatus {
+// changes its rows where they are, so that a view keeps its delegates: a row is known by its place.
+class ViewRowsModel : public InPlaceListModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(ViewRows)
@@ -24,9 +25,8 @@ class ViewRowsModel : public QAbstractListModel, public QQmlParserStatus {
     // property of the field's name (a button's `icon`): role name to field name.
     Q_PROPERTY(QVariantMap sourceFields READ sourceFields WRITE setSourceFields NOTIFY fieldsChanged)
     Q_PROPERTY(QVariantList rows READ rows WRITE setRows NOTIFY rowsChanged)
-    Q_PROPERTY(int count READ count NOTIFY rowsChanged)
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using InPlaceListModel::InPlaceListModel;
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex &index, int role) const override;
@@ -38,9 +38,9 @@ public:
     void setDefaults(const QVariantMap &defaults);
     QVariantMap sourceFields() const { return m_sourceFields; }
     void setSourceFields(const QVariantMap &sourceFields);
-    QVariantList rows() const { return m_rows; }
+    QVariantList rows() const;
     void setRows(const QVariantList &rows);
-    int count() const { return int(m_rows.size()); }
+    QVariantList rowMaps() const override { return rows(); }
 
     // A declaration's properties arrive in any order: its rows are checked once all have.
     void classBegin() override { m_declaring = true; }
@@ -48,7 +48,6 @@ public:
 
 signals:
     void fieldsChanged();
-    void rowsChanged();
 
 private:
     QString sourceOf(const QString &role) const { return m_sourceFields.value(role, role).toString(); }
@@ -59,6 +58,10 @@ private:
     QStringList m_fields;
     QVariantMap m_defaults;
     QVariantMap m_sourceFields;
-    QVariantList m_rows;
+    struct Row {
+        int place;
+        QVariant row;
+    };
+    std::vector<Row> m_rows;
     bool m_declaring = false;
 };

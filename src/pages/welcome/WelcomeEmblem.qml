@@ -37,7 +37,7 @@ Rectangle {
         size: 56
         color: emblem.glow ? emblem.tint : AppTheme.accentAmber
     }
-    Image {
+    AppImage {
         visible: emblem.image !== ""
         anchors.centerIn: parent
         width: 80

@@ -66,13 +66,19 @@ QString codeOfHttpStatus(int status)
     }
 }
 
+// The region's own host, or, where ZELVO_FIREBASE_FUNCTIONS_URL gives an https origin, that origin
+// with the callable under /<project>/<region>/ as the emulator serves it.
 QUrl callableUrl(const FirebaseOptions &options, const QString &region, const QString &name)
 {
     const QString path = QUrl::toPercentEncoding(name);
     if (!options.functionsEmulatorHost.isEmpty())
         return QUrl(QStringLiteral("http://%1/%2/%3/%4")
                         .arg(options.functionsEmulatorHost, options.projectId, region, path));
-    return QUrl(QStringLiteral("https://%1-%2.cloudfunctions.net/%3").arg(region, options.projectId, path));
+    const QString production = QStringLiteral("https://%1-%2.cloudfunctions.net").arg(region, options.projectId);
+    const QString given = http::serviceOrigin("ZELVO_FIREBASE_FUNCTIONS_URL", production);
+    if (given != production)
+        return QUrl(QStringLiteral("%1/%2/%3/%4").arg(given, options.projectId, region, path));
+    return QUrl(production + QLatin1Char('/') + path);
 }
 
 } // namespace

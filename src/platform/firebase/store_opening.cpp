@@ -1,4 +1,5 @@
 #include "store_opening.h"
+#include "unopened_store.h"
 
 #include "platform/durable_file.h"
 
@@ -24,6 +25,20 @@ QByteArray digestOf(const QString &path)
 }
 
 } // namespace
+
+std::optional<FirebaseException> openErrorOf(const Firestore *store)
+{
+    if (const auto *unopened = dynamic_cast<const detail::UnopenedStore *>(store->backend().get()); unopened && !unopened->isOpen())
+        return unopened->error();
+    return std::nullopt;
+}
+
+std::shared_ptr<detail::FirestoreBackend> answeringBackend(const Firestore *store)
+{
+    if (const auto *unopened = dynamic_cast<const detail::UnopenedStore *>(store->backend().get()); unopened && unopened->isOpen())
+        return unopened->openedStore();
+    return store->backend();
+}
 
 QString storeFileCause(const QString &file, int sqliteCode)
 {

@@ -65,7 +65,7 @@ ColumnLayout {
             Keys.onEnterPressed: clicked()
             contentItem: RowLayout {
                 spacing: 6
-                Image {
+                AppImage {
                     objectName: "phoneCountryFlag"
                     source: field.country.flag !== undefined ? field.country.flag : ""
                     sourceSize.width: 24
@@ -107,7 +107,17 @@ ColumnLayout {
     }
 
     Text {
+        id: numberError
         objectName: "phoneNumberError"
+        // Said as it appears, and the number's field is described by it.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
+        readonly property string said: visible ? text : ""
+        onSaidChanged: {
+            input.errorText = said
+            if (said !== "")
+                AccessibleAnnouncer.shown(numberError)
+        }
         Layout.fillWidth: true
         Layout.leftMargin: 12
         visible: field.showsError
@@ -177,7 +187,7 @@ ColumnLayout {
                     width: ListView.view.width
                     contentItem: RowLayout {
                         spacing: 12
-                        Image {
+                        AppImage {
                             source: entry.flag
                             sourceSize.width: 24
                             sourceSize.height: 18

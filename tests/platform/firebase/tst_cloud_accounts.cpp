@@ -9,12 +9,14 @@
 #include "platform/log.h"
 #include "support/loopback_proxy.h"
 #include "support/test_keychains.h"
+#include "support/tls_proxy.h"
 
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 using fb::local::SessionVault;
 
@@ -52,6 +54,8 @@ class TestCloudAccounts : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<fb::App> m_app;
     QString m_email;
+    // On a run over TLS, the routes the accounts are reached through, by the peer behind them.
+    std::map<QString, std::unique_ptr<TlsRoute>> m_routes;
 
     fb::FirebaseOptions options(const QString &authHost) const
     {
@@ -62,10 +66,22 @@ class TestCloudAccounts : public QObject {
         return o;
     }
     fb::Auth *auth() { return fb::Auth::instanceFor(m_app.get()); }
+    // The accounts at `authHost` (the emulator by default); over TLS, through a route to it, named by
+    // ZELVO_FIREBASE_AUTH_URL to a client that has no emulator address.
     void restart(const QString &authHost = {})
     {
         m_app.reset();
-        m_app = std::make_unique<fb::App>(options(authHost.isEmpty() ? m_emulators.auth : authHost), m_dir->path());
+        const QString peer = authHost.isEmpty() ? m_emulators.auth : authHost;
+        if (!overTls()) {
+            m_app = std::make_unique<fb::App>(options(peer), m_dir->path());
+            return;
+        }
+        std::unique_ptr<TlsRoute> &route = m_routes[peer];
+        if (!route)
+            route = tlsRunRouteTo(peer, {QByteArrayLiteral("http/1.1")});
+        QVERIFY2(route, "the TLS route to the accounts emulator could not be set up");
+        qputenv("ZELVO_FIREBASE_AUTH_URL", route->origin().toUtf8());
+        m_app = std::make_unique<fb::App>(options(QString()), m_dir->path());
     }
     QString createAccount(const QString &email)
     {
@@ -86,9 +102,15 @@ private slots:
     void cleanup()
     {
         m_app.reset();
+        int connections = 0;
+        for (const auto &[peer, route] : m_routes)
+            connections += route ? route->connections() : 0;
+        m_routes.clear();
         m_dir.reset();
         SessionVault::setDefaultKeychainForTesting(nullptr);
         Clock::useSystemTime();
+        if (overTls())
+            QVERIFY2(connections > 0, "the accounts were not reached through the TLS route");
     }
 
     void serverErrorsBecomeOurCodes_data()

@@ -1,24 +1,16 @@
-// The network backend of the document store against peers that misbehave: one that accepts a
-// connection and never answers, one whose listen streams end in every way a stream can, and values
-// written by another tool.
+// The network backend's calls: each waits for its user's token and ends by its deadline, against a
+// peer that accepts a connection and never answers, or none at all; and values written by another tool.
+#include "cloud_store_case.h"
+
+#include "platform/async/completer.h"
 #include "platform/firebase/cloud/cloud_store.h"
 #include "platform/firebase/firestore.h"
-#include "platform/log.h"
 #include "services/firestore_service.h"
-#include "support/store_fixture.h"
-#include "support/store_peer.h"
-
-#include <google/firestore/v1/firestore.grpc.pb.h>
-#include <grpcpp/grpcpp.h>
 
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <atomic>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 using namespace fb;
 
@@ -40,105 +32,6 @@ public:
 private:
     QList<QTcpSocket *> m_held;
 };
-
-namespace v1 = google::firestore::v1;
-
-// A store whose listen streams follow a script: the nth stream sends the nth step's documents as
-// one consistent state, then (when the step says so) the service's count of them, then ends with
-// the step's status; past the script, a stream stays open until the client leaves.
-class ScriptedListens final : public v1::Firestore::Service {
-public:
-    struct Step {
-        QStringList ids;
-        grpc::Status end = grpc::Status::OK;
-        bool staysOpen = false;
-        int count = -1; // the existence filter's count; none when negative
-        bool answers = true; // false: the stream ends before any state
-    };
-    explicit ScriptedListens(QString project) : m_project(std::move(project))
-    {
-        grpc::ServerBuilder builder;
-        builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &m_port);
-        builder.RegisterService(this);
-        m_server = builder.BuildAndStart();
-    }
-    ~ScriptedListens() override
-    {
-        m_server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
-        m_server->Wait();
-    }
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    void add(Step step)
-    {
-        std::lock_guard lock(m_mutex);
-        m_steps.push_back(std::move(step));
-    }
-    int streams() const { return m_streams; }
-
-    grpc::Status Listen(grpc::ServerContext *context,
-                        grpc::ServerReaderWriter<v1::ListenResponse, v1::ListenRequest> *stream) override
-    {
-        v1::ListenRequest request;
-        if (!stream->Read(&request))
-            return grpc::Status::OK;
-        ++m_streams;
-        Step step{{}, grpc::Status::OK, true, -1};
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_steps.empty()) {
-                step = m_steps.front();
-                m_steps.pop_front();
-            }
-        }
-        if (!step.answers)
-            return step.end;
-        for (const QString &id : step.ids) {
-            v1::ListenResponse r;
-            auto *change = r.mutable_document_change();
-            change->mutable_document()->set_name(
-                QStringLiteral("projects/%1/databases/(default)/documents/properties/%2").arg(m_project, id).toStdString());
-            (*change->mutable_document()->mutable_fields())["ownerId"].set_string_value("owner1");
-            change->mutable_document()->mutable_update_time()->set_seconds(1750000000);
-            change->add_target_ids(1);
-            stream->Write(r);
-        }
-        v1::ListenResponse current;
-        current.mutable_target_change()->set_target_change_type(v1::TargetChange::CURRENT);
-        current.mutable_target_change()->add_target_ids(1);
-        stream->Write(current);
-        v1::ListenResponse consistent;
-        consistent.mutable_target_change()->set_target_change_type(v1::TargetChange::NO_CHANGE);
-        stream->Write(consistent);
-        if (step.count >= 0) {
-            v1::ListenResponse filter;
-            filter.mutable_filter()->set_target_id(1);
-            filter.mutable_filter()->set_count(step.count);
-            stream->Write(filter);
-        }
-        if (step.staysOpen) {
-            while (!context->IsCancelled())
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            return grpc::Status::CANCELLED;
-        }
-        return step.end;
-    }
-
-private:
-    QString m_project;
-    int m_port = 0;
-    std::unique_ptr<grpc::Server> m_server;
-    std::mutex m_mutex;
-    std::deque<Step> m_steps;
-    std::atomic<int> m_streams{0};
-};
-
-QStringList idsOf(const QuerySnapshot &s)
-{
-    QStringList ids;
-    for (const auto &d : s.docs())
-        ids << d.id();
-    return ids;
-}
 
 template <class Make>
 QString codeOf(Make make)
@@ -175,13 +68,15 @@ QString outcomeOf(Firestore *store, int call)
 
 } // namespace
 
-class TestCloudDeadlines : public QObject {
+class TestCloudDeadlines : public QObject, CloudStoreCase {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-
 private slots:
-    void cleanup() { cloud::CloudStore::setCallTimeout(cloud::CloudStore::defaultCallTimeout); }
+    void cleanup()
+    {
+        close();
+        cloud::CloudStore::setCallTimeout(cloud::CloudStore::defaultCallTimeout);
+    }
 
     // What the offline cache can answer, it answers; the rest fails.
     void callsToASilentStoreEndByTheirDeadline_data()
@@ -207,6 +102,49 @@ private slots:
         QCOMPARE(outcomeOf(store, call), outcome);
     }
 
+    // A call made right after a sign-in goes out once the token is had, not before with none.
+    void callsWaitForTheirToken()
+    {
+        openAsAdmin();
+        put(QStringLiteral("properties/p1"), {{"name", "Loft"}});
+        auto backend = std::dynamic_pointer_cast<cloud::CloudStore>(store()->backend());
+        auto asked = std::make_shared<std::vector<Completer<QString>>>();
+        backend->setIdTokenSource([asked]() -> QCoro::Task<QString> {
+            Completer<QString> token;
+            asked->push_back(token);
+            co_return co_await token;
+        });
+        auto read = std::make_shared<std::optional<DocumentSnapshot>>();
+        [](Firestore *db, std::shared_ptr<std::optional<DocumentSnapshot>> into) -> QCoro::Task<> {
+            *into = co_await db->doc(QStringLiteral("properties/p1")).get();
+        }(store(), read);
+        StreamRecorder<DocumentSnapshot> listened(store()->doc(QStringLiteral("properties/p1")).snapshots());
+        auto quiet = std::make_shared<int>(0);
+        Subscription cancelled =
+            store()->doc(QStringLiteral("properties/p1")).snapshots().listen([quiet](const DocumentSnapshot &) { ++*quiet; });
+        cancelled.cancel();
+
+        QTRY_COMPARE(asked->size(), size_t(3));
+        QTest::qWait(300);
+        QVERIFY(!read->has_value());
+        QCOMPARE(listened.count(), 0);
+
+        for (Completer<QString> &token : *asked)
+            token.complete(emulatorIdToken(QStringLiteral("admin1")));
+        QTRY_VERIFY_WITH_TIMEOUT(read->has_value(), 10000);
+        QCOMPARE((*read)->get(QStringLiteral("name")), Value("Loft"));
+        QTRY_COMPARE_WITH_TIMEOUT(listened.count(), 1, 10000);
+        QCOMPARE(*quiet, 0);
+    }
+
+    void unreachableServiceFails()
+    {
+        FirebaseOptions options = emulatorOptions(QStringLiteral("127.0.0.1:1"));
+        App app(options, m_dir.path());
+        const QString failure = failureOf(Firestore::instance(&app)->doc(QStringLiteral("a/b")).get());
+        QVERIFY2(failure.startsWith(QStringLiteral("[cloud_firestore/unavailable]")), qPrintable(failure));
+    }
+
     void aListenerGetsTheCachesStateWhenNoneComes()
     {
         SilentPeer peer;
@@ -223,106 +161,6 @@ private slots:
                                      [&](std::exception_ptr) { errors << QStringLiteral("error"); });
         QTRY_COMPARE_WITH_TIMEOUT(fromCache, QList<bool>{true}, 5000);
         QCOMPARE(errors, QStringList());
-    }
-
-    // A stream that ends in any way but a final one is opened again: the list keeps showing its last
-    // state meanwhile, then the service's new one, with no error.
-    void aListenerListensAgainAfterAnyPassingEnd_data()
-    {
-        QTest::addColumn<int>("code");
-        QTest::newRow("ended without an error") << int(grpc::StatusCode::OK);
-        QTest::newRow("internal") << int(grpc::StatusCode::INTERNAL);
-        QTest::newRow("unknown") << int(grpc::StatusCode::UNKNOWN);
-        QTest::newRow("cancelled by the service") << int(grpc::StatusCode::CANCELLED);
-        QTest::newRow("token expired") << int(grpc::StatusCode::UNAUTHENTICATED);
-        QTest::newRow("dropped connection, often") << int(grpc::StatusCode::UNAVAILABLE);
-    }
-    void aListenerListensAgainAfterAnyPassingEnd()
-    {
-        QFETCH(int, code);
-        const FirebaseOptions options = emulatorOptions(QString());
-        ScriptedListens peer(options.projectId);
-        // Dropped connections: more in a row than the quick re-opens that follow one.
-        const int ended = code == int(grpc::StatusCode::UNAVAILABLE) ? 4 : 2;
-        for (int i = 0; i < ended; ++i)
-            peer.add({{QStringLiteral("p1")}, grpc::Status(grpc::StatusCode(code), "ended"), false, -1});
-        peer.add({{QStringLiteral("p1"), QStringLiteral("p2")}, grpc::Status::OK, true, -1});
-        FirebaseOptions on = options;
-        on.firestoreEmulatorHost = peer.host();
-        QTemporaryDir dir;
-        App app(on, dir.path());
-        app.setCurrentUserId(QStringLiteral("owner1"));
-        StreamRecorder<QuerySnapshot> rec(Firestore::instance(&app)->collection(QStringLiteral("properties")).snapshots());
-        QTRY_VERIFY_WITH_TIMEOUT(rec.count() > 0, 10000);
-        QVERIFY(rec.at(0).value);
-        QCOMPARE(idsOf(*rec.at(0).value), QStringList{QStringLiteral("p1")});
-        QTRY_VERIFY_WITH_TIMEOUT(rec.last().value && idsOf(*rec.last().value) == (QStringList{"p1", "p2"}), 15000);
-        for (int i = 0; i < rec.count(); ++i)
-            QVERIFY2(rec.at(i).value, qPrintable(rec.at(i).error));
-        QCOMPARE(peer.streams(), ended + 1);
-    }
-
-    // A stream that keeps ending as unavailable before any state is opened again after a wait that
-    // grows (with a jitter of half of it either way), as on other ends; not once a second for ever.
-    void aListenerBacksOffWhileTheServiceStaysUnavailable()
-    {
-        const FirebaseOptions options = emulatorOptions(QString());
-        ScriptedListens peer(options.projectId);
-        for (int i = 0; i < 20; ++i)
-            peer.add({{}, grpc::Status(grpc::StatusCode::UNAVAILABLE, "unavailable"), false, -1, false});
-        FirebaseOptions on = options;
-        on.firestoreEmulatorHost = peer.host();
-        QTemporaryDir dir;
-        App app(on, dir.path());
-        app.setCurrentUserId(QStringLiteral("owner1"));
-        QElapsedTimer clock;
-        clock.start();
-        StreamRecorder<QuerySnapshot> rec(Firestore::instance(&app)->collection(QStringLiteral("properties")).snapshots());
-        // The first stream and its three quick re-opens, then five waits of 1, 1.5, 2.25, 3.4 and 5.1 s
-        // at least halved: 6.6 s at the least, where a wait of a second each time would take 5.
-        QTRY_VERIFY_WITH_TIMEOUT(peer.streams() >= 9, 40000);
-        QVERIFY2(clock.elapsed() >= 6000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
-        // Meanwhile the listener shows what the cache holds, and is not ended.
-        QVERIFY(rec.count() > 0 && rec.last().value && rec.last().value->metadata().isFromCache);
-    }
-
-    // A refusal is final: told once, and the listener does not ask again.
-    void aListenerStopsOnAFinalEnd()
-    {
-        const FirebaseOptions options = emulatorOptions(QString());
-        ScriptedListens peer(options.projectId);
-        peer.add({{}, grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "refused"), false, -1});
-        FirebaseOptions on = options;
-        on.firestoreEmulatorHost = peer.host();
-        QTemporaryDir dir;
-        App app(on, dir.path());
-        app.setCurrentUserId(QStringLiteral("owner1"));
-        StreamRecorder<QuerySnapshot> rec(Firestore::instance(&app)->collection(QStringLiteral("properties")).snapshots());
-        QTRY_VERIFY_WITH_TIMEOUT(rec.count() > 0 && !rec.last().value, 10000);
-        QVERIFY2(rec.last().error.contains(QStringLiteral("permission-denied")), qPrintable(rec.last().error));
-        QTest::qWait(1500);
-        QCOMPARE(peer.streams(), 1);
-        QVERIFY(!rec.last().value);
-    }
-
-    // The service counts fewer documents than the listener holds: it listens again from nothing and
-    // shows the service's state.
-    void aListenerListensAgainWhenTheCountDisagrees()
-    {
-        const FirebaseOptions options = emulatorOptions(QString());
-        ScriptedListens peer(options.projectId);
-        peer.add({{QStringLiteral("p1"), QStringLiteral("gone")}, grpc::Status::OK, true, 1});
-        peer.add({{QStringLiteral("p1")}, grpc::Status::OK, true, -1});
-        FirebaseOptions on = options;
-        on.firestoreEmulatorHost = peer.host();
-        QTemporaryDir dir;
-        App app(on, dir.path());
-        app.setCurrentUserId(QStringLiteral("owner1"));
-        StreamRecorder<QuerySnapshot> rec(Firestore::instance(&app)->collection(QStringLiteral("properties")).snapshots());
-        QTRY_VERIFY_WITH_TIMEOUT(rec.count() > 0 && rec.last().value && idsOf(*rec.last().value) == QStringList{"p1"}, 10000);
-        QCOMPARE(peer.streams(), 2);
-        for (int i = 0; i < rec.count(); ++i)
-            QVERIFY2(rec.at(i).value, qPrintable(rec.at(i).error));
     }
 
     // A timestamp set by the web console or a script reads as whole Unix seconds, as the records

@@ -10,6 +10,7 @@
 #include "services/platform_wiring.h"
 #include "support/store_fixture.h"
 #include "support/test_keychains.h"
+#include "support/tls_proxy.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -60,7 +61,11 @@ class TestCloudFunctions : public QObject {
     CloudEmulators m_emulators = CloudEmulators::load();
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<fb::App> m_app;
+    // On a run over TLS, the route the functions are called through.
+    std::unique_ptr<TlsRoute> m_route;
 
+    // The functions at `functionsHost`; over TLS, through a route to it, named by
+    // ZELVO_FIREBASE_FUNCTIONS_URL to a client that has no emulator address.
     void open(const QString &functionsHost)
     {
         m_app.reset();
@@ -69,6 +74,12 @@ class TestCloudFunctions : public QObject {
         o.projectId = QString::fromLatin1(CloudEmulators::kProject);
         o.authEmulatorHost = m_emulators.auth;
         o.functionsEmulatorHost = functionsHost;
+        if (overTls()) {
+            m_route = tlsRunRouteTo(functionsHost, {QByteArrayLiteral("http/1.1")});
+            QVERIFY2(m_route, "the TLS route to the functions emulator could not be set up");
+            qputenv("ZELVO_FIREBASE_FUNCTIONS_URL", m_route->origin().toUtf8());
+            o.functionsEmulatorHost.clear();
+        }
         m_app = std::make_unique<fb::App>(o, m_dir->path());
     }
     QString signUp()
@@ -96,6 +107,7 @@ private slots:
     {
         m_app.reset();
         m_dir.reset();
+        m_route.reset();
     }
 
     void signedOutCallersAreRefused()
@@ -296,6 +308,41 @@ private slots:
     {
         signUp();
         QCOMPARE(functionsCodeOf(seed(1).call()), QStringLiteral("deadline-exceeded"));
+    }
+
+    // Calls over HTTPS (with the caller's ID token) go only to a front end whose certificate an
+    // authority the client trusts signed; refused, nothing reaches the functions.
+    void anUntrustedFrontEndIsRefused()
+    {
+        QTemporaryDir keys, otherKeys;
+        const std::optional<TestAuthority> signer = TestAuthority::make(keys.path());
+        const std::optional<TestAuthority> other = TestAuthority::make(otherKeys.path());
+        QVERIFY2(signer && other, "openssl could not make the test authorities");
+        const QString host = m_emulators.functions;
+        LoopbackProxy peer(host.section(QLatin1Char(':'), 0, 0), quint16(host.section(QLatin1Char(':'), 1).toUInt()));
+        TlsProxy front(*signer, {QByteArrayLiteral("http/1.1")}, QStringLiteral("127.0.0.1"), peer.port());
+        QVERIFY(peer.listening() && front.listening());
+        struct Restore {
+            QByteArray url = qgetenv("ZELVO_FIREBASE_FUNCTIONS_URL"), authorities = qgetenv("ZELVO_TLS_CA_FILE");
+            ~Restore()
+            {
+                qputenv("ZELVO_FIREBASE_FUNCTIONS_URL", url);
+                qputenv("ZELVO_TLS_CA_FILE", authorities);
+            }
+        } restore;
+        open(QString());
+        signUp();
+        qputenv("ZELVO_FIREBASE_FUNCTIONS_URL", front.origin().toUtf8());
+        qputenv("ZELVO_TLS_CA_FILE", other->caFile.toUtf8());
+        QCOMPARE(functionsCodeOf(seed().call()), QStringLiteral("unavailable"));
+        QCOMPARE(peer.connections(), 0);
+        // The authority that signed it, on a client started with it (a connection keeps the trust it
+        // was made with): the call reaches the function, which says who may seed.
+        qputenv("ZELVO_TLS_CA_FILE", signer->caFile.toUtf8());
+        open(QString());
+        signUp();
+        QCOMPARE(functionsCodeOf(seed().call()), QStringLiteral("permission-denied"));
+        QVERIFY(peer.connections() > 0);
     }
 
     void unreachableFunctionsAreUnavailable()

@@ -2,6 +2,7 @@
 #include "support/store_peer.h"
 #include "support/store_fixture.h"
 #include "support/test_keychains.h"
+#include "own_store_emulator.h"
 
 #include "platform/firebase/auth.h"
 #include "platform/firebase/cloud/cloud_store.h"
@@ -16,46 +17,6 @@
 using namespace fb;
 
 namespace {
-
-// Google's store emulator with the rules loaded, of this suite's own, which it stops and starts again
-// on the same port. It keeps its documents in memory: one started again is empty.
-class OwnEmulator {
-public:
-    OwnEmulator()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        m_port = probe.serverPort();
-    }
-    ~OwnEmulator() { stop(); }
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-
-    bool start()
-    {
-        m_running = run({QStringLiteral("start-rules"), m_dir.path(), QStringLiteral(ZELVO_SOURCE_DIR "/firestore.rules"),
-                         QString::number(m_port)});
-        return m_running;
-    }
-    void stop()
-    {
-        if (m_running)
-            run({QStringLiteral("stop"), m_dir.path()});
-        m_running = false;
-    }
-
-private:
-    static bool run(const QStringList &arguments)
-    {
-        QProcess script;
-        script.setProcessChannelMode(QProcess::ForwardedChannels);
-        script.start(QStringLiteral(ZELVO_SOURCE_DIR "/tests/support/store_emulator.sh"), arguments);
-        return script.waitForFinished(90000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
-    }
-
-    QTemporaryDir m_dir;
-    quint16 m_port = 0;
-    bool m_running = false;
-};
 
 QStringList namesOf(const QuerySnapshot &s)
 {
@@ -240,12 +201,24 @@ private slots:
 
         // Back (and empty, as an emulator started again is): the queued batch is sent, and the
         // listener is live again with the service's state. The start returns once the emulator
-        // serves; the listener tries again within its longest wait, and a connection attempt may
-        // take up to a call's time on a machine that is busy starting it.
+        // serves; the listener tries again within its longest wait, but that attempt may find the
+        // channel between two connection attempts and fail at once, so the one that reaches the
+        // service comes within a second longest wait (or the channel's probe, as long, finds it
+        // first); a connection attempt may take up to a call's time on a machine busy starting it.
         QVERIFY(m_emulator->start());
-        const int relistenBound = int((cloud::CloudStore::maxUnreachableRetry + cloud::CloudStore::defaultCallTimeout).count());
-        QTRY_VERIFY_WITH_TIMEOUT(!heard.back().metadata().isFromCache && namesOf(heard.back()) == QStringList{"C"},
-                                 relistenBound);
+        const int relistenBound =
+            int((2 * cloud::CloudStore::maxUnreachableRetry + cloud::CloudStore::defaultCallTimeout).count());
+        const auto lastHeard = [&heard, this] {
+            const QuerySnapshot &s = heard.back();
+            return QStringLiteral("%1 states heard, the last %2, %3, [%4]; %5 write(s) queued")
+                .arg(heard.size())
+                .arg(s.metadata().isFromCache ? QStringLiteral("from the cache") : QStringLiteral("from the service"),
+                     s.metadata().hasPendingWrites ? QStringLiteral("with pending writes") : QStringLiteral("without"),
+                     namesOf(s).join(QLatin1Char(',')))
+                .arg(queuedBy(QStringLiteral("o1")));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(!heard.back().metadata().isFromCache && namesOf(heard.back()) == QStringList{"C"},
+                                  qPrintable(lastHeard()), relistenBound);
         QVERIFY(listenError.isEmpty());
         QCOMPARE(onTheService(QStringLiteral("properties/c")).value("name", std::string()), std::string("C"));
         // Sent once: the increment counts one, however often the service answers since.

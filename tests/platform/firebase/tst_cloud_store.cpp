@@ -1,9 +1,7 @@
-#include "support/store_peer.h"
-#include "support/store_fixture.h"
+#include "cloud_store_case.h"
 #include "batched_reads.h"
 #include "write_refusals.h"
 
-#include "platform/async/completer.h"
 #include "platform/firebase/cloud/cloud_store.h"
 
 using namespace fb;
@@ -20,47 +18,23 @@ QStringList idsOf(const QuerySnapshot &s)
 
 } // namespace
 
-// The network backend against Google's store emulator with the project's rules loaded, called as an
-// administrator (who may use any collection the rules do not name) or as the landlord a case plays.
-class TestCloudStore : public QObject {
+// The network backend's reads and writes against Google's store emulator with the project's rules
+// loaded; its transactions, listeners and calls have suites of their own.
+class TestCloudStore : public QObject, CloudStoreCase {
     Q_OBJECT
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<App> m_app;
-    Firestore *store() const { return Firestore::instance(m_app.get()); }
-    void put(const QString &path, const Value &v) { waitForTask(store()->doc(path).set(v)); }
-    // Writes as `uid`, then signs the one the case plays back in.
-    void putAs(const QString &uid, const QString &path, const Value &v)
-    {
-        const QString playing = m_app->currentUserId();
-        m_app->setCurrentUserId(uid);
-        put(path, v);
-        m_app->setCurrentUserId(playing);
-    }
-    Value fields(const QString &path)
-    {
-        const DocumentSnapshot s = waitForTask(store()->doc(path).get());
-        return s.exists() ? s.data() : Value();
-    }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(!storeEmulatorHost().isEmpty(), "the store emulator's address is missing");
-        QVERIFY2(!accountsEmulatorHost().isEmpty(), "the accounts emulator's address is missing");
+        QVERIFY2(emulatorsKnown(), "the store or accounts emulator's address is missing");
+        QVERIFY2(routeOverTls(), "the TLS route to the store emulator could not be set up");
     }
-    void init()
+    void init() { openAsAdmin(); }
+    void cleanup()
     {
-        m_app = std::make_unique<App>(emulatorOptions(storeEmulatorHost()), m_dir.path());
-        callAsSignedInUser(m_app.get());
-        {
-            // The owner's bypass: no client makes an administrator.
-            AsEmulatorOwner owner;
-            put(QStringLiteral("users/admin1"), {{"isAdmin", true}});
-        }
-        m_app->setCurrentUserId(QStringLiteral("admin1"));
+        close();
+        QVERIFY2(tookTheRoute(), "the store was not reached through the TLS route");
     }
-    void cleanup() { m_app.reset(); }
 
     void selectsTheNetworkBackend()
     {
@@ -252,208 +226,6 @@ private slots:
         waitForTask(empty.commit());
     }
 
-    void transactionReadsAndWrites()
-    {
-        put(QStringLiteral("counters/c"), {{"value", 1}});
-        const DocumentReference ref = store()->doc(QStringLiteral("counters/c"));
-        const qint64 seen = waitForTask(store()->runTransaction([ref](Transaction &t) -> QCoro::Task<qint64> {
-            const DocumentSnapshot s = co_await t.get(ref);
-            const qint64 v = s.get(QStringLiteral("value")).get<qint64>();
-            t.update(ref, {{"value", v + 1}});
-            co_return v;
-        }));
-        QCOMPARE(seen, qint64(1));
-        COMPARE_VALUES(fields(ref.path()), (Value{{"value", 2}}));
-    }
-
-    // A write between a transaction's read and its commit makes it run again on what is stored then.
-    void transactionRetriesAfterAConflict()
-    {
-        put(QStringLiteral("counters/c"), {{"value", 1}});
-        const DocumentReference ref = store()->doc(QStringLiteral("counters/c"));
-        auto interfered = std::make_shared<bool>(false);
-        Firestore *s = store();
-        s->setTransactionPause([ref, interfered](QString path) -> QCoro::Task<> {
-            if (path.isEmpty() && !*interfered) {
-                *interfered = true;
-                QCoro::Task<> other = ref.set({{"value", 10}});
-                co_await std::move(other);
-            }
-        });
-        auto attempts = std::make_shared<int>(0);
-        waitForTask(s->runTransaction([ref, attempts](Transaction &t) -> QCoro::Task<> {
-            ++*attempts;
-            const DocumentSnapshot snap = co_await t.get(ref);
-            t.set(ref, {{"value", snap.get(QStringLiteral("value")).get<qint64>() + 1}});
-        }));
-        QCOMPARE(*attempts, 2);
-        COMPARE_VALUES(fields(ref.path()), (Value{{"value", 11}}));
-    }
-
-    // A query read in a transaction: a new matching document makes the attempt run again.
-    void transactionRetriesWhenAQueryAnswerChanges()
-    {
-        put(QStringLiteral("leases/l1"), {{"unit", "A"}});
-        Firestore *s = store();
-        auto interfered = std::make_shared<bool>(false);
-        s->setTransactionPause([s, interfered](QString path) -> QCoro::Task<> {
-            if (path.isEmpty() && !*interfered) {
-                *interfered = true;
-                QCoro::Task<> other = s->doc(QStringLiteral("leases/l2")).set({{"unit", "A"}});
-                co_await std::move(other);
-            }
-        });
-        auto counts = std::make_shared<std::vector<int>>();
-        const Query q = s->collection(QStringLiteral("leases")).where(QStringLiteral("unit"), Op::isEqualTo, "A");
-        waitForTask(s->runTransaction([s, q, counts](Transaction &t) -> QCoro::Task<> {
-            const QuerySnapshot snap = co_await t.get(q);
-            counts->push_back(snap.size());
-            t.set(s->doc(QStringLiteral("units/A")), {{"leases", snap.size()}});
-        }));
-        QCOMPARE(*counts, (std::vector<int>{1, 2}));
-        COMPARE_VALUES(fields(QStringLiteral("units/A")), (Value{{"leases", 2}}));
-    }
-
-    // A document read as missing and created meanwhile: the transaction runs again and sees it.
-    void transactionRetriesWhenAMissingDocumentAppears()
-    {
-        Firestore *s = store();
-        const DocumentReference ref = s->doc(QStringLiteral("locks/l"));
-        auto interfered = std::make_shared<bool>(false);
-        s->setTransactionPause([ref, interfered](QString path) -> QCoro::Task<> {
-            if (path.isEmpty() && !*interfered) {
-                *interfered = true;
-                QCoro::Task<> other = ref.set({{"holder", "other"}});
-                co_await std::move(other);
-            }
-        });
-        auto holders = std::make_shared<QStringList>();
-        waitForTask(s->runTransaction([ref, holders](Transaction &t) -> QCoro::Task<> {
-            const DocumentSnapshot snap = co_await t.get(ref);
-            holders->append(snap.exists() ? value::toQString(snap.get(QStringLiteral("holder"))) : QStringLiteral("-"));
-            if (!snap.exists())
-                t.set(ref, {{"holder", "me"}});
-        }));
-        QCOMPARE(*holders, (QStringList{QStringLiteral("-"), QStringLiteral("other")}));
-        COMPARE_VALUES(fields(ref.path()), (Value{{"holder", "other"}}));
-    }
-
-    void transactionHandlerFailureWritesNothing()
-    {
-        const DocumentReference ref = store()->doc(QStringLiteral("counters/c"));
-        const QString failure = failureOf(store()->runTransaction([ref](Transaction &t) -> QCoro::Task<> {
-            co_await t.get(ref);
-            t.set(ref, {{"value", 1}});
-            throw FirebaseException::invalidArgument(QStringLiteral("stop"));
-        }));
-        QCOMPARE(failure, QStringLiteral("[cloud_firestore/invalid-argument] stop"));
-        QVERIFY(!waitForTask(ref.get()).exists());
-    }
-
-    void documentListener()
-    {
-        const DocumentReference ref = store()->doc(QStringLiteral("properties/p1"));
-        StreamRecorder<DocumentSnapshot> rec(ref.snapshots());
-        QTRY_COMPARE_WITH_TIMEOUT(rec.count(), 1, 10000);
-        QVERIFY(rec.at(0).value && !rec.at(0).value->exists());
-
-        waitForTask(ref.set({{"name", "Loft"}}));
-        QTRY_COMPARE_WITH_TIMEOUT(rec.count(), 2, 10000);
-        COMPARE_VALUES(rec.at(1).value->data(), (Value{{"name", "Loft"}}));
-
-        // A write elsewhere changes nothing this listener sees.
-        waitForTask(store()->doc(QStringLiteral("properties/p2")).set({{"name", "Other"}}));
-        waitForTask(ref.update({{"name", "Loft 2"}}));
-        QTRY_COMPARE_WITH_TIMEOUT(rec.count(), 3, 10000);
-        COMPARE_VALUES(rec.at(2).value->data(), (Value{{"name", "Loft 2"}}));
-
-        waitForTask(ref.remove());
-        QTRY_COMPARE_WITH_TIMEOUT(rec.count(), 4, 10000);
-        QVERIFY(!rec.at(3).value->exists());
-    }
-
-    void queryListener()
-    {
-        m_app->setCurrentUserId(QStringLiteral("u1"));
-        const Query q = store()->collection(QStringLiteral("payments")).where(QStringLiteral("ownerId"), Op::isEqualTo, "u1")
-                            .orderBy(QStringLiteral("amount"), true);
-        put(QStringLiteral("payments/a"), {{"ownerId", "u1"}, {"amount", 10}});
-        StreamRecorder<QuerySnapshot> rec(q.snapshots());
-        QTRY_COMPARE_WITH_TIMEOUT(rec.count(), 1, 10000);
-        QCOMPARE(idsOf(*rec.at(0).value), QStringList{QStringLiteral("a")});
-
-        put(QStringLiteral("payments/b"), {{"ownerId", "u1"}, {"amount", 30}});
-        QTRY_COMPARE_WITH_TIMEOUT(rec.count(), 2, 10000);
-        QCOMPARE(idsOf(*rec.at(1).value), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
-
-        // Someone else's payment and another collection leave the answer as it was.
-        putAs(QStringLiteral("u2"), QStringLiteral("payments/x"), {{"ownerId", "u2"}, {"amount", 99}});
-        putAs(QStringLiteral("admin1"), QStringLiteral("leases/l"), {{"ownerId", "u1"}});
-        waitForTask(store()->doc(QStringLiteral("payments/a")).update({{"amount", 40}}));
-        QTRY_COMPARE_WITH_TIMEOUT(rec.count(), 3, 10000);
-        QCOMPARE(idsOf(*rec.at(2).value), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-        QCOMPARE(rec.at(2).value->docs().front().get(QStringLiteral("amount")).get<int>(), 40);
-
-        waitForTask(store()->doc(QStringLiteral("payments/b")).remove());
-        QTRY_COMPARE_WITH_TIMEOUT(rec.count(), 4, 10000);
-        QCOMPARE(idsOf(*rec.at(3).value), QStringList{QStringLiteral("a")});
-    }
-
-    void cancelledListenerStaysQuiet()
-    {
-        const DocumentReference ref = store()->doc(QStringLiteral("properties/p1"));
-        auto seen = std::make_shared<int>(0);
-        Subscription sub = ref.snapshots().listen([seen](const DocumentSnapshot &) { ++*seen; });
-        QTRY_COMPARE_WITH_TIMEOUT(*seen, 1, 10000);
-        sub.cancel();
-        waitForTask(ref.set({{"name", "Loft"}}));
-        // The next listener's first state comes after anything the first could still deliver.
-        StreamRecorder<DocumentSnapshot> after(ref.snapshots());
-        QTRY_COMPARE_WITH_TIMEOUT(after.count(), 1, 10000);
-        QCOMPARE(*seen, 1);
-    }
-
-    // A call made right after a sign-in goes out once the token is had, not before with none.
-    void callsWaitForTheirToken()
-    {
-        put(QStringLiteral("properties/p1"), {{"name", "Loft"}});
-        auto backend = std::dynamic_pointer_cast<cloud::CloudStore>(store()->backend());
-        auto asked = std::make_shared<std::vector<Completer<QString>>>();
-        backend->setIdTokenSource([asked]() -> QCoro::Task<QString> {
-            Completer<QString> token;
-            asked->push_back(token);
-            co_return co_await token;
-        });
-        auto read = std::make_shared<std::optional<DocumentSnapshot>>();
-        [](Firestore *db, std::shared_ptr<std::optional<DocumentSnapshot>> into) -> QCoro::Task<> {
-            *into = co_await db->doc(QStringLiteral("properties/p1")).get();
-        }(store(), read);
-        StreamRecorder<DocumentSnapshot> listened(store()->doc(QStringLiteral("properties/p1")).snapshots());
-        auto quiet = std::make_shared<int>(0);
-        Subscription cancelled =
-            store()->doc(QStringLiteral("properties/p1")).snapshots().listen([quiet](const DocumentSnapshot &) { ++*quiet; });
-        cancelled.cancel();
-
-        QTRY_COMPARE(asked->size(), size_t(3));
-        QTest::qWait(300);
-        QVERIFY(!read->has_value());
-        QCOMPARE(listened.count(), 0);
-
-        for (Completer<QString> &token : *asked)
-            token.complete(emulatorIdToken(QStringLiteral("admin1")));
-        QTRY_VERIFY_WITH_TIMEOUT(read->has_value(), 10000);
-        QCOMPARE((*read)->get(QStringLiteral("name")), Value("Loft"));
-        QTRY_COMPARE_WITH_TIMEOUT(listened.count(), 1, 10000);
-        QCOMPARE(*quiet, 0);
-    }
-
-    void unreachableServiceFails()
-    {
-        FirebaseOptions options = emulatorOptions(QStringLiteral("127.0.0.1:1"));
-        App app(options, m_dir.path());
-        const QString failure = failureOf(Firestore::instance(&app)->doc(QStringLiteral("a/b")).get());
-        QVERIFY2(failure.startsWith(QStringLiteral("[cloud_firestore/unavailable]")), qPrintable(failure));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestCloudStore)

@@ -117,7 +117,7 @@ Details fallbackDetails()
     return d;
 }
 
-QVariantMap card(const Entry &entry, const Details &details, const QString &language, qint64 nowSeconds)
+Card card(const Entry &entry, const Details &details, const QString &language, qint64 nowSeconds)
 {
     const auto t = [&language](const char *key) { return ActivityTranslations::t(language, QLatin1String(key)); };
     const QString tenant = details.tenantName.value_or(t("tenant"));
@@ -144,9 +144,8 @@ QVariantMap card(const Entry &entry, const Details &details, const QString &lang
         title = t("tenantAdded");
         subtitle = tenant;
     }
-    return QVariantMap{{"key", entry.key()},       {"type", entry.type},   {"icon", icon},
-                       {"color", color},           {"title", title},       {"subtitle", subtitle},
-                       {"amount", amount},         {"time", formatTime(entry.timestamp, nowSeconds, language)}};
+    return Card{entry.key(), entry.type, icon, color, title, subtitle, amount,
+                formatTime(entry.timestamp, nowSeconds, language)};
 }
 
 std::optional<Route> routeOf(const Details &details)

@@ -4,6 +4,7 @@
 #include "models/payment_model.h"
 #include "platform/value.h"
 
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -50,8 +51,30 @@ void sortNewestFirst(std::vector<Entry> &entries);
 Details describe(const Entry &entry, const std::vector<Value> &tenants, const std::vector<Value> &properties);
 Details fallbackDetails();
 
+// A card of the feed, keyed by its entry's key.
+struct Card {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString markColor MEMBER markColor)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QString amount MEMBER amount)
+    Q_PROPERTY(QString time MEMBER time)
+public:
+    QString rowKey;
+    QString type;
+    QString icon;
+    QString markColor;
+    QString title;
+    QString subtitle;
+    QString amount;
+    QString time;
+    bool operator==(const Card &) const = default;
+};
+
 // The card as the view draws it: title, subtitle, amount, icon, color, time.
-QVariantMap card(const Entry &entry, const Details &details, const QString &language, qint64 nowSeconds);
+Card card(const Entry &entry, const Details &details, const QString &language, qint64 nowSeconds);
 
 // Where a tap leads: the screen's name and its arguments; no screen for the fallback card.
 struct Route {

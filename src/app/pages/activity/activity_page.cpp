@@ -178,15 +178,15 @@ QCoro::Task<> ActivityPageState::readDetails(int serial, std::vector<activity::E
 
 void ActivityPageState::rebuildCards()
 {
-    QVariantList cards;
+    std::vector<activity::Card> cards;
     const qint64 now = Clock::nowSeconds();
     // A card shows once its details arrived, keeping its previous ones while new ones are read.
     for (const activity::Entry &entry : m_entries) {
         const auto it = m_details.constFind(entry.key());
         if (it != m_details.cend())
-            cards.append(activity::card(entry, *it, language(), now));
+            cards.push_back(activity::card(entry, *it, language(), now));
     }
-    m_cards.setRows(cards);
+    m_cards.setRows(std::move(cards));
     emit feedChanged();
 }
 

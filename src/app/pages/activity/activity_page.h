@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activity_feed.h"
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 
 #include <QCoro/QCoroTask>
@@ -22,9 +22,9 @@ class ActivityPageState : public ScreenState {
     Q_PROPERTY(bool loading READ loading NOTIFY feedChanged)
     // The delivered list is empty.
     Q_PROPERTY(bool empty READ empty NOTIFY feedChanged)
-    // One map per card whose details have arrived: key, type, icon, color, title, subtitle, amount,
-    // time; changed in place, so that the list keeps its place.
-    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
+    // The cards whose details have arrived (activity::Card); changed in place, so that the list
+    // keeps its place.
+    Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
 public:
     static constexpr int kCadenceMs = 500;
 
@@ -34,8 +34,8 @@ public:
     QVariantList filters() const;
     bool loading() const { return !m_delivered; }
     bool empty() const { return m_delivered && m_entries.empty(); }
-    QVariantList cards() const { return m_cards.rows(); }
-    RowListModel *cardsModel() { return &m_cards; }
+    const std::vector<activity::Card> &cards() const { return m_cards.rows(); }
+    InPlaceListModel *cardsModel() { return &m_cards; }
     // The entries of the latest delivered list, for tests.
     const std::vector<activity::Entry> &entries() const { return m_entries; }
 
@@ -72,5 +72,5 @@ private:
     bool m_delivered = false;
     std::vector<activity::Entry> m_entries;
     QHash<QString, activity::Details> m_details;
-    RowListModel m_cards{QStringLiteral("key"), {"icon", {"markColor", "color"}, "title", "subtitle", "amount", "time"}, this};
+    RowModel<activity::Card> m_cards{this};
 };

@@ -76,6 +76,7 @@ Item {
 
             AppText {
                 objectName: "adminBugReportsError"
+                alert: true
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 32, implicitWidth)
                 visible: screenState.errorText !== ""

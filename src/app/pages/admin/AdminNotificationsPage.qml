@@ -108,6 +108,7 @@ Item {
 
                 AppText {
                     objectName: "adminTemplatesError"
+                    alert: true
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 32, implicitWidth)
                     visible: screenState.templatesStatus === "error"

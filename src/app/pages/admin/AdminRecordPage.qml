@@ -72,6 +72,7 @@ Item {
 
             AppText {
                 objectName: recordPage.namePrefix + "Error"
+                alert: true
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 32, implicitWidth)
                 visible: recordPage.screenState.errorText !== ""
@@ -175,7 +176,7 @@ Item {
                                 running: pictureView.status === Image.Loading
                                 visible: running
                             }
-                            Image {
+                            AppImage {
                                 id: pictureView
                                 anchors.fill: parent
                                 visible: status === Image.Ready

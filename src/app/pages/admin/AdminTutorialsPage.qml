@@ -86,6 +86,7 @@ Item {
 
             AppText {
                 objectName: "adminTutorialsError"
+                alert: true
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 32, implicitWidth)
                 visible: screenState.errorText !== ""

@@ -88,6 +88,7 @@ Item {
 
             AppText {
                 objectName: "adminUsersError"
+                alert: true
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 32, implicitWidth)
                 visible: screenState.errorText !== ""
@@ -190,9 +191,10 @@ Item {
                                     font.weight: Font.Bold
                                     color: Theme.current.text
                                 }
-                                Image {
+                                AppImage {
                                     id: avatar
                                     objectName: "adminUserPhoto"
+                                    description: card.name !== "" ? describe("photoOf", card.name) : describe("userPhoto")
                                     anchors.fill: parent
                                     visible: card.photoUrl !== "" && status === Image.Ready
                                     source: card.photoUrl !== "" ? StoredImages.source(card.photoUrl) : ""

@@ -39,6 +39,7 @@ ColumnLayout {
     }
     AppText {
         objectName: field.fieldName + "Error"
+        errorOf: input
         visible: text !== ""
         text: field.error
         color: Theme.current.status.error

@@ -113,6 +113,7 @@ AppScaffold {
             }
             AppText {
                 objectName: "openAIModelError"
+                alert: true
                 visible: text !== ""
                 text: screenState.modelError === "" ? "" : page.tr(screenState.modelError)
                 color: Theme.current.status.error

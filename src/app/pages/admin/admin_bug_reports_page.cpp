@@ -95,29 +95,29 @@ std::vector<Value> AdminBugReportsPageState::filterReports(const std::vector<Val
     return out;
 }
 
-QVariantList AdminBugReportsPageState::reports() const
+QList<BugReportCard> AdminBugReportsPageState::reports() const
 {
-    QVariantList out;
+    QList<BugReportCard> out;
     if (!records() || !listError().isEmpty())
         return out;
     for (const Value &report : filterReports(*records(), searchQuery(), selectedStatus())) {
         const QString status = statusOf(report);
         const StatusLook *look = lookOf(status);
-        out.append(QVariantMap{
-            {"id", value::textOf(report, "id")},
-            {"subject", value::textAt(report, "subject").value_or(frenchText("noSubject"))},
-            {"status", status},
-            {"statusLabel", look ? frenchText(look->label) : status},
-            {"statusColor", QString::fromLatin1(look ? look->color : "grey")},
-            {"statusIcon", QString::fromLatin1(look ? look->icon : "help_outline")},
-            {"category", value::textAt(report, "category").value_or(frenchText("otherCategory"))},
-            {"description", value::textOf(report, "description")},
-            {"userName", value::textAt(report, "userName").value_or(frenchText("unknownUser"))},
-            {"userEmail", value::textOf(report, "userEmail")},
-            {"createdLine", frenchText("createdOn") + timeText(value::wholeAt(report, "createdAt"))},
-            {"updatedLine", updatedLater(report) ? frenchText("updatedOn") + timeText(value::wholeAt(report, "updatedAt"))
-                                                 : QString()},
-        });
+        BugReportCard card;
+        card.rowKey = value::textOf(report, "id");
+        card.subject = value::textAt(report, "subject").value_or(frenchText("noSubject"));
+        card.status = status;
+        card.statusLabel = look ? frenchText(look->label) : status;
+        card.statusColor = QString::fromLatin1(look ? look->color : "grey");
+        card.statusIcon = QString::fromLatin1(look ? look->icon : "help_outline");
+        card.category = value::textAt(report, "category").value_or(frenchText("otherCategory"));
+        card.description = value::textOf(report, "description");
+        card.userName = value::textAt(report, "userName").value_or(frenchText("unknownUser"));
+        card.userEmail = value::textOf(report, "userEmail");
+        card.createdLine = frenchText("createdOn") + timeText(value::wholeAt(report, "createdAt"));
+        card.updatedLine = updatedLater(report) ? frenchText("updatedOn") + timeText(value::wholeAt(report, "updatedAt"))
+                                                : QString();
+        out.push_back(std::move(card));
     }
     return out;
 }

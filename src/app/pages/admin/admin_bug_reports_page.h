@@ -1,12 +1,43 @@
 #pragma once
 
 #include "app/pages/admin/admin_live_list.h"
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// A bug report's card, keyed by the report's id.
+struct BugReportCard {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString subject MEMBER subject)
+    Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(QString statusLabel MEMBER statusLabel)
+    Q_PROPERTY(QString statusColor MEMBER statusColor)
+    Q_PROPERTY(QString statusIcon MEMBER statusIcon)
+    Q_PROPERTY(QString category MEMBER category)
+    Q_PROPERTY(QString description MEMBER description)
+    Q_PROPERTY(QString userName MEMBER userName)
+    Q_PROPERTY(QString userEmail MEMBER userEmail)
+    Q_PROPERTY(QString createdLine MEMBER createdLine)
+    Q_PROPERTY(QString updatedLine MEMBER updatedLine)
+public:
+    QString rowKey;
+    QString subject;
+    QString status;
+    QString statusLabel;
+    QString statusColor;
+    QString statusIcon;
+    QString category;
+    QString description;
+    QString userName;
+    QString userEmail;
+    QString createdLine;
+    QString updatedLine;
+    bool operator==(const BugReportCard &) const = default;
+};
 
 // Every bug report, live: search, a status filter, cards, the details dialog and the status change.
 class AdminBugReportsPageState : public AdminSearchListState {
@@ -15,11 +46,9 @@ class AdminBugReportsPageState : public AdminSearchListState {
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY listChanged)
     Q_PROPERTY(QString selectedStatus READ selectedStatus NOTIFY listChanged)
     Q_PROPERTY(QVariantList statusFilters READ statusFilters CONSTANT)
-    // The cards: "id", "subject", "status", "statusLabel", "statusColor" ("orange", "blue", "green",
-    // "grey"), "statusIcon", "category", "description", "userName", "userEmail", "createdLine",
-    // "updatedLine" (empty unless updated after its creation).
-    // The cards, changed in place by each list.
-    Q_PROPERTY(RowListModel *reports READ reportsModel CONSTANT)
+    // The cards (statusColor "orange", "blue", "green" or "grey"; updatedLine empty unless updated
+    // after its creation), changed in place by each list.
+    Q_PROPERTY(InPlaceListModel *reports READ reportsModel CONSTANT)
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
     // The details dialog, as the report stood when it opened: "label" and "value" rows.
@@ -31,8 +60,8 @@ public:
     explicit AdminBugReportsPageState(QObject *parent = nullptr);
 
     QVariantList statusFilters() const;
-    QVariantList reports() const;
-    RowListModel *reportsModel() { return &m_cards; }
+    QList<BugReportCard> reports() const;
+    InPlaceListModel *reportsModel() { return &m_cards; }
     QString errorText() const { return listError(); }
     QString emptyText() const;
     QString detailsId() const { return m_detailsId; }
@@ -69,8 +98,5 @@ private:
     QString m_detailsId;
     QVariantList m_detailsRows;
     std::optional<Change> m_change;
-    RowListModel m_cards{QStringLiteral("id"),
-                         {"subject", "statusLabel", "statusColor", "statusIcon", "category", "description", "userName",
-                          "userEmail", "createdLine", "updatedLine"},
-                         this};
+    RowModel<BugReportCard> m_cards{this};
 };

@@ -121,9 +121,9 @@ QStringList AdminNotificationsPageState::previewLabels()
     return {frenchText("french"), frenchText("english"), frenchText("turkish")};
 }
 
-QVariantList AdminNotificationsPageState::templates() const
+QList<TemplateCard> AdminNotificationsPageState::templates() const
 {
-    QVariantList out;
+    QList<TemplateCard> out;
     if (!records() || !listError().isEmpty())
         return out;
     const QString lang = language();
@@ -138,15 +138,15 @@ QVariantList AdminNotificationsPageState::templates() const
             previewMessages << entryOf(templ, "messages", previewLanguage);
         }
         auto active = templ.find("isActive");
-        out.append(QVariantMap{
-            {"id", idOf(templ)},
-            {"name", value::textOf(templ, "name")},
-            {"isActive", active == templ.end() || !active->is_boolean() || active->get<bool>()},
-            {"typeLine", frenchText("typeLabel") + QStringLiteral(": ") + typeText(lang, type)},
-            {"title", localizedEntry(templ, "titles", lang)},
-            {"previewTitles", previewTitles},
-            {"previewMessages", previewMessages},
-        });
+        TemplateCard card;
+        card.rowKey = idOf(templ);
+        card.name = value::textOf(templ, "name");
+        card.isActive = active == templ.end() || !active->is_boolean() || active->get<bool>();
+        card.typeLine = frenchText("typeLabel") + QStringLiteral(": ") + typeText(lang, type);
+        card.title = localizedEntry(templ, "titles", lang);
+        card.previewTitles = previewTitles;
+        card.previewMessages = previewMessages;
+        out.push_back(std::move(card));
     }
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/pages/admin/admin_live_list.h"
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
@@ -10,6 +10,27 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
+
+// A notification template's card, keyed by the template's id; the previews in the order of previewLabels.
+struct TemplateCard {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(bool isActive MEMBER isActive)
+    Q_PROPERTY(QString typeLine MEMBER typeLine)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QStringList previewTitles MEMBER previewTitles)
+    Q_PROPERTY(QStringList previewMessages MEMBER previewMessages)
+public:
+    QString rowKey;
+    QString name;
+    bool isActive = true;
+    QString typeLine;
+    QString title;
+    QStringList previewTitles;
+    QStringList previewMessages;
+    bool operator==(const TemplateCard &) const = default;
+};
 
 // The console's notifications page: the templates tab (live list, type filter, cards, the create
 // and edit dialog, deletion, seeding the default set) and the send tab (a template to all or to
@@ -25,9 +46,9 @@ class AdminNotificationsPageState : public AdminLiveListState {
     Q_PROPERTY(QString errorText READ errorText NOTIFY templatesChanged)
     // The filter chips: "key" and "label".
     Q_PROPERTY(QVariantList templateFilters READ templateFilters CONSTANT)
-    // The cards the filter keeps: "id", "name", "isActive", "typeLine", "title", and "previewTitles" and
-    // "previewMessages" (the French, English and Turkish texts), changed in place by each list.
-    Q_PROPERTY(RowListModel *templates READ templatesModel CONSTANT)
+    // The cards the filter keeps (their previews in French, English and Turkish), changed in place by
+    // each list.
+    Q_PROPERTY(InPlaceListModel *templates READ templatesModel CONSTANT)
     // The names of the previews' languages, in the order of a card's preview texts.
     Q_PROPERTY(QStringList previewLabels READ previewLabels CONSTANT)
     // Aucun template de type "<key>", for a filter that keeps nothing.
@@ -52,8 +73,8 @@ public:
     QString templatesStatus() const;
     QString errorText() const { return listError(); }
     QVariantList templateFilters() const;
-    QVariantList templates() const;
-    RowListModel *templatesModel() { return &m_cards; }
+    QList<TemplateCard> templates() const;
+    InPlaceListModel *templatesModel() { return &m_cards; }
     static QStringList previewLabels();
     QString filterEmptyText() const;
     QVariantList typeOptions() const;
@@ -132,7 +153,5 @@ private:
     int m_sendGeneration = 0;
     bool m_sending = false;
     QString m_sendingText;
-    RowListModel m_cards{QStringLiteral("id"),
-                         {"name", "isActive", "typeLine", "title", "previewTitles", "previewMessages"},
-                         this};
+    RowModel<TemplateCard> m_cards{this};
 };

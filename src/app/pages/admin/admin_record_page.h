@@ -35,7 +35,6 @@ class AdminRecordsModel : public InPlaceListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Given by a record page's state")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
     enum Role {
         RecordIdRole = Qt::UserRole + 1,
@@ -64,9 +63,6 @@ public:
     void setRows(const std::vector<size_t> &records, bool newRecords);
     // The cards' texts changed (the currency setting): every delegate reads its card again.
     void refreshCards();
-
-signals:
-    void countChanged();
 
 private:
     struct Row {

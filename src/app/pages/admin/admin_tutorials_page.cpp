@@ -89,25 +89,25 @@ std::vector<Value> AdminTutorialsPageState::filterTutorials(const std::vector<Va
     return out;
 }
 
-QVariantList AdminTutorialsPageState::tutorials() const
+QList<AdminTutorialCard> AdminTutorialsPageState::tutorials() const
 {
-    QVariantList out;
+    QList<AdminTutorialCard> out;
     if (!records() || !listError().isEmpty())
         return out;
     for (const Value &tutorial : filterTutorials(*records(), searchQuery(), selectedStatus(), m_selectedLanguage)) {
         const bool published = value::flagAt(tutorial, "isPublished");
-        out.append(QVariantMap{
-            {"id", value::textOf(tutorial, "id")},
-            {"title", value::textAt(tutorial, "title").value_or(frenchText("untitled"))},
-            {"isPublished", published},
-            {"publishedLabel", frenchText(published ? "isPublished" : "isUnpublished")},
-            {"languageLabel", languageLabel(value::textAt(tutorial, "language"))},
-            {"description", value::textOf(tutorial, "description")},
-            {"createdLine", frenchText("createdOn") + dateText(tutorial)},
-            {"hasVideo", !value::textOf(tutorial, "videoUrl").isEmpty()},
-            {"toggleLabel", frenchText(published ? "unpublish" : "publish")},
-            {"toggleIcon", QString::fromLatin1(published ? "visibility_off" : "visibility")},
-        });
+        AdminTutorialCard card;
+        card.rowKey = value::textOf(tutorial, "id");
+        card.title = value::textAt(tutorial, "title").value_or(frenchText("untitled"));
+        card.isPublished = published;
+        card.publishedLabel = frenchText(published ? "isPublished" : "isUnpublished");
+        card.languageLabel = languageLabel(value::textAt(tutorial, "language"));
+        card.description = value::textOf(tutorial, "description");
+        card.createdLine = frenchText("createdOn") + dateText(tutorial);
+        card.hasVideo = !value::textOf(tutorial, "videoUrl").isEmpty();
+        card.toggleLabel = frenchText(published ? "unpublish" : "publish");
+        card.toggleIcon = QString::fromLatin1(published ? "visibility_off" : "visibility");
+        out.push_back(std::move(card));
     }
     return out;
 }

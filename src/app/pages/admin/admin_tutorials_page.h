@@ -1,11 +1,38 @@
 #pragma once
 
 #include "app/pages/admin/admin_live_list.h"
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+// A tutorial's card in the console, keyed by the tutorial's id.
+struct AdminTutorialCard {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(bool isPublished MEMBER isPublished)
+    Q_PROPERTY(QString publishedLabel MEMBER publishedLabel)
+    Q_PROPERTY(QString languageLabel MEMBER languageLabel)
+    Q_PROPERTY(QString description MEMBER description)
+    Q_PROPERTY(QString createdLine MEMBER createdLine)
+    Q_PROPERTY(bool hasVideo MEMBER hasVideo)
+    Q_PROPERTY(QString toggleLabel MEMBER toggleLabel)
+    Q_PROPERTY(QString toggleIcon MEMBER toggleIcon)
+public:
+    QString rowKey;
+    QString title;
+    bool isPublished = false;
+    QString publishedLabel;
+    QString languageLabel;
+    QString description;
+    QString createdLine;
+    bool hasVideo = false;
+    QString toggleLabel;
+    QString toggleIcon;
+    bool operator==(const AdminTutorialCard &) const = default;
+};
 
 // Every tutorial of every language, live: search, publish and language filters, cards, details,
 // the create and edit dialog, publishing and deletion.
@@ -19,10 +46,8 @@ class AdminTutorialsPageState : public AdminSearchListState {
     Q_PROPERTY(QVariantList languageFilters READ languageFilters CONSTANT)
     // The dialog's language choice: "key" and "label".
     Q_PROPERTY(QVariantList languageOptions READ languageOptions CONSTANT)
-    // The cards: "id", "title", "isPublished", "publishedLabel", "languageLabel", "description",
-    // "createdLine", "hasVideo", "toggleLabel", "toggleIcon".
     // The cards, changed in place by each list.
-    Q_PROPERTY(RowListModel *tutorials READ tutorialsModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *tutorials READ tutorialsModel CONSTANT)
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
     Q_PROPERTY(QString detailsId READ detailsId NOTIFY detailsChanged)
@@ -36,8 +61,8 @@ public:
     QVariantList statusFilters() const;
     QVariantList languageFilters() const;
     QVariantList languageOptions() const;
-    QVariantList tutorials() const;
-    RowListModel *tutorialsModel() { return &m_cards; }
+    QList<AdminTutorialCard> tutorials() const;
+    InPlaceListModel *tutorialsModel() { return &m_cards; }
     QString errorText() const { return listError(); }
     QString emptyText() const;
     QString detailsId() const { return m_detailsId; }
@@ -82,8 +107,5 @@ private:
     QVariantList m_detailsRows;
     QString m_videoUrlError;
     bool m_dialogOpen = false;
-    RowListModel m_cards{QStringLiteral("id"),
-                         {"title", "isPublished", "publishedLabel", "languageLabel", "description", "createdLine", "hasVideo",
-                          "toggleLabel", "toggleIcon"},
-                         this};
+    RowModel<AdminTutorialCard> m_cards{this};
 };

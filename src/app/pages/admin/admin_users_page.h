@@ -18,7 +18,6 @@ class AdminUsersModel : public InPlaceListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Given by AdminUsersPageState")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
     enum Role {
         UserIdRole = Qt::UserRole + 1,
@@ -38,9 +37,6 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setUsers(std::vector<Value> users);
-
-signals:
-    void countChanged();
 
 private:
     std::vector<Value> m_users;

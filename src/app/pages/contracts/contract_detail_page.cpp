@@ -76,14 +76,14 @@ QColor ContractDetailPageState::badgeColor() const
     return m_contract ? badgeOf(*m_contract).color : QColor();
 }
 
-QVariantList ContractDetailPageState::details() const
+QList<DetailRow> ContractDetailPageState::details() const
 {
     if (!m_contract)
         return {};
     const ContractModel &c = *m_contract;
-    QVariantList out;
+    QList<DetailRow> out;
     auto add = [&](const QString &key, const QString &icon, const QString &value) {
-        out.append(QVariantMap{{"key", key}, {"label", t(key)}, {"value", value}, {"icon", icon}});
+        out.append(DetailRow{key, t(key), value, icon});
     };
     add(QStringLiteral("property"), QStringLiteral("home"), propertyName(m_property, c.propertyId()));
     add(QStringLiteral("tenant"), QStringLiteral("person"), tenantName(m_tenant, c.tenantId()));

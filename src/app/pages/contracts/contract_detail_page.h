@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/choice_rows.h"
+#include "app/shell/row_model.h"
 #include "contracts_screen_state.h"
 #include "models/contract_model.h"
 #include "platform/value.h"
@@ -21,8 +22,8 @@ class ContractDetailPageState : public ContractsScreenState {
     Q_PROPERTY(bool active READ active NOTIFY viewChanged)
     Q_PROPERTY(QString badgeText READ badgeText NOTIFY viewChanged)
     Q_PROPERTY(QColor badgeColor READ badgeColor NOTIFY viewChanged)
-    // {key, label, value, icon} in order.
-    Q_PROPERTY(RowListModel *details READ detailsModel CONSTANT)
+    // The detail lines in order.
+    Q_PROPERTY(InPlaceListModel *details READ detailsModel CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
     explicit ContractDetailPageState(QObject *parent = nullptr);
@@ -34,8 +35,8 @@ public:
     bool active() const { return m_contract && m_contract->status() == QLatin1String("active"); }
     QString badgeText() const;
     QColor badgeColor() const;
-    QVariantList details() const;
-    RowListModel *detailsModel() { return &m_details; }
+    QList<DetailRow> details() const;
+    InPlaceListModel *detailsModel() { return &m_details; }
     bool busy() const { return m_busy; }
 
     Q_INVOKABLE void editContract();
@@ -67,5 +68,5 @@ private:
     std::optional<ContractModel> m_contract;
     std::optional<Value> m_property;
     std::optional<Value> m_tenant;
-    RowListModel m_details{QStringLiteral("key"), {"key", "label", "value", "icon"}, this};
+    RowModel<DetailRow> m_details{this};
 };

@@ -187,7 +187,7 @@ std::vector<ContractModel> ContractsPageState::_getFilteredContracts(const std::
     return out;
 }
 
-QVariantMap ContractsPageState::cardOf(const ContractModel &c) const
+ContractCardRow ContractsPageState::cardOf(const ContractModel &c) const
 {
     const auto property = m_properties.constFind(c.propertyId());
     const auto tenant = m_tenants.constFind(c.tenantId());
@@ -198,30 +198,30 @@ QVariantMap ContractsPageState::cardOf(const ContractModel &c) const
         stripText = t(strip.expired ? QStringLiteral("contractExpiredDays") : QStringLiteral("daysUntilExpiry"))
                         .replace(QLatin1String("{days}"), QString::number(strip.days));
     return {
-        {"id", c.id()},
-        {"propertyName", property == m_properties.constEnd() ? c.propertyId() : propertyName(*property, c.propertyId())},
-        {"tenantName", tenant == m_tenants.constEnd() ? c.tenantId() : tenantName(*tenant, c.tenantId())},
-        {"badgeKey", badge.key},
-        {"badgeText", t(badge.key)},
-        {"badgeColor", badge.color},
-        {"expired", badge.key == QLatin1String("expired")},
-        {"showStrip", strip.shown},
-        {"stripExpired", strip.expired},
-        {"stripText", stripText},
-        {"stripColor", strip.color},
-        {"startLabel", t(QStringLiteral("startDate"))},
-        {"startText", dateText(c.startDate())},
-        {"endLabel", t(QStringLiteral("endDate"))},
-        {"endText", c.endDate() ? dateText(*c.endDate()) : t(QStringLiteral("infinite"))},
-        {"rentText", CurrencyService::formatAmount(c.currency(), c.monthlyRent())},
-        {"perMonthText", QStringLiteral("/") + t(QStringLiteral("month"))},
+        .rowKey = c.id(),
+        .propertyName = property == m_properties.constEnd() ? c.propertyId() : propertyName(*property, c.propertyId()),
+        .tenantName = tenant == m_tenants.constEnd() ? c.tenantId() : tenantName(*tenant, c.tenantId()),
+        .badgeKey = badge.key,
+        .badgeText = t(badge.key),
+        .badgeColor = badge.color,
+        .expired = badge.key == QLatin1String("expired"),
+        .showStrip = strip.shown,
+        .stripExpired = strip.expired,
+        .stripText = stripText,
+        .stripColor = strip.color,
+        .startLabel = t(QStringLiteral("startDate")),
+        .startText = dateText(c.startDate()),
+        .endLabel = t(QStringLiteral("endDate")),
+        .endText = c.endDate() ? dateText(*c.endDate()) : t(QStringLiteral("infinite")),
+        .rentText = CurrencyService::formatAmount(c.currency(), c.monthlyRent()),
+        .perMonthText = QStringLiteral("/") + t(QStringLiteral("month")),
     };
 }
 
 void ContractsPageState::rebuild()
 {
     m_rebuildSoon.cancel();
-    QVariantList cards;
+    std::vector<ContractCardRow> cards;
     m_emptyTitle.clear();
     const QString notFound = t(QStringLiteral("noContractsFound"));
     if (uid().isEmpty()) {
@@ -235,11 +235,11 @@ void ContractsPageState::rebuild()
     } else {
         const std::vector<ContractModel> shown = _getFilteredContracts(m_contracts.value_or(std::vector<ContractModel>{}));
         for (const ContractModel &c : shown)
-            cards.append(cardOf(c));
-        if (cards.isEmpty())
+            cards.push_back(cardOf(c));
+        if (cards.empty())
             m_emptyTitle = notFound;
     }
-    m_cards.setRows(cards);
+    m_cards.setRows(std::move(cards));
     emit listChanged();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 #include "contracts_screen_state.h"
 #include "models/contract_model.h"
 #include "platform/async/event_loop.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
 
+#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QSet>
@@ -14,6 +15,46 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
+
+// A lease's card in the list, keyed by the lease's id.
+struct ContractCardRow {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString propertyName MEMBER propertyName)
+    Q_PROPERTY(QString tenantName MEMBER tenantName)
+    Q_PROPERTY(QString badgeText MEMBER badgeText)
+    Q_PROPERTY(QColor badgeColor MEMBER badgeColor)
+    Q_PROPERTY(bool expired MEMBER expired)
+    Q_PROPERTY(bool showStrip MEMBER showStrip)
+    Q_PROPERTY(bool stripExpired MEMBER stripExpired)
+    Q_PROPERTY(QString stripText MEMBER stripText)
+    Q_PROPERTY(QColor stripColor MEMBER stripColor)
+    Q_PROPERTY(QString startLabel MEMBER startLabel)
+    Q_PROPERTY(QString startText MEMBER startText)
+    Q_PROPERTY(QString endLabel MEMBER endLabel)
+    Q_PROPERTY(QString endText MEMBER endText)
+    Q_PROPERTY(QString rentText MEMBER rentText)
+    Q_PROPERTY(QString perMonthText MEMBER perMonthText)
+public:
+    QString rowKey;
+    QString propertyName;
+    QString tenantName;
+    QString badgeKey;
+    QString badgeText;
+    QColor badgeColor;
+    bool expired = false;
+    bool showStrip = false;
+    bool stripExpired = false;
+    QString stripText;
+    QColor stripColor;
+    QString startLabel;
+    QString startText;
+    QString endLabel;
+    QString endText;
+    QString rentText;
+    QString perMonthText;
+    bool operator==(const ContractCardRow &) const = default;
+};
 
 // The landlord's leases, followed live, with search, five filter chips and a badge per lease.
 class ContractsPageState : public ContractsScreenState {
@@ -28,9 +69,9 @@ class ContractsPageState : public ContractsScreenState {
     // {key, label} in order; changes with the language only, so that a chip is not rebuilt
     // under the tap that chose it (the view marks the one equal to `filter`).
     Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
-    // One map per card: id, propertyName, tenantName, badgeText, badgeColor, expired, strip…
+    // A ContractCardRow per lease shown.
     // Changed in place, so that the list keeps its place.
-    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY listChanged)
 public:
     explicit ContractsPageState(QObject *parent = nullptr);
@@ -41,8 +82,8 @@ public:
     bool loading() const { return m_waiting; }
     QString emptyTitle() const { return m_emptyTitle; }
     QVariantList chips() const;
-    QVariantList cards() const { return m_cards.rows(); }
-    RowListModel *cardsModel() { return &m_cards; }
+    QList<ContractCardRow> cards() const { return m_cards.rowList(); }
+    InPlaceListModel *cardsModel() { return &m_cards; }
     bool refreshing() const { return m_refreshing; }
 
     Q_INVOKABLE void setFilter(const QString &key);
@@ -70,7 +111,7 @@ private:
     bool lacksName(const QString &id, const QHash<QString, Value> &names) const;
     void subscribe();
     void rebuild();
-    QVariantMap cardOf(const ContractModel &contract) const;
+    ContractCardRow cardOf(const ContractModel &contract) const;
 
     QString m_filter = QStringLiteral("all");
     QString m_search;
@@ -87,9 +128,5 @@ private:
     // The leases and the names they show usually arrive in one go: the cards are built once.
     NextTurnCall m_rebuildSoon{this, [this] { rebuild(); }};
     QString m_emptyTitle;
-    RowListModel m_cards{QStringLiteral("id"),
-                         {"propertyName", "tenantName", "badgeText", "badgeColor", "expired", "showStrip", "stripExpired",
-                          "stripText", "stripColor", "startLabel", "startText", "endLabel", "endText", "rentText",
-                          "perMonthText"},
-                         this};
+    RowModel<ContractCardRow> m_cards{this};
 };

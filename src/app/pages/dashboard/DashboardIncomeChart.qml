@@ -8,7 +8,7 @@ import Zelvo512
 Rectangle {
     id: chartCard
     // One bar per month: {period, label, valueText, barHeight, showChip, kind}.
-    property RowListModel bars: null
+    property InPlaceListModel bars: null
     property string total: ""
     property string average: ""
     property string maximum: ""

@@ -555,65 +555,9 @@ Item {
                 SectionTitle { text: page.tr("expiringContracts") }
                 Repeater {
                     model: screenState.expiring
-                    delegate: Rectangle {
-                        id: expiringCard
-                        required property string rowKey
-                        required property string title
-                        required property string expiresText
-                        required property string remainingText
-                        required property bool urgent
-                        readonly property color orangeText: Theme.current.status.orange
-                        objectName: "expiringCard_" + rowKey
-                        Layout.fillWidth: true
-                        implicitHeight: expiringRow.implicitHeight + 28
-                        radius: 16
-                        color: page.cardColor
-                        CardShadow {}
-                        border.width: 1
-                        border.color: AppTheme.pendingOrange
-                        RowLayout {
-                            id: expiringRow
-                            anchors.fill: parent
-                            anchors.margins: 14
-                            spacing: 12
-                            AppIcon { name: "event"; color: AppTheme.pendingOrange; size: 28 }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 2
-                                AppText {
-                                    Layout.fillWidth: true
-                                    text: expiringCard.title
-                                    font.weight: Font.Bold
-                                    color: Theme.current.text
-                                    wrapMode: Text.NoWrap
-                                    elide: Text.ElideRight
-                                }
-                                AppText {
-                                    Layout.fillWidth: true
-                                    text: expiringCard.expiresText
-                                    font.pixelSize: 12
-                                    color: expiringCard.orangeText
-                                    wrapMode: Text.NoWrap
-                                    elide: Text.ElideRight
-                                }
-                                AppText {
-                                    objectName: "expiringRemaining"
-                                    readonly property bool urgent: expiringCard.urgent
-                                    Layout.fillWidth: true
-                                    text: expiringCard.remainingText
-                                    font.pixelSize: 12
-                                    font.weight: Font.DemiBold
-                                    color: urgent ? Theme.current.status.error : expiringCard.orangeText
-                                }
-                            }
-                            AppIcon { name: "chevron_right"; color: Theme.current.secondaryText; size: 22 }
-                        }
-                        TapHandler { onTapped: screenState.openContract(expiringCard.rowKey) }
-                        TapTarget {
-                            name: expiringCard.title
-                            description: expiringCard.expiresText + ", " + expiringCard.remainingText
-                            onActivated: screenState.openContract(expiringCard.rowKey)
-                        }
+                    delegate: DashboardExpiringCard {
+                        language: page.language
+                        dashboard: screenState
                     }
                 }
             }
@@ -720,65 +664,9 @@ Item {
                 SectionTitle { text: page.tr("tenantsAtRisk") }
                 Repeater {
                     model: screenState.tenantsAtRisk
-                    delegate: Rectangle {
-                        id: riskCard
-                        required property string rowKey
-                        required property string name
-                        objectName: "riskCard_" + rowKey
-                        Layout.fillWidth: true
-                        implicitHeight: 78
-                        radius: 16
-                        color: page.cardColor
-                        CardShadow {}
-                        border.width: 1
-                        border.color: AppTheme.withOpacity(AppTheme.alertRed, 0.3)
-                        RowLayout {
-                            anchors.fill: parent
-                            anchors.margins: 14
-                            spacing: 12
-                            Rectangle {
-                                implicitWidth: 50
-                                implicitHeight: 50
-                                radius: 25
-                                color: AppTheme.withOpacity(AppTheme.alertRed, 0.1)
-                                AppIcon { anchors.centerIn: parent; name: "person"; color: AppTheme.alertRed; size: 26 }
-                            }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 4
-                                AppText {
-                                    Layout.fillWidth: true
-                                    text: riskCard.name
-                                    family: AppTheme.headingFamily
-                                    font.pixelSize: 16
-                                    font.weight: Font.Bold
-                                    color: Theme.current.text
-                                    wrapMode: Text.NoWrap
-                                    elide: Text.ElideRight
-                                }
-                                Rectangle {
-                                    implicitWidth: riskChip.implicitWidth + 12
-                                    implicitHeight: riskChip.implicitHeight + 4
-                                    radius: 8
-                                    color: AppTheme.withOpacity(AppTheme.alertRed, 0.1)
-                                    AppText {
-                                        id: riskChip
-                                        anchors.centerIn: parent
-                                        text: page.tr("multipleLatePayments")
-                                        font.pixelSize: 11
-                                        font.weight: Font.DemiBold
-                                        color: Theme.current.status.error
-                                        wrapMode: Text.NoWrap
-                                    }
-                                }
-                            }
-                            AppIcon { name: "chevron_right"; color: Theme.current.secondaryText; size: 22 }
-                        }
-                        TapHandler { onTapped: screenState.openTenant(riskCard.rowKey) }
-                        TapTarget {
-                            name: riskCard.name
-                            onActivated: screenState.openTenant(riskCard.rowKey)
-                        }
+                    delegate: DashboardRiskCard {
+                        language: page.language
+                        dashboard: screenState
                     }
                 }
             }

@@ -124,7 +124,7 @@ DashboardPageState::DashboardPageState(QObject *parent) : ScreenState(parent)
     // The activity's times are ages: they grow while the dashboard stays open.
     m_activityClock.setInterval(activityClockInterval());
     connect(&m_activityClock, &QTimer::timeout, this, [this] {
-        if (!m_activityRows.rows().isEmpty())
+        if (!m_activityRows.rows().empty())
             drawActivity();
     });
     m_activityClock.start();
@@ -363,10 +363,14 @@ void DashboardPageState::drawFigures()
 {
     const Value stats = m_dashboardStats.value_or(Value::object());
     // No figures yet is no cards, not cards of zeros.
-    m_statCards.setRows(m_dashboardStats ? dashboard::statCards(stats, language(), currency()) : QVariantList());
+    m_statCards.setRows(row_model::fromMaps<DashboardStatCard>(
+        m_dashboardStats ? dashboard::statCards(stats, language(), currency()) : QVariantList(),
+        {{"rowKey", QStringLiteral("key")}, {"markColor", QStringLiteral("color")}}));
     m_chart = dashboard::incomeChart(stats.value("revenueByMonth", Value::object()), language(), currency(), Clock::now());
-    m_chartBars.setRows(m_chart.value(QStringLiteral("bars")).toList());
-    m_tenantsAtRisk.setRows(dashboard::tenantsAtRisk(stats.value("tenantsAtRisk", Value::array()), language()));
+    m_chartBars.setRows(row_model::fromMaps<DashboardChartBar>(m_chart.value(QStringLiteral("bars")).toList(),
+                                                               {{"barHeight", QStringLiteral("height")}}));
+    m_tenantsAtRisk.setRows(row_model::fromMaps<DashboardRiskRow>(
+        dashboard::tenantsAtRisk(stats.value("tenantsAtRisk", Value::array()), language()), {{"rowKey", QStringLiteral("id")}}));
 }
 
 void DashboardPageState::drawAlerts()
@@ -375,7 +379,7 @@ void DashboardPageState::drawAlerts()
     if (m_alerts)
         for (const Value &alert : *m_alerts)
             cards.append(dashboard::alertCard(alert, language(), currency(), m_alertsPeriod));
-    m_alertCards.setRows(cards);
+    m_alertCards.setRows(row_model::fromMaps<DashboardAlertRow>(cards, {{"markColor", QStringLiteral("color")}}));
     // The carousel's timer runs while it draws two cards or more; an empty list draws no carousel.
     if (!cards.isEmpty() && view() == QLatin1String("content"))
         _startCarouselTimer(int(cards.size()));
@@ -387,7 +391,7 @@ void DashboardPageState::drawExpiring()
     const qint64 now = Clock::nowMs();
     for (size_t i = 0; i < m_expiringContracts.size() && i < 3; ++i)
         cards.append(dashboard::expiringCard(m_expiringContracts[i], m_expiringNames, language(), now));
-    m_expiringCards.setRows(cards);
+    m_expiringCards.setRows(row_model::fromMaps<DashboardExpiringRow>(cards, {{"rowKey", QStringLiteral("id")}}));
 }
 
 void DashboardPageState::drawExpired()
@@ -395,7 +399,7 @@ void DashboardPageState::drawExpired()
     QVariantList cards;
     for (const ContractModel &c : m_expiredContracts)
         cards.append(dashboard::expiredCard(c, m_expiredNames, language()));
-    m_expiredCards.setRows(cards);
+    m_expiredCards.setRows(row_model::fromMaps<DashboardExpiredRow>(cards, {{"rowKey", QStringLiteral("id")}}));
     if (!cards.isEmpty() && view() == QLatin1String("content"))
         _startExpiredCarouselTimer(int(cards.size()));
 }
@@ -405,7 +409,8 @@ void DashboardPageState::drawActivity()
     QVariantList rows;
     if (m_activityNames && m_dashboardStats)
         rows = dashboard::activityRows(dashboard::recentRecords(*m_dashboardStats), *m_activityNames, language());
-    m_activityRows.setRows(rows);
+    m_activityRows.setRows(row_model::fromMaps<DashboardActivityRow>(
+        rows, {{"rowKey", QStringLiteral("key")}, {"markColor", QStringLiteral("color")}}));
 }
 
 void DashboardPageState::_startCarouselTimer(int cards)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 #include "dashboard_sections.h"
 #include "models/contract_model.h"
@@ -8,11 +8,152 @@
 
 #include <QCoro/QCoroTask>
 #include <QTimer>
+#include <QColor>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 #include <vector>
+
+// The rows of the dashboard's sections, read from the section builders' maps.
+// A key figure's card, keyed by its figure ("totalProperties", ...).
+struct DashboardStatCard {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString subLabel MEMBER subLabel)
+    Q_PROPERTY(QColor markColor MEMBER markColor)
+public:
+    QString rowKey;
+    QString icon;
+    QString value;
+    QString label;
+    QString subLabel;
+    QColor markColor;
+    bool operator==(const DashboardStatCard &) const = default;
+};
+
+// A month's bar of the income chart, keyed by its period ("2025-03").
+struct DashboardChartBar {
+    Q_GADGET
+    Q_PROPERTY(QString period MEMBER period)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(double value MEMBER value)
+    Q_PROPERTY(QString valueText MEMBER valueText)
+    Q_PROPERTY(double barHeight MEMBER barHeight)
+    Q_PROPERTY(bool showChip MEMBER showChip)
+    Q_PROPERTY(QString kind MEMBER kind)
+public:
+    QString period;
+    QString label;
+    double value = 0;
+    QString valueText;
+    double barHeight = 0;
+    bool showChip = false;
+    QString kind;
+    static QString keyOf(const DashboardChartBar &row) { return row.period; }
+    bool operator==(const DashboardChartBar &) const = default;
+};
+
+// A tenant at risk, keyed by the tenant's id.
+struct DashboardRiskRow {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString name MEMBER name)
+public:
+    QString rowKey;
+    QString name;
+    bool operator==(const DashboardRiskRow &) const = default;
+};
+
+// A payment alert, keyed by its lease's id.
+struct DashboardAlertRow {
+    Q_GADGET
+    Q_PROPERTY(QString contractId MEMBER contractId)
+    Q_PROPERTY(bool overdue MEMBER overdue)
+    Q_PROPERTY(QColor markColor MEMBER markColor)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString statusText MEMBER statusText)
+    Q_PROPERTY(QString tenantName MEMBER tenantName)
+    Q_PROPERTY(QString propertyTitle MEMBER propertyTitle)
+    Q_PROPERTY(QString propertyAddress MEMBER propertyAddress)
+    Q_PROPERTY(QString amountText MEMBER amountText)
+    Q_PROPERTY(QString dueDateText MEMBER dueDateText)
+    Q_PROPERTY(QString period MEMBER period)
+public:
+    QString contractId;
+    bool overdue = false;
+    QColor markColor;
+    QString icon;
+    QString statusText;
+    QString tenantName;
+    QString propertyTitle;
+    QString propertyAddress;
+    QString amountText;
+    QString dueDateText;
+    QString period;
+    static QString keyOf(const DashboardAlertRow &row) { return row.contractId; }
+    bool operator==(const DashboardAlertRow &) const = default;
+};
+
+// A lease ending soon, keyed by its id.
+struct DashboardExpiringRow {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString expiresText MEMBER expiresText)
+    Q_PROPERTY(QString remainingText MEMBER remainingText)
+    Q_PROPERTY(qint64 days MEMBER days)
+    Q_PROPERTY(bool urgent MEMBER urgent)
+public:
+    QString rowKey;
+    QString title;
+    QString expiresText;
+    QString remainingText;
+    qint64 days = 0;
+    bool urgent = false;
+    bool operator==(const DashboardExpiringRow &) const = default;
+};
+
+// A lease past its end, keyed by its id.
+struct DashboardExpiredRow {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString tenantName MEMBER tenantName)
+    Q_PROPERTY(QString propertyTitle MEMBER propertyTitle)
+    Q_PROPERTY(QString amountText MEMBER amountText)
+    Q_PROPERTY(QString expiresText MEMBER expiresText)
+public:
+    QString rowKey;
+    QString tenantName;
+    QString propertyTitle;
+    QString amountText;
+    QString expiresText;
+    bool operator==(const DashboardExpiredRow &) const = default;
+};
+
+// A line of the recent activity, keyed by its record ("payment/<id>").
+struct DashboardActivityRow {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QColor markColor MEMBER markColor)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QString amount MEMBER amount)
+    Q_PROPERTY(QString time MEMBER time)
+public:
+    QString rowKey;
+    QString icon;
+    QColor markColor;
+    QString title;
+    QString subtitle;
+    QString amount;
+    QString time;
+    bool operator==(const DashboardActivityRow &) const = default;
+};
 
 // The landlord's home tab: key figures loaded after the first frame and on refresh, and the
 // sections that read their own data at every rebuild (a load's end, a chip tap, a change of
@@ -31,19 +172,19 @@ class DashboardPageState : public ScreenState {
     Q_PROPERTY(QString selectedPeriodChip READ selectedPeriodChip NOTIFY selectedPeriodChipChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY figuresChanged)
     // The sections' rows, each a role a delegate declares; changed in place at each drawing.
-    Q_PROPERTY(RowListModel *statCards READ statCardsModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *statCards READ statCardsModel CONSTANT)
     Q_PROPERTY(int lateCount READ lateCount NOTIFY figuresChanged)
     // The chart's bars, and its total, average and maximum.
-    Q_PROPERTY(RowListModel *chartBars READ chartBarsModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *chartBars READ chartBarsModel CONSTANT)
     Q_PROPERTY(QString chartTotal READ chartTotal NOTIFY figuresChanged)
     Q_PROPERTY(QString chartAverage READ chartAverage NOTIFY figuresChanged)
     Q_PROPERTY(QString chartMaximum READ chartMaximum NOTIFY figuresChanged)
     Q_PROPERTY(QString predictedRevenue READ predictedRevenue NOTIFY figuresChanged)
-    Q_PROPERTY(RowListModel *tenantsAtRisk READ tenantsAtRiskModel CONSTANT)
-    Q_PROPERTY(RowListModel *alerts READ alertsModel CONSTANT)
-    Q_PROPERTY(RowListModel *expiring READ expiringModel CONSTANT)
-    Q_PROPERTY(RowListModel *expired READ expiredModel CONSTANT)
-    Q_PROPERTY(RowListModel *activity READ activityModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *tenantsAtRisk READ tenantsAtRiskModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *alerts READ alertsModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *expiring READ expiringModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *expired READ expiredModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *activity READ activityModel CONSTANT)
     Q_PROPERTY(int currentAlertIndex READ currentAlertIndex NOTIFY currentAlertIndexChanged)
     Q_PROPERTY(int currentExpiredIndex READ currentExpiredIndex NOTIFY currentExpiredIndexChanged)
     Q_PROPERTY(bool alertTimerActive READ alertTimerActive NOTIFY timersChanged)
@@ -68,22 +209,22 @@ public:
     QString chartAverage() const { return m_chart.value(QStringLiteral("average")).toString(); }
     QString chartMaximum() const { return m_chart.value(QStringLiteral("maximum")).toString(); }
     QString predictedRevenue() const;
-    RowListModel *statCardsModel() { return &m_statCards; }
-    RowListModel *chartBarsModel() { return &m_chartBars; }
-    RowListModel *tenantsAtRiskModel() { return &m_tenantsAtRisk; }
-    RowListModel *alertsModel() { return &m_alertCards; }
-    RowListModel *expiringModel() { return &m_expiringCards; }
-    RowListModel *expiredModel() { return &m_expiredCards; }
-    RowListModel *activityModel() { return &m_activityRows; }
+    InPlaceListModel *statCardsModel() { return &m_statCards; }
+    InPlaceListModel *chartBarsModel() { return &m_chartBars; }
+    InPlaceListModel *tenantsAtRiskModel() { return &m_tenantsAtRisk; }
+    InPlaceListModel *alertsModel() { return &m_alertCards; }
+    InPlaceListModel *expiringModel() { return &m_expiringCards; }
+    InPlaceListModel *expiredModel() { return &m_expiredCards; }
+    InPlaceListModel *activityModel() { return &m_activityRows; }
     // The rows as drawn.
-    const QVariantList &statCards() const { return m_statCards.rows(); }
+    QVariantList statCards() const { return m_statCards.rowMaps(); }
     // The chart as drawn: its bars, total, average and maximum.
     const QVariantMap &chart() const { return m_chart; }
-    const QVariantList &tenantsAtRisk() const { return m_tenantsAtRisk.rows(); }
-    const QVariantList &alerts() const { return m_alertCards.rows(); }
-    const QVariantList &expiring() const { return m_expiringCards.rows(); }
-    const QVariantList &expired() const { return m_expiredCards.rows(); }
-    const QVariantList &activity() const { return m_activityRows.rows(); }
+    QVariantList tenantsAtRisk() const { return m_tenantsAtRisk.rowMaps(); }
+    QVariantList alerts() const { return m_alertCards.rowMaps(); }
+    QVariantList expiring() const { return m_expiringCards.rowMaps(); }
+    QVariantList expired() const { return m_expiredCards.rowMaps(); }
+    QVariantList activity() const { return m_activityRows.rowMaps(); }
     int currentAlertIndex() const { return m_currentAlertIndex; }
     int currentExpiredIndex() const { return m_currentExpiredIndex; }
     bool alertTimerActive() const { return m_alertTimer.isActive(); }
@@ -201,18 +342,11 @@ private:
     std::optional<dashboard::NameLookup> m_activityNames;
 
     QVariantMap m_chart;
-    RowListModel m_statCards{QStringLiteral("key"), {"icon", "value", "label", "subLabel", {"markColor", "color"}}, this};
-    RowListModel m_chartBars{QStringLiteral("period"),
-                             {"period", "label", "valueText", {"barHeight", "height"}, "showChip", "kind"},
-                             this};
-    RowListModel m_tenantsAtRisk{QStringLiteral("id"), {"name"}, this};
-    RowListModel m_alertCards{QStringLiteral("contractId"),
-                              {"contractId", {"markColor", "color"}, "icon", "statusText", "tenantName", "propertyTitle",
-                               "propertyAddress", "amountText", "dueDateText", "period"},
-                              this};
-    RowListModel m_expiringCards{QStringLiteral("id"), {"title", "expiresText", "remainingText", "urgent"}, this};
-    RowListModel m_expiredCards{QStringLiteral("id"), {"tenantName", "propertyTitle", "amountText", "expiresText"}, this};
-    RowListModel m_activityRows{QStringLiteral("key"),
-                                {"icon", {"markColor", "color"}, "title", "subtitle", "amount", "time"},
-                                this};
+    RowModel<DashboardStatCard> m_statCards{this};
+    RowModel<DashboardChartBar> m_chartBars{this};
+    RowModel<DashboardRiskRow> m_tenantsAtRisk{this};
+    RowModel<DashboardAlertRow> m_alertCards{this};
+    RowModel<DashboardExpiringRow> m_expiringCards{this};
+    RowModel<DashboardExpiredRow> m_expiredCards{this};
+    RowModel<DashboardActivityRow> m_activityRows{this};
 };

@@ -65,6 +65,7 @@ AppScaffold {
 
             AppText {
                 objectName: "notificationsError"
+                alert: true
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 32, implicitWidth)
                 visible: screenState.status === "error"
@@ -204,6 +205,7 @@ AppScaffold {
                                     anchors.fill: parent
                                     radius: 8
                                     source: card.imageUrl
+                                    description: describe("notificationImage")
                                     fillMode: Image.PreserveAspectCrop
                                     asynchronous: true
                                     visible: status === Image.Ready

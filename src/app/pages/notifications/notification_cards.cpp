@@ -71,7 +71,7 @@ QString formatTime(qint64 createdAtSeconds, qint64 nowSeconds)
                                              QStringLiteral("dd/MM/yyyy"));
 }
 
-QVariantMap card(const Value &record, qint64 nowSeconds)
+Card card(const Value &record, qint64 nowSeconds)
 {
     const QString type = value::textOf(record, "type");
     // Only a missing type reads as "system"; a stored empty one is a type of its own.
@@ -80,18 +80,18 @@ QVariantMap card(const Value &record, qint64 nowSeconds)
     const Value *createdAt = presentField(record, "createdAt");
     const qint64 created = createdAt && createdAt->is_number() ? qint64(createdAt->get<double>()) : 0;
     const Value *image = presentField(record, "imageUrl");
-    return QVariantMap{
-        {"id", value::textOf(record, "id")},
-        {"type", type},
-        {"icon", mark.icon},
-        {"iconFilled", mark.filled},
-        {"color", mark.color},
-        {"title", value::textOf(record, "title")},
-        {"message", value::textOf(record, "message")},
-        {"isRead", isRead && isRead->is_boolean() && isRead->get<bool>()},
-        {"imageUrl", image ? imageAddress(*image) : QString()},
-        {"time", formatTime(created, nowSeconds)},
-    };
+    Card card;
+    card.rowKey = value::textOf(record, "id");
+    card.type = type;
+    card.icon = mark.icon;
+    card.iconFilled = mark.filled;
+    card.markColor = mark.color;
+    card.title = value::textOf(record, "title");
+    card.message = value::textOf(record, "message");
+    card.isRead = isRead && isRead->is_boolean() && isRead->get<bool>();
+    card.imageUrl = image ? imageAddress(*image) : QString();
+    card.time = formatTime(created, nowSeconds);
+    return card;
 }
 
 } // namespace notifications

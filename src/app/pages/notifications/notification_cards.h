@@ -2,6 +2,7 @@
 
 #include "platform/value.h"
 
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 
@@ -23,8 +24,33 @@ QString imageAddress(const Value &imageUrl);
 // always French. Empty for a created-at of less than 1.
 QString formatTime(qint64 createdAtSeconds, qint64 nowSeconds);
 
-// The card of one notification record: id, type, icon, iconFilled, color, title, message, isRead,
-// imageUrl, time.
-QVariantMap card(const Value &record, qint64 nowSeconds);
+// The card of one notification, keyed by the record's id.
+struct Card {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(bool isRead MEMBER isRead)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(bool iconFilled MEMBER iconFilled)
+    Q_PROPERTY(QString markColor MEMBER markColor)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString message MEMBER message)
+    Q_PROPERTY(QString imageUrl MEMBER imageUrl)
+    Q_PROPERTY(QString time MEMBER time)
+public:
+    QString rowKey;
+    QString type;
+    QString icon;
+    bool iconFilled = true;
+    QString markColor;
+    QString title;
+    QString message;
+    bool isRead = false;
+    QString imageUrl;
+    QString time;
+    bool operator==(const Card &) const = default;
+};
+
+// The card of one notification record.
+Card card(const Value &record, qint64 nowSeconds);
 
 } // namespace notifications

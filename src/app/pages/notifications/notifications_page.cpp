@@ -101,15 +101,15 @@ void NotificationsPageState::listen()
 
 void NotificationsPageState::rebuildCards()
 {
-    QVariantList cards;
+    std::vector<notifications::Card> cards;
     const qint64 now = Clock::nowSeconds();
     const bool all = m_selectedFilter == QLatin1String("all");
     for (const Value &record : m_records) {
-        QVariantMap card = notifications::card(record, now);
-        if (all || card.value("type").toString() == m_selectedFilter)
-            cards.append(card);
+        notifications::Card card = notifications::card(record, now);
+        if (all || card.type == m_selectedFilter)
+            cards.push_back(std::move(card));
     }
-    m_cards.setRows(cards);
+    m_cards.setRows(std::move(cards));
     emit listChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
+#include "app/pages/notifications/notification_cards.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
@@ -21,9 +22,9 @@ class NotificationsPageState : public ScreenState {
     Q_PROPERTY(QString status READ status NOTIFY listChanged)
     // "Erreur: " and the stream's failure.
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
-    // The cards of the selected filter: id, type, icon, iconFilled, color, title, message, isRead,
-    // imageUrl (empty: no image), time; changed in place, so that the list keeps its place.
-    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
+    // The cards of the selected filter (imageUrl empty: no image); changed in place, so that the
+    // list keeps its place.
+    Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
 public:
     explicit NotificationsPageState(QObject *parent = nullptr);
 
@@ -31,8 +32,8 @@ public:
     QVariantList filters() const;
     QString status() const { return m_status; }
     QString errorText() const { return m_errorText; }
-    QVariantList cards() const { return m_cards.rows(); }
-    RowListModel *cardsModel() { return &m_cards; }
+    QList<notifications::Card> cards() const { return m_cards.rowList(); }
+    InPlaceListModel *cardsModel() { return &m_cards; }
 
     // Chooses a chip (the selected one too); the page subscribes anew.
     Q_INVOKABLE void selectFilter(const QString &key);
@@ -63,7 +64,5 @@ private:
     QString m_status = QStringLiteral("loading");
     QString m_errorText;
     std::vector<Value> m_records;
-    RowListModel m_cards{QStringLiteral("id"),
-                         {"isRead", "icon", "iconFilled", {"markColor", "color"}, "title", "message", "imageUrl", "time"},
-                         this};
+    RowModel<notifications::Card> m_cards{this};
 };

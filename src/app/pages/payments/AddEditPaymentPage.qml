@@ -116,6 +116,7 @@ AppScaffold {
                 }
                 AppText {
                     objectName: "contractError"
+                    alert: true
                     visible: screenState.contractError !== ""
                     text: screenState.contractError
                     color: page.errorRed
@@ -259,6 +260,7 @@ AppScaffold {
                 }
                 AppText {
                     objectName: "amountError"
+                    errorOf: amountField
                     visible: screenState.amountError !== ""
                     text: screenState.amountError
                     color: page.errorRed
@@ -316,6 +318,7 @@ AppScaffold {
                 }
                 AppText {
                     objectName: "methodError"
+                    alert: true
                     visible: screenState.methodError !== ""
                     text: screenState.methodError
                     color: page.errorRed

@@ -101,21 +101,40 @@ AppScaffold {
                 // qmllint disable unqualified
                 delegate: Column {
                     id: cardItem
-                    required property var card
                     required property int index
+                    required property string kind
+                    required property string contractId
+                    required property string paymentId
+                    required property string period
+                    required property bool late
+                    required property bool detailsLoaded
+                    required property string statusText
+                    required property string lateText
+                    required property string tenantName
+                    required property string propertyTitle
+                    required property string address
+                    required property string amountText
+                    required property string badge
+                    required property string periodText
+                    required property string dateText
+                    required property string daysRemainingText
+                    required property bool urgent
+                    required property string methodText
+                    required property string propertyLabel
+                    required property string tenantLabel
                     width: ListView.view.width
-                    objectName: card.kind === "paid" ? "paidCard_" + card.paymentId : "unpaidCard_" + card.contractId
+                    objectName: kind === "paid" ? "paidCard_" + paymentId : "unpaidCard_" + contractId
                     PaymentPaidCard {
                         width: parent.width
-                        visible: cardItem.card.kind === "paid"
-                        card: cardItem.card
+                        visible: cardItem.kind === "paid"
+                        card: cardItem
                         language: screenState.language
                         onActivated: screenState.openCard(cardItem.index)
                     }
                     PaymentUnpaidCard {
                         width: parent.width
-                        visible: cardItem.card.kind !== "paid"
-                        card: cardItem.card
+                        visible: cardItem.kind !== "paid"
+                        card: cardItem
                         language: screenState.language
                         activatable: true
                         onActivated: screenState.openCard(cardItem.index)

@@ -12,59 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The cards' rows carry every field their delegates take; a card that could not be built has its
-// `error` and no other text.
-struct PaidCard {
-    QString id;
-    QString title;
-    QString amountText;
-    QString lateText;
-    QString error;
-
-    QVariant row() const
-    {
-        return QVariantMap{{"id", id}, {"title", title}, {"amountText", amountText}, {"lateText", lateText}, {"error", error}};
-    }
-};
-
-struct UnpaidCard {
-    QString id;
-    bool late = false;
-    QString tenantName;
-    QString propertyTitle;
-    QString address;
-    QString rentText;
-    QString badge;
-    QString period;
-    // The date the badge counts from, a real date past the month's length.
-    QString dateText;
-    QString propertyLabel;
-    QString tenantLabel;
-    QString error;
-
-    QVariant row() const
-    {
-        return QVariantMap{
-            {"id", id},
-            {"late", late},
-            {"tenantName", tenantName},
-            {"propertyTitle", propertyTitle},
-            {"address", address},
-            {"rentText", rentText},
-            {"badge", badge},
-            {"period", period},
-            {"dateText", dateText},
-            {"propertyLabel", propertyLabel},
-            {"tenantLabel", tenantLabel},
-            {"error", error},
-        };
-    }
-};
-
-} // namespace
-
 PaymentByMonthPageState::PaymentByMonthPageState(QObject *parent) : ScreenState(parent)
 {
     setTextTable(QStringLiteral("PaymentsTranslations"));
@@ -166,9 +113,9 @@ void PaymentByMonthPageState::buildCards()
     m_unpaidCards.setRows(buildUnpaidCards());
 }
 
-QVariantList PaymentByMonthPageState::buildPaidCards() const
+std::vector<MonthPaidCard> PaymentByMonthPageState::buildPaidCards() const
 {
-    QVariantList cards;
+    std::vector<MonthPaidCard> cards;
     if (!m_paymentData)
         return cards;
     const QString lang = language();
@@ -190,24 +137,24 @@ QVariantList PaymentByMonthPageState::buildPaidCards() const
             if (payment != month.payments.end() && payment->isLate() && payment->lateDays())
                 lateText = payments::lateDaysText(*payment->lateDays(), lang);
             const QString shortId = id.size() >= 8 ? id.left(8) + QStringLiteral("...") : id;
-            cards.append(PaidCard{
-                .id = id,
+            cards.push_back(MonthPaidCard{
+                .rowKey = id,
                 .title = payments::contractsText(lang, QStringLiteral("contract")) + QLatin1Char(' ') + shortId,
                 .amountText = CurrencyService::formatAmount(contract.currency(), contract.monthlyRent()),
                 .lateText = lateText,
-            }.row());
+            });
         } catch (const std::exception &e) {
             logLine(QStringLiteral("❌ PaymentByMonthPage: Error building contract card: ") + ::errorText(e));
             logLine(QStringLiteral("Stack trace: unavailable"));
-            cards.append(PaidCard{.id = id, .error = QStringLiteral("Erreur: ") + ::errorText(e)}.row());
+            cards.push_back(MonthPaidCard{.rowKey = id, .error = QStringLiteral("Erreur: ") + ::errorText(e)});
         }
     }
     return cards;
 }
 
-QVariantList PaymentByMonthPageState::buildUnpaidCards() const
+std::vector<MonthUnpaidCard> PaymentByMonthPageState::buildUnpaidCards() const
 {
-    QVariantList cards;
+    std::vector<MonthUnpaidCard> cards;
     if (!m_paymentData)
         return cards;
     const QString lang = language();
@@ -225,8 +172,8 @@ QVariantList PaymentByMonthPageState::buildUnpaidCards() const
         try {
             const QDate due = payments::rolledDueDate(month.year(), month.month(), contract.dueDay());
             const payments::DueState state = payments::dueStateOf(due, today);
-            cards.append(UnpaidCard{
-                .id = id,
+            cards.push_back(MonthUnpaidCard{
+                .rowKey = id,
                 .late = state.late,
                 .tenantName = entry.tenantName.isEmpty() ? t(QStringLiteral("tenant")) : entry.tenantName,
                 .propertyTitle = entry.propertyTitle.isEmpty() ? t(QStringLiteral("property")) : entry.propertyTitle,
@@ -237,11 +184,11 @@ QVariantList PaymentByMonthPageState::buildUnpaidCards() const
                 .dateText = payments::shownDate(due),
                 .propertyLabel = payments::contractsText(lang, QStringLiteral("property")),
                 .tenantLabel = payments::contractsText(lang, QStringLiteral("tenant")),
-            }.row());
+            });
         } catch (const std::exception &e) {
             logLine(QStringLiteral("❌ PaymentByMonthPage: Error building unpaid contract card: ") + ::errorText(e));
             logLine(QStringLiteral("Stack trace: unavailable"));
-            cards.append(UnpaidCard{.id = id, .error = QStringLiteral("Erreur: ") + ::errorText(e)}.row());
+            cards.push_back(MonthUnpaidCard{.rowKey = id, .error = QStringLiteral("Erreur: ") + ::errorText(e)});
         }
     }
     return cards;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 #include "services/firestore_service.h"
 
@@ -9,6 +9,56 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// A paid lease's card of the month, keyed by the lease's id; a card that could not be built has its
+// `error` and no other text.
+struct MonthPaidCard {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString amountText MEMBER amountText)
+    Q_PROPERTY(QString lateText MEMBER lateText)
+    Q_PROPERTY(QString error MEMBER error)
+public:
+    QString rowKey;
+    QString title;
+    QString amountText;
+    QString lateText;
+    QString error;
+    bool operator==(const MonthPaidCard &) const = default;
+};
+
+// An unpaid lease's card of the month, as MonthPaidCard.
+struct MonthUnpaidCard {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(bool late MEMBER late)
+    Q_PROPERTY(QString tenantName MEMBER tenantName)
+    Q_PROPERTY(QString propertyTitle MEMBER propertyTitle)
+    Q_PROPERTY(QString address MEMBER address)
+    Q_PROPERTY(QString rentText MEMBER rentText)
+    Q_PROPERTY(QString badge MEMBER badge)
+    Q_PROPERTY(QString period MEMBER period)
+    Q_PROPERTY(QString dateText MEMBER dateText)
+    Q_PROPERTY(QString propertyLabel MEMBER propertyLabel)
+    Q_PROPERTY(QString tenantLabel MEMBER tenantLabel)
+    Q_PROPERTY(QString error MEMBER error)
+public:
+    QString rowKey;
+    bool late = false;
+    QString tenantName;
+    QString propertyTitle;
+    QString address;
+    QString rentText;
+    QString badge;
+    QString period;
+    // The date the badge counts from, a real date past the month's length.
+    QString dateText;
+    QString propertyLabel;
+    QString tenantLabel;
+    QString error;
+    bool operator==(const MonthUnpaidCard &) const = default;
+};
 
 // For one month: the active leases with a payment recorded for it, and those without.
 class PaymentByMonthPageState : public ScreenState {
@@ -24,12 +74,10 @@ class PaymentByMonthPageState : public ScreenState {
     Q_PROPERTY(bool hasData READ hasData NOTIFY dataChanged)
     // The failure of the last load ("Erreur: …"); empty when it succeeded.
     Q_PROPERTY(QString errorText READ errorText NOTIFY dataChanged)
-    // The paid leases' cards: "title", "amountText", "lateText" and "error" (the failure of a card
-    // that could not be built, its other texts empty then), keyed by the lease's id.
-    Q_PROPERTY(RowListModel *paidCards READ paidCardsModel CONSTANT)
-    // The unpaid leases' cards: "late", "tenantName", "propertyTitle", "address", "rentText", "badge",
-    // "period", "dateText", "propertyLabel", "tenantLabel" and "error", keyed by the lease's id.
-    Q_PROPERTY(RowListModel *unpaidCards READ unpaidCardsModel CONSTANT)
+    // The paid leases' cards.
+    Q_PROPERTY(InPlaceListModel *paidCards READ paidCardsModel CONSTANT)
+    // The unpaid leases' cards.
+    Q_PROPERTY(InPlaceListModel *unpaidCards READ unpaidCardsModel CONSTANT)
 public:
     explicit PaymentByMonthPageState(QObject *parent = nullptr);
 
@@ -41,10 +89,10 @@ public:
     bool loading() const { return m_loading; }
     bool hasData() const { return m_paymentData.has_value(); }
     QString errorText() const { return m_errorText; }
-    const QVariantList &paidCards() const { return m_paidCards.rows(); }
-    const QVariantList &unpaidCards() const { return m_unpaidCards.rows(); }
-    RowListModel *paidCardsModel() { return &m_paidCards; }
-    RowListModel *unpaidCardsModel() { return &m_unpaidCards; }
+    QList<MonthPaidCard> paidCards() const { return m_paidCards.rowList(); }
+    QList<MonthUnpaidCard> unpaidCards() const { return m_unpaidCards.rowList(); }
+    InPlaceListModel *paidCardsModel() { return &m_paidCards; }
+    InPlaceListModel *unpaidCardsModel() { return &m_unpaidCards; }
 
     // The picker's answer (a day at local midnight); the same value as before changes nothing.
     Q_INVOKABLE void chooseMonth(int year, int month, int day);
@@ -63,18 +111,15 @@ private:
     QCoro::Task<> _loadPaymentsForPeriod();
     // The cards of the loaded data in the current language; built once per load or language.
     void buildCards();
-    QVariantList buildPaidCards() const;
-    QVariantList buildUnpaidCards() const;
+    std::vector<MonthPaidCard> buildPaidCards() const;
+    std::vector<MonthUnpaidCard> buildUnpaidCards() const;
 
     int m_initialTab = 0;
     QDateTime m_selectedMonth;
     bool m_loading = false;
     std::optional<PeriodPayments> m_paymentData;
     QString m_errorText;
-    RowListModel m_paidCards{QStringLiteral("id"), {"title", "amountText", "lateText", "error"}, this};
-    RowListModel m_unpaidCards{QStringLiteral("id"),
-                               {"late", "tenantName", "propertyTitle", "address", "rentText", "badge", "period",
-                                "dateText", "propertyLabel", "tenantLabel", "error"},
-                               this};
+    RowModel<MonthPaidCard> m_paidCards{this};
+    RowModel<MonthUnpaidCard> m_unpaidCards{this};
     int m_generation = 0;
 };

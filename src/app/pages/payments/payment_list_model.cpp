@@ -1,5 +1,6 @@
 #include "payment_list_model.h"
 
+#include "app/shell/row_model.h"
 #include "platform/async/event_loop.h"
 #include "services/firestore_service.h"
 
@@ -102,6 +103,19 @@ PaymentListModel::PaymentListModel(PaidCard paidCard, CardReads::Reader reader, 
     : InPlaceListModel(parent), m_paidCard(std::move(paidCard))
 {
     m_reads = std::make_unique<CardReads>(std::move(reader), [this] { scheduleRefresh(); });
+    const auto forget = [this] { m_shownRow = -1; };
+    connect(this, &QAbstractItemModel::dataChanged, this, forget);
+    connect(this, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(this, &QAbstractItemModel::rowsMoved, this, forget);
+    connect(this, &QAbstractItemModel::modelReset, this, forget);
+    connect(this, &QAbstractItemModel::layoutChanged, this, forget);
+}
+
+int PaymentListModel::role(const char *name)
+{
+    static const QHash<int, QByteArray> roles = row_model::rolesOf(PaymentCard::staticMetaObject);
+    return roles.key(name, -1);
 }
 
 int PaymentListModel::rowCount(const QModelIndex &parent) const
@@ -124,14 +138,20 @@ int PaymentListModel::shownBetween(size_t from, size_t to) const
 
 QHash<int, QByteArray> PaymentListModel::roleNames() const
 {
-    return {{CardRole, "card"}};
+    return row_model::rolesOf(PaymentCard::staticMetaObject);
 }
 
 QVariant PaymentListModel::data(const QModelIndex &index, int role) const
 {
-    if (role != CardRole || !index.isValid())
+    const QMetaObject &gadget = PaymentCard::staticMetaObject;
+    const int field = role - Qt::UserRole - 1 + gadget.propertyOffset();
+    if (!index.isValid() || role <= Qt::UserRole || field >= gadget.propertyCount())
         return {};
-    return card(index.row());
+    if (m_shownRow != index.row()) {
+        m_shown = row_model::fromMap<PaymentCard>(card(index.row()));
+        m_shownRow = index.row();
+    }
+    return gadget.property(field).readOnGadget(&m_shown);
 }
 
 void PaymentListModel::show(QVariantList unpaid, fb::QuerySnapshot paid, bool newBuild)
@@ -201,7 +221,7 @@ void PaymentListModel::showInPlace(fb::QuerySnapshot paid)
     m_windowTo = newSize - suffix;
     m_editing = true;
     applyInPlace(
-        m_window, std::move(next), [](const fb::DocumentSnapshot &doc) { return doc.id(); }, same, {CardRole},
+        m_window, std::move(next), [](const fb::DocumentSnapshot &doc) { return doc.id(); }, same, {},
         int(m_unpaid.size()) + shownBetween(0, prefix));
     m_editing = false;
     m_window.clear();
@@ -288,7 +308,7 @@ void PaymentListModel::scheduleRefresh()
             return;
         m_refreshPosted = false;
         if (rowCount() > int(m_unpaid.size()))
-            emit dataChanged(index(int(m_unpaid.size())), index(rowCount() - 1), {CardRole});
+            emit dataChanged(index(int(m_unpaid.size())), index(rowCount() - 1));
     });
 }
 

@@ -60,13 +60,61 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
+// What a card of the payments list shows: an unpaid rent of a lease ("unpaid", by contractId and
+// period) or a payment ("paid", by paymentId). Each property is a role.
+struct PaymentCard {
+    Q_GADGET
+    Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(QString contractId MEMBER contractId)
+    Q_PROPERTY(QString paymentId MEMBER paymentId)
+    Q_PROPERTY(QString period MEMBER period)
+    Q_PROPERTY(bool late MEMBER late)
+    Q_PROPERTY(bool detailsLoaded MEMBER detailsLoaded)
+    Q_PROPERTY(QString statusText MEMBER statusText)
+    Q_PROPERTY(QString lateText MEMBER lateText)
+    Q_PROPERTY(QString tenantName MEMBER tenantName)
+    Q_PROPERTY(QString propertyTitle MEMBER propertyTitle)
+    Q_PROPERTY(QString address MEMBER address)
+    Q_PROPERTY(QString amountText MEMBER amountText)
+    Q_PROPERTY(QString badge MEMBER badge)
+    Q_PROPERTY(QString periodText MEMBER periodText)
+    Q_PROPERTY(QString dateText MEMBER dateText)
+    Q_PROPERTY(QString daysRemainingText MEMBER daysRemainingText)
+    Q_PROPERTY(bool urgent MEMBER urgent)
+    Q_PROPERTY(QString methodText MEMBER methodText)
+    Q_PROPERTY(QString propertyLabel MEMBER propertyLabel)
+    Q_PROPERTY(QString tenantLabel MEMBER tenantLabel)
+public:
+    QString kind;
+    QString contractId;
+    QString paymentId;
+    QString period;
+    bool late = false;
+    bool detailsLoaded = false;
+    QString statusText;
+    QString lateText;
+    QString tenantName;
+    QString propertyTitle;
+    QString address;
+    QString amountText;
+    QString badge;
+    QString periodText;
+    QString dateText;
+    QString daysRemainingText;
+    bool urgent = false;
+    QString methodText;
+    QString propertyLabel;
+    QString tenantLabel;
+};
+
 // The payments list: the unpaid cards, then the payments of one snapshot in its order. A card's
 // texts are built when its row is shown, from the snapshot's shared document; its tenant and
 // property come through CardReads. A live list's next snapshot changes the rows in place.
 class PaymentListModel : public InPlaceListModel {
     Q_OBJECT
 public:
-    enum Role { CardRole = Qt::UserRole + 1 };
+    // The role of a PaymentCard property.
+    static int role(const char *name);
     using PaidCard = std::function<QVariantMap(const PaymentModel &, const std::optional<Value> &tenant,
                                                const std::optional<Value> &property, bool detailsLoaded)>;
 
@@ -112,5 +160,8 @@ private:
     mutable std::unique_ptr<CardReads> m_reads;
     bool m_refreshPosted = false;
     mutable bool m_dropPosted = false;
+    // The card last asked for, until the rows change: a delegate reads each of its roles in turn.
+    mutable int m_shownRow = -1;
+    mutable PaymentCard m_shown;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

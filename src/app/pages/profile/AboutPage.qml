@@ -27,9 +27,10 @@ Item {
             border.color: AppTheme.accentAmber
             border.width: 1
             clip: true
-            Image {
+            AppImage {
                 id: logo
                 objectName: "aboutLogoImage"
+                description: describe("logo")
                 anchors.fill: parent
                 anchors.margins: 12
                 source: "qrc:/qt/qml/Zelvo512/assets/logo.png"

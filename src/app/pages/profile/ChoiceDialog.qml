@@ -57,7 +57,7 @@ AppDialog {
                         color: AppTheme.accentAmber
                         size: 24
                     }
-                    Image {
+                    AppImage {
                         visible: option.flag !== ""
                         source: option.flag
                         sourceSize.width: 32

@@ -86,9 +86,10 @@ AppScaffold {
                         border.color: AppTheme.accentAmber
                         border.width: 2
                         clip: true
-                        Image {
+                        AppImage {
                             id: photo
                             objectName: "editProfilePhotoImage"
+                            description: describe("profilePhoto")
                             anchors.fill: parent
                             anchors.margins: 2
                             visible: screenState.photoSource !== "" && status === Image.Ready

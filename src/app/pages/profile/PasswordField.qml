@@ -56,6 +56,7 @@ ColumnLayout {
     }
     AppText {
         objectName: field.name + "Error"
+        errorOf: input
         visible: text !== ""
         Layout.fillWidth: true
         text: field.error

@@ -83,9 +83,10 @@ AppScaffold {
                             radius: width / 2
                             color: AppTheme.accentTint
                             clip: true
-                            Image {
+                            AppImage {
                                 id: photo
                                 objectName: "profilePhoto"
+                                description: describe("profilePhoto")
                                 anchors.fill: parent
                                 visible: screenState.photoUrl !== "" && status === Image.Ready
                                 source: StoredImages.source(screenState.photoUrl)

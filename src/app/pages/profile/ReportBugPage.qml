@@ -61,6 +61,7 @@ Item {
             }
             AppText {
                 objectName: "reportBugSubjectError"
+                errorOf: subjectField
                 visible: text !== ""
                 text: screenState.subjectError
                 textStyle: "bodySmall"
@@ -92,6 +93,7 @@ Item {
             }
             AppText {
                 objectName: "reportBugDescriptionError"
+                errorOf: descriptionField
                 visible: text !== ""
                 text: screenState.descriptionError
                 textStyle: "bodySmall"

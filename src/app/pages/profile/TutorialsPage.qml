@@ -104,11 +104,12 @@ AppScaffold {
                         color: AppTheme.accentAmber
                         size: 64
                     }
-                    Image {
+                    AppImage {
                         id: thumbnail
                         anchors.fill: parent
                         visible: status === Image.Ready
                         source: card.thumbnailUrl !== "" ? StoredImages.source(card.thumbnailUrl) : ""
+                        description: describe("tutorialPreview", card.title)
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                     }

@@ -58,9 +58,9 @@ QString DeviceInfoPageState::_formatTimestamp(std::optional<qint64> seconds)
     return QDateTime::fromSecsSinceEpoch(*seconds).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-QVariantList DeviceInfoPageState::cards() const
+QList<DeviceInfoCard> DeviceInfoPageState::cards() const
 {
-    QVariantList out;
+    QList<DeviceInfoCard> out;
     for (const CardSpec &card : kCards) {
         QString shown = kNotAvailable;
         if (QLatin1String(card.key) == QLatin1String("lastLogin")) {
@@ -72,12 +72,8 @@ QVariantList DeviceInfoPageState::cards() const
         } else if (m_deviceInfo && m_deviceInfo->is_object() && m_deviceInfo->contains(card.key)) {
             shown = value::toQString((*m_deviceInfo)[card.key]);
         }
-        out.append(QVariantMap{{"key", QString::fromLatin1(card.key)},
-                               {"label", t(QString::fromLatin1(card.key))},
-                               {"icon", QString::fromLatin1(card.icon)},
-                               {"value", shown},
-                               {"copyable", card.copyable},
-                               {"lines", card.lines}});
+        out.append(DeviceInfoCard{QString::fromLatin1(card.key), t(QString::fromLatin1(card.key)),
+                                  QString::fromLatin1(card.icon), shown, card.copyable, card.lines});
     }
     return out;
 }
@@ -132,12 +128,12 @@ QCoro::Task<> DeviceInfoPageState::_refreshDeviceInfo()
 
 void DeviceInfoPageState::copy(int index)
 {
-    const QVariantList all = cards();
+    const QList<DeviceInfoCard> all = cards();
     if (index < 0 || index >= all.size() || !container())
         return;
-    const QVariantMap card = all[index].toMap();
-    QGuiApplication::clipboard()->setText(card.value("value").toString());
-    messenger().showPlain(card.value("label").toString() + QLatin1Char(' ') + t(QStringLiteral("copied")), false,
+    const DeviceInfoCard &card = all[index];
+    QGuiApplication::clipboard()->setText(card.value);
+    messenger().showPlain(card.label + QLatin1Char(' ') + t(QStringLiteral("copied")), false,
                           SnackBarMessenger::kShortMs);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/value.h"
 
@@ -8,6 +8,26 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// A fact of the device page.
+struct DeviceInfoCard {
+    Q_GADGET
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(bool copyable MEMBER copyable)
+    Q_PROPERTY(int lines MEMBER lines)
+public:
+    QString key;
+    QString label;
+    QString icon;
+    QString value;
+    bool copyable = false;
+    int lines = 1;
+    static QString keyOf(const DeviceInfoCard &card) { return card.key; }
+    bool operator==(const DeviceInfoCard &) const = default;
+};
 
 // What the system records about this computer: the freshly collected facts and the stored time of
 // the last sign-in, with copy buttons for the identifier and the push token and a refresh that
@@ -17,15 +37,15 @@ class DeviceInfoPageState : public ScreenState {
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY stateChanged)
-    // Seven cards in order, each {key, label, icon, value, copyable, lines}.
-    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
+    // Seven cards in order (DeviceInfoCard).
+    Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
 public:
     explicit DeviceInfoPageState(QObject *parent = nullptr);
 
     bool loading() const { return m_loading; }
     bool refreshing() const { return m_refreshing; }
-    QVariantList cards() const;
-    RowListModel *cardsModel() { return &m_cards; }
+    QList<DeviceInfoCard> cards() const;
+    InPlaceListModel *cardsModel() { return &m_cards; }
 
     Q_INVOKABLE void refresh();
     // Copies the card's shown value to the clipboard and confirms it.
@@ -51,5 +71,5 @@ private:
     std::optional<Value> m_storedDevice;
     bool m_loading = true;
     bool m_refreshing = false;
-    RowListModel m_cards{QStringLiteral("key"), {"key", "label", "icon", "value", "copyable", "lines"}, this};
+    RowModel<DeviceInfoCard> m_cards{this};
 };

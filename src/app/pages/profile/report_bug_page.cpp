@@ -38,11 +38,11 @@ void ReportBugPageState::setCategory(const QString &key)
     }
 }
 
-QVariantList ReportBugPageState::categories() const
+QList<ChoiceRow> ReportBugPageState::categories() const
 {
-    QVariantList out;
+    QList<ChoiceRow> out;
     for (const auto &[key, label] : kCategories)
-        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", t(QString::fromLatin1(label))}});
+        out.append(ChoiceRow{QString::fromLatin1(key), t(QString::fromLatin1(label)), {}});
     return out;
 }
 

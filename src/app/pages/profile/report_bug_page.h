@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/choice_rows.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 
 #include <QCoro/QCoroTask>
@@ -13,8 +14,8 @@ class ReportBugPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
-    // The four chips in order, each {key, label}.
-    Q_PROPERTY(RowListModel *categories READ categoriesModel CONSTANT)
+    // The four chips in order.
+    Q_PROPERTY(InPlaceListModel *categories READ categoriesModel CONSTANT)
     Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY textsChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY textsChanged)
     // The fields' messages after a submit ("" when the field passes).
@@ -26,8 +27,8 @@ public:
 
     QString category() const { return m_category; }
     void setCategory(const QString &key);
-    QVariantList categories() const;
-    RowListModel *categoriesModel() { return &m_categories; }
+    QList<ChoiceRow> categories() const;
+    InPlaceListModel *categoriesModel() { return &m_categories; }
     QString subject() const { return m_subject; }
     void setSubject(const QString &text);
     QString description() const { return m_description; }
@@ -61,5 +62,5 @@ private:
     bool m_submitting = false;
     // Set once the report is stored: one form stores one report.
     bool m_sent = false;
-    RowListModel m_categories{QStringLiteral("key"), {"key", "label"}, this};
+    RowModel<ChoiceRow> m_categories{this};
 };

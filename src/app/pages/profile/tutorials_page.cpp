@@ -81,9 +81,9 @@ QString TutorialsPageState::_getCategoryLabel(const QString &category, const QSt
     return TutorialsTranslations::t(language, QStringLiteral("categoryGeneral"));
 }
 
-QVariantList TutorialsPageState::tutorials() const
+QList<TutorialCard> TutorialsPageState::tutorials() const
 {
-    QVariantList out;
+    QList<TutorialCard> out;
     if (!m_records)
         return out;
     const QLocale locale(language());
@@ -92,15 +92,15 @@ QVariantList TutorialsPageState::tutorials() const
         const std::optional<qint64> createdAt = value::integerAt(record, "createdAt");
         const QDateTime when = createdAt && *createdAt > 0 ? QDateTime::fromSecsSinceEpoch(*createdAt)
                                                            : QDateTime::fromMSecsSinceEpoch(Clock::nowMs());
-        out.append(QVariantMap{
-            {"id", value::textOf(record, "id")},
-            {"title", value::textOf(record, "title")},
-            {"description", value::textOf(record, "description")},
-            {"thumbnailUrl", value::textOf(record, "thumbnailUrl")},
-            {"duration", duration && *duration > 0 ? _formatDuration(*duration) : QString()},
-            {"category", _getCategoryLabel(value::textOf(record, "category"), language())},
-            {"date", locale.toString(when.date(), QStringLiteral("dd/MM/yyyy"))},
-            {"hasVideo", !value::textOf(record, "videoUrl").isEmpty()},
+        out.append(TutorialCard{
+            value::textOf(record, "id"),
+            value::textOf(record, "title"),
+            value::textOf(record, "description"),
+            value::textOf(record, "thumbnailUrl"),
+            duration && *duration > 0 ? _formatDuration(*duration) : QString(),
+            _getCategoryLabel(value::textOf(record, "category"), language()),
+            locale.toString(when.date(), QStringLiteral("dd/MM/yyyy")),
+            !value::textOf(record, "videoUrl").isEmpty(),
         });
     }
     return out;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
@@ -11,6 +11,28 @@
 #include <optional>
 #include <vector>
 
+// A tutorial's card, keyed by the tutorial's id; `duration` is "" for no badge.
+struct TutorialCard {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString description MEMBER description)
+    Q_PROPERTY(QString thumbnailUrl MEMBER thumbnailUrl)
+    Q_PROPERTY(QString duration MEMBER duration)
+    Q_PROPERTY(QString category MEMBER category)
+    Q_PROPERTY(QString date MEMBER date)
+public:
+    QString rowKey;
+    QString title;
+    QString description;
+    QString thumbnailUrl;
+    QString duration;
+    QString category;
+    QString date;
+    bool hasVideo = false;
+    bool operator==(const TutorialCard &) const = default;
+};
+
 // The published video tutorials of the interface language, live; a card opens its video link in the
 // outside application.
 class TutorialsPageState : public ScreenState {
@@ -18,15 +40,14 @@ class TutorialsPageState : public ScreenState {
     QML_ELEMENT
     // No list is current: before the first one and after an error until the next.
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
-    // One map per card: id, title, description, thumbnailUrl, duration ("" for no badge), category
-    // (its label), date, hasVideo.
-    Q_PROPERTY(RowListModel *tutorials READ tutorialsModel CONSTANT)
+    // A TutorialCard per tutorial.
+    Q_PROPERTY(InPlaceListModel *tutorials READ tutorialsModel CONSTANT)
 public:
     explicit TutorialsPageState(QObject *parent = nullptr);
 
     bool loading() const { return !m_records.has_value(); }
-    QVariantList tutorials() const;
-    RowListModel *tutorialsModel() { return &m_cards; }
+    QList<TutorialCard> tutorials() const;
+    InPlaceListModel *tutorialsModel() { return &m_cards; }
 
     Q_INVOKABLE void openVideo(int index);
     Q_INVOKABLE void close();
@@ -46,5 +67,5 @@ private:
 
     Subscription m_subscription;
     std::optional<std::vector<Value>> m_records;
-    RowListModel m_cards{QStringLiteral("id"), {"title", "description", "thumbnailUrl", "duration", "category", "date"}, this};
+    RowModel<TutorialCard> m_cards{this};
 };

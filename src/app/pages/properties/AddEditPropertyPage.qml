@@ -288,10 +288,11 @@ AppScaffold {
                                     radius: 12
                                     clip: true
                                     color: AppTheme.accentFaint
-                                    Image {
+                                    AppImage {
                                         id: photo
                                         anchors.fill: parent
                                         source: StoredImages.source(photoTile.modelData)
+                                        description: describe("propertyPhoto")
                                         sourceSize.width: 240
                                         sourceSize.height: 240
                                         fillMode: Image.PreserveAspectCrop

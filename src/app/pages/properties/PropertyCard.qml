@@ -52,9 +52,10 @@ Item {
                 radius: 12
                 clip: true
                 color: AppTheme.accentTint
-                Image {
+                AppImage {
                     id: thumbnail
                     objectName: "cardThumbnail"
+                    description: describe("photoOf", card.title)
                     anchors.fill: parent
                     visible: card.firstImage !== "" && status === Image.Ready
                     source: StoredImages.source(card.firstImage)

@@ -86,10 +86,11 @@ AppScaffold {
                                 required property string modelData
                                 objectName: "photoPage"
                                 color: AppTheme.accentFaint
-                                Image {
+                                AppImage {
                                     id: photo
                                     anchors.fill: parent
                                     source: StoredImages.source(photoPage.modelData)
+                                    description: photo.describe("propertyPhoto")
                                     fillMode: Image.PreserveAspectCrop
                                     asynchronous: true
                                 }

@@ -8,7 +8,7 @@ AppDialog {
     id: sheet
     objectName: "typeSheet"
     property string language: "fr"
-    property RowListModel options
+    property InPlaceListModel options
     property string selectedKey: "all"
     signal chosen(string key)
 

@@ -268,11 +268,11 @@ int AddEditPropertyPageState::countryIndex() const
     return -1;
 }
 
-QVariantList AddEditPropertyPageState::typeOptions() const
+QList<ChoiceRow> AddEditPropertyPageState::typeOptions() const
 {
-    QVariantList out;
+    QList<ChoiceRow> out;
     for (const QString &key : property_rules::typeKeys())
-        out.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), t(key)}});
+        out.append(ChoiceRow{key, t(key), {}});
     return out;
 }
 

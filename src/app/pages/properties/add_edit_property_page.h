@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/choice_rows.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/desktop/file_dialog.h"
 #include "platform/value.h"
@@ -38,8 +39,8 @@ class AddEditPropertyPageState : public ScreenState {
     Q_PROPERTY(QVariantList countries READ countries CONSTANT)
     // The index of the selected country in `countries`; -1 when none (or a code not in the table).
     Q_PROPERTY(int countryIndex READ countryIndex NOTIFY fieldsChanged)
-    // {key, label} of the sixteen types.
-    Q_PROPERTY(RowListModel *typeOptions READ typeOptionsModel CONSTANT)
+    // The sixteen types.
+    Q_PROPERTY(InPlaceListModel *typeOptions READ typeOptionsModel CONSTANT)
     Q_PROPERTY(QStringList keptPhotos READ keptPhotos NOTIFY photosChanged)
     Q_PROPERTY(QStringList newPhotos READ newPhotos NOTIFY photosChanged)
     // The photo strip's tiles: the kept photos, then the new ones.
@@ -58,8 +59,8 @@ public:
     bool saving() const { return m_saving; }
     QVariantList countries() const;
     int countryIndex() const;
-    QVariantList typeOptions() const;
-    RowListModel *typeOptionsModel() { return &m_typeOptions; }
+    QList<ChoiceRow> typeOptions() const;
+    InPlaceListModel *typeOptionsModel() { return &m_typeOptions; }
     QStringList keptPhotos() const { return m_keptPhotos; }
     QStringList newPhotos() const { return m_newPhotos; }
     QStringList photoStrip() const { return m_keptPhotos + m_newPhotos; }
@@ -121,5 +122,5 @@ private:
     // Objects uploaded under a temporary id, removed once the photos are stored under the real id.
     QStringList m_temporaryObjects;
     FileDialog m_fileDialog;
-    RowListModel m_typeOptions{QStringLiteral("key"), {"key", "label"}, this};
+    RowModel<ChoiceRow> m_typeOptions{this};
 };

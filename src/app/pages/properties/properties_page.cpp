@@ -64,7 +64,7 @@ void PropertiesPageState::subscribe()
     m_leases.clear();
     m_tenants.clear();
     m_sideListDenied = false;
-    m_cards.setRows({});
+    m_cards.setRows(std::vector<PropertyCardRow>());
     m_resultCount = 0;
     ++m_buildCount;
     const QString owner = uid();
@@ -116,7 +116,7 @@ void PropertiesPageState::onSideListError(std::exception_ptr error, bool &denied
 void PropertiesPageState::rebuildCards()
 {
     m_rebuildSoon.cancel();
-    QVariantList cards;
+    std::vector<PropertyCardRow> cards;
     m_resultCount = 0;
     if (m_properties && !m_propertiesFailed) {
         const auto kept = property_rules::filterProperties(*m_properties, m_statusFilter, m_typeFilter, m_searchText);
@@ -126,9 +126,10 @@ void PropertiesPageState::rebuildCards()
         const property_rules::CardLookup lookup(m_leases, m_tenants);
         if (!m_sideListDenied)
             for (const Value &p : kept)
-                cards.append(property_rules::propertyView(p, lookup, language(), currency(), now));
+                cards.push_back(row_model::fromMap<PropertyCardRow>(
+                    property_rules::propertyView(p, lookup, language(), currency(), now), {{"rowKey", QStringLiteral("id")}}));
     }
-    m_cards.setRows(cards);
+    m_cards.setRows(std::move(cards));
     emit listChanged();
 }
 
@@ -143,16 +144,12 @@ bool PropertiesPageState::showEmpty() const
     return !m_loading && !recordsUnreadable() && (!showFilters() || m_cards.count() == 0);
 }
 
-QVariantList PropertiesPageState::typeOptions() const
+QList<ChoiceRow> PropertiesPageState::typeOptions() const
 {
-    QVariantList out;
-    out.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("all")},
-                           {QStringLiteral("label"), t(QStringLiteral("typeAll"))},
-                           {QStringLiteral("icon"), QStringLiteral("all")}});
+    QList<ChoiceRow> out;
+    out.append(ChoiceRow{QStringLiteral("all"), t(QStringLiteral("typeAll")), QStringLiteral("all")});
     for (const QString &key : property_rules::typeKeys())
-        out.append(QVariantMap{{QStringLiteral("key"), key},
-                               {QStringLiteral("label"), t(key)},
-                               {QStringLiteral("icon"), key}});
+        out.append(ChoiceRow{key, t(key), key});
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/choice_rows.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 #include "models/contract_model.h"
 #include "platform/async/event_loop.h"
@@ -13,6 +14,43 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
+
+// A property's card, keyed by the property's id, read from its view (property_rules::propertyView).
+struct PropertyCardRow {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString typeIcon MEMBER typeIcon)
+    Q_PROPERTY(QString typeLabel MEMBER typeLabel)
+    Q_PROPERTY(bool occupied MEMBER occupied)
+    Q_PROPERTY(QString statusText MEMBER statusText)
+    Q_PROPERTY(QString firstImage MEMBER firstImage)
+    Q_PROPERTY(QString roomsText MEMBER roomsText)
+    Q_PROPERTY(QString areaText MEMBER areaText)
+    Q_PROPERTY(QString rentText MEMBER rentText)
+    Q_PROPERTY(bool showTenant MEMBER showTenant)
+    Q_PROPERTY(QString tenantName MEMBER tenantName)
+    Q_PROPERTY(bool showDue MEMBER showDue)
+    Q_PROPERTY(QString dueText MEMBER dueText)
+    Q_PROPERTY(QString dueKind MEMBER dueKind)
+public:
+    QString rowKey;
+    QString title;
+    QString typeIcon;
+    QString typeLabel;
+    bool occupied = false;
+    QString statusText;
+    QString firstImage;
+    QString roomsText;
+    QString areaText;
+    QString rentText;
+    bool showTenant = false;
+    QString tenantName;
+    bool showDue = false;
+    QString dueText;
+    QString dueKind;
+    bool operator==(const PropertyCardRow &) const = default;
+};
 
 // The properties tab: the landlord's properties live, with search, status chips and a type filter.
 class PropertiesPageState : public ScreenState {
@@ -28,10 +66,10 @@ class PropertiesPageState : public ScreenState {
     // The empty state stands in the list's place.
     Q_PROPERTY(bool showEmpty READ showEmpty NOTIFY listChanged)
     // Changed in place, so that the list keeps its place.
-    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY listChanged)
-    // "all" and the sixteen types, each {key, label}, for the type sheet.
-    Q_PROPERTY(RowListModel *typeOptions READ typeOptionsModel CONSTANT)
+    // "all" and the sixteen types, for the type sheet.
+    Q_PROPERTY(InPlaceListModel *typeOptions READ typeOptionsModel CONSTANT)
     Q_PROPERTY(QString typeFilterLabel READ typeFilterLabel NOTIFY filtersChanged)
     // Times the lists were subscribed to; a rebuild subscribes again.
     Q_PROPERTY(int buildCount READ buildCount NOTIFY listChanged)
@@ -48,11 +86,11 @@ public:
     bool loading() const { return m_loading; }
     bool showFilters() const;
     bool showEmpty() const;
-    QVariantList cards() const { return m_cards.rows(); }
-    RowListModel *cardsModel() { return &m_cards; }
+    QVariantList cards() const { return m_cards.rowMaps(); }
+    InPlaceListModel *cardsModel() { return &m_cards; }
     int resultCount() const { return m_resultCount; }
-    QVariantList typeOptions() const;
-    RowListModel *typeOptionsModel() { return &m_typeOptions; }
+    QList<ChoiceRow> typeOptions() const;
+    InPlaceListModel *typeOptionsModel() { return &m_typeOptions; }
     QString typeFilterLabel() const;
     int buildCount() const { return m_buildCount; }
 
@@ -92,9 +130,6 @@ private:
     int m_buildCount = 0;
     // The three lists often arrive in one go: the cards are built once for all of them.
     NextTurnCall m_rebuildSoon{this, [this] { rebuildCards(); }};
-    RowListModel m_cards{QStringLiteral("id"),
-                         {"title", "typeIcon", "typeLabel", "occupied", "statusText", "firstImage", "roomsText", "areaText",
-                          "rentText", "showTenant", "tenantName", "showDue", "dueText", "dueKind"},
-                         this};
-    RowListModel m_typeOptions{QStringLiteral("key"), {"key", "label", "icon"}, this};
+    RowModel<PropertyCardRow> m_cards{this};
+    RowModel<ChoiceRow> m_typeOptions{this};
 };

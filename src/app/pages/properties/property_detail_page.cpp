@@ -92,7 +92,7 @@ void PropertyDetailPageState::subscribeSideLists()
 void PropertyDetailPageState::rebuild()
 {
     m_view.clear();
-    QVariantList details;
+    std::vector<DetailRow> details;
     m_notes.clear();
     m_createdText.clear();
     m_updatedText.clear();
@@ -100,10 +100,7 @@ void PropertyDetailPageState::rebuild()
         const Value &p = *m_property;
         m_view = property_rules::propertyView(p, m_leases, m_tenants, language(), currency(), Clock::now());
         auto card = [this, &details](const QString &key, const QString &value, const QString &icon) {
-            details.append(QVariantMap{{QStringLiteral("key"), key},
-                                         {QStringLiteral("label"), t(key)},
-                                         {QStringLiteral("value"), value},
-                                         {QStringLiteral("icon"), icon}});
+            details.push_back(DetailRow{key, t(key), value, icon});
         };
         card(QStringLiteral("propertyType"), m_view.value(QStringLiteral("typeLabel")).toString(),
              m_view.value(QStringLiteral("typeIcon")).toString());
@@ -124,7 +121,7 @@ void PropertyDetailPageState::rebuild()
         if (p.contains("updatedAt") && p.at("updatedAt").is_number_integer())
             m_updatedText = property_rules::formatDate(p.at("updatedAt").get<qint64>());
     }
-    m_details.setRows(details);
+    m_details.setRows(std::move(details));
     emit viewChanged();
 }
 

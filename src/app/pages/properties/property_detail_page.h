@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/choice_rows.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 #include "models/contract_model.h"
 #include "platform/async/subscription.h"
@@ -24,8 +25,8 @@ class PropertyDetailPageState : public ScreenState {
     Q_PROPERTY(bool notFound READ notFound NOTIFY viewChanged)
     // What propertyView gives (title, status, photos, tenant, next due, …).
     Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
-    // The detail cards in order, each {key, label, value, icon}.
-    Q_PROPERTY(RowListModel *details READ detailsModel CONSTANT)
+    // The detail cards in order.
+    Q_PROPERTY(InPlaceListModel *details READ detailsModel CONSTANT)
     Q_PROPERTY(QString notes READ notes NOTIFY viewChanged)
     Q_PROPERTY(QString createdText READ createdText NOTIFY viewChanged)
     Q_PROPERTY(QString updatedText READ updatedText NOTIFY viewChanged)
@@ -38,8 +39,8 @@ public:
     bool loading() const { return m_loading; }
     bool notFound() const;
     QVariantMap view() const { return m_view; }
-    QVariantList details() const { return m_details.rows(); }
-    RowListModel *detailsModel() { return &m_details; }
+    QList<DetailRow> details() const { return m_details.rowList(); }
+    InPlaceListModel *detailsModel() { return &m_details; }
     QString notes() const { return m_notes; }
     QString createdText() const { return m_createdText; }
     QString updatedText() const { return m_updatedText; }
@@ -74,7 +75,7 @@ private:
     std::vector<ContractModel> m_leases;
     std::vector<Value> m_tenants;
     QVariantMap m_view;
-    RowListModel m_details{QStringLiteral("key"), {"key", "label", "value", "icon"}, this};
+    RowModel<DetailRow> m_details{this};
     QString m_notes;
     QString m_createdText;
     QString m_updatedText;

@@ -204,6 +204,7 @@ AppScaffold {
                     }
                     AppText {
                         objectName: "assignmentError"
+                        alert: true
                         visible: screenState.assignmentWarning !== ""
                         text: screenState.assignmentWarning
                         color: AppTheme.errorRed

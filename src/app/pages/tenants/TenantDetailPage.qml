@@ -71,6 +71,7 @@ AppScaffold {
                 TenantPhotoCircle {
                     Layout.alignment: Qt.AlignHCenter
                     address: screenState.photoUrl
+                    description: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "photoOf").arg(screenState.fullName)
                 }
                 AppText {
                     objectName: "tenantName"

@@ -10,6 +10,8 @@ import Zelvo512
 Rectangle {
     id: circle
     property string address: ""
+    // What a screen reader says of the photo (its AppImage.describe()).
+    property string description: ""
     property string emptyIcon: "person"
     property color glyphColor: Theme.current.accentText
     property color surround: Theme.current.scaffoldBackground
@@ -18,9 +20,10 @@ Rectangle {
     radius: width / 2
     color: AppTheme.accentTint
 
-    Image {
+    AppImage {
         id: photo
         objectName: "photoImage"
+        description: circle.description
         anchors.fill: parent
         visible: circle.address !== "" && status === Image.Ready
         source: StoredImages.source(circle.address)

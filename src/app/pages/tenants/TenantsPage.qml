@@ -150,6 +150,7 @@ Item {
                             width: 48
                             surround: card.color
                             address: card.photoUrl
+                            description: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "photoOf").arg(card.fullName)
                             glyphColor: card.isLate ? page.lateRed : AppTheme.accentAmber
                         }
                         ColumnLayout {

@@ -213,11 +213,10 @@ void AddEditTenantPageState::selectIdType(int index)
     emit fieldsChanged();
 }
 
-QVariantList AddEditTenantPageState::propertyOptions() const
+QList<TenantPropertyOption> AddEditTenantPageState::propertyOptions() const
 {
-    QVariantList options;
-    options.append(QVariantMap{{"value", QString()}, {"label", t(QStringLiteral("noProperty"))},
-                               {"assignedTo", QString()}, {"available", true}});
+    QList<TenantPropertyOption> options;
+    options.append(TenantPropertyOption{QString(), t(QStringLiteral("noProperty")), QString(), true});
     for (const Value &property : m_properties) {
         const QString id = propertyIdOf(property);
         if (id.isEmpty())
@@ -226,9 +225,9 @@ QVariantList AddEditTenantPageState::propertyOptions() const
         if (label.isEmpty())
             label = value::textOf(property, "address");
         const QString holder = m_assignments.value(id);
-        options.append(QVariantMap{{"value", id}, {"label", label},
-                                   {"assignedTo", holder.isEmpty() ? QString() : QStringLiteral("Déjà assigné à: ") + holder},
-                                   {"available", !m_assignments.contains(id)}});
+        options.append(TenantPropertyOption{id, label,
+                                            holder.isEmpty() ? QString() : QStringLiteral("Déjà assigné à: ") + holder,
+                                            !m_assignments.contains(id)});
     }
     return options;
 }
@@ -237,21 +236,21 @@ int AddEditTenantPageState::propertyIndex() const
 {
     if (!m_selectedProperty || m_selectedProperty->isEmpty())
         return 0;
-    const QVariantList options = propertyOptions();
+    const QList<TenantPropertyOption> options = propertyOptions();
     for (int i = 1; i < options.size(); ++i)
-        if (options[i].toMap().value("value").toString() == *m_selectedProperty)
+        if (options[i].value == *m_selectedProperty)
             return i;
     return -1;
 }
 
 void AddEditTenantPageState::chooseProperty(int index)
 {
-    const QVariantList options = propertyOptions();
-    if (index < 0 || index >= options.size() || !options[index].toMap().value("available").toBool()) {
+    const QList<TenantPropertyOption> options = propertyOptions();
+    if (index < 0 || index >= options.size() || !options[index].available) {
         emit propertyChoiceDone();
         return;
     }
-    const QString value = options[index].toMap().value("value").toString();
+    const QString value = options[index].value;
     if (propertyLocked() && value != m_leasePropertyId) {
         showError(tenants::leasePropertyLocked(language()));
         emit propertiesChanged();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/desktop/file_dialog.h"
@@ -12,6 +12,23 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
+
+// A property the tenant can be given, keyed by its id ("" for none); `assignedTo` names the tenant
+// who holds it.
+struct TenantPropertyOption {
+    Q_GADGET
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString assignedTo MEMBER assignedTo)
+    Q_PROPERTY(bool available MEMBER available)
+public:
+    QString value;
+    QString label;
+    QString assignedTo;
+    bool available = true;
+    static QString keyOf(const TenantPropertyOption &option) { return option.value; }
+    bool operator==(const TenantPropertyOption &) const = default;
+};
 
 // The five-step form that adds a tenant or changes one: name, contact, identity document, property,
 // photo and notes.
@@ -34,8 +51,8 @@ class AddEditTenantPageState : public ScreenState {
     Q_PROPERTY(QVariantList idTypeOptions READ idTypeOptions NOTIFY languageChanged)
     Q_PROPERTY(int idTypeIndex READ idTypeIndex NOTIFY fieldsChanged)
     Q_PROPERTY(bool hasIdType READ hasIdType NOTIFY fieldsChanged)
-    // {value, label, assignedTo, available}: "noProperty" first, then the landlord's properties.
-    Q_PROPERTY(RowListModel *propertyOptions READ propertyOptionsModel CONSTANT)
+    // "noProperty" first, then the landlord's properties.
+    Q_PROPERTY(InPlaceListModel *propertyOptions READ propertyOptionsModel CONSTANT)
     Q_PROPERTY(int propertyIndex READ propertyIndex NOTIFY propertiesChanged)
     Q_PROPERTY(QString assignmentWarning READ assignmentWarning NOTIFY propertiesChanged)
     // The active lease's property, which the tenant keeps while the lease runs; empty without one.
@@ -57,8 +74,8 @@ public:
     QVariantList idTypeOptions() const;
     int idTypeIndex() const;
     bool hasIdType() const { return m_idType.has_value(); }
-    QVariantList propertyOptions() const;
-    RowListModel *propertyOptionsModel() { return &m_propertyOptions; }
+    QList<TenantPropertyOption> propertyOptions() const;
+    InPlaceListModel *propertyOptionsModel() { return &m_propertyOptions; }
     int propertyIndex() const;
     QString assignmentWarning() const { return m_assignmentWarning.value_or(QString()); }
     QString leasePropertyId() const { return m_leasePropertyId; }
@@ -120,7 +137,7 @@ private:
     bool m_showStoredPhoto = true;
     std::vector<Value> m_properties;
     QHash<QString, QString> m_assignments;
-    RowListModel m_propertyOptions{QStringLiteral("value"), {"value", "label", "assignedTo", "available"}, this};
+    RowModel<TenantPropertyOption> m_propertyOptions{this};
     std::optional<QString> m_assignmentWarning;
     QString m_leasePropertyId;
     // The active lease could not be read: the stored property stays, even when it is none.

@@ -81,14 +81,14 @@ QString TenantDetailPageState::photoUrl() const
     return m_tenant ? value::textOf(*m_tenant, "profilePhotoUrl") : QString();
 }
 
-QVariantList TenantDetailPageState::cards() const
+QList<TenantDetailCard> TenantDetailPageState::cards() const
 {
-    QVariantList cards;
+    QList<TenantDetailCard> cards;
     if (!m_tenant)
         return cards;
     const Value &tenant = *m_tenant;
     auto add = [&](const char *kind, const QString &labelKey, const QString &value) {
-        cards.append(QVariantMap{{"kind", QString::fromLatin1(kind)}, {"label", t(labelKey)}, {"value", value}});
+        cards.append(TenantDetailCard{QString::fromLatin1(kind), t(labelKey), value});
     };
     add("phone", QStringLiteral("phone"), value::textOf(tenant, "phone"));
     if (!value::textOf(tenant, "email").isEmpty())

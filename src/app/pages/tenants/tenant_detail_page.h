@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/value.h"
@@ -9,6 +9,20 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// A line of the tenant's details, keyed by its kind ("phone", "email", "identity", ...).
+struct TenantDetailCard {
+    Q_GADGET
+    Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString value MEMBER value)
+public:
+    QString kind;
+    QString label;
+    QString value;
+    static QString keyOf(const TenantDetailCard &card) { return card.kind; }
+    bool operator==(const TenantDetailCard &) const = default;
+};
 
 // One tenant with the property it is linked to; edit and delete.
 class TenantDetailPageState : public ScreenState {
@@ -19,8 +33,8 @@ class TenantDetailPageState : public ScreenState {
     Q_PROPERTY(bool found READ found NOTIFY detailsChanged)
     Q_PROPERTY(QString fullName READ fullName NOTIFY detailsChanged)
     Q_PROPERTY(QString photoUrl READ photoUrl NOTIFY detailsChanged)
-    // {kind, label, value} of the detail cards shown, in order.
-    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
+    // The detail cards shown, in order.
+    Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
 public:
     explicit TenantDetailPageState(QObject *parent = nullptr);
 
@@ -30,8 +44,8 @@ public:
     bool found() const { return m_tenant.has_value(); }
     QString fullName() const;
     QString photoUrl() const;
-    QVariantList cards() const;
-    RowListModel *cardsModel() { return &m_cards; }
+    QList<TenantDetailCard> cards() const;
+    InPlaceListModel *cardsModel() { return &m_cards; }
 
     Q_INVOKABLE void edit();
     // The answer of the delete dialog: true for "yes".
@@ -57,5 +71,5 @@ private:
     bool m_loading = true;
     std::optional<Value> m_tenant;
     std::optional<Value> m_property;
-    RowListModel m_cards{QStringLiteral("kind"), {"kind", "label", "value"}, this};
+    RowModel<TenantDetailCard> m_cards{this};
 };

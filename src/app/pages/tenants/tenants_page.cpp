@@ -122,46 +122,41 @@ std::vector<Value> TenantsPageState::filteredTenants() const
     return kept;
 }
 
-QVariantMap TenantsPageState::cardOf(const Value &tenant) const
+TenantCard TenantsPageState::cardOf(const Value &tenant) const
 {
-    const QString id = value::textOf(tenant, "id");
-    QVariantMap card{{"id", id},
-                     {"fullName", value::textOf(tenant, "fullName")},
-                     {"phone", value::textOf(tenant, "phone")},
-                     {"email", value::textOf(tenant, "email")},
-                     {"photoUrl", value::textOf(tenant, "profilePhotoUrl")},
-                     {"isUnlimited", false},
-                     {"endDateText", QString()},
-                     {"daysUntilPayment", 0},
-                     {"badgeText", QString()},
-                     {"dueSoon", false}};
-    const auto state = m_paymentStates.constFind(id);
-    const auto summary = m_leaseSummaries.constFind(id);
+    TenantCard card;
+    card.rowKey = value::textOf(tenant, "id");
+    card.fullName = value::textOf(tenant, "fullName");
+    card.phone = value::textOf(tenant, "phone");
+    card.email = value::textOf(tenant, "email");
+    card.photoUrl = value::textOf(tenant, "profilePhotoUrl");
+    const auto state = m_paymentStates.constFind(card.rowKey);
+    const auto summary = m_leaseSummaries.constFind(card.rowKey);
     const bool hasState = state != m_paymentStates.cend();
     const bool hasSummary = summary != m_leaseSummaries.cend();
-    card["isLate"] = hasState && state->isLate;
-    card["hasPaymentState"] = hasState;
-    card["hasLeaseSummary"] = hasSummary;
+    card.isLate = hasState && state->isLate;
+    card.hasPaymentState = hasState;
+    card.hasLeaseSummary = hasSummary;
     if (hasSummary) {
-        card["isUnlimited"] = !summary->endDate.has_value();
-        card["endDateText"] = summary->endDate
-                                  ? QDateTime::fromSecsSinceEpoch(*summary->endDate).toString(QStringLiteral("dd/MM/yyyy"))
-                                  : QString();
+        card.isUnlimited = !summary->endDate.has_value();
+        card.endDateText = summary->endDate
+                               ? QDateTime::fromSecsSinceEpoch(*summary->endDate).toString(QStringLiteral("dd/MM/yyyy"))
+                               : QString();
     }
     if (hasState) {
-        card["daysUntilPayment"] = state->daysUntilPayment;
-        card["badgeText"] = state->isLate ? t(QStringLiteral("paymentLate"))
-                                          : t(QStringLiteral("daysUntilPayment"))
-                                                .replace(QStringLiteral("{days}"), QString::number(state->daysUntilPayment));
-        card["dueSoon"] = state->daysUntilPayment <= 7;
+        card.daysUntilPayment = state->daysUntilPayment;
+        card.badgeText = state->isLate ? t(QStringLiteral("paymentLate"))
+                                       : t(QStringLiteral("daysUntilPayment"))
+                                             .replace(QStringLiteral("{days}"), QString::number(state->daysUntilPayment));
+        card.dueSoon = state->daysUntilPayment <= 7;
     }
-    card["showCurrentProperty"] = !hasState && !hasSummary && !value::textOf(tenant, "propertyId").isEmpty();
+    card.showCurrentProperty = !hasState && !hasSummary && !value::textOf(tenant, "propertyId").isEmpty();
     return card;
 }
 
-QVariantList TenantsPageState::cards() const
+QList<TenantCard> TenantsPageState::cards() const
 {
-    QVariantList list;
+    QList<TenantCard> list;
     for (const Value &tenant : filteredTenants())
         list.append(cardOf(tenant));
     return list;

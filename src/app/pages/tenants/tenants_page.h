@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/value.h"
 
@@ -10,6 +10,40 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
+// A tenant's card in the list, keyed by the tenant's id.
+struct TenantCard {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString fullName MEMBER fullName)
+    Q_PROPERTY(QString phone MEMBER phone)
+    Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(QString photoUrl MEMBER photoUrl)
+    Q_PROPERTY(bool isLate MEMBER isLate)
+    Q_PROPERTY(bool hasPaymentState MEMBER hasPaymentState)
+    Q_PROPERTY(bool hasLeaseSummary MEMBER hasLeaseSummary)
+    Q_PROPERTY(bool isUnlimited MEMBER isUnlimited)
+    Q_PROPERTY(QString endDateText MEMBER endDateText)
+    Q_PROPERTY(QString badgeText MEMBER badgeText)
+    Q_PROPERTY(bool dueSoon MEMBER dueSoon)
+    Q_PROPERTY(bool showCurrentProperty MEMBER showCurrentProperty)
+public:
+    QString rowKey;
+    QString fullName;
+    QString phone;
+    QString email;
+    QString photoUrl;
+    bool isLate = false;
+    bool hasPaymentState = false;
+    bool hasLeaseSummary = false;
+    bool isUnlimited = false;
+    QString endDateText;
+    QString badgeText;
+    bool dueSoon = false;
+    bool showCurrentProperty = false;
+    qint64 daysUntilPayment = 0;
+    bool operator==(const TenantCard &) const = default;
+};
+
 // The landlord's tenants with this month's payment state, a search field and three filter chips.
 class TenantsPageState : public ScreenState {
     Q_OBJECT
@@ -17,9 +51,9 @@ class TenantsPageState : public ScreenState {
     Q_PROPERTY(bool loading READ loading NOTIFY tenantsChanged)
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY tenantsChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY tenantsChanged)
-    // One row per card left after filter and search, with what the card shows, a role per field.
+    // A TenantCard per tenant left after filter and search.
     // Changed in place, so that the list keeps its place.
-    Q_PROPERTY(RowListModel *cards READ cardsModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
     // "3 tenants found".
     Q_PROPERTY(QString countText READ countText NOTIFY tenantsChanged)
 public:
@@ -30,8 +64,8 @@ public:
     void setFilter(const QString &filter);
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
-    QVariantList cards() const;
-    RowListModel *cardsModel() { return &m_cards; }
+    QList<TenantCard> cards() const;
+    InPlaceListModel *cardsModel() { return &m_cards; }
     QString countText() const;
 
     // The tenants left by the filter and the search, in stored order.
@@ -64,7 +98,7 @@ private:
     QCoro::Task<> _loadTenants();
     QCoro::Task<> _loadTenantPaymentInfo(QString ownerId);
     QCoro::Task<> openAndReload(QString screen, QVariantMap args);
-    QVariantMap cardOf(const Value &tenant) const;
+    TenantCard cardOf(const Value &tenant) const;
 
     bool m_loading = true;
     QString m_filter = QStringLiteral("all");
@@ -72,8 +106,5 @@ private:
     std::vector<Value> m_tenants;
     QHash<QString, PaymentState> m_paymentStates;
     QHash<QString, LeaseSummary> m_leaseSummaries;
-    RowListModel m_cards{QStringLiteral("id"),
-                         {"fullName", "phone", "email", "photoUrl", "isLate", "hasPaymentState", "hasLeaseSummary",
-                          "isUnlimited", "endDateText", "badgeText", "dueSoon", "showCurrentProperty"},
-                         this};
+    RowModel<TenantCard> m_cards{this};
 };

@@ -121,6 +121,7 @@ AppScaffold {
                 text: page.tr("documentName")
             }
             AppTextField {
+                id: documentNameField
                 objectName: "documentNameField"
                 Layout.fillWidth: true
                 placeholderText: page.tr("documentNameHint")
@@ -129,6 +130,7 @@ AppScaffold {
             }
             AppText {
                 objectName: "documentNameError"
+                errorOf: documentNameField
                 visible: form.nameError !== ""
                 color: AppTheme.errorRed
                 textStyle: "bodySmall"
@@ -152,6 +154,7 @@ AppScaffold {
             }
             AppText {
                 objectName: "documentTypeError"
+                alert: true
                 visible: form.typeError !== ""
                 color: AppTheme.errorRed
                 textStyle: "bodySmall"

@@ -48,13 +48,12 @@ void ZelvoVaultPageState::start()
 
 QString ZelvoVaultPageState::text(const QString &key) const { return t(key); }
 
-QVariantList ZelvoVaultPageState::filters() const
+QList<ChoiceRow> ZelvoVaultPageState::filters() const
 {
-    QVariantList out;
+    QList<ChoiceRow> out;
     for (size_t i = 0; i < std::size(kFilterKeys); ++i)
-        out.append(QVariantMap{{"key", QString::fromLatin1(kFilterKeys[i])},
-                               {"label", text(QString::fromLatin1(kFilterLabels[i]))},
-                               {"icon", QString::fromLatin1(kFilterIcons[i])}});
+        out.append(ChoiceRow{QString::fromLatin1(kFilterKeys[i]), text(QString::fromLatin1(kFilterLabels[i])),
+                             QString::fromLatin1(kFilterIcons[i])});
     return out;
 }
 
@@ -150,7 +149,7 @@ QCoro::Task<> ZelvoVaultPageState::readPropertyTitle(QString propertyId, int gen
 
 void ZelvoVaultPageState::rebuildCards()
 {
-    QVariantList cards;
+    std::vector<VaultCard> cards;
     for (const Value &record : m_records) {
         const qint64 createdAt = record.contains("createdAt") && record["createdAt"].is_number()
                                      ? qint64(record["createdAt"].get<double>())
@@ -160,18 +159,18 @@ void ZelvoVaultPageState::rebuildCards()
                                type == QLatin1String("receipt");
         const std::optional<QString> propertyId = value::textAt(record, "propertyId");
         const bool hasProperty = propertyId && m_propertyTitles.contains(*propertyId);
-        cards.append(QVariantMap{
-            {"id", value::textOf(record, "id")},
-            {"name", value::textAt(record, "name").value_or(text("unnamedDocument"))},
-            {"subtitle", QDateTime::fromSecsSinceEpoch(createdAt).toString(QStringLiteral("dd/MM/yyyy")) +
-                             QStringLiteral(" • ") + text(type)},
-            {"kind", knownKind ? type : QStringLiteral("other")},
-            {"notes", value::textOf(record, "notes")},
-            {"hasProperty", hasProperty},
-            {"propertyTitle", hasProperty ? m_propertyTitles.value(*propertyId) : QString()},
-        });
+        VaultCard card;
+        card.rowKey = value::textOf(record, "id");
+        card.name = value::textAt(record, "name").value_or(text("unnamedDocument"));
+        card.subtitle = QDateTime::fromSecsSinceEpoch(createdAt).toString(QStringLiteral("dd/MM/yyyy")) +
+                        QStringLiteral(" • ") + text(type);
+        card.kind = knownKind ? type : QStringLiteral("other");
+        card.notes = value::textOf(record, "notes");
+        card.hasProperty = hasProperty;
+        card.propertyTitle = hasProperty ? m_propertyTitles.value(*propertyId) : QString();
+        cards.push_back(std::move(card));
     }
-    m_cards.setRows(cards);
+    m_cards.setRows(std::move(cards));
     emit listChanged();
 }
 

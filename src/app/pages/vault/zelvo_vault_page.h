@@ -2,7 +2,8 @@
 
 #include "platform/async/stream.h"
 #include "platform/value.h"
-#include "app/shell/row_list_model.h"
+#include "app/shell/choice_rows.h"
+#include "app/shell/row_model.h"
 #include "app/shell/screen_state.h"
 
 #include <QCoro/QCoroTask>
@@ -15,17 +16,37 @@
 
 class ProviderContainer;
 
+// A document's card, keyed by the document's id; `kind` is "contract", "id", "receipt" or "other".
+struct VaultCard {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(bool hasProperty MEMBER hasProperty)
+    Q_PROPERTY(QString propertyTitle MEMBER propertyTitle)
+    Q_PROPERTY(QString notes MEMBER notes)
+public:
+    QString rowKey;
+    QString kind;
+    QString name;
+    QString subtitle;
+    bool hasProperty = false;
+    QString propertyTitle;
+    QString notes;
+    bool operator==(const VaultCard &) const = default;
+};
+
 // State of the document vault: the selected type filter, the live list of the signed-in
 // landlord's documents, opening a document's file and deleting a document with its file.
 class ZelvoVaultPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
-    Q_PROPERTY(RowListModel *filters READ filtersModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *filters READ filtersModel CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
-    // One map per card: id, name, subtitle, kind ("contract", "id", "receipt" or "other"), notes,
-    // propertyTitle and hasProperty; changed in place by each snapshot.
-    Q_PROPERTY(RowListModel *documents READ documentsModel CONSTANT)
+    // A VaultCard per document; changed in place by each snapshot.
+    Q_PROPERTY(InPlaceListModel *documents READ documentsModel CONSTANT)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
     Q_PROPERTY(bool showEmptyDescription READ showEmptyDescription NOTIFY listChanged)
 public:
@@ -33,11 +54,11 @@ public:
     ~ZelvoVaultPageState() override;
 
     QString selectedFilter() const { return m_selectedFilter; }
-    QVariantList filters() const;
-    RowListModel *filtersModel() { return &m_filters; }
+    QList<ChoiceRow> filters() const;
+    InPlaceListModel *filtersModel() { return &m_filters; }
     bool loading() const { return m_loading; }
-    RowListModel *documentsModel() { return &m_cards; }
-    const QVariantList &documents() const { return m_cards.rows(); }
+    InPlaceListModel *documentsModel() { return &m_cards; }
+    const std::vector<VaultCard> &documents() const { return m_cards.rows(); }
     QString emptyTitle() const;
     bool showEmptyDescription() const { return m_listError.isEmpty(); }
 
@@ -83,6 +104,6 @@ private:
     // The failure of the list's stream, shown after the text of the current language.
     QString m_listError;
     QHash<QString, QString> m_propertyTitles;
-    RowListModel m_cards{QStringLiteral("id"), {"kind", "name", "subtitle", "hasProperty", "propertyTitle", "notes"}, this};
-    RowListModel m_filters{QStringLiteral("key"), {"key", "label", "icon"}, this};
+    RowModel<VaultCard> m_cards{this};
+    RowModel<ChoiceRow> m_filters{this};
 };

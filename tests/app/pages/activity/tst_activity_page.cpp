@@ -12,19 +12,19 @@ namespace {
 
 const QDateTime kNow(QDate(2025, 3, 10), QTime(10, 0));
 
-QStringList keysOf(const QVariantList &cards)
+QStringList keysOf(const std::vector<activity::Card> &cards)
 {
     QStringList keys;
-    for (const QVariant &card : cards)
-        keys << card.toMap().value("key").toString();
+    for (const activity::Card &card : cards)
+        keys << card.rowKey;
     return keys;
 }
 
-QVariantMap cardOf(ActivityPageState *state, const QString &key)
+activity::Card cardOf(ActivityPageState *state, const QString &key)
 {
-    for (const QVariant &card : state->cards())
-        if (card.toMap().value("key").toString() == key)
-            return card.toMap();
+    for (const activity::Card &card : state->cards())
+        if (card.rowKey == key)
+            return card;
     return {};
 }
 
@@ -39,7 +39,7 @@ class TestActivityPage : public QObject {
     // Waits for a delivered list whose cards all have their details.
     static bool settled(ActivityPageState *state)
     {
-        return QTest::qWaitFor([state] { return !state->loading() && state->cards().size() == int(state->entries().size()); },
+        return QTest::qWaitFor([state] { return !state->loading() && state->cards().size() == state->entries().size(); },
                                5000);
     }
     QString textOf(const QString &name) const { return ::textOf(*f->harness, name); }
@@ -146,17 +146,17 @@ private slots:
         QVERIFY(settled(state));
         QCOMPARE(keysOf(state->cards()),
                  QStringList({"payment/pay1", "contract/c1", "tenant/t1", "property/p1"}));
-        const QVariantMap paid = cardOf(state, "payment/pay1");
-        QCOMPARE(paid.value("title").toString(), QStringLiteral("Paiement reçu"));
-        QCOMPARE(paid.value("subtitle").toString(), QStringLiteral("Locataire • Studio"));
-        QCOMPARE(paid.value("amount").toString(), QStringLiteral("+850 €"));
-        QCOMPARE(paid.value("time").toString(), QStringLiteral("Il y a 1 min"));
-        const QVariantMap lease1 = cardOf(state, "contract/c1");
-        QCOMPARE(lease1.value("subtitle").toString(), QStringLiteral("Ana • Studio"));
-        QCOMPARE(lease1.value("amount").toString(), QString());
-        QCOMPARE(lease1.value("time").toString(), QStringLiteral("Hier"));
-        QCOMPARE(cardOf(state, "tenant/t1").value("subtitle").toString(), QStringLiteral("Ana"));
-        QCOMPARE(cardOf(state, "property/p1").value("title").toString(), QStringLiteral("Bien ajouté"));
+        const activity::Card paid = cardOf(state, "payment/pay1");
+        QCOMPARE(paid.title, QStringLiteral("Paiement reçu"));
+        QCOMPARE(paid.subtitle, QStringLiteral("Locataire • Studio"));
+        QCOMPARE(paid.amount, QStringLiteral("+850 €"));
+        QCOMPARE(paid.time, QStringLiteral("Il y a 1 min"));
+        const activity::Card lease1 = cardOf(state, "contract/c1");
+        QCOMPARE(lease1.subtitle, QStringLiteral("Ana • Studio"));
+        QCOMPARE(lease1.amount, QString());
+        QCOMPARE(lease1.time, QStringLiteral("Hier"));
+        QCOMPARE(cardOf(state, "tenant/t1").subtitle, QStringLiteral("Ana"));
+        QCOMPARE(cardOf(state, "property/p1").title, QStringLiteral("Bien ajouté"));
         QTRY_VERIFY(f->harness->find(QStringLiteral("activityCard_payment/pay1")));
     }
 
@@ -210,9 +210,9 @@ private slots:
         ActivityPageState *state = open();
         QVERIFY(state);
         QVERIFY(settled(state));
-        const QVariantMap card = cardOf(state, "tenant/t1");
-        QCOMPARE(card.value("title").toString(), QStringLiteral("Activité"));
-        QCOMPARE(card.value("subtitle").toString(), QString());
+        const activity::Card card = cardOf(state, "tenant/t1");
+        QCOMPARE(card.title, QStringLiteral("Activité"));
+        QCOMPARE(card.subtitle, QString());
         QVERIFY(!log.linesStartingWith(QStringLiteral("❌ ActivityPage: Error getting activity details: ")).isEmpty());
         state->openCard(QStringLiteral("tenant/t1"));
         QTest::qWait(100);
@@ -227,11 +227,11 @@ private slots:
         ActivityPageState *state = open();
         QVERIFY(state);
         QVERIFY(settled(state));
-        QCOMPARE(state->cards().size(), 2);
+        QCOMPARE(int(state->cards().size()), 2);
 
         ViewHarness::click(f->harness->find(QStringLiteral("activityFilter_tenants")));
         QCOMPARE(state->selectedFilter(), QStringLiteral("tenants"));
-        QCOMPARE(state->cards().size(), 2);
+        QCOMPARE(int(state->cards().size()), 2);
         QTRY_COMPARE(keysOf(state->cards()), QStringList({"tenant/t1"}));
 
         QSignalSpy changes(state, &ActivityPageState::feedChanged);

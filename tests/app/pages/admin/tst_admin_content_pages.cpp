@@ -54,21 +54,21 @@ private slots:
         auto *state = page<AdminBugReportsPageState>("adminBugReportsPage");
         QVERIFY(state);
         QTRY_COMPARE(state->reports().size(), 3);
-        auto card = [state](int i) { return state->reports().at(i).toMap(); };
-        QCOMPARE(card(0).value("statusLabel").toString(), QStringLiteral("En attente"));
-        QCOMPARE(card(0).value("createdLine").toString(), QStringLiteral("Créé le 19/02/2025 22:20"));
-        QCOMPARE(card(0).value("updatedLine").toString(), QString());
+        auto card = [state](int i) { return state->reports().at(i); };
+        QCOMPARE(card(0).statusLabel, QStringLiteral("En attente"));
+        QCOMPARE(card(0).createdLine, QStringLiteral("Créé le 19/02/2025 22:20"));
+        QCOMPARE(card(0).updatedLine, QString());
         // Nothing stored but its owner and date.
-        QCOMPARE(card(1).value("subject").toString(), QStringLiteral("Sans sujet"));
-        QCOMPARE(card(1).value("category").toString(), QStringLiteral("Autre"));
-        QCOMPARE(card(1).value("userName").toString(), QStringLiteral("Utilisateur inconnu"));
-        QCOMPARE(card(1).value("userEmail").toString(), QString());
-        QCOMPARE(card(1).value("statusLabel").toString(), QStringLiteral("En attente"));
-        QCOMPARE(card(1).value("statusColor").toString(), QStringLiteral("orange"));
+        QCOMPARE(card(1).subject, QStringLiteral("Sans sujet"));
+        QCOMPARE(card(1).category, QStringLiteral("Autre"));
+        QCOMPARE(card(1).userName, QStringLiteral("Utilisateur inconnu"));
+        QCOMPARE(card(1).userEmail, QString());
+        QCOMPARE(card(1).statusLabel, QStringLiteral("En attente"));
+        QCOMPARE(card(1).statusColor, QStringLiteral("orange"));
         // A status outside the four.
-        QCOMPARE(card(2).value("statusLabel").toString(), QStringLiteral("later"));
-        QCOMPARE(card(2).value("statusColor").toString(), QStringLiteral("grey"));
-        QCOMPARE(card(2).value("statusIcon").toString(), QStringLiteral("help_outline"));
+        QCOMPARE(card(2).statusLabel, QStringLiteral("later"));
+        QCOMPARE(card(2).statusColor, QStringLiteral("grey"));
+        QCOMPARE(card(2).statusIcon, QStringLiteral("help_outline"));
 
         // The details of the bare report: "N/A" everywhere, its stored status none.
         QVERIFY(f->click(QStringLiteral("adminBugCard_b2")));
@@ -106,8 +106,8 @@ private slots:
         QVERIFY(b1["status"] == Value("in_progress"));
         QVERIFY(b1["updatedAt"] == Value(kNow));
         QVERIFY(b1["subject"] == Value("Crash"));
-        QTRY_COMPARE(card(0).value("statusLabel").toString(), QStringLiteral("En cours"));
-        QCOMPARE(card(0).value("updatedLine").toString(), QStringLiteral("Modifié le 15/06/2025 17:06"));
+        QTRY_COMPARE(card(0).statusLabel, QStringLiteral("En cours"));
+        QCOMPARE(card(0).updatedLine, QStringLiteral("Modifié le 15/06/2025 17:06"));
         waitClosed(QStringLiteral("adminBugStatusDialog"));
 
         // From the details dialog.
@@ -200,11 +200,11 @@ private slots:
         QVERIFY(all[0]["language"] == Value("fr"));
         QVERIFY(all[0]["isPublished"] == Value(false));
         QVERIFY(all[0]["createdAt"] == Value(kNow));
-        QVariantMap card = state->tutorials().at(0).toMap();
-        QCOMPARE(card.value("title").toString(), QString());
-        QCOMPARE(card.value("publishedLabel").toString(), QStringLiteral("Non publié"));
-        QCOMPARE(card.value("languageLabel").toString(), QStringLiteral("Français"));
-        QCOMPARE(card.value("hasVideo").toBool(), false);
+        AdminTutorialCard card = state->tutorials().at(0);
+        QCOMPARE(card.title, QString());
+        QCOMPARE(card.publishedLabel, QStringLiteral("Non publié"));
+        QCOMPARE(card.languageLabel, QStringLiteral("Français"));
+        QCOMPARE(card.hasVideo, false);
 
         // A video address that is not a web address is refused, and the dialog says why.
         f->messenger().clearAll();
@@ -310,17 +310,17 @@ private slots:
         QVERIFY(console_drawer::choose(*f, kTutorials));
         auto *state = page<AdminTutorialsPageState>("adminTutorialsPage");
         QTRY_COMPARE(state->tutorials().size(), 2);
-        const QVariantMap odd = state->tutorials().at(0).toMap();
-        QCOMPARE(odd.value("languageLabel").toString(), QStringLiteral("de"));
-        QCOMPARE(odd.value("hasVideo").toBool(), true);
-        QCOMPARE(odd.value("createdLine").toString(), QStringLiteral("Créé le 19/02/2025"));
-        QCOMPARE(odd.value("toggleLabel").toString(), QStringLiteral("Dépublier"));
-        const QVariantMap bare = state->tutorials().at(1).toMap();
-        QCOMPARE(bare.value("title").toString(), QStringLiteral("Sans titre"));
-        QCOMPARE(bare.value("languageLabel").toString(), QStringLiteral("Français"));
-        QCOMPARE(bare.value("publishedLabel").toString(), QStringLiteral("Non publié"));
-        QCOMPARE(bare.value("toggleLabel").toString(), QStringLiteral("Publier"));
-        QCOMPARE(bare.value("createdLine").toString(), QStringLiteral("Créé le N/A"));
+        const AdminTutorialCard odd = state->tutorials().at(0);
+        QCOMPARE(odd.languageLabel, QStringLiteral("de"));
+        QCOMPARE(odd.hasVideo, true);
+        QCOMPARE(odd.createdLine, QStringLiteral("Créé le 19/02/2025"));
+        QCOMPARE(odd.toggleLabel, QStringLiteral("Dépublier"));
+        const AdminTutorialCard bare = state->tutorials().at(1);
+        QCOMPARE(bare.title, QStringLiteral("Sans titre"));
+        QCOMPARE(bare.languageLabel, QStringLiteral("Français"));
+        QCOMPARE(bare.publishedLabel, QStringLiteral("Non publié"));
+        QCOMPARE(bare.toggleLabel, QStringLiteral("Publier"));
+        QCOMPARE(bare.createdLine, QStringLiteral("Créé le N/A"));
 
         state->openDetails(QStringLiteral("bare"));
         QStringList rows;

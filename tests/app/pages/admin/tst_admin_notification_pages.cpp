@@ -24,32 +24,32 @@ private slots:
         auto *state = page<AdminNotificationsPageState>("adminNotificationsPage");
         QVERIFY(state);
         QTRY_COMPARE(state->templates().size(), 3);
-        auto card = [state](int i) { return state->templates().at(i).toMap(); };
-        QCOMPARE(card(0).value("id").toString(), QStringLiteral("pay"));
-        QCOMPARE(card(0).value("typeLine").toString(), QStringLiteral("Type: Payment"));
-        QCOMPARE(card(0).value("title").toString(), QStringLiteral("Title Loyer reçu"));
+        auto card = [state](int i) { return state->templates().at(i); };
+        QCOMPARE(card(0).rowKey, QStringLiteral("pay"));
+        QCOMPARE(card(0).typeLine, QStringLiteral("Type: Payment"));
+        QCOMPARE(card(0).title, QStringLiteral("Title Loyer reçu"));
         // No stored type, and a type outside the five, both read as "system".
-        QCOMPARE(card(1).value("typeLine").toString(), QStringLiteral("Type: System"));
-        QCOMPARE(card(1).value("isActive").toBool(), false);
-        QCOMPARE(card(2).value("typeLine").toString(), QStringLiteral("Type: System"));
+        QCOMPARE(card(1).typeLine, QStringLiteral("Type: System"));
+        QCOMPARE(card(1).isActive, false);
+        QCOMPARE(card(2).typeLine, QStringLiteral("Type: System"));
         // An English title stored empty is shown empty: French stands in only for a missing one.
-        QCOMPARE(card(2).value("title").toString(), QString());
+        QCOMPARE(card(2).title, QString());
         QTRY_VERIFY(shown("adminTemplateCard_odd"));
         QCOMPARE(textOf(*f, "adminNotificationsTitle"), QStringLiteral("Notification management"));
 
         // Turkish: the page's texts follow, the chips and the type key stay.
         f->setLanguage(QStringLiteral("tr"));
-        QTRY_COMPARE(card(0).value("typeLine").toString(), QStringLiteral("Type: Ödeme"));
+        QTRY_COMPARE(card(0).typeLine, QStringLiteral("Type: Ödeme"));
         // The Turkish title is missing: the French one.
-        QCOMPARE(card(0).value("title").toString(), QStringLiteral("Titre Loyer reçu"));
+        QCOMPARE(card(0).title, QStringLiteral("Titre Loyer reçu"));
         QCOMPARE(state->templateFilters().at(3).toMap().value("label").toString(), QStringLiteral("Rappels"));
 
         // Expanded: three previews in their order, each language's texts under its name.
         QVERIFY(f->click(QStringLiteral("adminTemplateCard_pay")));
         QTRY_COMPARE(f->harness->findAll(QStringLiteral("adminTemplatePreviewLabel")).size(), 3);
         QCOMPARE(state->previewLabels().at(0), QStringLiteral("Français"));
-        QCOMPARE(card(0).value("previewTitles").toStringList().at(2), QString());
-        QCOMPARE(card(0).value("previewMessages").toStringList().at(2), QStringLiteral("Mesaj TR"));
+        QCOMPARE(card(0).previewTitles.at(2), QString());
+        QCOMPARE(card(0).previewMessages.at(2), QStringLiteral("Mesaj TR"));
         auto shownTexts = [this](const char *objectName) {
             QStringList out;
             for (QQuickItem *item : f->harness->findAll(QString::fromLatin1(objectName)))

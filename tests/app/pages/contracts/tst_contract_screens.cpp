@@ -300,13 +300,13 @@ private slots:
         f->openAlone(QStringLiteral("ContractsPage"));
         auto *state = TenantScreenFixture::stateOf<ContractsPageState>(f->navigator().currentScreen());
         QVERIFY(state);
-        const auto nameOf = [state](const QString &contractId, const char *field) {
-            for (const QVariant &card : state->cards())
-                if (card.toMap().value("id").toString() == contractId)
-                    return card.toMap().value(field).toString();
+        const auto nameOf = [state](const QString &contractId, QString ContractCardRow::*field) {
+            for (const ContractCardRow &card : state->cards())
+                if (card.rowKey == contractId)
+                    return card.*field;
             return QString();
         };
-        QTRY_COMPARE(nameOf(QStringLiteral("c0"), "propertyName"), QStringLiteral("Villa Azur"));
+        QTRY_COMPARE(nameOf(QStringLiteral("c0"), &ContractCardRow::propertyName), QStringLiteral("Villa Azur"));
         if (throughTheForm) {
             // A record renamed since, while the form is open: only a new read shows it.
             state->addContract();
@@ -316,14 +316,14 @@ private slots:
             renamed["title"] = "Villa Marine";
             f->put(QStringLiteral("properties/p2"), renamed);
             QVERIFY(f->navigator().pop(true));
-            QTRY_COMPARE(nameOf(QStringLiteral("c0"), "propertyName"), QStringLiteral("Villa Marine"));
+            QTRY_COMPARE(nameOf(QStringLiteral("c0"), &ContractCardRow::propertyName), QStringLiteral("Villa Marine"));
             return;
         }
         f->put(QStringLiteral("properties/p9"), propertyRecord("Maison Neuve", "1 rue Haute", 1700000400));
         f->put(QStringLiteral("tenants/t9"), tenantRecord("Léa Rossi", "p9", 1700000400));
         f->put(QStringLiteral("contracts/c9"), leaseRecord("t9", "p9", 5));
-        QTRY_COMPARE(nameOf(QStringLiteral("c9"), "propertyName"), QStringLiteral("Maison Neuve"));
-        QCOMPARE(nameOf(QStringLiteral("c9"), "tenantName"), QStringLiteral("Léa Rossi"));
+        QTRY_COMPARE(nameOf(QStringLiteral("c9"), &ContractCardRow::propertyName), QStringLiteral("Maison Neuve"));
+        QCOMPARE(nameOf(QStringLiteral("c9"), &ContractCardRow::tenantName), QStringLiteral("Léa Rossi"));
         // Searching by the new names finds the lease.
         state->setSearch(QStringLiteral("rossi"));
         QTRY_COMPARE(state->cards().size(), 1);
@@ -345,7 +345,7 @@ private slots:
         auto *state = TenantScreenFixture::stateOf<ContractsPageState>(f->navigator().currentScreen());
         QVERIFY(state);
         const auto shownName = [state] {
-            return state->cards().isEmpty() ? QString() : state->cards().first().toMap().value("propertyName").toString();
+            return state->cards().isEmpty() ? QString() : state->cards().first().propertyName;
         };
         QTRY_COMPARE(shownName(), QStringLiteral("Villa Azur"));
         Value renamed = f->fields(QStringLiteral("properties/p2"));
@@ -544,21 +544,21 @@ private slots:
         auto *state = TenantScreenFixture::stateOf<ContractsPageState>(f->navigator().currentScreen());
         QVERIFY(state);
         QTRY_COMPARE(state->cards().size(), 3);
-        QTRY_COMPARE(state->cards()[0].toMap()["propertyName"].toString(), QStringLiteral("Studio Lumière"));
-        const QVariantMap first = state->cards()[0].toMap();
-        QCOMPARE(first["badgeText"].toString(), QStringLiteral("Actif"));
-        QCOMPARE(first["stripText"].toString(), QStringLiteral("1 jours restants"));
-        QCOMPARE(first["rentText"].toString(), QStringLiteral("750 €"));
-        const QVariantMap second = state->cards()[1].toMap();
-        QCOMPARE(second["propertyName"].toString(), QStringLiteral("p9"));
-        QCOMPARE(second["badgeText"].toString(), QStringLiteral("Expiré"));
-        QCOMPARE(second["stripText"].toString(), QStringLiteral("Expiré depuis 5 jours"));
-        QVERIFY(second["expired"].toBool());
-        QCOMPARE(state->cards()[2].toMap()["endText"].toString(), QStringLiteral("Illimité"));
+        QTRY_COMPARE(state->cards()[0].propertyName, QStringLiteral("Studio Lumière"));
+        const ContractCardRow first = state->cards()[0];
+        QCOMPARE(first.badgeText, QStringLiteral("Actif"));
+        QCOMPARE(first.stripText, QStringLiteral("1 jours restants"));
+        QCOMPARE(first.rentText, QStringLiteral("750 €"));
+        const ContractCardRow second = state->cards()[1];
+        QCOMPARE(second.propertyName, QStringLiteral("p9"));
+        QCOMPARE(second.badgeText, QStringLiteral("Expiré"));
+        QCOMPARE(second.stripText, QStringLiteral("Expiré depuis 5 jours"));
+        QVERIFY(second.expired);
+        QCOMPARE(state->cards()[2].endText, QStringLiteral("Illimité"));
 
         ViewHarness::setText(find("searchField"), QStringLiteral("JEAN"));
         QCOMPARE(state->cards().size(), 1);
-        QCOMPARE(state->cards()[0].toMap()["id"].toString(), QStringLiteral("c0"));
+        QCOMPARE(state->cards()[0].rowKey, QStringLiteral("c0"));
         click("searchClear");
         QCOMPARE(state->cards().size(), 3);
         QPointer<QQuickItem> expiredChip(find("chip_expired"));
@@ -567,7 +567,7 @@ private slots:
         QVERIFY(expiredChip && expiredChip == find("chip_expired"));
         QVERIFY(expiredChip->property("selected").toBool());
         QCOMPARE(state->cards().size(), 1);
-        QCOMPARE(state->cards()[0].toMap()["id"].toString(), QStringLiteral("c2"));
+        QCOMPARE(state->cards()[0].rowKey, QStringLiteral("c2"));
         click("chip_pending");
         QTRY_VERIFY(find("emptyTitle")->isVisible());
         QCOMPARE(find("emptyTitle")->property("text").toString(), QStringLiteral("Aucun contrat trouvé"));
@@ -592,8 +592,8 @@ private slots:
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
         QStringList values;
-        for (const QVariant &d : state->details())
-            values << d.toMap()["key"].toString() + "=" + d.toMap()["value"].toString();
+        for (const DetailRow &d : state->details())
+            values << d.key + "=" + d.value;
         QCOMPARE(values, (QStringList{"property=Villa Azur", "tenant=Jean Martin", "monthlyRent=750 €/mois",
                                       "deposit=1500 €", "startDate=14/11/2023", "endDate=Illimité", "dueDay=10",
                                       "duration=Illimité", "autoReminders=Oui", "createdAt=14/11/2023"}));
@@ -633,11 +633,11 @@ private slots:
         QVERIFY(!find("editContractButton")->isVisible());
         QVERIFY(!find("endContractButton")->isVisible());
         QString duration, notes;
-        for (const QVariant &d : state->details()) {
-            if (d.toMap()["key"] == "duration")
-                duration = d.toMap()["value"].toString();
-            if (d.toMap()["key"] == "notes")
-                notes = d.toMap()["value"].toString();
+        for (const DetailRow &d : state->details()) {
+            if (d.key == "duration")
+                duration = d.value;
+            if (d.key == "notes")
+                notes = d.value;
         }
         QCOMPARE(duration, QStringLiteral("12 mois"));
         QCOMPARE(notes, QStringLiteral("Clés remises"));

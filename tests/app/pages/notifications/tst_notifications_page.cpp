@@ -27,11 +27,11 @@ Value notification(const char *type, const char *title, qint64 createdAt, bool i
     return n;
 }
 
-QStringList idsOf(const QVariantList &cards)
+QStringList idsOf(const QList<notifications::Card> &cards)
 {
     QStringList ids;
-    for (const QVariant &card : cards)
-        ids << card.toMap().value("id").toString();
+    for (const notifications::Card &card : cards)
+        ids << card.rowKey;
     return ids;
 }
 
@@ -104,19 +104,19 @@ private slots:
         QCOMPARE(mark.icon, icon);
         QCOMPARE(mark.filled, filled);
         QCOMPARE(mark.color, color);
-        const QVariantMap card = notifications::card(Value{{"type", type.toStdString()}}, now());
-        QCOMPARE(card.value("icon").toString(), icon);
-        QCOMPARE(card.value("color").toString(), color);
+        const notifications::Card card = notifications::card(Value{{"type", type.toStdString()}}, now());
+        QCOMPARE(card.icon, icon);
+        QCOMPARE(card.markColor, color);
     }
 
     // A type that is absent or null is the system mark.
     void aCardWithoutTypeHasTheSystemMark()
     {
         for (const Value &record : {Value::object(), Value{{"type", nullptr}}}) {
-            const QVariantMap card = notifications::card(record, now());
-            QCOMPARE(card.value("icon").toString(), QStringLiteral("info"));
-            QCOMPARE(card.value("iconFilled").toBool(), false);
-            QCOMPARE(card.value("color").toString(), QStringLiteral("#2196F3"));
+            const notifications::Card card = notifications::card(record, now());
+            QCOMPARE(card.icon, QStringLiteral("info"));
+            QCOMPARE(card.iconFilled, false);
+            QCOMPARE(card.markColor, QStringLiteral("#2196F3"));
         }
     }
 
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(textOf(QStringLiteral("notificationTime")), QStringLiteral("Il y a 45 min"));
         ViewHarness::click(card);
         QTRY_VERIFY(isRead(QStringLiteral("n1")));
-        QTRY_VERIFY(state->cards().first().toMap().value("isRead").toBool());
+        QTRY_VERIFY(state->cards().first().isRead);
         QTRY_VERIFY(!f->harness->find(QStringLiteral("notificationUnreadDot"))->isVisible());
         const qint64 stamped = f->fields(QStringLiteral("notifications/n1"))["updatedAt"].get<qint64>();
         Clock::advanceMs(5000);
@@ -233,7 +233,7 @@ private slots:
 
         ViewHarness::click(far);
         QTRY_VERIFY(isRead(QStringLiteral("n12")));
-        QTRY_VERIFY(state->cards().at(12).toMap().value("isRead").toBool());
+        QTRY_VERIFY(state->cards().at(12).isRead);
         QTest::qWait(50);
         QCOMPARE(list->property("contentY").toReal(), place);
         QVERIFY(neighbour);

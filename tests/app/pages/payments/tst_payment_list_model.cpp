@@ -287,11 +287,11 @@ private slots:
             return n;
         };
         QCOMPARE(decoded(), 0);
-        QCOMPARE(model.data(model.index(0), PaymentListModel::CardRole).toMap().value("kind").toString(), QStringLiteral("unpaid"));
-        QVariantMap card = model.data(model.index(3), PaymentListModel::CardRole).toMap();
-        QCOMPARE(card.value("paymentId").toString(), QStringLiteral("pay2"));
-        QCOMPARE(card.value("detailsLoaded").toBool(), false);
-        model.data(model.index(4), PaymentListModel::CardRole);
+        QCOMPARE(model.data(model.index(0), PaymentListModel::role("kind")).toString(), QStringLiteral("unpaid"));
+        QCOMPARE(model.data(model.index(3), PaymentListModel::role("paymentId")).toString(), QStringLiteral("pay2"));
+        QCOMPARE(model.data(model.index(3), PaymentListModel::role("detailsLoaded")).toBool(), false);
+        QVariantMap card = model.card(3);
+        model.data(model.index(4), PaymentListModel::role("kind"));
         QCOMPARE(decoded(), 2);
         settle();
         QCOMPARE(int(r.reads.size()), 1); // the two shown cards' tenants and properties, together

@@ -493,15 +493,15 @@ private slots:
         QCOMPARE(find(QStringLiteral("monthLabel"))->property("text").toString(), QStringLiteral("mars 2025"));
         QCOMPARE(find(QStringLiteral("paidTabText"))->property("text").toString(), QStringLiteral("Qui a payé (1)"));
         QCOMPARE(find(QStringLiteral("unpaidTabText"))->property("text").toString(), QStringLiteral("Qui n'a pas payé (2)"));
-        const QVariantMap paid = state->paidCards().first().toMap();
-        QCOMPARE(paid.value("title").toString().endsWith(QStringLiteral(" c1")), true);
-        QCOMPARE(paid.value("lateText").toString(), QStringLiteral("1 jour de retard"));
-        QCOMPARE(paid.value("amountText").toString(), QStringLiteral("750 €"));
+        const MonthPaidCard paid = state->paidCards().first();
+        QCOMPARE(paid.title.endsWith(QStringLiteral(" c1")), true);
+        QCOMPARE(paid.lateText, QStringLiteral("1 jour de retard"));
+        QCOMPARE(paid.amountText, QStringLiteral("750 €"));
         // Due the 31st in March: 21 days ahead, the real due date.
-        const QVariantMap c3 = state->unpaidCards().at(1).toMap();
-        QCOMPARE(c3.value("badge").toString(), QStringLiteral("21 jours avant le paiement"));
-        QCOMPARE(c3.value("rentText").toString(), QStringLiteral("750 EUR"));
-        QCOMPARE(c3.value("dateText").toString(), QStringLiteral("31/03/2025"));
+        const MonthUnpaidCard c3 = state->unpaidCards().at(1);
+        QCOMPARE(c3.badge, QStringLiteral("21 jours avant le paiement"));
+        QCOMPARE(c3.rentText, QStringLiteral("750 EUR"));
+        QCOMPARE(c3.dateText, QStringLiteral("31/03/2025"));
 
         // The unpaid card's icon circle sits inside its frame, clear of the border.
         QQuickItem *unpaidCard = nullptr;
@@ -540,7 +540,7 @@ private slots:
         const qreal titleLeft = titles.first()->mapToItem(paidCard, QPointF(0, 0)).x();
         QVERIFY2(titleLeft >= iconRight && titleLeft - iconRight <= 16,
                  qPrintable(QStringLiteral("icon ends at %1, title starts at %2").arg(iconRight).arg(titleLeft)));
-        QCOMPARE(titles.first()->property("text").toString(), paid.value("title").toString());
+        QCOMPARE(titles.first()->property("text").toString(), paid.title);
         QCOMPARE(shownIn(paidCard, "paidLateLine"), QStringLiteral("1 jour de retard"));
 
         // February: picked on its year first; c3 is not listed, c1 and c2 are days late.
@@ -550,10 +550,10 @@ private slots:
         QCOMPARE(state->monthLabel(), QStringLiteral("février 2025"));
         QCOMPARE(state->paidCards().size(), 0);
         QStringList unpaidIds;
-        for (const QVariant &c : state->unpaidCards())
-            unpaidIds << c.toMap().value("id").toString();
+        for (const MonthUnpaidCard &c : state->unpaidCards())
+            unpaidIds << c.rowKey;
         QCOMPARE(unpaidIds, (QStringList{"c2", "c1"}));
-        QCOMPARE(state->unpaidCards().first().toMap().value("badge").toString(), QStringLiteral("33 jours de retard"));
+        QCOMPARE(state->unpaidCards().first().badge, QStringLiteral("33 jours de retard"));
 
         // Two months chosen quickly: the one the label names is shown.
         state->chooseMonth(2025, 2, 20);
@@ -625,11 +625,11 @@ private slots:
         auto *state = TenantScreenFixture::stateOf<PaymentByMonthPageState>(screen);
         QTRY_VERIFY(state && state->hasData() && !state->loading());
         QCOMPARE(state->unpaidCards().size(), 1);
-        const QVariantMap card = state->unpaidCards().first().toMap();
-        QCOMPARE(card.value("tenantName").toString(), QStringLiteral("Locataire"));
-        QCOMPARE(card.value("propertyTitle").toString(), QStringLiteral("Bien"));
-        QCOMPARE(card.value("address").toString(), QString());
-        QCOMPARE(card.value("rentText").toString(), QStringLiteral("750 EUR"));
+        const MonthUnpaidCard card = state->unpaidCards().first();
+        QCOMPARE(card.tenantName, QStringLiteral("Locataire"));
+        QCOMPARE(card.propertyTitle, QStringLiteral("Bien"));
+        QCOMPARE(card.address, QString());
+        QCOMPARE(card.rentText, QStringLiteral("750 EUR"));
     }
 
     // An opening reads the lists once, as a refresh does: the announcements of the language and the

@@ -322,7 +322,7 @@ private slots:
         QTRY_VERIFY((tenants = stateIn("homeTab_TenantsPage", "tenantsPage", static_cast<TenantsPageState *>(nullptr))));
         QVERIFY(f->click("homeBarItem_tenants"));
         QTRY_VERIFY(!tenants->loading() && tenants->cards().size() == 1);
-        QVERIFY(!tenants->cards().first().toMap().value("hasLeaseSummary").toBool());
+        QVERIFY(!tenants->cards().first().hasLeaseSummary);
 
         QVERIFY(f->click("homeBarItem_contracts"));
         waitForTask(fb::Firestore::instance()->doc(QStringLiteral("contracts/c1")).set(
@@ -330,7 +330,7 @@ private slots:
                   {"currency", "EUR"}, {"dueDay", 5}, {"startDate", 1700000000}, {"deposit", 1500.0},
                   {"status", "active"}, {"createdAt", 1700000000}, {"updatedAt", 1700000000}}));
         QVERIFY(f->click("homeBarItem_tenants"));
-        QTRY_VERIFY(tenants->cards().first().toMap().value("hasLeaseSummary").toBool());
+        QTRY_VERIFY(tenants->cards().first().hasLeaseSummary);
 
         ProfilePageState *profile = nullptr;
         QTRY_VERIFY((profile = stateIn("homeTab_ProfilePage", "profilePage", static_cast<ProfilePageState *>(nullptr))));

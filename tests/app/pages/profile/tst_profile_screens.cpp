@@ -227,15 +227,15 @@ private slots:
         auto *state = ProfileFixture::stateOf<TutorialsPageState>(f->openAlone("TutorialsPage"));
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
-        const QVariantList cards = state->tutorials();
+        const QList<TutorialCard> cards = state->tutorials();
         QCOMPARE(cards.size(), 2);
-        QCOMPARE(cards[0].toMap()["title"].toString(), QStringLiteral("Locataires"));
-        QCOMPARE(cards[0].toMap()["duration"].toString(), QStringLiteral("01:00:00"));
-        QCOMPARE(cards[0].toMap()["category"].toString(), QStringLiteral("Locataires"));
-        QCOMPARE(cards[1].toMap()["title"].toString(), QStringLiteral("Premiers pas"));
-        QCOMPARE(cards[1].toMap()["duration"].toString(), QStringLiteral("00:59"));
-        QCOMPARE(cards[1].toMap()["category"].toString(), QStringLiteral("Général"));
-        QCOMPARE(cards[1].toMap()["date"].toString(), QStringLiteral("14/11/2023"));
+        QCOMPARE(cards[0].title, QStringLiteral("Locataires"));
+        QCOMPARE(cards[0].duration, QStringLiteral("01:00:00"));
+        QCOMPARE(cards[0].category, QStringLiteral("Locataires"));
+        QCOMPARE(cards[1].title, QStringLiteral("Premiers pas"));
+        QCOMPARE(cards[1].duration, QStringLiteral("00:59"));
+        QCOMPARE(cards[1].category, QStringLiteral("Général"));
+        QCOMPARE(cards[1].date, QStringLiteral("14/11/2023"));
         QTRY_VERIFY(f->find("tutorialCard_1"));
         QVERIFY(!f->shownTexts().contains(QStringLiteral("Brouillon")));
         QCOMPARE(f->foreignTexts("fr", {"TutorialsTranslations"}), QStringList());
@@ -246,7 +246,7 @@ private slots:
 
         f->setLanguage("en");
         QTRY_COMPARE(state->tutorials().size(), 1);
-        QCOMPARE(state->tutorials()[0].toMap()["title"].toString(), QStringLiteral("First steps"));
+        QCOMPARE(state->tutorials()[0].title, QStringLiteral("First steps"));
         QTRY_VERIFY(f->shownTexts().contains(QStringLiteral("First steps")));
         QCOMPARE(f->foreignTexts("en", {"TutorialsTranslations"}), QStringList());
     }

@@ -26,9 +26,9 @@ FileDialog answering(const QString &file)
 
 int optionIndex(AddEditTenantPageState *state, const QString &propertyId)
 {
-    const QVariantList options = state->propertyOptions();
+    const QList<TenantPropertyOption> options = state->propertyOptions();
     for (int i = 0; i < options.size(); ++i)
-        if (options[i].toMap().value("value").toString() == propertyId)
+        if (options[i].value == propertyId)
             return i;
     return -1;
 }
@@ -153,11 +153,11 @@ private slots:
         AddEditTenantPageState *state = openForm();
         QVERIFY(state);
         const int taken = optionIndex(state, QStringLiteral("p2"));
-        const QVariantMap option = state->propertyOptions().at(taken).toMap();
-        QCOMPARE(option.value("label").toString(), QStringLiteral("8 quai Bas"));
-        QCOMPARE(option.value("available").toBool(), false);
-        QCOMPARE(option.value("assignedTo").toString(), QStringLiteral("Déjà assigné à: Bruno"));
-        QCOMPARE(state->propertyOptions().at(0).toMap().value("label").toString(), QStringLiteral("Aucun bien associé"));
+        const TenantPropertyOption option = state->propertyOptions().at(taken);
+        QCOMPARE(option.label, QStringLiteral("8 quai Bas"));
+        QCOMPARE(option.available, false);
+        QCOMPARE(option.assignedTo, QStringLiteral("Déjà assigné à: Bruno"));
+        QCOMPARE(state->propertyOptions().at(0).label, QStringLiteral("Aucun bien associé"));
 
         choose(state, taken);
         QCOMPARE(state->propertyIndex(), 0);

@@ -12,9 +12,9 @@
 namespace {
 QString cardValue(TenantDetailPageState *state, const QString &kind)
 {
-    for (const QVariant &card : state->cards())
-        if (card.toMap().value("kind").toString() == kind)
-            return card.toMap().value("value").toString();
+    for (const TenantDetailCard &card : state->cards())
+        if (card.kind == kind)
+            return card.value;
     return QStringLiteral("<none>");
 }
 } // namespace

@@ -88,9 +88,9 @@ private slots:
         QVERIFY(lateBadge && daysBadge);
         QCOMPARE(lateBadge->isVisible(), late);
         QCOMPARE(daysBadge->isVisible(), !late);
-        const QVariantMap shown = state->cards().first().toMap();
-        QCOMPARE(shown.value("badgeText").toString(), badge);
-        QCOMPARE(shown.value("dueSoon").toBool(), dueSoon);
+        const TenantCard shown = state->cards().first();
+        QCOMPARE(shown.badgeText, badge);
+        QCOMPARE(shown.dueSoon, dueSoon);
         if (!late)
             QCOMPARE(daysBadge->property("text").toString(), badge);
 
@@ -128,7 +128,7 @@ private slots:
         TenantsPageState *state = open();
         QVERIFY(state);
         QTRY_COMPARE(state->cards().size(), 1);
-        QCOMPARE(state->cards().first().toMap().value("isLate").toBool(), late);
+        QCOMPARE(state->cards().first().isLate, late);
         state->setFilter(QStringLiteral("late"));
         QCOMPARE(state->cards().size(), late ? 1 : 0);
     }
@@ -144,17 +144,17 @@ private slots:
         f->put(QStringLiteral("contracts/c2"), leaseRecord("t2", "p2", 15, "ended"));
         TenantsPageState *state = open();
         QVERIFY(state);
-        const QVariantList cards = state->cards();
+        const QList<TenantCard> cards = state->cards();
         QCOMPARE(cards.size(), 3);
-        const QVariantMap ana = cards[0].toMap(), bruno = cards[1].toMap(), chloe = cards[2].toMap();
-        QCOMPARE(ana.value("id").toString(), QStringLiteral("t1"));
-        QCOMPARE(ana.value("endDateText").toString(), QStringLiteral("30/06/2026"));
-        QCOMPARE(ana.value("isUnlimited").toBool(), false);
-        QCOMPARE(ana.value("showCurrentProperty").toBool(), false);
+        const TenantCard &ana = cards[0], &bruno = cards[1], &chloe = cards[2];
+        QCOMPARE(ana.rowKey, QStringLiteral("t1"));
+        QCOMPARE(ana.endDateText, QStringLiteral("30/06/2026"));
+        QCOMPARE(ana.isUnlimited, false);
+        QCOMPARE(ana.showCurrentProperty, false);
         // An ended lease gives no badge: the tenant shows its property link and counts as up to date.
-        QCOMPARE(bruno.value("hasPaymentState").toBool(), false);
-        QCOMPARE(bruno.value("showCurrentProperty").toBool(), true);
-        QCOMPARE(chloe.value("showCurrentProperty").toBool(), false);
+        QCOMPARE(bruno.hasPaymentState, false);
+        QCOMPARE(bruno.showCurrentProperty, true);
+        QCOMPARE(chloe.showCurrentProperty, false);
         QCOMPARE(state->countText(), QStringLiteral("3 locataires trouvés"));
         QCOMPARE(f->harness->find(QStringLiteral("tenantCount"))->property("text").toString(),
                  QStringLiteral("3 locataires trouvés"));
@@ -185,8 +185,8 @@ private slots:
         QVERIFY(state);
         ViewHarness::setText(f->harness->find(QStringLiteral("tenantSearch")), text);
         QStringList shown;
-        for (const QVariant &card : state->cards())
-            shown << card.toMap().value("id").toString();
+        for (const TenantCard &card : state->cards())
+            shown << card.rowKey;
         QCOMPARE(shown, ids);
         QCOMPARE(f->harness->find(QStringLiteral("tenantsEmpty"))->isVisible(), ids.isEmpty());
     }

@@ -49,8 +49,8 @@ class TestZelvoVaultPage : public QObject {
     QStringList cardNames() const
     {
         QStringList names;
-        for (const QVariant &card : const_cast<TestZelvoVaultPage *>(this)->vault()->documents())
-            names.append(card.toMap().value("name").toString());
+        for (const VaultCard &card : const_cast<TestZelvoVaultPage *>(this)->vault()->documents())
+            names.append(card.name);
         return names;
     }
     // Opens the menu of the card at `index` and chooses an entry.
@@ -95,8 +95,8 @@ private slots:
         addDocumentThroughTheForm(QStringLiteral("bail signé.pdf"), QStringLiteral("  Bail Dupont  "), 0);
         QCOMPARE(fx.messenger().text(), QStringLiteral("Document ajouté avec succès"));
         QTRY_COMPARE(cardNames(), QStringList{QStringLiteral("Bail Dupont")});
-        const QVariantMap card = vault()->documents().first().toMap();
-        const QString id = card.value("id").toString();
+        const VaultCard card = vault()->documents().front();
+        const QString id = card.rowKey;
         QVERIFY(!QUuid::fromString(id).isNull());
         QCOMPARE(id.size(), 36);
         const Value stored = fx.documentFields(id);
@@ -143,7 +143,7 @@ private slots:
         QTRY_VERIFY(!fx.find("addEditDocumentPage") && fx.settled("zelvoVaultPage"));
         QCOMPARE(fx.messenger().text(), QStringLiteral("Document modifié avec succès"));
         QTRY_COMPARE(cardNames(), QStringList{QStringLiteral("Bail Dupont 2026")});
-        QCOMPARE(vault()->documents().first().toMap().value("notes").toString(), QStringLiteral("signé le 2 mars"));
+        QCOMPARE(vault()->documents().front().notes, QStringLiteral("signé le 2 mars"));
         QCOMPARE(value::toQString(fx.documentFields(id)["url"]), url);
         QVERIFY(fx.documentFields(id)["propertyId"].is_null());
 
@@ -229,9 +229,9 @@ private slots:
                                {"createdAt", Value(qint64(0))}}));
         openVault();
         QTRY_COMPARE(cardNames(), QStringList{QStringLiteral("Document sans nom")});
-        const QVariantMap card = vault()->documents().first().toMap();
-        QCOMPARE(card.value("subtitle").toString(), QStringLiteral("01/01/1970 • Autre"));
-        QCOMPARE(card.value("kind").toString(), QStringLiteral("other"));
+        const VaultCard card = vault()->documents().front();
+        QCOMPARE(card.subtitle, QStringLiteral("01/01/1970 • Autre"));
+        QCOMPARE(card.kind, QStringLiteral("other"));
         QVERIFY(!fx.find("vaultCardNotes")->isVisible());
         QVERIFY(!fx.find("vaultCardProperty")->isVisible());
     }
@@ -248,10 +248,10 @@ private slots:
         QCOMPARE(textOf(fx.find("vaultCardProperty")), QStringLiteral("Studio Lyon"));
         QVERIFY(fx.find("vaultCardPropertyIcon")->isVisible());
         QCOMPARE(fx.find("vaultCardPropertyIcon")->property("name").toString(), QStringLiteral("home"));
-        const QVariantMap card = vault()->documents().first().toMap();
-        QCOMPARE(card.value("name").toString(), QString());
-        QCOMPARE(card.value("subtitle").toString(), QStringLiteral("01/01/2026 • Pièce d'identité"));
-        QCOMPARE(card.value("kind").toString(), QStringLiteral("id"));
+        const VaultCard card = vault()->documents().front();
+        QCOMPARE(card.name, QString());
+        QCOMPARE(card.subtitle, QStringLiteral("01/01/2026 • Pièce d'identité"));
+        QCOMPARE(card.kind, QStringLiteral("id"));
     }
 
     // The card's menu, opened from its button at the window's right edge, lies inside the window,
@@ -293,13 +293,13 @@ private slots:
         openVault();
         addDocumentThroughTheForm(QStringLiteral("bail.pdf"), QStringLiteral("Bail"), 0);
         QTRY_COMPARE(cardNames().size(), 1);
-        const QString ours = vault()->documents().first().toMap().value("id").toString();
+        const QString ours = vault()->documents().front().rowKey;
         Value fields = fx.documentFields(ours);
         const QString storedFile = fb::Storage::instanceFor()->localFileForDownloadUrl(value::toQString(fields["url"]));
         QVERIFY(QFile::exists(storedFile));
         fields["id"] = value::fromString(theirs);
         waitForTask(fx.store()->collection(QStringLiteral("documents")).doc(ours).set(fields));
-        QTRY_COMPARE(vault()->documents().first().toMap().value("id").toString(), theirs);
+        QTRY_COMPARE(vault()->documents().front().rowKey, theirs);
         // The row changed its key: its card is made anew at the view's next frame.
         QTRY_VERIFY(fx.find(QStringLiteral("vaultCard_0")) &&
                     fx.find(QStringLiteral("vaultCard_0"))->property("rowKey").toString() == theirs);

@@ -1,10 +1,13 @@
 // The file store's behaviour on both backends: the embedded one, and the network one against the
-// storage emulator of firebase-tools (started by storage_peer.sh; its rules are not evaluated).
+// storage emulator of firebase-tools (started by storage_peer.sh; its rules are not evaluated). On
+// a run over TLS (ZELVO_TEST_TLS_ONE_WAY_MS) the network one reaches it through a TLS front end.
 #include "platform/async/wait.h"
 #include "platform/firebase/app.h"
 #include "platform/firebase/cloud/cloud_file_store.h"
 #include "platform/firebase/storage.h"
+#include "platform/http/http_client.h"
 #include "support/peer_address.h"
+#include "support/tls_proxy.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
@@ -31,7 +34,11 @@ QString codeOf(QCoro::Task<T> task)
 QCoro::Task<QString> fetchTask(QString url)
 {
     QNetworkAccessManager network;
-    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode))));
+    QNetworkRequest request(QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode));
+    // As a client of the service trusts it: the system's authorities and those ZELVO_TLS_CA_FILE adds.
+    if (request.url().scheme() == QLatin1String("https"))
+        request.setSslConfiguration(http::tlsConfiguration());
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
     auto waiter = qCoro(reply.get());
     QCoro::Task<bool> finishing = waiter.waitForFinished();
     co_await std::move(finishing);
@@ -59,6 +66,8 @@ class TestCloudStorage : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<fb::App> m_app;
     QString m_bucket;
+    // On a run over TLS, the route to the storage peer.
+    std::unique_ptr<TlsRoute> m_route;
 
     fb::Storage *storage() { return fb::Storage::instanceFor(m_app.get()); }
 
@@ -71,6 +80,16 @@ class TestCloudStorage : public QObject {
             options.projectId = QStringLiteral("demo-zelvo");
             options.storageBucket = m_bucket = QStringLiteral("demo-zelvo-") + QUuid::createUuid().toString(QUuid::Id128);
             options.storageEmulatorHost = storagePeerHost();
+            if (overTls()) {
+                // No emulator address: the service's https origin, named by ZELVO_FIREBASE_STORAGE_URL.
+                m_route = tlsRunRouteTo(storagePeerHost(), {QByteArrayLiteral("http/1.1")});
+                if (m_route) {
+                    qputenv("ZELVO_FIREBASE_STORAGE_URL", m_route->origin().toUtf8());
+                    options.storageEmulatorHost.clear();
+                } else {
+                    QTest::qFail("the TLS route to the storage peer could not be set up", __FILE__, __LINE__);
+                }
+            }
         } else {
             m_bucket = QStringLiteral("local");
         }
@@ -92,28 +111,44 @@ class TestCloudStorage : public QObject {
         return answer.startsWith(QLatin1String("HTTP ")) ? answer.toLatin1() : QByteArray::fromBase64(answer.toLatin1());
     }
 
+    // The network backend's origin as its download URLs name it.
+    QString networkOrigin() const
+    {
+        return m_route ? m_route->origin() : QStringLiteral("http://") + storagePeerHost();
+    }
+    // A run over TLS is about the network backend alone.
+    static QStringList backends()
+    {
+        return overTls() ? QStringList{QStringLiteral("network")}
+                         : QStringList{QStringLiteral("embedded"), QStringLiteral("network")};
+    }
     void addBackends()
     {
         QTest::addColumn<QString>("backend");
-        QTest::newRow("embedded") << "embedded";
-        QTest::newRow("network") << "network";
+        for (const QString &backend : backends())
+            QTest::newRow(qPrintable(backend)) << backend;
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(!storagePeerHost().isEmpty(), "the storage peer is not running"); }
+    void initTestCase()
+    {
+        QVERIFY2(!storagePeerHost().isEmpty(), "the storage peer is not running");
+        QVERIFY2(!overTls() || runAuthority(), "openssl could not make the test authority");
+    }
     void cleanup()
     {
         m_app.reset();
         m_dir.reset();
+        m_route.reset();
     }
 
     void uploadsKeepTheirMetadata_data()
     {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("how");
-        for (const char *backend : {"embedded", "network"})
+        for (const QString &backend : backends())
             for (const char *how : {"data", "file", "string"})
-                QTest::addRow("%s, %s", backend, how) << backend << how;
+                QTest::addRow("%s, %s", qPrintable(backend), how) << backend << how;
     }
     void uploadsKeepTheirMetadata()
     {
@@ -173,11 +208,12 @@ private slots:
                                 QStringLiteral("reçu #3.pdf"), QStringLiteral("quoi?.txt"),
                                 QStringLiteral("frais + co & x=1.txt"), QStringLiteral("日本語 🏠.txt"),
                                 QStringLiteral("a~b_c-d.e")};
-        for (const char *backend : {"embedded", "network"})
+        for (const QString &backend : backends())
             for (const QString &name : names)
-                QTest::addRow("%s, %s", backend, qPrintable(name)) << backend << name;
+                QTest::addRow("%s, %s", qPrintable(backend), qPrintable(name)) << backend << name;
         // The emulator decodes object names twice: a "%" in a name is not served there.
-        QTest::newRow("embedded, 50% off.txt") << "embedded" << "50% off.txt";
+        if (backends().contains(QStringLiteral("embedded")))
+            QTest::newRow("embedded, 50% off.txt") << "embedded" << "50% off.txt";
     }
     void downloadUrlsServeTheBytes()
     {
@@ -194,7 +230,7 @@ private slots:
             // Every character outside the unreserved ones is escaped, "/" included.
             const QString object = QString::fromLatin1(fb::cloud::CloudFileStore::escapePath(ref.fullPath()));
             QCOMPARE(url.section(QLatin1Char('?'), 0, 0),
-                     QStringLiteral("http://") + storagePeerHost() + QStringLiteral("/v0/b/") + m_bucket + QStringLiteral("/o/") + object);
+                     networkOrigin() + QStringLiteral("/v0/b/") + m_bucket + QStringLiteral("/o/") + object);
             QVERIFY(url.contains(QStringLiteral("?alt=media&token=")));
         }
         QCOMPARE(bytesAt(url), bytes);
@@ -258,9 +294,9 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("code");
-        for (const char *backend : {"embedded", "network"}) {
+        for (const QString &backend : backends()) {
             auto row = [backend](const char *name, const char *uid, const char *op, const QString &path, const char *code) {
-                QTest::addRow("%s, %s", backend, name) << backend << uid << op << path << code;
+                QTest::addRow("%s, %s", qPrintable(backend), name) << backend << uid << op << path << code;
             };
             row("missing object, metadata", "u1", "metadata", QStringLiteral("documents/u1/none.txt"), "object-not-found");
             row("missing object, address", "u1", "url", QStringLiteral("documents/u1/none.txt"), "object-not-found");
@@ -324,6 +360,61 @@ private slots:
         QCOMPARE(codeOf(store.stat(QStringLiteral("a.txt"))), QStringLiteral("retry-limit-exceeded"));
     }
 
+    // Files over HTTPS go only to a front end whose certificate an authority the client trusts signed:
+    // the system's, or one ZELVO_TLS_CA_FILE adds. Refused, nothing (no ID token) reaches the service.
+    void filesGoOnlyToATrustedFrontEnd_data()
+    {
+        QTest::addColumn<QString>("trusted");
+        QTest::newRow("the authority that signed it") << "signer";
+        QTest::newRow("another authority") << "other";
+        QTest::newRow("the system's alone") << "";
+    }
+    void filesGoOnlyToATrustedFrontEnd()
+    {
+        QFETCH(QString, trusted);
+        QTemporaryDir keys, otherKeys;
+        const std::optional<TestAuthority> signer = TestAuthority::make(keys.path());
+        const std::optional<TestAuthority> other = TestAuthority::make(otherKeys.path());
+        QVERIFY2(signer && other, "openssl could not make the test authorities");
+        const QString peerHost = storagePeerHost();
+        LoopbackProxy peer(peerHost.section(QLatin1Char(':'), 0, 0), quint16(peerHost.section(QLatin1Char(':'), 1).toUInt()));
+        TlsProxy front(*signer, {QByteArrayLiteral("http/1.1")}, QStringLiteral("127.0.0.1"), peer.port());
+        QVERIFY(peer.listening() && front.listening());
+        struct Restore {
+            QByteArray url = qgetenv("ZELVO_FIREBASE_STORAGE_URL"), authorities = qgetenv("ZELVO_TLS_CA_FILE");
+            ~Restore()
+            {
+                qputenv("ZELVO_FIREBASE_STORAGE_URL", url);
+                qputenv("ZELVO_TLS_CA_FILE", authorities);
+            }
+        } restore;
+        qputenv("ZELVO_FIREBASE_STORAGE_URL", front.origin().toUtf8());
+        if (trusted.isEmpty())
+            qunsetenv("ZELVO_TLS_CA_FILE");
+        else
+            qputenv("ZELVO_TLS_CA_FILE", (trusted == QLatin1String("signer") ? signer : other)->caFile.toUtf8());
+
+        fb::cloud::CloudFileStore store(QStringLiteral("demo-zelvo-") + QUuid::createUuid().toString(QUuid::Id128), {});
+        store.setRetryDelays({std::chrono::milliseconds(0)});
+        store.setIdTokenSource([] { return tokenOf(QStringLiteral("id-token-of-u1")); });
+        const QString path = QStringLiteral("documents/u1/d1/reçu 3.txt");
+        const QByteArray bytes = QByteArray("paid in full\n") + QByteArray(40000, 'z');
+        if (trusted != QLatin1String("signer")) {
+            QCOMPARE(codeOf(store.put(path, std::nullopt, bytes, {})), QStringLiteral("retry-limit-exceeded"));
+            QCOMPARE(codeOf(store.stat(path)), QStringLiteral("retry-limit-exceeded"));
+            QCOMPARE(peer.connections(), 0);
+            return;
+        }
+        const fb::detail::StoredObjectInfo put = waitForTask(store.put(path, std::nullopt, bytes, {}));
+        QCOMPARE(put.metadata.size, qint64(bytes.size()));
+        const QString url = store.downloadUrl(path, put.downloadToken);
+        QVERIFY2(url.startsWith(front.origin() + QStringLiteral("/v0/b/")), qPrintable(url));
+        QCOMPARE(QByteArray::fromBase64(waitForTask(fetchTask(url)).toLatin1()), bytes);
+        QVERIFY(waitForTask(store.remove(path)));
+        QVERIFY(!waitForTask(store.stat(path)).has_value());
+        QVERIFY(peer.connections() > 0);
+    }
+
     void aCloudProjectWithoutBucketSaysSo()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -338,6 +429,8 @@ private slots:
 
     void cloudAddressesHaveTheServicesShape()
     {
+        const QByteArray given = qgetenv("ZELVO_FIREBASE_STORAGE_URL");
+        qunsetenv("ZELVO_FIREBASE_STORAGE_URL");
         fb::cloud::CloudFileStore cloud(QStringLiteral("demo.appspot.com"), {});
         QCOMPARE(cloud.downloadUrl(QStringLiteral("documents/u1/d1/bail signé #1.pdf"), QStringLiteral("t-1")),
                  QStringLiteral("https://firebasestorage.googleapis.com/v0/b/demo.appspot.com/o/"
@@ -348,6 +441,16 @@ private slots:
                  QStringLiteral("http://127.0.0.1:9199/v0/b/demo.appspot.com/o/a%2Fb?alt=media&token=t"));
         QCOMPARE(fb::cloud::CloudFileStore::escapePath(QStringLiteral("a/b c?d#e%f+g&h=i~j_k-l.m'(n)*!")),
                  QByteArray("a%2Fb%20c%3Fd%23e%25f%2Bg%26h%3Di~j_k-l.m%27%28n%29%2A%21"));
+        // A front end named in the environment, https only: the service's paths under its origin.
+        qputenv("ZELVO_FIREBASE_STORAGE_URL", "https://files.example.org:8443/");
+        QCOMPARE(cloud.downloadUrl(QStringLiteral("a/b"), QStringLiteral("t")),
+                 QStringLiteral("https://files.example.org:8443/v0/b/demo.appspot.com/o/a%2Fb?alt=media&token=t"));
+        for (const char *ignored : {"http://127.0.0.1:9199", "ftp://files.example.org", "files.example.org"}) {
+            qputenv("ZELVO_FIREBASE_STORAGE_URL", ignored);
+            QVERIFY2(cloud.downloadUrl(QStringLiteral("a"), QStringLiteral("t")).startsWith(QStringLiteral("https://firebasestorage.googleapis.com/")),
+                     ignored);
+        }
+        qputenv("ZELVO_FIREBASE_STORAGE_URL", given);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "app/shell/row_list_model.h"
+#include "app/shell/row_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
@@ -7,32 +7,62 @@
 #include <QSignalSpy>
 #include <QTest>
 
+// A row of a key, a text and a tint, each a role.
+struct TextRow {
+    Q_GADGET
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString tint MEMBER tint)
+public:
+    QString rowKey;
+    QString text;
+    QString tint;
+    bool operator==(const TextRow &) const = default;
+};
+
+// A row keyed by a field of its own.
+struct KeyedChoice {
+    Q_GADGET
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString label MEMBER label)
+public:
+    QString key;
+    QString label;
+    static QString keyOf(const KeyedChoice &row) { return row.key; }
+    bool operator==(const KeyedChoice &) const = default;
+};
+
 namespace {
 
-QVariantList rowsOf(const QString &keys, const QString &version = QStringLiteral("1"))
+std::vector<TextRow> rowsOf(const QString &keys, const QString &version = QStringLiteral("1"))
 {
-    QVariantList rows;
+    std::vector<TextRow> rows;
     for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        rows.append(QVariantMap{{"id", key}, {"text", key + version}});
+        rows.push_back({key, key + version, {}});
     return rows;
 }
 
-QString keysOf(const RowListModel &model)
+int roleOf(const QAbstractItemModel &model, const char *name)
+{
+    return model.roleNames().key(name, -1);
+}
+
+QString keysOf(const RowModel<TextRow> &model)
 {
     QStringList keys;
     for (int i = 0; i < model.rowCount(); ++i)
-        keys << model.index(i).data(RowListModel::RowRole).toMap().value("id").toString();
+        keys << model.index(i).data(roleOf(model, "rowKey")).toString();
     return keys.join(QLatin1Char(' '));
 }
 
 } // namespace
 
-class TestRowListModel : public QObject {
+class TestRowModel : public QObject {
     Q_OBJECT
 
 private slots:
-    // Each delivered list is applied row by row: rows that stay keep their place in the model
-    // (a persistent index follows them), the model is never reset.
+    // Each delivered list is applied in place, each run of rows with one signal: rows that stay keep
+    // their place in the model (a persistent index follows them), the model is never reset.
     void aDeliveredListIsAppliedInPlace_data()
     {
         QTest::addColumn<QString>("before");
@@ -44,9 +74,9 @@ private slots:
         QTest::newRow("one on top") << "a b c" << "n a b c" << 1 << 0 << 0;
         QTest::newRow("one gone") << "a b c" << "a c" << 0 << 1 << 0;
         QTest::newRow("moved to the top") << "a b c" << "c a b" << 0 << 0 << 1;
-        QTest::newRow("all new") << "a b" << "x y z" << 3 << 2 << 0;
-        QTest::newRow("emptied") << "a b" << "" << 0 << 2 << 0;
-        QTest::newRow("from empty") << "" << "a b" << 2 << 0 << 0;
+        QTest::newRow("all new") << "a b" << "x y z" << 1 << 1 << 0;
+        QTest::newRow("emptied") << "a b" << "" << 0 << 1 << 0;
+        QTest::newRow("from empty") << "" << "a b" << 1 << 0 << 0;
         QTest::newRow("mixed") << "a b c d" << "d n b" << 1 << 2 << 1;
     }
     void aDeliveredListIsAppliedInPlace()
@@ -56,7 +86,7 @@ private slots:
         QFETCH(int, inserted);
         QFETCH(int, removed);
         QFETCH(int, moved);
-        RowListModel model(QStringLiteral("id"));
+        RowModel<TextRow> model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setRows(rowsOf(before));
         QPersistentModelIndex b = model.rowCount() > 1 ? QPersistentModelIndex(model.index(1)) : QPersistentModelIndex();
@@ -67,58 +97,93 @@ private slots:
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
         model.setRows(rowsOf(after));
         QCOMPARE(keysOf(model), after);
-        QCOMPARE(model.rows(), rowsOf(after));
+        QVERIFY(model.rows() == rowsOf(after));
         QCOMPARE(resets.count(), 0);
         QCOMPARE(inserts.count(), inserted);
         QCOMPARE(removals.count(), removed);
         QCOMPARE(moves.count(), moved);
         QCOMPARE(changes.count(), 0);
         if (b.isValid())
-            QCOMPARE(b.data(RowListModel::RowRole).toMap().value("id").toString(), QStringLiteral("b"));
+            QCOMPARE(b.data(roleOf(model, "rowKey")).toString(), QStringLiteral("b"));
     }
 
     // A row whose content changed is changed where it is, and only that row.
     void aChangedRowIsChangedAlone()
     {
-        RowListModel model(QStringLiteral("id"));
+        RowModel<TextRow> model;
         model.setRows(rowsOf(QStringLiteral("a b c")));
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
         QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
-        QVariantList next = rowsOf(QStringLiteral("a b c"));
-        next[1] = QVariantMap{{"id", "b"}, {"text", "read"}};
+        QSignalSpy rowsChanged(&model, &InPlaceListModel::rowsChanged);
+        std::vector<TextRow> next = rowsOf(QStringLiteral("a b c"));
+        next[1].text = QStringLiteral("read");
         model.setRows(next);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changes.first().at(1).toModelIndex().row(), 1);
         QCOMPARE(inserts.count(), 0);
-        QCOMPARE(model.index(1).data(RowListModel::RowRole).toMap().value("text").toString(), QStringLiteral("read"));
-        QCOMPARE(model.roleNames().value(RowListModel::RowRole), QByteArray("modelData"));
+        QCOMPARE(model.index(1).data(roleOf(model, "text")).toString(), QStringLiteral("read"));
+        QCOMPARE(rowsChanged.count(), 1);
+        // The same list again changes nothing.
+        model.setRows(next);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(rowsChanged.count(), 1);
     }
 
-    // With field names, each field is a role of its own and the key is `rowKey`; the whole row is
-    // not offered, and a role may read a field of another name.
-    void namedFieldsAreRoles()
+    // Each property of the row's gadget is a role of its name, and nothing else is; the rows read
+    // as maps of the same names (for a view that takes maps).
+    void theGadgetsPropertiesAreTheRoles()
     {
-        RowListModel model(QStringLiteral("id"), {"text", {"tint", "color"}}, nullptr);
+        RowModel<TextRow> model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setRows({QVariantMap{{"id", "a"}, {"text", "first"}, {"color", "#D32F2F"}}});
+        model.setRows(std::vector<TextRow>{{"a", "first", "#D32F2F"}});
         const QHash<int, QByteArray> names = model.roleNames();
         QCOMPARE(names.size(), 3);
-        QCOMPARE(names.value(RowListModel::KeyRole), QByteArray("rowKey"));
-        const int text = names.key("text"), tint = names.key("tint");
-        QVERIFY(text >= RowListModel::FirstFieldRole && tint >= RowListModel::FirstFieldRole && text != tint);
+        const int key = names.key("rowKey", -1), text = names.key("text", -1), tint = names.key("tint", -1);
+        QVERIFY(key > Qt::UserRole && text > Qt::UserRole && tint > Qt::UserRole && text != tint && key != text);
         QVERIFY(!names.values().contains("modelData"));
         const QModelIndex row = model.index(0);
-        QCOMPARE(row.data(RowListModel::KeyRole).toString(), QStringLiteral("a"));
+        QCOMPARE(row.data(key).toString(), QStringLiteral("a"));
         QCOMPARE(row.data(text).toString(), QStringLiteral("first"));
         QCOMPARE(row.data(tint).toString(), QStringLiteral("#D32F2F"));
-        QVERIFY(!row.data(RowListModel::RowRole).isValid());
+        QVERIFY(!row.data(Qt::DisplayRole).isValid());
+        QCOMPARE(model.rowMaps(), (QVariantList{QVariantMap{{"rowKey", "a"}, {"text", "first"}, {"tint", "#D32F2F"}}}));
+        QCOMPARE(model.count(), 1);
 
         // A changed field reaches a delegate through a change of every role of its row.
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-        model.setRows({QVariantMap{{"id", "a"}, {"text", "second"}, {"color", "#D32F2F"}}});
+        model.setRows(std::vector<TextRow>{{"a", "second", "#D32F2F"}});
         QCOMPARE(changes.count(), 1);
         QVERIFY(changes.first().at(2).value<QList<int>>().isEmpty());
         QCOMPARE(row.data(text).toString(), QStringLiteral("second"));
+    }
+
+    // A row whose key is a field of its own is found by it: a moved row is moved, not made again.
+    void aRowCanBeKeyedByAFieldOfItsOwn()
+    {
+        RowModel<KeyedChoice> model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRows(QList<KeyedChoice>{{"a", "A"}, {"b", "B"}});
+        QPersistentModelIndex b(model.index(1));
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        model.setRows(QList<KeyedChoice>{{"b", "B"}, {"a", "A"}});
+        QCOMPARE(moves.count(), 1);
+        QCOMPARE(inserts.count(), 0);
+        QCOMPARE(b.row(), 0);
+        QCOMPARE(model.roleNames().size(), 2);
+    }
+
+    // A builder's map fills the row's properties by name, a renamed field by the name it is given.
+    void aRowIsReadFromAMap()
+    {
+        const TextRow row = row_model::fromMap<TextRow>(
+            QVariantMap{{"id", "a"}, {"text", "first"}, {"color", "#D32F2F"}, {"other", 1}},
+            {{"rowKey", QStringLiteral("id")}, {"tint", QStringLiteral("color")}});
+        QCOMPARE(row.rowKey, QStringLiteral("a"));
+        QCOMPARE(row.text, QStringLiteral("first"));
+        QCOMPARE(row.tint, QStringLiteral("#D32F2F"));
+        QCOMPARE(row_model::fromMap<TextRow>(QVariantMap{{"text", "only"}}).rowKey, QString());
     }
 
     // A delegate declares the fields it takes: they arrive typed, and a name the rows do not have
@@ -136,8 +201,8 @@ private slots:
     {
         QFETCH(QByteArray, declared);
         QFETCH(QString, made);
-        RowListModel model(QStringLiteral("id"), {"text"}, nullptr);
-        model.setRows({QVariantMap{{"id", "a"}, {"text", "first"}}, QVariantMap{{"id", "b"}, {"text", "other"}}});
+        RowModel<TextRow> model;
+        model.setRows(std::vector<TextRow>{{"a", "first", {}}, {"b", "other", {}}});
         QQmlEngine engine;
         engine.rootContext()->setContextProperty(QStringLiteral("rows"), &model);
         QQmlComponent component(&engine);
@@ -162,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRowListModel)
-#include "tst_row_list_model.moc"
+QTEST_GUILESS_MAIN(TestRowModel)
+#include "tst_row_model.moc"

@@ -1,0 +1,631 @@
+// Every list delegate of the application's views takes only roles its model declares: each
+// `required property` of a delegate is checked against the roles of the model its view is given,
+// whether or not a list has rows in any test. The views are read as text; a model that a screen's
+// state gives is asked for its roles on a state made for the purpose.
+#include "providers/provider_container.h"
+#include "support/session_fixture.h"
+
+#include <QAbstractItemModel>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QTest>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace {
+
+// One object of a QML file, as far as the check needs it.
+struct Node {
+    QString type;
+    QString id;
+    QString slot; // the property the object is the value of ("delegate", "model"), or ""
+    QHash<QString, QString> bindings;
+    QHash<QString, QString> propertyTypes;
+    QStringList required;
+    std::vector<std::unique_ptr<Node>> children;
+    Node *parent = nullptr;
+};
+
+struct File {
+    QString name; // the component's type name
+    QString path;
+    std::unique_ptr<Node> root;
+    QHash<QString, Node *> ids;
+};
+
+// Reads the object structure of a QML file: objects, their id, one-line bindings, declared and
+// required properties. Code blocks, strings and comments are stepped over.
+class Reader {
+public:
+    explicit Reader(const QString &text) : m_text(text) {}
+
+    std::unique_ptr<Node> read()
+    {
+        auto top = std::make_unique<Node>();
+        std::vector<Frame> frames{{Frame::Object, top.get()}};
+        QString statement;
+        const int n = int(m_text.size());
+        for (int i = 0; i < n; ++i) {
+            const QChar c = m_text.at(i);
+            if (c == QLatin1Char('/') && i + 1 < n && m_text.at(i + 1) == QLatin1Char('/')) {
+                while (i < n && m_text.at(i) != QLatin1Char('\n'))
+                    ++i;
+                --i;
+                continue;
+            }
+            if (c == QLatin1Char('/') && i + 1 < n && m_text.at(i + 1) == QLatin1Char('*')) {
+                i = int(m_text.indexOf(QLatin1String("*/"), i + 2)) + 1;
+                continue;
+            }
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`')) {
+                const int start = i;
+                for (++i; i < n && m_text.at(i) != c; ++i)
+                    if (m_text.at(i) == QLatin1Char('\\'))
+                        ++i;
+                statement += m_text.mid(start, i - start + 1);
+                continue;
+            }
+            Frame &frame = frames.back();
+            if (frame.kind != Frame::Code) {
+                if (c == QLatin1Char('{')) {
+                    static const QRegularExpression objectStart(QStringLiteral(
+                        "^\\s*(?:(?:(?:readonly\\s+|default\\s+)*property\\s+([\\w<>.]+)\\s+)?([\\w.]+)\\s*:\\s*)?([A-Z][\\w]*(?:\\.[A-Z]\\w*)*)\\s*$"));
+                    const auto m = objectStart.match(statement);
+                    if (m.hasMatch()) {
+                        auto node = std::make_unique<Node>();
+                        node->type = m.captured(3);
+                        node->slot = m.captured(2);
+                        if (!m.captured(1).isEmpty())
+                            frame.node->propertyTypes.insert(m.captured(2), m.captured(1));
+                        node->parent = frame.node;
+                        Node *raw = node.get();
+                        frame.node->children.push_back(std::move(node));
+                        frames.push_back({Frame::Object, raw});
+                    } else {
+                        frames.push_back({Frame::Code, frame.node, statement});
+                    }
+                    statement.clear();
+                    continue;
+                }
+                if (c == QLatin1Char('[') && frame.kind == Frame::Object) {
+                    static const QRegularExpression listStart(QStringLiteral("^\\s*[\\w.]+\\s*:\\s*$"));
+                    if (listStart.match(statement).hasMatch()) {
+                        frames.push_back({Frame::List, frame.node, statement, int(frame.node->children.size()), i});
+                        statement.clear();
+                        continue;
+                    }
+                }
+                if (c == QLatin1Char('}') || (c == QLatin1Char(']') && frame.kind == Frame::List)) {
+                    if (frame.kind == Frame::List) {
+                        // A list of values, not of objects: a binding of its own.
+                        if (int(frame.node->children.size()) == frame.childrenBefore)
+                            finish(frame.node, frame.opening + m_text.mid(frame.start, i - frame.start + 1));
+                    } else {
+                        finish(frame.node, statement);
+                    }
+                    statement.clear();
+                    frames.pop_back();
+                    continue;
+                }
+                if (c == QLatin1Char('\n') || c == QLatin1Char(';') || (c == QLatin1Char(',') && frame.kind == Frame::List)) {
+                    if (depthOf(statement) == 0) {
+                        if (frame.kind == Frame::Object)
+                            finish(frame.node, statement);
+                        statement.clear();
+                        continue;
+                    }
+                }
+                statement += c;
+                continue;
+            }
+            // In code: only the braces count.
+            if (c == QLatin1Char('{'))
+                frames.push_back({Frame::Code, frame.node});
+            else if (c == QLatin1Char('}')) {
+                const QString opened = frame.opening;
+                frames.pop_back();
+                statement.clear();
+                Q_UNUSED(opened);
+            }
+        }
+        if (top->children.empty())
+            return nullptr;
+        auto root = std::move(top->children.front());
+        root->parent = nullptr;
+        return root;
+    }
+
+private:
+    struct Frame {
+        enum Kind { Object, List, Code } kind;
+        Node *node;
+        QString opening;
+        int childrenBefore = 0; // List: the objects of the node before it
+        int start = 0;          // List: where its '[' is
+    };
+
+    static int depthOf(const QString &text)
+    {
+        int depth = 0;
+        for (const QChar c : text) {
+            if (c == QLatin1Char('(') || c == QLatin1Char('['))
+                ++depth;
+            else if (c == QLatin1Char(')') || c == QLatin1Char(']'))
+                --depth;
+        }
+        return depth;
+    }
+
+    static void finish(Node *node, const QString &statement)
+    {
+        const QString line = statement.trimmed();
+        if (line.isEmpty())
+            return;
+        static const QRegularExpression requiredProperty(QStringLiteral("^required\\s+property\\s+([\\w<>.]+)\\s+(\\w+)$"));
+        static const QRegularExpression property(
+            QStringLiteral("^(?:readonly\\s+|default\\s+)*property\\s+([\\w<>.]+)\\s+(\\w+)\\s*(?::\\s*(.*))?$"));
+        static const QRegularExpression binding(QStringLiteral("^([\\w.]+)\\s*:\\s*(.+)$"));
+        if (const auto m = requiredProperty.match(line); m.hasMatch()) {
+            node->required << m.captured(2);
+            node->propertyTypes.insert(m.captured(2), m.captured(1));
+        } else if (const auto m = property.match(line); m.hasMatch()) {
+            node->propertyTypes.insert(m.captured(2), m.captured(1));
+            if (!m.captured(3).isEmpty())
+                node->bindings.insert(m.captured(2), m.captured(3).trimmed());
+        } else if (const auto m = binding.match(line); m.hasMatch()) {
+            if (m.captured(1) == QLatin1String("id"))
+                node->id = m.captured(2).trimmed();
+            else
+                node->bindings.insert(m.captured(1), m.captured(2).trimmed());
+        }
+    }
+
+    QString m_text;
+};
+
+void collectIds(Node *node, QHash<QString, Node *> &ids)
+{
+    if (!node->id.isEmpty())
+        ids.insert(node->id, node);
+    for (const auto &child : node->children)
+        collectIds(child.get(), ids);
+}
+
+// What a model expression stands for.
+struct Roles {
+    enum Kind { Named, Plain, Unknown } kind = Unknown;
+    QSet<QString> names; // with Named
+    QString from;        // where they come from, for the failure text; why, with Unknown
+};
+
+class Views {
+public:
+    Views()
+    {
+        m_container = std::make_unique<ProviderContainer>();
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_container->attachTo(m_engine.get());
+        QDirIterator it(QStringLiteral(ZELVO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            File parsed;
+            parsed.path = path;
+            parsed.name = QFileInfo(path).baseName();
+            parsed.root = Reader(QString::fromUtf8(file.readAll())).read();
+            if (!parsed.root)
+                continue;
+            collectIds(parsed.root.get(), parsed.ids);
+            m_files.emplace(parsed.name, std::move(parsed));
+        }
+    }
+
+    ~Views()
+    {
+        m_states.clear();
+        m_engine.reset();
+    }
+
+    std::map<QString, File> &files() { return m_files; }
+
+    // The roles of the model `expression` gives in `file` at `node`.
+    Roles rolesOf(const File &file, const Node *node, const QString &expression, int depth = 0)
+    {
+        QString expr = expression.trimmed();
+        if (depth > 8)
+            return {Roles::Unknown, {}, QStringLiteral("too deep: ") + expr};
+        static const QRegularExpression ternary(QStringLiteral("^[^?]+\\?(.+):(.+)$"));
+        if (const auto m = ternary.match(expr); m.hasMatch()) {
+            // Either side; a null side shows nothing.
+            Roles joined{Roles::Plain, {}, {}};
+            for (const QString &side : {m.captured(1), m.captured(2)}) {
+                const QString s = side.trimmed();
+                if (s == QLatin1String("null") || s == QLatin1String("[]"))
+                    continue;
+                Roles r = rolesOf(file, node, s, depth + 1);
+                if (r.kind == Roles::Unknown)
+                    return r;
+                if (r.kind == Roles::Named) {
+                    if (joined.kind == Roles::Named)
+                        joined.names.intersect(r.names);
+                    else
+                        joined.names = r.names;
+                    joined.kind = Roles::Named;
+                    joined.from += r.from + QLatin1Char(' ');
+                }
+            }
+            return joined;
+        }
+        static const QRegularExpression plain(
+            QStringLiteral("^(\\d+|\\[.*\\]|null|.*\\|\\|\\s*\\[\\]|.*\\.(length|count))$"), QRegularExpression::DotMatchesEverythingOption);
+        if (plain.match(expr).hasMatch())
+            return {Roles::Plain, {}, expr};
+        static const QRegularExpression call(QStringLiteral("^([A-Z]\\w*)\\.(\\w+)\\(.*\\)$"));
+        if (const auto m = call.match(expr); m.hasMatch() && !file.ids.contains(m.captured(1)))
+            return singletonCall(m.captured(1), m.captured(2));
+        static const QRegularExpression path(QStringLiteral("^[A-Za-z_]\\w*(\\.[A-Za-z_]\\w*)*$"));
+        if (!path.match(expr).hasMatch())
+            return {Roles::Unknown, {}, QStringLiteral("cannot read \"%1\" in %2").arg(expr, file.name)};
+        const QStringList parts = expr.split(QLatin1Char('.'));
+        // The first part: an id of the file, else a property of an enclosing object.
+        const Node *start = file.ids.value(parts.first());
+        if (!start) {
+            for (const Node *at = node; at; at = at->parent)
+                if (at->propertyTypes.contains(parts.first()) || at->bindings.contains(parts.first())) {
+                    return member(file, at, parts, 0, depth);
+                }
+            return {Roles::Unknown, {}, QStringLiteral("no \"%1\" in %2").arg(parts.first(), file.name)};
+        }
+        if (parts.size() == 1)
+            return objectRoles(file, start);
+        return member(file, start, parts, 1, depth);
+    }
+
+    // The object (in file) that `parts[at..]` names, starting from `node`.
+    Roles member(const File &file, const Node *node, const QStringList &parts, int at, int depth)
+    {
+        const QString name = parts.at(at);
+        const bool last = at == parts.size() - 1;
+        if (node->slot == QLatin1String("model") && node->type == QLatin1String("ViewRows"))
+            return viewRows(file, node);
+        for (const auto &child : node->children) {
+            if (child->slot != name)
+                continue;
+            if (last)
+                return objectRoles(file, child.get());
+            return member(file, child.get(), parts, at + 1, depth);
+        }
+        static const QSet<QString> scalars{QStringLiteral("int"), QStringLiteral("real"), QStringLiteral("double"),
+                                           QStringLiteral("bool"), QStringLiteral("string")};
+        if (last && scalars.contains(node->propertyTypes.value(name)))
+            return {Roles::Plain, {}, node->propertyTypes.value(name)};
+        if (node->propertyTypes.contains(name) && !node->parent) {
+            // A property of a component's root: what each user of the component gives it, else
+            // its own value.
+            Roles given = fromUsers(file, parts.mid(at), depth);
+            if (given.kind != Roles::Unknown || !node->bindings.contains(name))
+                return given;
+        }
+        if (node->bindings.contains(name)) {
+            const QString expr = node->bindings.value(name);
+            if (last)
+                return rolesOf(file, node, expr, depth + 1);
+            return rolesOf(file, node, expr + QLatin1Char('.') + parts.mid(at + 1).join(QLatin1Char('.')), depth + 1);
+        }
+        if (node->propertyTypes.contains(name) && node->parent) {
+            return {Roles::Unknown, {}, QStringLiteral("\"%1\" of %2 in %3 is not given").arg(name, node->type, file.name)};
+        }
+        // A C++ object of the module.
+        QObject *object = stateOf(node->type);
+        if (!object)
+            return {Roles::Unknown, {}, QStringLiteral("%1 has no \"%2\" (%3)").arg(node->type, name, file.name)};
+        return cppMember(object, node->type, parts, at);
+    }
+
+    Roles cppMember(QObject *object, const QString &type, const QStringList &parts, int at)
+    {
+        QVariant value;
+        for (int i = at; i < parts.size(); ++i) {
+            const int index = object->metaObject()->indexOfProperty(parts.at(i).toLatin1().constData());
+            if (index < 0)
+                return {Roles::Unknown, {}, QStringLiteral("%1 has no property \"%2\"").arg(type, parts.at(i))};
+            value = object->metaObject()->property(index).read(object);
+            if (i < parts.size() - 1) {
+                object = value.value<QObject *>();
+                if (!object)
+                    return {Roles::Unknown, {}, QStringLiteral("%1.%2 is null").arg(type, parts.at(i))};
+            }
+        }
+        if (auto *model = qobject_cast<QAbstractItemModel *>(value.value<QObject *>())) {
+            Roles roles{Roles::Named, {}, type + QLatin1Char('.') + parts.mid(at).join(QLatin1Char('.'))};
+            for (const QByteArray &role : model->roleNames())
+                roles.names.insert(QString::fromUtf8(role));
+            return roles;
+        }
+        return {Roles::Plain, {}, type};
+    }
+
+    // What an object given as a model is: a ViewRows, a ListModel, or a C++ model of the module.
+    Roles objectRoles(const File &file, const Node *node)
+    {
+        if (node->type == QLatin1String("ViewRows"))
+            return viewRows(file, node);
+        if (node->type == QLatin1String("ListModel")) {
+            // Its elements' properties; a ListModel filled from code is not known.
+            Roles roles{Roles::Named, {}, QStringLiteral("ListModel in ") + file.name};
+            for (const auto &element : node->children)
+                for (auto it = element->bindings.cbegin(); it != element->bindings.cend(); ++it)
+                    roles.names.insert(it.key());
+            if (roles.names.isEmpty())
+                return {Roles::Unknown, {}, QStringLiteral("a ListModel without elements in ") + file.name};
+            return roles;
+        }
+        if (QObject *object = stateOf(node->type))
+            if (auto *model = qobject_cast<QAbstractItemModel *>(object))
+                return namedRoles(model, node->type);
+        return {Roles::Unknown, {}, QStringLiteral("an object %1 in %2").arg(node->type, file.name)};
+    }
+
+    static Roles namedRoles(const QAbstractItemModel *model, const QString &from)
+    {
+        Roles roles{Roles::Named, {}, from};
+        for (const QByteArray &role : model->roleNames())
+            roles.names.insert(QString::fromUtf8(role));
+        return roles;
+    }
+
+    // A model that a singleton of the module makes (MaterialIcons.keycapLines(text)), made for
+    // an empty text: its roles do not depend on it.
+    Roles singletonCall(const QString &singleton, const QString &method)
+    {
+        QQmlComponent component(m_engine.get());
+        component.setData(QStringLiteral("import QtQml\nimport Zelvo512\nQtObject { property var made: %1.%2(\"\") }\n")
+                              .arg(singleton, method)
+                              .toUtf8(),
+                          QUrl());
+        std::unique_ptr<QObject> holder(component.create());
+        auto *model = holder ? qobject_cast<QAbstractItemModel *>(holder->property("made").value<QObject *>()) : nullptr;
+        if (!model)
+            return {Roles::Unknown, {}, QStringLiteral("%1.%2() gives no model").arg(singleton, method)};
+        return namedRoles(model, singleton + QLatin1Char('.') + method);
+    }
+
+    Roles viewRows(const File &file, const Node *node)
+    {
+        Roles roles{Roles::Named, {}, QStringLiteral("ViewRows in ") + file.name};
+        static const QRegularExpression name(QStringLiteral("\"(\\w+)\""));
+        auto it = name.globalMatch(node->bindings.value(QStringLiteral("fields")));
+        while (it.hasNext())
+            roles.names.insert(it.next().captured(1));
+        return roles;
+    }
+
+    // Every use of the component `file` with `parts.first()` given: the roles that all of them
+    // have. A component nobody gives it to is unknown.
+    Roles fromUsers(const File &file, const QStringList &parts, int depth)
+    {
+        Roles joined{Roles::Unknown, {}, QStringLiteral("nobody gives %1.%2").arg(file.name, parts.first())};
+        bool any = false;
+        for (auto &[name, user] : m_files) {
+            std::vector<const Node *> uses;
+            findType(user.root.get(), file.name, uses);
+            for (const Node *use : uses) {
+                const Node *given = nullptr;
+                for (const auto &child : use->children)
+                    if (child->slot == parts.first())
+                        given = child.get();
+                if (!use->bindings.contains(parts.first()) && !given)
+                    continue;
+                Roles r;
+                if (given) {
+                    r = parts.size() > 1 ? member(user, given, parts, 1, depth + 1) : objectRoles(user, given);
+                } else {
+                    QString expr = use->bindings.value(parts.first());
+                    if (parts.size() > 1)
+                        expr += QLatin1Char('.') + parts.mid(1).join(QLatin1Char('.'));
+                    r = rolesOf(user, use->parent ? use->parent : use, expr, depth + 1);
+                }
+                if (r.kind == Roles::Unknown)
+                    return r;
+                if (!any || joined.kind != Roles::Named) {
+                    joined = r;
+                } else if (r.kind == Roles::Named) {
+                    joined.names.intersect(r.names);
+                    joined.from += QLatin1Char(' ') + r.from;
+                }
+                any = true;
+            }
+        }
+        return joined;
+    }
+
+    static void findType(const Node *node, const QString &type, std::vector<const Node *> &out)
+    {
+        if (node->type == type)
+            out.push_back(node);
+        for (const auto &child : node->children)
+            findType(child.get(), type, out);
+    }
+
+    // An instance of the module's C++ type `type`, made once; null for a QML type or a type
+    // that is not a plain object.
+    QObject *stateOf(const QString &type)
+    {
+        if (m_files.count(type))
+            return nullptr;
+        if (auto found = m_states.find(type); found != m_states.end())
+            return found->second.get();
+        QQmlComponent component(m_engine.get());
+        component.setData(QStringLiteral("import Zelvo512\n%1 {}\n").arg(type).toUtf8(), QUrl());
+        std::unique_ptr<QObject> object;
+        try {
+            object.reset(component.isError() ? nullptr : component.create());
+        } catch (const std::exception &e) {
+            qWarning("%s cannot be made: %s", qPrintable(type), e.what());
+        }
+        QObject *raw = object.get();
+        m_states.emplace(type, std::move(object));
+        return raw;
+    }
+
+private:
+    // The states start signed out, over a store of their own.
+    SessionFixture m_session;
+    std::unique_ptr<ProviderContainer> m_container;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::map<QString, File> m_files;
+    std::map<QString, std::unique_ptr<QObject>> m_states;
+};
+
+const QSet<QString> kViewTypes{QStringLiteral("ListView"), QStringLiteral("GridView"), QStringLiteral("Repeater"),
+                               QStringLiteral("Instantiator"), QStringLiteral("PathView")};
+
+// A list's delegate: its `delegate` object, the component its `delegate` names, or (Repeater,
+// Instantiator) its first object child.
+const Node *delegateOf(const File &file, const Node *view)
+{
+    const Node *delegate = nullptr;
+    for (const auto &child : view->children)
+        if (child->slot == QLatin1String("delegate"))
+            delegate = child.get();
+    if (!delegate && view->bindings.contains(QStringLiteral("delegate")))
+        delegate = file.ids.value(view->bindings.value(QStringLiteral("delegate")));
+    if (!delegate && (view->type == QLatin1String("Repeater") || view->type == QLatin1String("Instantiator")))
+        for (const auto &child : view->children)
+            if (child->slot.isEmpty()) {
+                delegate = child.get();
+                break;
+            }
+    if (delegate && delegate->type == QLatin1String("Component") && !delegate->children.empty())
+        delegate = delegate->children.front().get();
+    return delegate;
+}
+
+// What the delegate requires: its own declarations and those of the components it is made of.
+QStringList requiredOf(Views &views, const Node *delegate)
+{
+    QStringList required = delegate->required;
+    QString type = delegate->type;
+    for (int guard = 0; guard < 8; ++guard) {
+        auto found = views.files().find(type);
+        if (found == views.files().end())
+            break;
+        required += found->second.root->required;
+        type = found->second.root->type;
+    }
+    return required;
+}
+
+struct Check {
+    QString where;
+    QString model;
+    QStringList required;
+    Roles roles;
+};
+
+void collectChecks(Views &views, const File &file, const Node *node, std::vector<Check> &out)
+{
+    bool hasDelegate = node->bindings.contains(QStringLiteral("delegate"));
+    for (const auto &child : node->children)
+        hasDelegate = hasDelegate || child->slot == QLatin1String("delegate");
+    // A view of Qt's, or one of the application's that takes a model and a delegate (a carousel).
+    if (kViewTypes.contains(node->type) || hasDelegate) {
+        const Node *delegate = delegateOf(file, node);
+        if (delegate) {
+            const QStringList required = requiredOf(views, delegate);
+            Check check{file.name + QStringLiteral(": ") + node->type +
+                            (node->id.isEmpty() && node->bindings.value(QStringLiteral("objectName")).isEmpty()
+                                 ? QString()
+                                 : QLatin1Char(' ') + (node->id.isEmpty() ? node->bindings.value(QStringLiteral("objectName")) : node->id)),
+                        node->bindings.value(QStringLiteral("model")), required, {}};
+            const Node *inlineModel = nullptr;
+            for (const auto &child : node->children)
+                if (child->slot == QLatin1String("model"))
+                    inlineModel = child.get();
+            if (inlineModel && inlineModel->type == QLatin1String("ViewRows")) {
+                check.roles = views.viewRows(file, inlineModel);
+                check.model = QStringLiteral("ViewRows");
+            } else if (inlineModel) {
+                check.roles = views.objectRoles(file, inlineModel);
+                check.model = inlineModel->type;
+            } else if (!check.model.isEmpty()) {
+                check.roles = views.rolesOf(file, node, check.model);
+            }
+            if (!required.isEmpty() && !check.model.isEmpty())
+                out.push_back(check);
+        }
+    }
+    for (const auto &child : node->children)
+        collectChecks(views, file, child.get(), out);
+}
+
+} // namespace
+
+class TestDelegateRoles : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_views = std::make_unique<Views>();
+        QVERIFY2(m_views->files().size() > 20, "the views were not found");
+        for (auto &[name, file] : m_views->files())
+            collectChecks(*m_views, file, file.root.get(), m_checks);
+    }
+
+    void everyRequiredPropertyIsARole_data()
+    {
+        QTest::addColumn<int>("check");
+        for (int i = 0; i < int(m_checks.size()); ++i)
+            QTest::newRow(qPrintable(m_checks[size_t(i)].where + QStringLiteral(" #") + QString::number(i))) << i;
+    }
+
+    // A delegate's required property that its model has no role of is never given: the delegate
+    // is not made, and its row shows nothing.
+    void everyRequiredPropertyIsARole()
+    {
+        QFETCH(int, check);
+        const Check &c = m_checks[size_t(check)];
+        QVERIFY2(c.roles.kind != Roles::Unknown,
+                 qPrintable(QStringLiteral("the roles of \"%1\" are not known: %2").arg(c.model, c.roles.from)));
+        if (c.roles.kind == Roles::Plain) {
+            // A list of values or a number: its delegates take index and modelData.
+            static const QSet<QString> plain{QStringLiteral("index"), QStringLiteral("modelData"), QStringLiteral("model")};
+            QStringList other;
+            for (const QString &name : c.required)
+                if (!plain.contains(name))
+                    other << name;
+            QVERIFY2(other.isEmpty(), qPrintable(QStringLiteral("%1 (model %2: a list of values) takes %3")
+                                                     .arg(c.where, c.model, other.join(QLatin1Char(',')))));
+            return;
+        }
+        static const QSet<QString> given{QStringLiteral("index"), QStringLiteral("model")};
+        QStringList missing;
+        for (const QString &name : c.required)
+            if (!given.contains(name) && !c.roles.names.contains(name))
+                missing << name;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 (model %2, roles of %3: %4) has no role %5")
+                                                   .arg(c.where, c.model, c.roles.from,
+                                                        QStringList(c.roles.names.begin(), c.roles.names.end()).join(QLatin1Char(',')),
+                                                        missing.join(QLatin1Char(',')))));
+    }
+
+    void cleanupTestCase() { m_views.reset(); }
+
+private:
+    std::unique_ptr<Views> m_views;
+    std::vector<Check> m_checks;
+};
+
+QTEST_MAIN(TestDelegateRoles)
+#include "tst_delegate_roles.moc"
