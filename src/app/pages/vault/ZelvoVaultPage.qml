@@ -19,7 +19,8 @@ AppScaffold {
         return kind === "contract" ? "description" : kind === "id" ? "badge" : kind === "receipt" ? "receipt" : "folder"
     }
     function kindColor(kind) {
-        return kind === "contract" ? AppTheme.primaryBlue : kind === "id" ? AppTheme.infoBlue
+        // The primary blue lightened on dark cards, where it stays under 3:1.
+        return kind === "contract" ? Theme.current.primaryText : kind === "id" ? AppTheme.infoBlue
              : kind === "receipt" ? AppTheme.brightGreen : AppTheme.vacantOrange
     }
     // For the delegates.
@@ -28,6 +29,9 @@ AppScaffold {
     }
     function download(documentId) {
         vault.downloadDocument(documentId)
+    }
+    function saveCopy(documentId) {
+        vault.saveDocumentCopy(documentId)
     }
     function askDelete(documentId) {
         page.pendingDelete = documentId
@@ -69,7 +73,6 @@ AppScaffold {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             objectNamePrefix: "vaultFilter_"
-            tinted: true
             tabStops: true
             chips: vault.filters.rows
             selectedKey: vault.selectedFilter
@@ -249,6 +252,23 @@ AppScaffold {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: downloadItem.text
                                             font: downloadItem.font
+                                            color: Theme.current.text
+                                        }
+                                    }
+                                }
+                                MenuItem {
+                                    id: saveCopyItem
+                                    objectName: "vaultSaveCopy"
+                                    text: card.host.tr("saveCopy")
+                                    onTriggered: card.host.saveCopy(card.rowKey)
+                                    contentItem: Row {
+                                        spacing: 12
+                                        leftPadding: 4
+                                        AppIcon { name: "save_alt"; color: AppTheme.accentAmber; size: 20; anchors.verticalCenter: parent.verticalCenter }
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: saveCopyItem.text
+                                            font: saveCopyItem.font
                                             color: Theme.current.text
                                         }
                                     }
