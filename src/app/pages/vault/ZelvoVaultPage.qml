@@ -19,8 +19,7 @@ AppScaffold {
         return kind === "contract" ? "description" : kind === "id" ? "badge" : kind === "receipt" ? "receipt" : "folder"
     }
     function kindColor(kind) {
-        // The primary blue lightened on dark cards, where it stays under 3:1.
-        return kind === "contract" ? Theme.current.primaryText : kind === "id" ? AppTheme.infoBlue
+        return kind === "contract" ? AppTheme.primaryBlue : kind === "id" ? AppTheme.infoBlue
              : kind === "receipt" ? AppTheme.brightGreen : AppTheme.vacantOrange
     }
     // For the delegates.
@@ -169,7 +168,8 @@ AppScaffold {
                             AppIcon {
                                 anchors.centerIn: parent
                                 name: card.host.kindIcon(card.kind)
-                                color: card.host.kindColor(card.kind)
+                                // Lightened on dark cards, where the primary blue stays under 3:1.
+                                color: AppTheme.iconOnTint(card.host.kindColor(card.kind), Theme.current.dark)
                             }
                         }
 
