@@ -53,7 +53,7 @@ const QHash<QString, Table> &tables()
         "tenantUpdated", "tenantDeleted", "errorCreatingTenant", "errorUpdatingTenant", "errorDeletingTenant",
         "errorLoadingTenants", "errorPickingImage", "errorUploadingImage", "uploadingImage", "imageUploaded",
         "currentProperty", "noCurrentProperty", "createdAt", "updatedAt", "daysUntilPayment", "paymentLate",
-        "contractEndDate", "contractUnlimited", "propertyAssignedTo", "propertyAssignedWarning", "propertyTaken", "aTenant",
+        "contractEndDate", "contractUnlimited",
         "dayUntilPayment"
     };
     static const QStringList tenantDetailKeys{

@@ -26,6 +26,11 @@ QString propertyIdOf(const Value &property)
     return id.is_string() ? QString::fromStdString(id.get<std::string>()) : QString::fromStdString(id.dump());
 }
 
+QString takenMessage(const QString &holder)
+{
+    return QStringLiteral("Ce bien est déjà assigné à ") + holder + QStringLiteral(". Veuillez en sélectionner un autre.");
+}
+
 } // namespace
 
 AddEditTenantPageState::AddEditTenantPageState(QObject *parent) : ScreenState(parent)
@@ -170,8 +175,7 @@ QCoro::Task<> AddEditTenantPageState::_checkPropertyAssignment(std::optional<QSt
         co_await whileOpen(firestore().getTenantAssignedToProperty(ownerId, *propertyId, excluded));
     if (answer) {
         const std::optional<QString> name = value::textAt(*answer, "tenantName");
-        // The holder's name only: the text is worded in the language of each reading.
-        m_assignmentWarning = name.value_or(QString());
+        m_assignmentWarning = QStringLiteral("Ce bien est déjà assigné à ") + name.value_or(QStringLiteral("un locataire"));
     } else {
         m_assignmentWarning.reset();
     }
@@ -204,14 +208,6 @@ void AddEditTenantPageState::selectIdType(int index)
     emit fieldsChanged();
 }
 
-QString AddEditTenantPageState::assignmentWarning() const
-{
-    if (!m_assignmentWarning)
-        return {};
-    const QString holder = m_assignmentWarning->isEmpty() ? t(QStringLiteral("aTenant")) : *m_assignmentWarning;
-    return t(QStringLiteral("propertyAssignedWarning")).replace(QStringLiteral("{name}"), holder);
-}
-
 QList<TenantPropertyOption> AddEditTenantPageState::propertyOptions() const
 {
     QList<TenantPropertyOption> options;
@@ -224,9 +220,9 @@ QList<TenantPropertyOption> AddEditTenantPageState::propertyOptions() const
         if (label.isEmpty())
             label = value::textOf(property, "address");
         const QString holder = m_assignments.value(id);
-        options.append(TenantPropertyOption{
-            id, label, holder.isEmpty() ? QString() : t(QStringLiteral("propertyAssignedTo")).replace(QStringLiteral("{name}"), holder),
-            !m_assignments.contains(id)});
+        options.append(TenantPropertyOption{id, label,
+                                            holder.isEmpty() ? QString() : QStringLiteral("Déjà assigné à: ") + holder,
+                                            !m_assignments.contains(id)});
     }
     return options;
 }
@@ -297,7 +293,7 @@ QString AddEditTenantPageState::validateCurrentStep() const
         if (propertyLocked() && selected != m_leasePropertyId)
             return tenants::leasePropertyLocked(language());
         if (!selected.isEmpty() && m_assignments.contains(selected))
-            return t(QStringLiteral("propertyTaken")).replace(QStringLiteral("{name}"), m_assignments.value(selected));
+            return takenMessage(m_assignments.value(selected));
         return {};
     }
     default:

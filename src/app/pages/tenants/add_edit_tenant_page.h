@@ -77,7 +77,7 @@ public:
     QList<TenantPropertyOption> propertyOptions() const;
     InPlaceListModel *propertyOptionsModel() { return &m_propertyOptions; }
     int propertyIndex() const;
-    QString assignmentWarning() const;
+    QString assignmentWarning() const { return m_assignmentWarning.value_or(QString()); }
     QString leasePropertyId() const { return m_leasePropertyId; }
     QString photoAddress() const;
 
@@ -138,7 +138,6 @@ private:
     std::vector<Value> m_properties;
     QHash<QString, QString> m_assignments;
     RowModel<TenantPropertyOption> m_propertyOptions{this};
-    // The name of the tenant who holds the chosen property (empty when unnamed); none when free.
     std::optional<QString> m_assignmentWarning;
     QString m_leasePropertyId;
     // The active lease could not be read: the stored property stays, even when it is none.

@@ -161,12 +161,6 @@ private slots:
 
         choose(state, taken);
         QCOMPARE(state->propertyIndex(), 0);
-        // Worded in the window's language, as the rest of the drop-down.
-        for (const auto &[language, text] : {std::pair{"en", "Already assigned to: Bruno"}, std::pair{"tr", "Zaten şuna atanmış: Bruno"}}) {
-            f->harness->container().read(languageProvider).apply(QString::fromLatin1(language));
-            QTRY_COMPARE(state->propertyOptions().at(taken).assignedTo, QString::fromUtf8(text));
-        }
-        f->harness->container().read(languageProvider).apply(QStringLiteral("fr"));
     }
 
     void changingATenantWhosePropertyIsTakenWarnsAtOnce()
@@ -175,9 +169,6 @@ private slots:
         AddEditTenantPageState *state = openForm(QStringLiteral("t1"));
         QVERIFY(state);
         QCOMPARE(state->assignmentWarning(), QStringLiteral("Ce bien est déjà assigné à Bruno"));
-        f->harness->container().read(languageProvider).apply(QStringLiteral("en"));
-        QTRY_COMPARE(state->assignmentWarning(), QStringLiteral("This property is already assigned to Bruno"));
-        f->harness->container().read(languageProvider).apply(QStringLiteral("fr"));
         advanceTo(state, 3);
         QTRY_VERIFY(f->harness->find(QStringLiteral("assignmentWarningBox"))->isVisible());
         // The warning reads on its faint orange box, on the screen or a card, in both themes.
