@@ -196,6 +196,20 @@ function userContext(user) {
     + '\n- Total Income This Month: ' + income;
 }
 
+// The caller's summary of its figures, as the application works them out from the landlord's records
+// (the counters stored beside them are not kept up to date by every write), when it has exactly the
+// summary's shape: only its numbers come from the caller, nothing else reaches the instruction.
+const CONTEXT_SHAPE = new RegExp([
+  /^User Statistics:\n- Total Properties: \d{1,9}\n- Total Tenants: \d{1,9}\n- Active Contracts: \d{1,9}/.source,
+  /\n- Pending Payments: \d{1,9}\n- Late Payments: \d{1,9}/.source,
+  /\n- Total Income This Month: -?\d{1,22}(\.\d{1,17})?(e[+-]\d{1,3})?$/.source,
+].join(''));
+
+function callersContext(data) {
+  const context = data && data.context;
+  return typeof context === 'string' && CONTEXT_SHAPE.test(context) ? context : null;
+}
+
 function systemPrompt(language, context) {
   const name = language === 'en' ? 'English' : language === 'tr' ? 'Türkçe' : 'français';
   let prompt = PROMPT_START + name + PROMPT_MIDDLE + name + '.';
@@ -281,7 +295,8 @@ function withoutKey(bytes, key) {
 exports.chatCompletion = onCall({ region: 'us-central1', timeoutSeconds: 90 }, async (request) => {
   const user = await requireUnbarred(getFirestore(), request.auth);
   const turns = chatTurns(request.data);
-  const messages = [{ role: 'system', content: systemPrompt(chatLanguage(request.data), userContext(user)) }, ...turns];
+  const messages = [{ role: 'system', content: systemPrompt(chatLanguage(request.data),
+    callersContext(request.data) || userContext(user)) }, ...turns];
   const stored = await getFirestore().collection('app_config').doc('openai').get();
   const settings = stored.exists ? chatSettings(stored.data()) : null;
   if (!settings || settings.enabled !== true) {

@@ -198,6 +198,8 @@ Value FirestoreService::_getDefaultDashboardStats()
     stats["tenantsAtRisk"] = Value::array();
     stats["recentPayments"] = Value::array();
     stats["recentContracts"] = Value::array();
+    stats["activeContracts"] = 0;
+    stats["pendingCount"] = 0;
     return stats;
 }
 
@@ -327,6 +329,9 @@ QCoro::Task<Value> FirestoreService::_calculateDashboardStats(QString ownerId)
         for (size_t i = 0; i < active.size() && i < 5; ++i)
             recentContracts.push_back(contractValue(active[i]));
         stats["recentContracts"] = std::move(recentContracts);
+        // The assistant's summary is made of these figures, never of counters stored beside them.
+        stats["activeContracts"] = qint64(active.size());
+        stats["pendingCount"] = pendingCountOf(nowMs, active, thisMonth);
         co_return stats;
     } catch (...) {
         logLine(QStringLiteral("❌ FirestoreService: Error calculating dashboard stats: ")

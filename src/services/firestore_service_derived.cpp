@@ -234,6 +234,17 @@ std::vector<Value> FirestoreService::_latePaymentsOf(qint64 nowMs, const std::ve
     return lateOf(month);
 }
 
+qint64 ledger::pendingCountOf(qint64 nowMs, const std::vector<ContractModel> &active,
+                              const std::vector<fb::DocumentSnapshot> &monthPayments)
+{
+    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
+    // The late list has logged the payments it could not read.
+    const QSet<QString> paid = paidLeases(monthPayments, [](const QString &, const QString &) {});
+    return qint64(std::count_if(active.begin(), active.end(), [&](const ContractModel &c) {
+        return !paid.contains(c.id()) && rent::isOwed(rent::dueInstantMs(today.year(), today.month(), c.dueDay()), c.startDate());
+    }));
+}
+
 QCoro::Task<std::vector<Value>> FirestoreService::getPendingPayments(QString ownerId)
 {
     const QDate today = Clock::now().date();

@@ -89,4 +89,9 @@ QCoro::Task<> keepResult(QCoro::Task<T> attempt, std::shared_ptr<T> out)
     *out = co_await std::move(attempt);
 }
 
+// How many of the active leases are owed this month and not paid in `monthPayments` (the list of
+// getPendingPayments, counted).
+qint64 pendingCountOf(qint64 nowMs, const std::vector<ContractModel> &active,
+                      const std::vector<fb::DocumentSnapshot> &monthPayments);
+
 } // namespace ledger

@@ -1,5 +1,6 @@
 #include "notification_service.h"
 
+#include "platform/async/completer.h"
 #include "platform/exception.h"
 #include "platform/firebase/app.h"
 #include "platform/log.h"
@@ -49,30 +50,45 @@ LocalNotifications &notifications()
     return scheduler;
 }
 
-// Logs whether the session's notification service runs, once the bus answers.
-void logSessionService(int pending)
+std::optional<bool> &serviceAnswerForTesting()
 {
-    const auto log = [pending](bool present) {
-        if (present)
-            logLine(QStringLiteral("ℹ️ NotificationService: ") + QString::number(pending)
-                    + QStringLiteral(" scheduled notification(s), shown through the session's notification service"));
-        else
-            logLine(QStringLiteral("⚠️ NotificationService: no notification service on the session bus; ")
-                    + QString::number(pending) + QStringLiteral(" scheduled notification(s) kept but not shown"));
-    };
+    static std::optional<bool> answer;
+    return answer;
+}
+
+// Whether org.freedesktop.Notifications has an owner on the session bus, once the bus answers.
+void askSessionService(std::function<void(bool)> answer)
+{
+    if (const std::optional<bool> fixed = serviceAnswerForTesting()) {
+        answer(*fixed);
+        return;
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        log(false);
+        answer(false);
         return;
     }
     QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     ask << QStringLiteral("org.freedesktop.Notifications");
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask), qApp);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [log](QDBusPendingCallWatcher *w) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [answer](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         const QDBusPendingReply<bool> reply = *w;
-        log(!reply.isError() && reply.value());
+        answer(!reply.isError() && reply.value());
+    });
+}
+
+// Logs whether the session's notification service runs, once the bus answers.
+void logSessionService(int pending)
+{
+    askSessionService([pending](bool present) {
+        if (present)
+            logLine(QStringLiteral("ℹ️ NotificationService: ") + QString::number(pending)
+                    + QStringLiteral(" scheduled notification(s), shown through the session's notification service"));
+        else
+            logLine(QStringLiteral("⚠️ NotificationService: no notification service on the session bus; ")
+                    + QString::number(pending) + QStringLiteral(" scheduled notification(s) kept but not shown"));
     });
 }
 
@@ -95,6 +111,16 @@ QCoro::Task<> NotificationService::initialize()
 bool NotificationService::isInitialized() { return LocalNotifications::instance().isInitialized(); }
 
 QCoro::Task<bool> NotificationService::requestPermission() { co_return true; }
+
+QCoro::Task<bool> NotificationService::sessionServiceRuns()
+{
+    Completer<bool> answered;
+    askSessionService([answered](bool runs) mutable { answered.complete(runs); });
+    const bool runs = co_await answered;
+    co_return runs;
+}
+
+void NotificationService::setSessionServiceForTesting(std::optional<bool> runs) { serviceAnswerForTesting() = runs; }
 
 QCoro::Task<> NotificationService::showScheduledNotification(int id, QString title, QString body,
                                                              QDateTime scheduledDate, QString payload,

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
+#include <functional>
 #include <optional>
 
 // How often a scheduled notification comes back.
@@ -32,6 +33,12 @@ public:
     static QCoro::Task<> cancelAllNotificationsOf(QString uid);
     // What is waiting to be shown.
     static QCoro::Task<QList<PendingNotification>> pendingNotificationRequests();
+
+    // Whether the session has a notification service that shows what is due (the desktop's
+    // org.freedesktop.Notifications on the session bus); never raises.
+    static QCoro::Task<bool> sessionServiceRuns();
+    // Tests: the answer of sessionServiceRuns (empty: the bus is asked again).
+    static void setSessionServiceForTesting(std::optional<bool> runs);
 
     // The schedule's file for a data folder.
     static QString scheduleFile(const QString &dataDir);

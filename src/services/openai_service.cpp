@@ -6,6 +6,7 @@
 #include "platform/firebase/functions.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
+#include "services/firestore_service.h"
 
 #ifndef ZELVO_OPENAI_ENDPOINT
 #define ZELVO_OPENAI_ENDPOINT "https://api.openai.com"
@@ -125,6 +126,20 @@ QCoro::Task<std::optional<Value>> OpenAIService::getOpenAIConfig() const
     co_return std::nullopt;
 }
 
+QString OpenAIService::contextOfFigures(const Value &figures)
+{
+    const FieldReader read(figures, QStringLiteral("Figures"));
+    auto count = [&read](const char *key) { return QString::number(read.optionalInteger(key).value_or(0)); };
+    const QString income =
+        figures.contains("totalCollected") ? value::numberText(read.number("totalCollected").stored()) : QStringLiteral("0");
+    return QStringLiteral("User Statistics:\n- Total Properties: ") + count("totalProperties")
+        + QStringLiteral("\n- Total Tenants: ") + count("totalTenants")
+        + QStringLiteral("\n- Active Contracts: ") + count("activeContracts")
+        + QStringLiteral("\n- Pending Payments: ") + count("pendingCount")
+        + QStringLiteral("\n- Late Payments: ") + count("lateCount")
+        + QStringLiteral("\n- Total Income This Month: ") + income;
+}
+
 QCoro::Task<std::optional<QString>> OpenAIService::getUserContext(QString uid) const
 {
     try {
@@ -135,19 +150,12 @@ QCoro::Task<std::optional<QString>> OpenAIService::getUserContext(QString uid) c
         const fb::DocumentSnapshot snapshot = co_await std::move(reading);
         if (!snapshot.exists())
             co_return std::nullopt;
-        const Value &data = snapshot.data();
-        const Value stats = data.contains("stats") && !data["stats"].is_null() ? data["stats"] : Value::object();
-        const FieldReader counters(stats, QStringLiteral("stats"));
-        auto count = [&counters](const char *key) { return QString::number(counters.optionalInteger(key).value_or(0)); };
-        const QString income = stats.contains("totalIncomeThisMonth") && !stats["totalIncomeThisMonth"].is_null()
-                                   ? value::numberText(counters.number("totalIncomeThisMonth").stored())
-                                   : QStringLiteral("0");
-        co_return QStringLiteral("User Statistics:\n- Total Properties: ") + count("totalProperties")
-            + QStringLiteral("\n- Total Tenants: ") + count("totalTenants")
-            + QStringLiteral("\n- Active Contracts: ") + count("activeContracts")
-            + QStringLiteral("\n- Pending Payments: ") + count("pendingPayments")
-            + QStringLiteral("\n- Late Payments: ") + count("latePayments")
-            + QStringLiteral("\n- Total Income This Month: ") + income;
+        // The figures the dashboard shows, computed from the records: the counters stored in the
+        // user document are not kept up to date by every write.
+        FirestoreService records(m_firestore);
+        QCoro::Task<Value> computing = records._calculateDashboardStats(uid);
+        const Value figures = co_await std::move(computing);
+        co_return contextOfFigures(figures);
     } catch (...) {
         logLine(QStringLiteral("❌ OpenAIService: Error getting user context: ") + errorText(std::current_exception()));
     }
@@ -197,11 +205,15 @@ bool OpenAIService::throughServer() const
     return m_firestore && m_firestore->app() && !m_firestore->app()->options().usesEmbeddedBackend();
 }
 
-QCoro::Task<http::Response> OpenAIService::postThroughServer(QString language, Value turns) const
+QCoro::Task<http::Response> OpenAIService::postThroughServer(QString language, Value turns,
+                                                            std::optional<QString> userContext) const
 {
     Value parameters = Value::object();
     parameters["language"] = language.toStdString();
     parameters["messages"] = std::move(turns);
+    // The figures worked out here; the function takes them only in the summary's exact shape.
+    if (userContext && !userContext->isEmpty())
+        parameters["context"] = userContext->toStdString();
     parameters["timeoutMs"] = m_timeoutMs;
     // The server's own time limit answers first; this one only covers a function that never does.
     const fb::HttpsCallable call = fb::Functions::instanceFor(m_firestore->app())
@@ -237,9 +249,9 @@ QCoro::Task<QString> OpenAIService::exchange(std::optional<QString> userContext,
         throw QuestionTooLongException(questionTooLongText());
     if (throughServer()) {
         // On a cloud project the settings are the server's to read: the function adds the key and
-        // the instruction, with the landlord's counters it reads itself.
+        // the instruction, with the figures' summary when it has its exact shape.
         logLine(QStringLiteral("📤 OpenAIService: Sending request to OpenAI"));
-        QCoro::Task<http::Response> posting = postThroughServer(language, chatTurns(question));
+        QCoro::Task<http::Response> posting = postThroughServer(language, chatTurns(question), userContext);
         const http::Response response = co_await std::move(posting);
         co_return answerOf(response, QString());
     }

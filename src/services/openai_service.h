@@ -19,9 +19,10 @@ public:
 };
 
 // Answers one question of the signed-in landlord through the vendor's chat-completions service.
-// Every question reads the administrators' AI settings and the landlord's counters afresh and sends
+// Every question reads the administrators' AI settings and the landlord's figures afresh and sends
 // exactly two messages, the system instruction and the question; nothing is kept between questions.
-// On a cloud project the function builds the instruction itself and takes only the question.
+// On a cloud project the function builds the instruction itself; of the caller's it takes the question
+// and the figures' summary, the latter only in its exact shape.
 //
 // The settings hold the vendor's key. Landlords may not read them: the service reads them through
 // the store's service read for the chat request, and the key leaves this class only as the request's
@@ -36,8 +37,8 @@ public:
     // temperature (double), enabled. None when the document is missing or cannot be read (logged);
     // never raises.
     QCoro::Task<std::optional<Value>> getOpenAIConfig() const;
-    // The summary of the user's counters for the instruction, or none when the user document is
-    // missing or cannot be read; never raises.
+    // The summary of the landlord's figures for the instruction (those the dashboard shows, worked
+    // out from the records), or none when the user document is missing or a read fails; never raises.
     QCoro::Task<std::optional<QString>> getUserContext(QString uid) const;
     // The reply's text, trimmed. Every failure raises (and is logged).
     QCoro::Task<QString> sendMessage(std::optional<QString> userContext, QString language, QString question) const;
@@ -56,6 +57,8 @@ public:
 
 private:
     static constexpr int kServerMarginMs = 15000;
+    // The summary's text of the dashboard's figures.
+    static QString contextOfFigures(const Value &figures);
     static QString buildSystemPrompt(const QString &language, const std::optional<QString> &userContext);
     static Value chatMessages(const QString &language, const std::optional<QString> &userContext, const QString &question);
     // The caller's turns for the chat function, which builds the instruction itself.
@@ -63,7 +66,7 @@ private:
     // The reply's text, or the failure its status and body tell (the key masked in it).
     static QString answerOf(const http::Response &response, const QString &key);
     bool throughServer() const;
-    QCoro::Task<http::Response> postThroughServer(QString language, Value turns) const;
+    QCoro::Task<http::Response> postThroughServer(QString language, Value turns, std::optional<QString> userContext) const;
     QCoro::Task<QString> exchange(std::optional<QString> userContext, QString language, QString question) const;
 
     QPointer<fb::Firestore> m_firestore;

@@ -133,7 +133,8 @@ ThemeData buildTheme(const Brightness &b)
     t.input.borderColor = b.border;
     t.input.enabledBorderColor = b.border;
     t.input.borderWidth = 1;
-    t.input.focusedBorderColor = primary;
+    // The focus must show at 3:1 on the field and round it: the blue itself is too dark on dark grounds.
+    t.input.focusedBorderColor = t.primaryText;
     t.input.focusedBorderWidth = 2;
     t.input.radius = 12;
     return t;

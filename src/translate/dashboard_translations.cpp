@@ -64,6 +64,7 @@ TranslationTable buildDashboardTable()
         {"zelvoVault", "Coffre-fort", "Vault", "Kasa"},
         {"latePaymentsAlert", "Paiements en retard", "Late payments", "Geciken ödemeler"},
         {"latePaymentsCount", "{count} paiements en retard", "{count} late payments", "{count} geciken ödeme"},
+        {"latePaymentCount", "{count} paiement en retard", "{count} late payment", "{count} geciken ödeme"},
         {"viewDetails", "Voir les détails", "View details", "Ayrıntıları gör"},
         {"expiringContracts", "Contrats expirant bientôt", "Expiring contracts", "Süresi dolmak üzere olan sözleşmeler"},
         {"expiresOn", "Expire le {date}", "Expires on {date}", "{date} tarihinde sona eriyor"},

@@ -20,6 +20,7 @@ TranslationTable buildPropertiesTable()
         {"filterVacant", "Libres", "Vacant", "Boş"},
         {"typeAll", "Tous les types", "All types", "Tüm tipler"},
         {"propertiesFound", "biens trouvés", "properties found", "mülk bulundu"},
+        {"propertyFound", "bien trouvé", "property found", "mülk bulundu"},
         {"noPropertiesFound", "Aucun bien trouvé", "No properties found", "Mülk bulunamadı"},
         {"noPropertiesMessage", "Commencez par ajouter votre premier bien", "Start by adding your first property",
          "İlk mülkünüzü ekleyerek başlayın"},

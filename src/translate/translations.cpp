@@ -29,6 +29,12 @@ const TranslationTable *table(const QString &className) { return tables().value(
 
 QStringList tableNames() { return tables().keys(); }
 
+QString counted(const TranslationTable &table, const QString &language, qint64 count, const QString &singularKey,
+                const QString &pluralKey)
+{
+    return lookup(table, language, count == 1 ? singularKey : pluralKey);
+}
+
 QString pick(const QString &language, const QString &fr, const QString &en, const QString &tr)
 {
     if (language == QLatin1String("fr"))
@@ -44,4 +50,10 @@ QString Texts::t(const QString &tableName, const QString &language, const QStrin
 {
     const TranslationTable *table = translate::table(tableName);
     return table ? translate::lookup(*table, language, key) : key;
+}
+
+QString Texts::counted(const QString &tableName, const QString &language, qint64 count, const QString &singularKey,
+                       const QString &pluralKey) const
+{
+    return t(tableName, language, count == 1 ? singularKey : pluralKey);
 }

@@ -24,6 +24,12 @@ QStringList tableNames();
 // An inline choice among three versions: French for "fr", Turkish for "tr", English otherwise.
 QString pick(const QString &language, const QString &fr, const QString &en, const QString &tr);
 
+// The text of a count's noun: `singularKey`'s for one ("1 bien trouvé"), `pluralKey`'s otherwise
+// ("0 biens trouvés", "2 biens trouvés"). Turkish keeps the noun singular after any number: its two
+// texts read the same.
+QString counted(const TranslationTable &table, const QString &language, qint64 count, const QString &singularKey,
+                const QString &pluralKey);
+
 } // namespace translate
 
 // Defines `Name::t(language, key)` over a table built once on first use, and registers the table
@@ -50,6 +56,9 @@ class Texts : public QObject {
 public:
     using QObject::QObject;
     Q_INVOKABLE QString t(const QString &tableName, const QString &language, const QString &key) const;
+    // The text of `singularKey` or `pluralKey`, as `count` asks in the language.
+    Q_INVOKABLE QString counted(const QString &tableName, const QString &language, qint64 count,
+                                const QString &singularKey, const QString &pluralKey) const;
     Q_INVOKABLE QString pick(const QString &language, const QString &fr, const QString &en, const QString &tr) const
     {
         return translate::pick(language, fr, en, tr);

@@ -63,6 +63,18 @@ TranslationTable buildVaultTable()
         // No application started for the stored file, with its path.
         {"openFailed", "Aucune application n'a pu ouvrir %1", "No application could open %1",
          "%1 açacak bir uygulama bulunamadı"},
+        // Saving a copy of the stored file where the landlord chooses; %1 is the copy's path.
+        {"saveCopy", "Enregistrer une copie", "Save a copy", "Kopyasını kaydet"},
+        {"copySaved", "Copie enregistrée : %1", "Copy saved: %1", "Kopya kaydedildi: %1"},
+        {"errorSavingCopy", "Erreur lors de l'enregistrement de la copie", "Error saving the copy",
+         "Kopya kaydedilirken hata"},
+        {"fileMissing", "le fichier du document est introuvable", "the document's file cannot be found",
+         "belgenin dosyası bulunamadı"},
+        {"diskFull", "le disque est plein", "the disk is full", "disk dolu"},
+        {"folderMissing", "ce dossier n'existe pas", "this folder does not exist", "bu klasör yok"},
+        {"folderReadOnly", "ce dossier est en lecture seule", "this folder is read-only", "bu klasör salt okunur"},
+        {"folderRefused", "l'écriture dans ce dossier n'est pas autorisée", "writing to this folder is not allowed",
+         "bu klasöre yazma izni yok"},
         {"errorLoadingDocuments", "Erreur lors du chargement des documents", "Error loading documents",
          "Belgeler yüklenirken hata"},
         {"errorPickingFile", "Erreur lors de la sélection du fichier", "Error picking file", "Dosya seçilirken hata"},

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QJSValue>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -15,6 +16,22 @@
 #include <optional>
 
 namespace {
+
+// Whether the theme shown under `root` is the dark one.
+bool darkTheme(QQuickItem *root)
+{
+    const std::function<QQmlEngine *(QQuickItem *)> engineUnder = [&](QQuickItem *item) -> QQmlEngine * {
+        if (QQmlEngine *engine = qmlEngine(item))
+            return engine;
+        for (QQuickItem *child : item->childItems())
+            if (QQmlEngine *engine = engineUnder(child))
+                return engine;
+        return nullptr;
+    };
+    QQmlEngine *engine = engineUnder(root);
+    QObject *theme = engine ? engine->singletonInstance<QObject *>(qmlTypeId("Zelvo512", 1, 0, "Theme")) : nullptr;
+    return theme && theme->property("dark").toBool();
+}
 
 bool isText(const QQuickItem *item)
 {
@@ -252,6 +269,26 @@ QStringList measureShown(QQuickWindow &window, QQuickItem *root, const QString &
             return !text->inherits("QQuickTextInput") && near.intersects(visibleBox(text));
         });
     };
+    // In the dark theme, an icon on a tile or an avatar of its own, or inside a field, is the
+    // graphic that says what the tile or the field holds: it reaches 3:1 even with a text beside
+    // it (a hue's dark shade on its own faint tint is where dark grounds lose it).
+    const bool dark = darkTheme(root);
+    const auto onTile = [dark](QQuickItem *icon) {
+        if (!dark)
+            return false;
+        int depth = 0;
+        for (QQuickItem *a = icon->parentItem(); a && depth < 3; a = a->parentItem(), ++depth) {
+            if (a->inherits("QQuickTextInput"))
+                return true;
+            // A tint is a plain fill: a gradient paints a bar's or a button's highlight instead.
+            const QJSValue gradient = a->property("gradient").value<QJSValue>();
+            if (a->inherits("QQuickRectangle") && a->property("radius").toReal() > 0 && a->width() <= 96
+                && a->height() <= 96 && a->property("color").value<QColor>().alpha() > 0
+                && (gradient.isUndefined() || gradient.isNull()))
+                return true;
+        }
+        return false;
+    };
     for (int i = 0; i < icons.size(); ++i) {
         const ShownIcon &icon = icons[i];
         if (!icon.owner->isEnabled() || effectiveOpacity(icon.item) <= 0.01)
@@ -268,7 +305,7 @@ QStringList measureShown(QQuickWindow &window, QQuickItem *root, const QString &
         const double ratioFound = contrast(drawn, background);
         if (glyphs.empty() && ratioFound >= 1.05)
             continue;
-        if (ratioFound < 3.0 && !labelled(icon.item))
+        if (ratioFound < 3.0 && (!labelled(icon.item) || onTile(icon.item)))
             faults << (QStringLiteral("icon %1 \"%2\" %3 on %4: contrast %5:1, below 3:1")
                              .arg(nameOf(icon.owner), icon.owner->property("name").toString(), drawn.name(), background.name())
                              .arg(ratioFound, 0, 'f', 2));

@@ -142,7 +142,9 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         press(Qt::Key_Return);
         QTRY_VERIFY(shown(QStringLiteral("assistantMessages")));
         QTRY_VERIFY(shown(QStringLiteral("assistantMessages"))->property("count").toInt() > before);
-        QTRY_COMPARE(shown(QStringLiteral("assistantInput"))->property("text").toString(), QString());
+        // The field stays disabled until the answer (or its failure) has come.
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("assistantInput")), 10000);
+        QCOMPARE(shown(QStringLiteral("assistantInput"))->property("text").toString(), QString());
     }
 
     // Who paid in another month: the month's picker opened, its year and a day chosen by keys alone.

@@ -2,6 +2,7 @@
 #include "pages/welcome/welcome_providers.h"
 #include "providers/settings_providers.h"
 #include "services/app_preferences.h"
+#include "services/notification_service.h"
 #include "translate/welcome_translations.h"
 
 #include <QFile>
@@ -204,6 +205,33 @@ private slots:
         QTRY_VERIFY(f->find("notificationsGranted")->isVisible());
         QVERIFY(!f->find("notificationsAllow")->isVisible());
         QCOMPARE(text("notificationsSkip"), QStringLiteral("Passer cette étape"));
+    }
+
+    // "Enabled" only where the session has a service that shows them; without one the step says the
+    // reminders are kept but not shown, in the language.
+    void theGrantedBoxSaysWhetherTheDesktopShowsThem_data()
+    {
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("service, fr") << true << "fr" << "Notifications activées";
+        QTest::newRow("service, en") << true << "en" << "Notifications enabled";
+        QTest::newRow("none, fr") << false << "fr"
+                                  << "Ce bureau n'a pas de service de notifications : les rappels sont gardés mais ne s'affichent pas";
+        QTest::newRow("none, en") << false << "en" << "This desktop has no notification service: reminders are kept but not shown";
+        QTest::newRow("none, tr") << false << "tr" << "Bu masaüstünde bildirim hizmeti yok: hatırlatıcılar saklanır ama gösterilmez";
+    }
+    void theGrantedBoxSaysWhetherTheDesktopShowsThem()
+    {
+        QFETCH(bool, runs);
+        QFETCH(QString, language);
+        QFETCH(QString, said);
+        NotificationService::setSessionServiceForTesting(runs);
+        waitForTask(f->container().read(languageProvider).setLanguage(language));
+        openAt(WelcomeStep::notifications);
+        QTRY_VERIFY(f->find("notificationsGranted") && f->find("notificationsGranted")->isVisible());
+        QCOMPARE(text("notificationsGrantedText"), said);
+        NotificationService::setSessionServiceForTesting(std::nullopt);
     }
 };
 

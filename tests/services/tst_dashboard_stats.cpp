@@ -9,7 +9,7 @@ namespace {
 
 const QStringList kKeys{"totalProperties", "freeProperties", "totalTenants",     "activeTenants", "totalCollected",
                         "lateCount",       "latePayments",   "expiringContracts", "revenueByMonth", "predictedRevenue",
-                        "tenantsAtRisk",   "recentPayments", "recentContracts"};
+                        "tenantsAtRisk",   "recentPayments", "recentContracts",  "activeContracts", "pendingCount"};
 
 QStringList idsOf(const Value &list)
 {
@@ -93,6 +93,9 @@ private slots:
         QCOMPARE(idsOf(stats["tenantsAtRisk"]), QStringList{"t1"});
         QCOMPARE(idsOf(stats["recentPayments"]), (QStringList{"m1", "m2", "m3", "m4"}));
         QCOMPARE(idsOf(stats["recentContracts"]), (QStringList{"c2", "c1"}));
+        COMPARE_VALUES(stats["activeContracts"], Value(2));
+        // Both active leases are unpaid this month.
+        COMPARE_VALUES(stats["pendingCount"], Value(2));
     }
 
     // The late list is worked out from the figures' own reads: each list and each month read once.
@@ -135,7 +138,7 @@ private slots:
                  QStringLiteral("{\"totalProperties\":0,\"freeProperties\":0,\"totalTenants\":0,\"activeTenants\":0,"
                                 "\"totalCollected\":0.0,\"lateCount\":0,\"latePayments\":[],\"expiringContracts\":[],"
                                 "\"revenueByMonth\":{},\"predictedRevenue\":0.0,\"tenantsAtRisk\":[],"
-                                "\"recentPayments\":[],\"recentContracts\":[]}"));
+                                "\"recentPayments\":[],\"recentContracts\":[],\"activeContracts\":0,\"pendingCount\":0}"));
     }
 
     // A failed computation is an error, never zeros shown as real figures.

@@ -1,5 +1,6 @@
 #include "platform/firebase/local/local_session_vault.h"
 #include "platform/firebase/local/sealed_fields.h"
+#include "platform/firebase/read_refusal.h"
 #include "platform/log.h"
 #include "services/openai_service.h"
 #include "support/loopback_http_server.h"
@@ -418,51 +419,78 @@ private slots:
         QCOMPARE(OpenAIService::endpoint(), QStringLiteral("https://api.openai.com"));
     }
 
-    void userContextFromTheCounters_data()
+    // The summary holds the figures the dashboard shows, worked out from the records; the counters
+    // stored in the user document (here all wrong) are not read.
+    void userContextFromTheRecords_data()
     {
-        QTest::addColumn<QString>("document"); // empty: no user document
+        QTest::addColumn<bool>("userDocument");
+        QTest::addColumn<bool>("secondLease"); // unpaid and late; a third, due later this month, unpaid
         QTest::addColumn<QString>("context");  // empty: none
-        QTest::addColumn<bool>("logged");
-        QTest::newRow("counters")
-            << R"({"stats":{"totalProperties":3,"totalTenants":2,"activeContracts":2,"pendingPayments":1,"latePayments":0,"totalIncomeThisMonth":1500.0}})"
-            << "User Statistics:\n- Total Properties: 3\n- Total Tenants: 2\n- Active Contracts: 2\n- Pending Payments: 1\n"
-               "- Late Payments: 0\n- Total Income This Month: 1500.0"
-            << false;
-        QTest::newRow("integer income, fraction")
-            << R"({"stats":{"totalIncomeThisMonth":1250,"latePayments":4}})"
-            << "User Statistics:\n- Total Properties: 0\n- Total Tenants: 0\n- Active Contracts: 0\n- Pending Payments: 0\n"
-               "- Late Payments: 4\n- Total Income This Month: 1250"
-            << false;
-        QTest::newRow("no stats")
-            << R"({"fullName":"Ana"})"
-            << "User Statistics:\n- Total Properties: 0\n- Total Tenants: 0\n- Active Contracts: 0\n- Pending Payments: 0\n"
-               "- Late Payments: 0\n- Total Income This Month: 0"
-            << false;
-        QTest::newRow("null counters")
-            << R"({"stats":{"totalProperties":null,"totalIncomeThisMonth":0.1}})"
-            << "User Statistics:\n- Total Properties: 0\n- Total Tenants: 0\n- Active Contracts: 0\n- Pending Payments: 0\n"
-               "- Late Payments: 0\n- Total Income This Month: 0.1"
-            << false;
-        QTest::newRow("count stored as floating point") << R"({"stats":{"totalProperties":3.0}})" << "" << true;
-        QTest::newRow("stats not a map") << R"({"stats":"none"})" << "" << true;
-        QTest::newRow("no user document") << "" << "" << false;
+        QTest::newRow("paid this month")
+            << true << false
+            << "User Statistics:\n- Total Properties: 1\n- Total Tenants: 1\n- Active Contracts: 1\n- Pending Payments: 0\n"
+               "- Late Payments: 0\n- Total Income This Month: 850.0";
+        QTest::newRow("one late, one due later")
+            << true << true
+            << "User Statistics:\n- Total Properties: 1\n- Total Tenants: 1\n- Active Contracts: 3\n- Pending Payments: 2\n"
+               "- Late Payments: 1\n- Total Income This Month: 850.0";
+        QTest::newRow("no user document") << false << false << "";
     }
-    void userContextFromTheCounters()
+    void userContextFromTheRecords()
     {
-        QFETCH(QString, document);
+        QFETCH(bool, userDocument);
+        QFETCH(bool, secondLease);
         QFETCH(QString, context);
-        QFETCH(bool, logged);
         ChatFixture f;
-        if (!document.isEmpty())
-            f.putUser(Value::parse(document.toStdString()));
+        // 15 June 2025.
+        Clock::setNowMs(1750000000123);
+        if (userDocument)
+            f.putUser(Value{{"fullName", "Ana"},
+                            {"stats", {{"totalProperties", 7}, {"totalTenants", 0}, {"activeContracts", 0},
+                                       {"pendingPayments", 4}, {"latePayments", 1}, {"totalIncomeThisMonth", 0}}}});
+        f.store.put(QStringLiteral("properties/p1"),
+                    Value{{"ownerId", "owner1"}, {"title", "T2"}, {"status", "occupied"}, {"createdAt", 1}, {"updatedAt", 1}});
+        f.store.put(QStringLiteral("tenants/t1"), Value{{"ownerId", "owner1"}, {"fullName", "Awa"}, {"createdAt", 1}, {"updatedAt", 1}});
+        const auto lease = [&f](const char *id, qint64 dueDay) {
+            f.store.put(QStringLiteral("contracts/") + QLatin1String(id),
+                        Value{{"ownerId", "owner1"}, {"propertyId", "p1"}, {"tenantId", "t1"}, {"monthlyRent", 850.0},
+                              {"currency", "EUR"}, {"dueDay", dueDay}, {"startDate", 0}, {"endDate", nullptr},
+                              {"deposit", 0.0}, {"status", "active"}, {"createdAt", 1}, {"updatedAt", 1}});
+        };
+        lease("c1", 5);
+        if (secondLease) {
+            lease("c2", 5);
+            lease("c3", 28);
+        }
+        f.store.put(QStringLiteral("payments/m1"),
+                    Value{{"ownerId", "owner1"}, {"contractId", "c1"}, {"propertyId", "p1"}, {"tenantId", "t1"},
+                          {"period", "2025-06"}, {"amount", 850.0}, {"currency", "EUR"}, {"paidAt", 1749900000},
+                          {"paymentMethod", "cash"}, {"isLate", false}, {"createdAt", 1749900000},
+                          {"updatedAt", 1749900000}});
         LogCapture log;
         const std::optional<QString> got = waitForTask(f.service.getUserContext(QStringLiteral("owner1")));
         QCOMPARE(got.has_value(), !context.isEmpty());
         if (got)
             QCOMPARE(*got, context);
-        QCOMPARE(log.lines().size(), logged ? 1 : 0);
-        if (logged)
-            QVERIFY(log.lines().front().startsWith("❌ OpenAIService: Error getting user context: "));
+        QCOMPARE(log.lines().size(), 0);
+    }
+
+    // A record that cannot be read fails the figures: no summary rather than a zero taken as true.
+    void unreadableFiguresGiveNoContext()
+    {
+        ChatFixture f;
+        f.putUser(Value{{"fullName", "Ana"}, {"stats", {{"latePayments", 1}}}});
+        fb::setReadRefusal([](const QString &collection) -> std::exception_ptr {
+            return collection == QLatin1String("contracts")
+                       ? std::make_exception_ptr(fb::FirebaseException(QStringLiteral("unavailable"), QStringLiteral("down")))
+                       : nullptr;
+        });
+        LogCapture log;
+        const std::optional<QString> got = waitForTask(f.service.getUserContext(QStringLiteral("owner1")));
+        fb::setReadRefusal({});
+        QVERIFY(!got);
+        QVERIFY(!log.lines().isEmpty());
+        QVERIFY(log.lines().back().startsWith("❌ OpenAIService: Error getting user context: "));
     }
 
     void anotherUsersContextIsRefused()

@@ -143,7 +143,11 @@ private slots:
             QCOMPARE(t.card.radius, 20.0);
             QCOMPARE(t.checkbox.radius, 4.0);
             QCOMPARE(t.input.borderWidth, 1.0);
-            QCOMPARE(t.input.focusedBorderColor, argb(0xFF004AAD));
+            QCOMPARE(t.input.focusedBorderColor, primaryText);
+            // A focused field's border shows at 3:1 on its fill and on what lies round it.
+            for (const QColor &under : {t.input.fill, t.scaffoldBackground, t.colorScheme.surface, t.card.color})
+                QVERIFY2(AppTheme::contrast(t.input.focusedBorderColor, under) >= 3.0,
+                         qPrintable(t.input.focusedBorderColor.name() + " on " + under.name()));
             QCOMPARE(t.input.focusedBorderWidth, 2.0);
             QCOMPARE(t.input.radius, 12.0);
         }

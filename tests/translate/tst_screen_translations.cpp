@@ -23,7 +23,7 @@ const QHash<QString, Table> &tables()
 {
     static const QStringList propertiesKeys{
         "title", "totalProperties", "myProperties", "addProperty", "editProperty", "propertyDetails", "searchHint",
-        "filterAll", "filterOccupied", "filterVacant", "typeAll", "propertiesFound", "noPropertiesFound",
+        "filterAll", "filterOccupied", "filterVacant", "typeAll", "propertiesFound", "propertyFound", "noPropertiesFound",
         "noPropertiesMessage", "apartment", "house", "studio", "commercial", "villa", "duplex", "loft", "penthouse",
         "office", "warehouse", "shop", "restaurant", "hotel", "land", "parking", "garage", "occupied", "vacant",
         "rooms", "month", "type", "area", "rent", "tenant", "close", "save", "cancel", "delete", "edit", "next",
@@ -42,7 +42,7 @@ const QHash<QString, Table> &tables()
     };
     static const QStringList tenantsKeys{
         "title", "totalTenants", "myTenants", "addTenant", "editTenant", "tenantDetails", "searchHint", "filterAll",
-        "filterUpToDate", "filterLate", "tenantsFound", "noTenantsFound", "noTenantsMessage", "upToDate", "late",
+        "filterUpToDate", "filterLate", "tenantsFound", "tenantFound", "noTenantsFound", "noTenantsMessage", "upToDate", "late",
         "month", "phoneLabel", "emailLabel", "rentLabel", "nextPaymentLabel", "contractEndLabel", "close", "save",
         "cancel", "delete", "edit", "next", "previous", "finish", "deleteTenant", "deleteConfirmation", "yes", "no",
         "step1", "step2", "step3", "step4", "step5", "fullName", "fullNameHint", "fullNameRequired",
@@ -53,7 +53,8 @@ const QHash<QString, Table> &tables()
         "tenantUpdated", "tenantDeleted", "errorCreatingTenant", "errorUpdatingTenant", "errorDeletingTenant",
         "errorLoadingTenants", "errorPickingImage", "errorUploadingImage", "uploadingImage", "imageUploaded",
         "currentProperty", "noCurrentProperty", "createdAt", "updatedAt", "daysUntilPayment", "paymentLate",
-        "contractEndDate", "contractUnlimited"
+        "contractEndDate", "contractUnlimited",
+        "dayUntilPayment"
     };
     static const QStringList tenantDetailKeys{
         "healthScore", "excellent", "medium", "risk", "onTimePayments", "lateDays", "property", "address",
@@ -67,10 +68,11 @@ const QHash<QString, Table> &tables()
         "linkToPropertyHint", "noProperty", "selectFile", "selectFileHint", "fileRequired", "nameRequired",
         "typeRequired", "documentCreated", "documentUpdated", "documentDeleted", "errorCreatingDocument",
         "errorUpdatingDocument", "errorDeletingDocument", "errorDownloadingDocument", "errorLoadingDocuments",
-        "errorPickingFile", "unnamedDocument", "openFailed"
+        "errorPickingFile", "unnamedDocument", "openFailed", "saveCopy", "copySaved", "errorSavingCopy", "fileMissing",
+        "diskFull", "folderMissing", "folderReadOnly", "folderRefused"
     };
     static const QStringList contractsKeys{
-        "title", "contract", "totalContracts", "myContracts", "addContract", "editContract", "contractDetails", "searchHint", "filterAll", "filterActive", "filterExpiring", "filterExpired", "filterPending", "contractsFound", "noContractsFound", "noContractsMessage", "active", "expiring", "expired", "ended", "pending", "startDate", "endDate", "dueDay", "monthlyRent", "deposit", "duration", "month", "months", "rent", "property", "tenant", "currency", "status", "autoReminders", "notes", "close", "save", "cancel", "delete", "edit", "endContract", "renewContract", "deleteContract", "deleteConfirmation", "endConfirmation", "yes", "no", "step1", "step2", "step3", "step4", "selectProperty", "selectPropertyHint", "propertyRequired", "selectTenant", "selectTenantHint", "tenantRequired", "monthlyRentLabel", "monthlyRentHint", "monthlyRentRequired", "propertyMonthlyRentInfo", "monthlyRentInvalid", "currencyLabel", "currencyRequired", "startDateLabel", "startDateHint", "startDateRequired", "endDateLabel", "endDateHint", "endDateInvalid", "noEndDate", "depositLabel", "depositHint", "depositRequired", "depositInvalid", "dueDayLabel", "dueDayHint", "dueDayRequired", "dueDayInvalid", "autoRemindersLabel", "autoRemindersDescription", "notesLabel", "notesHint", "contractCreated", "contractUpdated", "contractDeleted", "contractEnded", "errorCreatingContract", "errorUpdatingContract", "errorDeletingContract", "errorEndingContract", "errorLoadingContracts", "next", "previous", "finish", "userNotAuthenticated", "propertyOccupied", "propertyOccupiedBy", "tenantHasActiveContract", "tenantAssignedTo", "withOwner", "dueDayExplanation", "createdAt", "updatedAt", "daysUntilExpiry", "expiredDaysAgo", "contractExpiredDays", "days", "day", "infinite"
+        "title", "contract", "totalContracts", "myContracts", "addContract", "editContract", "contractDetails", "searchHint", "filterAll", "filterActive", "filterExpiring", "filterExpired", "filterPending", "contractsFound", "noContractsFound", "noContractsMessage", "active", "expiring", "expired", "ended", "pending", "startDate", "endDate", "dueDay", "monthlyRent", "deposit", "duration", "month", "months", "rent", "property", "tenant", "currency", "status", "autoReminders", "notes", "close", "save", "cancel", "delete", "edit", "endContract", "renewContract", "deleteContract", "deleteConfirmation", "endConfirmation", "yes", "no", "step1", "step2", "step3", "step4", "selectProperty", "selectPropertyHint", "propertyRequired", "selectTenant", "selectTenantHint", "tenantRequired", "monthlyRentLabel", "monthlyRentHint", "monthlyRentRequired", "propertyMonthlyRentInfo", "monthlyRentInvalid", "currencyLabel", "currencyRequired", "startDateLabel", "startDateHint", "startDateRequired", "endDateLabel", "endDateHint", "endDateInvalid", "noEndDate", "depositLabel", "depositHint", "depositRequired", "depositInvalid", "dueDayLabel", "dueDayHint", "dueDayRequired", "dueDayInvalid", "autoRemindersLabel", "autoRemindersDescription", "notesLabel", "notesHint", "contractCreated", "contractUpdated", "contractDeleted", "contractEnded", "errorCreatingContract", "errorUpdatingContract", "errorDeletingContract", "errorEndingContract", "errorLoadingContracts", "next", "previous", "finish", "userNotAuthenticated", "propertyOccupied", "propertyOccupiedBy", "tenantHasActiveContract", "tenantAssignedTo", "withOwner", "dueDayExplanation", "createdAt", "updatedAt", "daysUntilExpiry", "expiredDaysAgo", "contractExpiredDays", "days", "day", "infinite", "dayUntilExpiry", "contractExpiredDay"
     };
     static const QStringList dashboardKeys{
         "greeting", "userName", "welcomeTitle", "welcomeSubtitle", "totalProperties", "activeTenants",
@@ -87,7 +89,7 @@ const QHash<QString, Table> &tables()
         "aiResponseRent", "aiResponseDefault", "multipleLatePayments", "now", "minutesAgo", "hoursAgo", "daysAgo",
         "yesterday", "noData", "home", "properties", "tenants", "contracts", "profile", "property", "tenant",
         "overduePayment", "upcomingPayment", "amount", "dueDate", "pay", "whoPaid", "whoDidNotPay", "total",
-        "average", "maximum", "chartExplanation", "expiredContracts", "renew"
+        "average", "maximum", "chartExplanation", "expiredContracts", "renew", "latePaymentCount"
     };
     static const QHash<QString, Table> all{
         {"ContractsTranslations", {&ContractsTranslations::table, &ContractsTranslations::t, contractsKeys}},
@@ -105,16 +107,44 @@ const QHash<QString, Table> &tables()
 class TestScreenTranslations : public QObject {
     Q_OBJECT
 private slots:
+    // A count shown beside a noun takes its number: the singular for one; Turkish keeps the noun
+    // singular after every number.
+    void countsTakeTheirNumber_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("properties");
+        QTest::addColumn<QString>("late");
+        QTest::newRow("fr 0") << "fr" << qint64(0) << "biens trouvés" << "{count} paiements en retard";
+        QTest::newRow("fr 1") << "fr" << qint64(1) << "bien trouvé" << "{count} paiement en retard";
+        QTest::newRow("fr 2") << "fr" << qint64(2) << "biens trouvés" << "{count} paiements en retard";
+        QTest::newRow("en 0") << "en" << qint64(0) << "properties found" << "{count} late payments";
+        QTest::newRow("en 1") << "en" << qint64(1) << "property found" << "{count} late payment";
+        QTest::newRow("en 2") << "en" << qint64(2) << "properties found" << "{count} late payments";
+        QTest::newRow("tr 1") << "tr" << qint64(1) << "mülk bulundu" << "{count} geciken ödeme";
+        QTest::newRow("tr 5") << "tr" << qint64(5) << "mülk bulundu" << "{count} geciken ödeme";
+    }
+    void countsTakeTheirNumber()
+    {
+        QFETCH(QString, language);
+        QFETCH(qint64, count);
+        QFETCH(QString, properties);
+        QFETCH(QString, late);
+        QCOMPARE(translate::counted(PropertiesTranslations::table(), language, count, "propertyFound", "propertiesFound"),
+                 properties);
+        QCOMPARE(Texts().counted("DashboardTranslations", language, count, "latePaymentCount", "latePaymentsCount"), late);
+    }
+
     void everyKeyInEveryLanguage_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("count");
-        QTest::newRow("contracts") << "ContractsTranslations" << 111;
-        QTest::newRow("properties") << "PropertiesTranslations" << 119;
-        QTest::newRow("tenants") << "TenantsTranslations" << 86;
+        QTest::newRow("contracts") << "ContractsTranslations" << 113;
+        QTest::newRow("properties") << "PropertiesTranslations" << 120;
+        QTest::newRow("tenants") << "TenantsTranslations" << 92;
         QTest::newRow("tenant detail") << "TenantDetailTranslations" << 17;
-        QTest::newRow("vault") << "ZelvoVaultTranslations" << 47;
-        QTest::newRow("dashboard") << "DashboardTranslations" << 96;
+        QTest::newRow("vault") << "ZelvoVaultTranslations" << 55;
+        QTest::newRow("dashboard") << "DashboardTranslations" << 97;
     }
     void everyKeyInEveryLanguage()
     {

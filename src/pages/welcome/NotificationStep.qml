@@ -30,15 +30,17 @@ WelcomeStepPage {
     }
     Rectangle {
         objectName: "notificationsGranted"
-        visible: page.granted
+        // Said once the session has answered whether it can show them.
+        visible: page.granted && stepState.serviceKnown
         Layout.fillWidth: true
         Layout.topMargin: 16
-        implicitHeight: 64
+        implicitHeight: Math.max(64, grantedRow.implicitHeight + 24)
         radius: 16
         color: AppTheme.accentSelection
         border.color: AppTheme.accentAmber
         border.width: 1.5
         RowLayout {
+            id: grantedRow
             anchors.centerIn: parent
             spacing: 12
             Rectangle {
@@ -48,13 +50,21 @@ WelcomeStepPage {
                 color: AppTheme.accentAmber
                 AppIcon {
                     anchors.centerIn: parent
-                    name: "check"
+                    name: stepState.serviceRuns ? "check" : "info"
                     size: 20
                     color: AppTheme.primaryBlue
                 }
             }
             Text {
-                text: Texts.pick(page.language, "Notifications activées", "Notifications enabled", "Bildirimler etkin")
+                objectName: "notificationsGrantedText"
+                Layout.maximumWidth: page.width - 120
+                wrapMode: Text.Wrap
+                text: stepState.serviceRuns
+                      ? Texts.pick(page.language, "Notifications activées", "Notifications enabled", "Bildirimler etkin")
+                      : Texts.pick(page.language,
+                                   "Ce bureau n'a pas de service de notifications : les rappels sont gardés mais ne s'affichent pas",
+                                   "This desktop has no notification service: reminders are kept but not shown",
+                                   "Bu masaüstünde bildirim hizmeti yok: hatırlatıcılar saklanır ama gösterilmez")
                 color: page.textColor
                 font.family: AppTheme.bodyFamily
                 font.pixelSize: 16

@@ -115,8 +115,18 @@ NotificationStepState::NotificationStepState(QObject *parent) : ScreenState(pare
 
 void NotificationStepState::start()
 {
-    if (container())
-        askOnOpening();
+    if (!container())
+        return;
+    askForService();
+    askOnOpening();
+}
+
+QCoro::Task<> NotificationStepState::askForService()
+{
+    const bool runs = co_await whileOpen(NotificationService::sessionServiceRuns());
+    m_serviceKnown = true;
+    m_serviceRuns = runs;
+    emit serviceChanged();
 }
 
 void NotificationStepState::setBusy(bool busy)

@@ -63,16 +63,23 @@ class NotificationStepState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // Whether the session was asked for its notification service yet, and whether it runs: without
+    // one, an allowed notification is kept but never shown, and the step says so.
+    Q_PROPERTY(bool serviceKnown READ serviceKnown NOTIFY serviceChanged)
+    Q_PROPERTY(bool serviceRuns READ serviceRuns NOTIFY serviceChanged)
 public:
     explicit NotificationStepState(QObject *parent = nullptr);
 
     bool busy() const { return m_busy; }
+    bool serviceKnown() const { return m_serviceKnown; }
+    bool serviceRuns() const { return m_serviceRuns; }
     // The allow button; ignored while a request runs.
     Q_INVOKABLE void requestPermission() { _requestPermission(); }
     QCoro::Task<> _requestPermission();
 
 signals:
     void busyChanged();
+    void serviceChanged();
 
 protected:
     void start() override;
@@ -81,7 +88,10 @@ protected:
 
 private:
     QCoro::Task<> askOnOpening();
+    QCoro::Task<> askForService();
     void setBusy(bool busy);
 
     bool m_busy = false;
+    bool m_serviceKnown = false;
+    bool m_serviceRuns = false;
 };

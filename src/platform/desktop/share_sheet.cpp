@@ -58,15 +58,21 @@ ShareSheet::ShareSheet(SaveDialog saveDialog, std::shared_ptr<UrlLauncher> launc
 {
 }
 
-QCoro::Task<bool> ShareSheet::saveCopy(QString file) const
+QCoro::Task<QString> ShareSheet::chooseCopyPath(QString fileName) const
 {
     // A new account or machine may not have its Documents folder yet: the dialog opens in it.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty())
         QDir().mkpath(documents);
-    const QString suggested = QDir(documents).filePath(QFileInfo(file).fileName());
     const SaveDialog dialog = m_saveDialog;
-    const QString target = co_await dialog(suggested);
+    const QString target = co_await dialog(QDir(documents).filePath(fileName));
+    co_return target;
+}
+
+QCoro::Task<bool> ShareSheet::saveCopy(QString file) const
+{
+    QCoro::Task<QString> choosing = chooseCopyPath(QFileInfo(file).fileName());
+    const QString target = co_await std::move(choosing);
     if (target.isEmpty())
         co_return false;
     if (QFileInfo(target).canonicalFilePath() == QFileInfo(file).canonicalFilePath())

@@ -37,6 +37,9 @@ public:
     // Copies the file where the user chooses (its folder made when missing), replacing what is
     // there; false when cancelled. The Documents folder it proposes is made first.
     QCoro::Task<bool> saveCopy(QString file) const;
+    // Asks where to save a copy named `fileName`, in the Documents folder first (made when missing);
+    // the empty text when the user cancels.
+    QCoro::Task<QString> chooseCopyPath(QString fileName) const;
     // Opens the file's folder; fails when the launcher refuses it or no file manager started.
     QCoro::Task<void> showInFolder(QString file) const;
 

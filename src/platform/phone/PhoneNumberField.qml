@@ -25,6 +25,9 @@ ColumnLayout {
     readonly property var country: PhoneNumbers.country(countryCode)
     readonly property string dialCode: "+" + (country.dialCode !== undefined ? country.dialCode : "")
     readonly property bool lengthValid: !lengthCheck || PhoneNumbers.fitsLength(countryCode, input.text)
+    // The accessibility table's text in the window's language, which comes through a control's
+    // locale: the field lives outside the screens too, where no language setting is read.
+    function nameIn(control, key) { return Texts.t("AccessibilityTranslations", control.locale.name.substring(0, 2), key) }
     readonly property bool showsError: (lengthCheck && edited && !lengthValid) || invalid
 
     signal numberEdited(string countryCode, string dialCode, string nationalNumber)
@@ -58,7 +61,7 @@ ColumnLayout {
             Layout.fillHeight: true
             padding: 8
             // Named by what it chooses and what it shows; Enter opens the list as Space does.
-            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "phoneCountry")
+            Accessible.name: field.nameIn(this, "phoneCountry")
                              + ": " + (field.country.name !== undefined ? field.country.name + " " : "") + field.dialCode
             Accessible.onPressAction: clicked()
             Keys.onReturnPressed: clicked()

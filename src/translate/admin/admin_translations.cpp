@@ -70,6 +70,7 @@ const ConsoleRow kConsoleRows[] = {
     {"activeContracts", "Contrats actifs"},
     {"revenueThisMonth", "Revenus ce mois"},
     {"paymentsSuffix", " paiements"},
+    {"paymentSuffix", " paiement"},
     {"detailedStats", "Statistiques détaillées"},
     {"activeUsers", "Utilisateurs actifs"},
     // Users and moderation

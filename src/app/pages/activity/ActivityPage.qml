@@ -131,7 +131,7 @@ AppScaffold {
                                 objectName: "activityCardIcon"
                                 anchors.centerIn: parent
                                 name: card.icon
-                                color: card.markColor
+                                color: AppTheme.iconOnTint(card.markColor, Theme.current.dark)
                                 size: 24
                             }
                         }

@@ -161,7 +161,8 @@ QString AdminAnalyticsPageState::revenueText() const
 
 QString AdminAnalyticsPageState::paymentsLine() const
 {
-    return whole(m_stats, "payments", "thisMonth") + tx("paymentsSuffix");
+    const qint64 count = qint64(figure(m_stats, "payments", "thisMonth"));
+    return QString::number(count) + tx(count == 1 ? "paymentSuffix" : "paymentsSuffix");
 }
 
 QVariantList AdminAnalyticsPageState::detailCards() const

@@ -11,8 +11,15 @@ Item {
 
     AIAssistantPageState {
         id: screenState
-        onScrollToBottom: scrollLater.restart()
+        onScrollToBottom: {
+            page.followsEnd = true
+            scrollLater.restart()
+        }
     }
+    // The list follows its last message: after each change of the conversation, and while what it
+    // shows grows or the list itself shrinks (the banner, the typing bubble going), until the
+    // landlord scrolls away from the end.
+    property bool followsEnd: true
     // Lets the list lay out the new items first; several changes in one turn scroll once.
     Timer {
         id: scrollLater
@@ -117,6 +124,11 @@ Item {
             leftMargin: 16
             rightMargin: 16
             model: screenState.messages
+            onContentHeightChanged: if (page.followsEnd) scrollLater.restart()
+            onHeightChanged: if (page.followsEnd) scrollLater.restart()
+            // A drag or a flick of the landlord's: followed again once it ends at the end.
+            onMovementStarted: page.followsEnd = false
+            onMovementEnded: page.followsEnd = atYEnd
             // A bound component behaviour breaks the list's footer on this Qt, so the delegate and
             // the footer read the list and the state by id.
             // qmllint disable unqualified

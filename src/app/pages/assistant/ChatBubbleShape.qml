@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Shapes
 
-// A chat bubble's outline: corners of radius 20, except the bottom corner on the speaker's side,
-// which is nearly square (radius 4).
+// A chat bubble's outline: corners of radius 20 (less on a bubble under 40 px), except the bottom
+// corner on the speaker's side, which is nearly square (radius 4).
 Shape {
     id: bubble
     property color fill: "transparent"
@@ -11,10 +11,12 @@ Shape {
     // "bottomLeft" for the assistant, "bottomRight" for the landlord.
     property string squareCorner: "bottomLeft"
 
-    readonly property real big: 20
-    readonly property real rightBottom: squareCorner === "bottomRight" ? 4 : big
-    readonly property real leftBottom: squareCorner === "bottomLeft" ? 4 : big
     readonly property real inset: strokeWidth / 2
+    // At most half the bubble's height and width: a bubble of one line (the typing dots) would
+    // otherwise fold its round side's two arcs over each other.
+    readonly property real big: Math.max(0, Math.min(20, (height - strokeWidth) / 2, (width - strokeWidth) / 2))
+    readonly property real rightBottom: squareCorner === "bottomRight" ? Math.min(4, big) : big
+    readonly property real leftBottom: squareCorner === "bottomLeft" ? Math.min(4, big) : big
 
     antialiasing: true
 

@@ -15,9 +15,11 @@ RowLayout {
         isUser: false
     }
     Item {
+        objectName: "assistantTypingBubble"
         implicitWidth: dots.implicitWidth + 32
         implicitHeight: dots.implicitHeight + 24
         ChatBubbleShape {
+            objectName: "assistantTypingShape"
             anchors.fill: parent
             fill: Theme.current.colorScheme.surface
             stroke: Theme.current.border

@@ -39,7 +39,8 @@ AppScaffold {
             anchors.verticalCenter: parent.verticalCenter
             name: field.icon
             size: 22
-            color: AppTheme.primaryBlue
+            // Lightened on the dark field, where the blue itself stays under 3:1.
+            color: Theme.current.primaryText
         }
     }
     component FieldCaption: AppText {

@@ -195,7 +195,8 @@ ContractCardRow ContractsPageState::cardOf(const ContractModel &c) const
     const DaysStrip strip = daysStripOf(c);
     QString stripText;
     if (strip.shown)
-        stripText = t(strip.expired ? QStringLiteral("contractExpiredDays") : QStringLiteral("daysUntilExpiry"))
+        stripText = t(strip.expired ? (strip.days == 1 ? QStringLiteral("contractExpiredDay") : QStringLiteral("contractExpiredDays"))
+                                    : (strip.days == 1 ? QStringLiteral("dayUntilExpiry") : QStringLiteral("daysUntilExpiry")))
                         .replace(QLatin1String("{days}"), QString::number(strip.days));
     return {
         .rowKey = c.id(),

@@ -525,7 +525,8 @@ Item {
                     AppText {
                         objectName: "lateAlertCount"
                         Layout.fillWidth: true
-                        text: page.tr("latePaymentsCount").split("{count}").join(String(screenState.lateCount))
+                        text: Texts.counted("DashboardTranslations", page.language, screenState.lateCount, "latePaymentCount", "latePaymentsCount")
+                              .split("{count}").join(String(screenState.lateCount))
                         color: Theme.current.text
                     }
                     Button {

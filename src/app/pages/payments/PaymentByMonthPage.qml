@@ -176,7 +176,7 @@ AppScaffold {
                                         Layout.alignment: Qt.AlignTop
                                         radius: 20
                                         color: AppTheme.withOpacity(AppTheme.successGreen, 0.15)
-                                        AppIcon { anchors.centerIn: parent; name: "check_circle"; color: AppTheme.successGreen; size: 22 }
+                                        AppIcon { anchors.centerIn: parent; name: "check_circle"; color: AppTheme.iconOnTint(AppTheme.successGreen, Theme.current.dark); size: 22 }
                                     }
                                     ColumnLayout {
                                         Layout.fillWidth: true

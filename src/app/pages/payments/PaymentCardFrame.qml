@@ -38,7 +38,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignTop
                 radius: 22
                 color: AppTheme.withOpacity(frame.tone, 0.15)
-                AppIcon { anchors.centerIn: parent; name: frame.icon; color: frame.tone; size: 24 }
+                AppIcon { anchors.centerIn: parent; name: frame.icon; color: AppTheme.iconOnTint(frame.tone, Theme.current.dark); size: 24 }
             }
             ColumnLayout {
                 Layout.fillWidth: true

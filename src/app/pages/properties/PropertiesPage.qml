@@ -139,7 +139,8 @@ AppScaffold {
                 PropertyIcon { name: "info"; size: 16; color: Theme.current.secondaryText }
                 AppText {
                     objectName: "resultsLine"
-                    text: screenState.resultCount + " " + page.tr("propertiesFound")
+                    text: screenState.resultCount + " " + Texts.counted("PropertiesTranslations", screenState.language, screenState.resultCount,
+                                                                          "propertyFound", "propertiesFound")
                     color: Theme.current.secondaryText
                 }
                 Rectangle {

@@ -151,7 +151,7 @@ Item {
                             surround: card.color
                             address: card.photoUrl
                             description: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "photoOf").arg(card.fullName)
-                            glyphColor: card.isLate ? page.lateRed : AppTheme.accentAmber
+                            glyphColor: card.isLate ? AppTheme.iconOnTint(page.lateRed, Theme.current.dark) : AppTheme.accentAmber
                         }
                         ColumnLayout {
                             Layout.fillWidth: true

@@ -146,7 +146,8 @@ TenantCard TenantsPageState::cardOf(const Value &tenant) const
     if (hasState) {
         card.daysUntilPayment = state->daysUntilPayment;
         card.badgeText = state->isLate ? t(QStringLiteral("paymentLate"))
-                                       : t(QStringLiteral("daysUntilPayment"))
+                                       : t(state->daysUntilPayment == 1 ? QStringLiteral("dayUntilPayment")
+                                                                        : QStringLiteral("daysUntilPayment"))
                                              .replace(QStringLiteral("{days}"), QString::number(state->daysUntilPayment));
         card.dueSoon = state->daysUntilPayment <= 7;
     }
@@ -164,7 +165,9 @@ QList<TenantCard> TenantsPageState::cards() const
 
 QString TenantsPageState::countText() const
 {
-    return QString::number(filteredTenants().size()) + QLatin1Char(' ') + t(QStringLiteral("tenantsFound"));
+    const qint64 count = qint64(filteredTenants().size());
+    return QString::number(count) + QLatin1Char(' ')
+        + t(count == 1 ? QStringLiteral("tenantFound") : QStringLiteral("tenantsFound"));
 }
 
 QCoro::Task<> TenantsPageState::openAndReload(QString screen, QVariantMap args)

@@ -29,6 +29,9 @@ AppScaffold {
     function download(documentId) {
         vault.downloadDocument(documentId)
     }
+    function saveCopy(documentId) {
+        vault.saveDocumentCopy(documentId)
+    }
     function askDelete(documentId) {
         page.pendingDelete = documentId
         deleteDialog.open()
@@ -69,7 +72,6 @@ AppScaffold {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             objectNamePrefix: "vaultFilter_"
-            tinted: true
             tabStops: true
             chips: vault.filters.rows
             selectedKey: vault.selectedFilter
@@ -166,7 +168,8 @@ AppScaffold {
                             AppIcon {
                                 anchors.centerIn: parent
                                 name: card.host.kindIcon(card.kind)
-                                color: card.host.kindColor(card.kind)
+                                // Lightened on dark cards, where the primary blue stays under 3:1.
+                                color: AppTheme.iconOnTint(card.host.kindColor(card.kind), Theme.current.dark)
                             }
                         }
 
@@ -249,6 +252,23 @@ AppScaffold {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: downloadItem.text
                                             font: downloadItem.font
+                                            color: Theme.current.text
+                                        }
+                                    }
+                                }
+                                MenuItem {
+                                    id: saveCopyItem
+                                    objectName: "vaultSaveCopy"
+                                    text: card.host.tr("saveCopy")
+                                    onTriggered: card.host.saveCopy(card.rowKey)
+                                    contentItem: Row {
+                                        spacing: 12
+                                        leftPadding: 4
+                                        AppIcon { name: "save_alt"; color: AppTheme.accentAmber; size: 20; anchors.verticalCenter: parent.verticalCenter }
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: saveCopyItem.text
+                                            font: saveCopyItem.font
                                             color: Theme.current.text
                                         }
                                     }

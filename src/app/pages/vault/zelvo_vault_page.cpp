@@ -6,12 +6,16 @@
 #include "platform/exception.h"
 #include "platform/record_text.h"
 #include "providers/firestore_service_provider.h"
+#include "platform/desktop/share_sheet.h"
+#include "platform/durable_file.h"
 #include "providers/provider_container.h"
+#include "providers/share_sheet_provider.h"
 #include "providers/storage_service_provider.h"
 #include "providers/url_launcher_provider.h"
 #include "translate/zelvo_vault_translations.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QPointer>
 #include <QSet>
 
@@ -245,6 +249,53 @@ QCoro::Task<> ZelvoVaultPageState::runDownload(QString url)
     if (whileOpen.isOpen() && m_container)
         m_container->read(snackBarMessengerProvider).showError(text("errorDownloadingDocument") + QStringLiteral(": ")
                                                                + failure);
+}
+
+void ZelvoVaultPageState::saveDocumentCopy(const QString &documentId)
+{
+    if (const Value *record = recordById(documentId); record && m_container)
+        runSaveCopy(*record);
+}
+
+QCoro::Task<> ZelvoVaultPageState::runSaveCopy(Value record)
+{
+    QPointer<ZelvoVaultPageState> self(this);
+    const QString url = value::textOf(record, "url");
+    const QString failedText = text("errorSavingCopy");
+    auto sheet = m_container->readShared(shareSheetProvider);
+    QString failure;
+    QString target;
+    try {
+        if (url.isEmpty())
+            throw StoredFileMissing();
+        // Read first: a file that is gone is said before a place is asked for it.
+        QCoro::Task<QByteArray> reading = readDocumentFile(url);
+        const QByteArray bytes = co_await std::move(reading);
+        if (!self)
+            co_return;
+        QString fileName = fileNameFromDownloadUrl(url);
+        if (fileName.isEmpty())
+            fileName = safeDocumentFileName(value::textOf(record, "name"));
+        QCoro::Task<QString> choosing = sheet->chooseCopyPath(fileName);
+        target = co_await std::move(choosing);
+        if (!self || target.isEmpty())
+            co_return; // cancelled
+        // A copy the landlord keeps in their own folders: readable as their other files are.
+        failure = durable_file::write(target, bytes, durable_file::kReadable);
+        if (!failure.isEmpty())
+            failure = copyFailureText(language(), failure);
+    } catch (const StoredFileMissing &) {
+        failure = text("fileMissing");
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self || !m_container)
+        co_return;
+    auto &messenger = m_container->read(snackBarMessengerProvider);
+    if (failure.isEmpty())
+        messenger.showSuccess(text("copySaved").arg(QDir::toNativeSeparators(target)));
+    else
+        messenger.showError(failedText + QStringLiteral(": ") + failure);
 }
 
 void ZelvoVaultPageState::deleteDocument(const QString &documentId)

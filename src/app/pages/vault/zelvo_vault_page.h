@@ -71,6 +71,8 @@ public:
     Q_INVOKABLE void close();
     // Opens the document's file in the outside application.
     Q_INVOKABLE void downloadDocument(const QString &documentId);
+    // Saves a copy of the document's file where the landlord chooses (the save dialog).
+    Q_INVOKABLE void saveDocumentCopy(const QString &documentId);
     // Deletes the document (after the view's confirmation, which names it by its id: the list
     // may have changed meanwhile), then its stored file.
     Q_INVOKABLE void deleteDocument(const QString &documentId);
@@ -91,6 +93,7 @@ private:
     QCoro::Task<> runForm(QString documentId);
     QCoro::Task<> runDelete(Value record);
     QCoro::Task<> runDownload(QString url);
+    QCoro::Task<> runSaveCopy(Value record);
     QString text(const QString &key) const;
     const Value *recordById(const QString &documentId) const;
 

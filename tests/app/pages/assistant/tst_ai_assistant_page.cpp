@@ -438,6 +438,79 @@ private slots:
         QTRY_VERIFY(list->property("atYEnd").toBool());
     }
 
+    // After an error in a long chat the apology is in sight: the list follows its last message while
+    // the banner above it takes its place.
+    void anErrorInALongChatEndsInSight()
+    {
+        putSettings(settings(true));
+        signIn();
+        server->setReply(200, "application/json",
+                         completion(QStringLiteral("Une longue réponse qui prend de la place. ").repeated(12)));
+        openAssistant();
+        QQuickItem *list = find("assistantMessages");
+        for (int i = 0; i < 3; ++i) {
+            type(QStringLiteral("Question %1").arg(i));
+            pressEnter();
+            QTRY_COMPARE(bubbles().size(), 3 + 2 * i);
+        }
+        QVERIFY(list->property("contentHeight").toDouble() > list->height());
+        server->setReply(500, "application/json", R"({"error":{"message":"down"}})");
+        type(QStringLiteral("Et alors ?"));
+        pressEnter();
+        QTRY_VERIFY(find("assistantBanner")->isVisible());
+        QTRY_COMPARE(bubbles().last(), AIAssistantTranslations::t("fr", "errorResponse"));
+        // The last bubble lies wholly inside the list's visible part.
+        const auto lastInSight = [&] {
+            QQuickItem *last = nullptr;
+            for (QQuickItem *item : harness->findAll(QStringLiteral("assistantBotMessage")))
+                if (item->isVisible() && (!last || item->mapToItem(list, QPointF()).y() > last->mapToItem(list, QPointF()).y()))
+                    last = item;
+            if (!last)
+                return false;
+            const QRectF box = last->mapRectToItem(list, QRectF(0, 0, last->width(), last->height()));
+            return box.top() >= -1 && box.bottom() <= list->height() + 1;
+        };
+        QTRY_VERIFY(lastInSight());
+        // And stays there once everything has settled.
+        QTest::qWait(400);
+        QVERIFY(lastInSight());
+        QVERIFY(list->property("atYEnd").toBool());
+    }
+
+    // The typing bubble is drawn whole: nothing of it is cut by the list that clips it.
+    void theTypingBubbleIsNotCut()
+    {
+        putSettings(settings(true));
+        signIn();
+        server->setReply(Reply{200, "application/json", {}, true});
+        openAssistant();
+        type(QStringLiteral("?"));
+        pressEnter();
+        QQuickItem *typing = nullptr;
+        QTRY_VERIFY((typing = find("assistantTyping")));
+        QQuickItem *list = find("assistantMessages");
+        QQuickItem *bubble = find("assistantTypingBubble");
+        QVERIFY(bubble);
+        QTRY_VERIFY(bubble->width() > 0);
+        const QRectF box = bubble->mapRectToItem(list, QRectF(0, 0, bubble->width(), bubble->height()));
+        const QRectF shown(0, 0, list->width(), list->height());
+        QVERIFY2(shown.contains(box), qPrintable(QStringLiteral("bubble %1,%2 %3×%4 in a list of %5×%6")
+                                                     .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                                     .arg(list->width()).arg(list->height())));
+        // Its outline's round side keeps its two arcs apart: on a bubble of one line, radii of 20 at
+        // both right corners would fold the edge over itself.
+        QQuickItem *shape = find("assistantTypingShape");
+        QVERIFY(shape);
+        const qreal stroke = shape->property("strokeWidth").toReal();
+        const qreal right = shape->property("big").toReal() + shape->property("rightBottom").toReal();
+        const qreal left = shape->property("big").toReal() + shape->property("leftBottom").toReal();
+        QVERIFY2(right <= shape->height() - stroke + 1e-9,
+                 qPrintable(QStringLiteral("right corners %1 on a bubble %2 high").arg(right).arg(shape->height())));
+        QVERIFY(left <= shape->height() - stroke + 1e-9);
+        server->release(Reply{200, "application/json", completion(QStringLiteral("ok"))});
+        QTRY_VERIFY(!find("assistantTyping"));
+    }
+
     void timeLabels_data()
     {
         QTest::addColumn<qint64>("elapsedSeconds");

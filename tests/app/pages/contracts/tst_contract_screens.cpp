@@ -547,7 +547,7 @@ private slots:
         QTRY_COMPARE(state->cards()[0].propertyName, QStringLiteral("Studio Lumière"));
         const ContractCardRow first = state->cards()[0];
         QCOMPARE(first.badgeText, QStringLiteral("Actif"));
-        QCOMPARE(first.stripText, QStringLiteral("1 jours restants"));
+        QCOMPARE(first.stripText, QStringLiteral("1 jour restant"));
         QCOMPARE(first.rentText, QStringLiteral("750 €"));
         const ContractCardRow second = state->cards()[1];
         QCOMPARE(second.propertyName, QStringLiteral("p9"));

@@ -204,7 +204,7 @@ private slots:
         // Found by search and by type.
         const QString card = QStringLiteral("propertyCard_") + id;
         QTRY_VERIFY(find(card));
-        QCOMPARE(textOf(QStringLiteral("resultsLine")), QStringLiteral("1 biens trouvés"));
+        QCOMPARE(textOf(QStringLiteral("resultsLine")), QStringLiteral("1 bien trouvé"));
         QCOMPARE(textOf(QStringLiteral("cardArea")), QStringLiteral("85.5 m²"));
         QCOMPARE(textOf(QStringLiteral("cardRent")), QStringLiteral("750 $"));
         ViewHarness::setText(find(QStringLiteral("searchField")), QStringLiteral("LILAS"));

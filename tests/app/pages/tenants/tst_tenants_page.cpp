@@ -189,6 +189,9 @@ private slots:
             shown << card.rowKey;
         QCOMPARE(shown, ids);
         QCOMPARE(f->harness->find(QStringLiteral("tenantsEmpty"))->isVisible(), ids.isEmpty());
+        // One in the singular.
+        QCOMPARE(state->countText(), QString::number(ids.size())
+                                         + (ids.size() == 1 ? QStringLiteral(" locataire trouvé") : QStringLiteral(" locataires trouvés")));
     }
 
     void chipsSelectTheFilter()

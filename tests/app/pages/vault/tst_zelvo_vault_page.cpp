@@ -5,6 +5,7 @@
 #include "providers/settings_providers.h"
 #include "providers/storage_service_provider.h"
 #include "services/storage_service.h"
+#include "theme/app_theme.h"
 #include "vault_fixture.h"
 
 #include <QDir>
@@ -221,6 +222,95 @@ private slots:
         QCOMPARE(fx.opened, QList<QUrl>{QUrl::fromLocalFile(storedFile)});
         QCOMPARE(fx.messenger().text(), QStringLiteral("İndirme hatası: kira.pdf açacak bir uygulama bulunamadı"));
         QCOMPARE(fx.messenger().background(), QColor::fromRgba(SnackBarMessenger::kErrorRed));
+    }
+
+    // "Save a copy": the stored file is written where the save dialog says, in the language; a write
+    // that fails says why, a cancelled dialog says nothing, and a missing file is told before asking.
+    void aCopyIsSavedWhereTheLandlordChooses_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("failed");
+        QTest::newRow("fr") << "fr" << "Copie enregistrée : %1"
+                            << "Erreur lors de l'enregistrement de la copie: ce dossier n'existe pas";
+        QTest::newRow("en") << "en" << "Copy saved: %1" << "Error saving the copy: this folder does not exist";
+        QTest::newRow("tr") << "tr" << "Kopya kaydedildi: %1" << "Kopya kaydedilirken hata: bu klasör yok";
+    }
+    void aCopyIsSavedWhereTheLandlordChooses()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, saved);
+        QFETCH(QString, failed);
+        waitForTask(fx.container().read(languageProvider).setLanguage(language));
+        const QString source = writeTempFile(*fx.folder, QStringLiteral("bail.pdf"), "%PDF-1.4 bail signé");
+        const QString url = waitForTask(fx.container().read(storageServiceProvider)
+                                            .uploadDocument(source, fx.uid, QStringLiteral("d1"), QStringLiteral("bail signé.pdf")));
+        fx.putDocument(record({{"name", "Bail"}, {"url", value::fromString(url)}, {"ownerId", value::fromString(fx.uid)}}));
+        openVault();
+        QTRY_COMPARE(cardNames().size(), 1);
+
+        const QString target = fx.folder->filePath(QStringLiteral("copies/mon bail.pdf"));
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        fx.saveAnswer = target;
+        fx.messenger().clearAll();
+        chooseFromMenu(0, QStringLiteral("vaultSaveCopy"));
+        QTRY_VERIFY(fx.messenger().isVisible());
+        QCOMPARE(fx.messenger().text(), saved.arg(target));
+        QCOMPARE(fx.messenger().background(), QColor::fromRgba(SnackBarMessenger::kSuccessGreen));
+        // Proposed under its own name, not the store's path with its token.
+        QCOMPARE(fx.saveAsked.size(), 1);
+        QCOMPARE(QFileInfo(fx.saveAsked.first()).fileName(), QStringLiteral("bail signé.pdf"));
+        QFile copy(target);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("%PDF-1.4 bail signé"));
+        // Nothing was handed to an outside application.
+        QVERIFY(fx.opened.isEmpty());
+
+        // A place that cannot be written (a "folder" that is a plain file): red, with the reason.
+        const QString plain = writeTempFile(*fx.folder, QStringLiteral("plain.txt"), "x");
+        fx.saveAnswer = plain + QStringLiteral("/copie.pdf");
+        fx.messenger().clearAll();
+        chooseFromMenu(0, QStringLiteral("vaultSaveCopy"));
+        QTRY_VERIFY(fx.messenger().isVisible());
+        QCOMPARE(fx.messenger().text(), failed);
+        QCOMPARE(fx.messenger().background(), QColor::fromRgba(SnackBarMessenger::kErrorRed));
+
+        // Cancelled: nothing written, nothing said.
+        fx.saveAnswer.clear();
+        fx.messenger().clearAll();
+        chooseFromMenu(0, QStringLiteral("vaultSaveCopy"));
+        QTRY_COMPARE(fx.saveAsked.size(), 3);
+        QTest::qWait(50);
+        QVERIFY(!fx.messenger().isVisible());
+    }
+
+    void aCopyOfAFileThatIsGoneIsRefusedBeforeAsking()
+    {
+        fx.putDocument(record({{"name", "Perdu"}, {"ownerId", value::fromString(fx.uid)},
+                               {"url", "zelvo-storage://storage/v0/b/local/o/documents%2Fu%2Fd%2Fperdu.pdf?alt=media&token=t"}}));
+        openVault();
+        QTRY_COMPARE(cardNames().size(), 1);
+        fx.saveAnswer = fx.folder->filePath(QStringLiteral("perdu.pdf"));
+        fx.messenger().clearAll();
+        chooseFromMenu(0, QStringLiteral("vaultSaveCopy"));
+        QTRY_VERIFY(fx.messenger().isVisible());
+        QCOMPARE(fx.messenger().text(),
+                 QStringLiteral("Erreur lors de l'enregistrement de la copie: le fichier du document est introuvable"));
+        QVERIFY(fx.saveAsked.isEmpty());
+        QVERIFY(!QFile::exists(fx.saveAnswer));
+    }
+
+    // The selected type is drawn as every chip row draws it: filled amber, in the ink that reads on it.
+    void theSelectedChipIsFilledAsEveryChipRow()
+    {
+        openVault();
+        QQuickItem *chip = fx.find("vaultFilter_receipt");
+        ViewHarness::click(chip);
+        QTRY_COMPARE(vault()->selectedFilter(), QStringLiteral("receipt"));
+        const QColor amber = QColor::fromRgba(AppTheme::accentAmber);
+        const auto fill = [](QQuickItem *c) { return c->property("background").value<QQuickItem *>()->property("color").value<QColor>(); };
+        QCOMPARE(fill(chip), amber);
+        QVERIFY(fill(fx.find("vaultFilter_all")) != amber);
     }
 
     void cardsShowTheirFallbacks()

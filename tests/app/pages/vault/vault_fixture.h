@@ -11,6 +11,7 @@
 #include "platform/firebase/storage.h"
 #include "providers/file_picker_provider.h"
 #include "providers/firestore_service_provider.h"
+#include "providers/share_sheet_provider.h"
 #include "providers/url_launcher_provider.h"
 #include "services/platform_wiring.h"
 #include "support/temp_files.h"
@@ -24,6 +25,7 @@
 namespace vault_test {
 
 inline QCoro::Task<QStringList> answerDialog(QStringList paths) { co_return paths; }
+inline QCoro::Task<QString> answerSaveDialog(QString path) { co_return path; }
 
 inline QStringList filesUnder(const QString &dir)
 {
@@ -56,6 +58,9 @@ public:
     // Whether an application starts for what the launcher is handed.
     bool applicationStarts = true;
     QStringList dialogAnswer;
+    // What the save dialog answers (empty: cancelled), and the paths it was shown with.
+    QString saveAnswer;
+    QStringList saveAsked;
     std::unique_ptr<ViewHarness> harness;
 
     // `withAccount` false: no account exists and nobody is signed in.
@@ -66,6 +71,8 @@ public:
         opened.clear();
         applicationStarts = true;
         dialogAnswer.clear();
+        saveAnswer.clear();
+        saveAsked.clear();
         uid.clear();
         PreferencesStore::setFolder(folder->filePath(QStringLiteral("preferences")));
         fb::App::resetDefaultApp();
@@ -84,6 +91,10 @@ public:
                                      }));
         container->overrideWithValue(filePickerProvider, std::make_shared<FilePicker>([this](FileDialogRequest) {
                                          return vault_test::answerDialog(dialogAnswer);
+                                     }));
+        container->overrideWithValue(shareSheetProvider, std::make_shared<ShareSheet>([this](QString suggested) {
+                                         saveAsked.append(suggested);
+                                         return vault_test::answerSaveDialog(saveAnswer);
                                      }));
         harness = std::make_unique<ViewHarness>(std::move(container));
     }
