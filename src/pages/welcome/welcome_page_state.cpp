@@ -123,6 +123,7 @@ void NotificationStepState::start()
 
 QCoro::Task<> NotificationStepState::askForService()
 {
+    const ScreenGuard whileOpen = guard();
     const bool runs = co_await whileOpen(NotificationService::sessionServiceRuns());
     m_serviceKnown = true;
     m_serviceRuns = runs;

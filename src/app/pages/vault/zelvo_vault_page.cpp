@@ -259,7 +259,7 @@ void ZelvoVaultPageState::saveDocumentCopy(const QString &documentId)
 
 QCoro::Task<> ZelvoVaultPageState::runSaveCopy(Value record)
 {
-    QPointer<ZelvoVaultPageState> self(this);
+    const ScreenGuard whileOpen = guard();
     const QString url = value::textOf(record, "url");
     const QString failedText = text("errorSavingCopy");
     auto sheet = m_container->readShared(shareSheetProvider);
@@ -270,15 +270,13 @@ QCoro::Task<> ZelvoVaultPageState::runSaveCopy(Value record)
             throw StoredFileMissing();
         // Read first: a file that is gone is said before a place is asked for it.
         QCoro::Task<QByteArray> reading = readDocumentFile(url);
-        const QByteArray bytes = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const QByteArray bytes = co_await whileOpen(std::move(reading));
         QString fileName = fileNameFromDownloadUrl(url);
         if (fileName.isEmpty())
             fileName = safeDocumentFileName(value::textOf(record, "name"));
         QCoro::Task<QString> choosing = sheet->chooseCopyPath(fileName);
-        target = co_await std::move(choosing);
-        if (!self || target.isEmpty())
+        target = co_await whileOpen(std::move(choosing));
+        if (target.isEmpty())
             co_return; // cancelled
         // A copy the landlord keeps in their own folders: readable as their other files are.
         failure = durable_file::write(target, bytes, durable_file::kReadable);
@@ -289,7 +287,7 @@ QCoro::Task<> ZelvoVaultPageState::runSaveCopy(Value record)
     } catch (...) {
         failure = errorText(std::current_exception());
     }
-    if (!self || !m_container)
+    if (!m_container)
         co_return;
     auto &messenger = m_container->read(snackBarMessengerProvider);
     if (failure.isEmpty())
