@@ -141,7 +141,7 @@ private slots:
         other.release();
         // The tab on screen fills by itself, and so do the others.
         QTRY_VERIFY_WITH_TIMEOUT(harness.visibleTexts().contains(QStringLiteral("Ali Kaya")), 10000);
-        QVERIFY(harness.visibleTexts().contains(QStringLiteral("1 tenants found")));
+        QVERIFY(harness.visibleTexts().contains(QStringLiteral("1 tenant found")));
         show("properties");
         QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("Villa des Pins")));
         show("dashboard");

@@ -141,7 +141,7 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::newRow("contracts") << "ContractsTranslations" << 113;
         QTest::newRow("properties") << "PropertiesTranslations" << 120;
-        QTest::newRow("tenants") << "TenantsTranslations" << 92;
+        QTest::newRow("tenants") << "TenantsTranslations" << 88;
         QTest::newRow("tenant detail") << "TenantDetailTranslations" << 17;
         QTest::newRow("vault") << "ZelvoVaultTranslations" << 55;
         QTest::newRow("dashboard") << "DashboardTranslations" << 97;
