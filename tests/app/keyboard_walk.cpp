@@ -146,14 +146,14 @@ QList<KeyboardWalk::Stop> KeyboardWalk::walkTabs(const QString &place, bool grab
             break;
         seen << focused;
         // The outline drawn, a list scrolled or a carousel turned to it: it stands still in sight (a
-        // turn starts a moment after the focus came).
+        // turn starts a moment after the focus came, and takes longer on a busy machine).
         QPointF at = focused->mapToScene(QPointF());
         (void)QTest::qWaitFor([&] {
             QTest::qWait(20);
             const bool still = std::exchange(at, focused->mapToScene(QPointF())) == at;
             const QRectF sight = sightOf(focused);
             return still && sight.width() >= 1 && sight.height() >= 1;
-        }, 1500);
+        }, 5000);
         if (!stops.isEmpty() && stops.last().item)
             stops.last().atNext = stops.last().item->mapToScene(QPointF());
         stops << Stop{focused, shownInScene(focused), sightOf(focused), focused->mapToScene(QPointF()), {}, grab ? window().grabWindow() : QImage()};
