@@ -5,7 +5,7 @@ import Zelvo512
 
 // The page a link of the accounts' mails opens: a new password asked twice, or the address
 // verification's outcome.
-Page {
+AppScaffold {
     id: page
     objectName: "accountActionPage"
 
@@ -25,20 +25,11 @@ Page {
     readonly property bool failed: action.phase === "failed"
     readonly property bool done: action.phase === "done"
 
-    background: SignInBackground {}
-
-    header: ToolBar {
-        background: Item {}
-        ToolButton {
-            objectName: "accountActionBack"
-            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
-            onClicked: action.close()
-            contentItem: AppIcon {
-                name: "arrow_back"
-                color: Theme.current.text
-            }
-        }
-    }
+    backdrop: SignInBackground { anchors.fill: parent }
+    transparent: true
+    showBack: true
+    popOnBack: false
+    onBackClicked: action.close()
 
     Flickable {
         anchors.fill: parent
@@ -58,7 +49,8 @@ Page {
                 height: 112
                 radius: 56
                 readonly property color tint: action.phase === "failed" ? AppTheme.errorRed
-                                              : action.phase === "done" ? AppTheme.successGreen : AppTheme.accentAmber
+                                              : action.phase === "done" ? AppTheme.successGreen
+                                              : Theme.current.dark ? AppTheme.accentAmber : Theme.current.accentText
                 color: AppTheme.withOpacity(tint, 0.15)
                 border.color: tint
                 border.width: 2

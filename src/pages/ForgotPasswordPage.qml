@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zelvo512
 
 // The password-reset screen: the address form, then the confirmation naming the address.
-Page {
+AppScaffold {
     id: page
     objectName: "forgotPasswordPage"
 
@@ -17,20 +17,9 @@ Page {
         email: emailField.text
     }
 
-    background: SignInBackground {}
-
-    header: ToolBar {
-        background: Item {}
-        ToolButton {
-            objectName: "forgotPasswordBack"
-            Accessible.name: Texts.t("AccessibilityTranslations", LanguageNotifier.language, "back")
-            onClicked: Navigator.pop()
-            contentItem: AppIcon {
-                name: "arrow_back"
-                color: Theme.current.text
-            }
-        }
-    }
+    backdrop: SignInBackground { anchors.fill: parent }
+    transparent: true
+    showBack: true
 
     Flickable {
         anchors.fill: parent
@@ -56,7 +45,7 @@ Page {
                     anchors.centerIn: parent
                     name: "lock_reset"
                     size: 56
-                    color: AppTheme.accentAmber
+                    color: Theme.current.dark ? AppTheme.accentAmber : Theme.current.accentText
                 }
             }
             AppText {
@@ -69,43 +58,48 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
             }
 
-            // The form.
-            AppText {
-                objectName: "forgotPasswordDescription"
-                visible: !reset.sent
+            // The form: the description stands close over the field it asks for.
+            ColumnLayout {
                 Layout.fillWidth: true
-                text: reset._getDescription(page.language)
-                textStyle: "bodyLarge"
-                family: AppTheme.bodyFamily
-                color: Theme.current.secondaryText
-                horizontalAlignment: Text.AlignHCenter
-            }
-            AppTextField {
-                id: emailField
-                objectName: "forgotPasswordEmail"
                 visible: !reset.sent
-                Layout.fillWidth: true
-                leftPadding: 48
-                placeholderText: page.tr("emailHint")
-                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                // The keyboard's send action.
-                onAccepted: reset.sendResetEmail()
-                AppIcon {
-                    anchors.left: parent.left
-                    anchors.leftMargin: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "mail"
-                    filled: false
+                spacing: 8
+                AppText {
+                    objectName: "forgotPasswordDescription"
+                    visible: !reset.sent
+                    Layout.fillWidth: true
+                    text: reset._getDescription(page.language)
+                    textStyle: "bodyLarge"
+                    family: AppTheme.bodyFamily
                     color: Theme.current.secondaryText
+                    horizontalAlignment: Text.AlignHCenter
                 }
-            }
-            AppText {
-                objectName: "forgotPasswordEmailError"
-                errorOf: emailField
-                visible: !reset.sent && reset.emailError !== ""
-                text: reset.emailError !== "" ? page.tr(reset.emailError) : ""
-                textStyle: "bodySmall"
-                color: AppTheme.errorRed
+                AppTextField {
+                    id: emailField
+                    objectName: "forgotPasswordEmail"
+                    visible: !reset.sent
+                    Layout.fillWidth: true
+                    leftPadding: 48
+                    placeholderText: page.tr("emailHint")
+                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                    // The keyboard's send action.
+                    onAccepted: reset.sendResetEmail()
+                    AppIcon {
+                        anchors.left: parent.left
+                        anchors.leftMargin: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "mail"
+                        filled: false
+                        color: Theme.current.secondaryText
+                    }
+                }
+                AppText {
+                    objectName: "forgotPasswordEmailError"
+                    errorOf: emailField
+                    visible: !reset.sent && reset.emailError !== ""
+                    text: reset.emailError !== "" ? page.tr(reset.emailError) : ""
+                    textStyle: "bodySmall"
+                    color: AppTheme.errorRed
+                }
             }
             Rectangle {
                 visible: !reset.sent
@@ -121,7 +115,7 @@ Page {
                     AppIcon {
                         Layout.alignment: Qt.AlignTop
                         name: "info"
-                        color: AppTheme.accentAmber
+                        color: Theme.current.dark ? AppTheme.accentAmber : Theme.current.accentText
                     }
                     AppText {
                         objectName: "forgotPasswordInfo"
@@ -145,7 +139,7 @@ Page {
                 visible: !reset.sent
                 Layout.alignment: Qt.AlignHCenter
                 text: page.tr("backToLogin")
-                textColor: AppTheme.accentAmber
+                textColor: Theme.current.dark ? AppTheme.accentAmber : Theme.current.accentText
                 onClicked: Navigator.pop()
             }
 
@@ -193,7 +187,7 @@ Page {
                         textStyle: "bodyLarge"
                         family: AppTheme.bodyFamily
                         font.bold: true
-                        color: AppTheme.accentAmber
+                        color: Theme.current.dark ? AppTheme.accentAmber : Theme.current.accentText
                         horizontalAlignment: Text.AlignHCenter
                     }
                 }

@@ -59,29 +59,33 @@ Page {
                 family: AppTheme.headingFamily
                 font.bold: true
             }
-            AppText {
-                objectName: "loginWelcome"
-                Layout.alignment: Qt.AlignHCenter
-                text: page.tr("welcomeBack")
-                textStyle: "bodyLarge"
-                family: AppTheme.bodyFamily
-                color: Theme.current.secondaryText
-            }
-
-            AppTextField {
-                id: emailField
-                objectName: "loginEmailField"
+            // The welcome stands close over the first field that it leads to.
+            ColumnLayout {
                 Layout.fillWidth: true
-                leftPadding: 48
-                placeholderText: page.tr("emailHint")
-                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                AppIcon {
-                    anchors.left: parent.left
-                    anchors.leftMargin: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "mail"
-                    filled: false
+                spacing: 8
+                AppText {
+                    objectName: "loginWelcome"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: page.tr("welcomeBack")
+                    textStyle: "bodyLarge"
+                    family: AppTheme.bodyFamily
                     color: Theme.current.secondaryText
+                }
+                AppTextField {
+                    id: emailField
+                    objectName: "loginEmailField"
+                    Layout.fillWidth: true
+                    leftPadding: 48
+                    placeholderText: page.tr("emailHint")
+                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                    AppIcon {
+                        anchors.left: parent.left
+                        anchors.leftMargin: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "mail"
+                        filled: false
+                        color: Theme.current.secondaryText
+                    }
                 }
             }
             AppText {
@@ -143,7 +147,7 @@ Page {
                 objectName: "loginForgotPassword"
                 Layout.alignment: Qt.AlignRight
                 text: page.tr("forgotPassword")
-                textColor: AppTheme.accentAmber
+                textColor: Theme.current.dark ? AppTheme.accentAmber : Theme.current.accentText
                 onClicked: loginState.openForgotPassword()
             }
             RowLayout {
@@ -158,7 +162,7 @@ Page {
                 AppTextButton {
                     objectName: "loginRegister"
                     text: page.tr("register")
-                    textColor: AppTheme.accentAmber
+                    textColor: Theme.current.dark ? AppTheme.accentAmber : Theme.current.accentText
                     onClicked: loginState.openRegister()
                 }
             }

@@ -97,7 +97,7 @@ Page {
                     hint: page.tr("phoneHint")
                     invalidText: page.tr("phoneInvalid")
                     invalid: form.phoneInvalid
-                    searchHint: "Search country"
+                    searchHint: page.tr("searchCountryHint")
                     lengthCheck: true
                     onNumberEdited: (countryCode, dialCode, nationalNumber) => form.reportPhone(countryCode, dialCode, nationalNumber)
                 }
@@ -164,7 +164,7 @@ Page {
             AppTextButton {
                 objectName: "registerLogin"
                 text: page.tr("login")
-                textColor: AppTheme.accentAmber
+                textColor: Theme.current.dark ? AppTheme.accentAmber : Theme.current.accentText
                 onClicked: form.openLogin()
             }
         }

@@ -23,12 +23,18 @@ Item {
     // and answers backClicked.
     property bool popOnBack: true
     default property alias body: body.data
+    // What the bar and the body stand on in place of the plain background (the sign-in screens' gradient).
+    property alias backdrop: backdrop.data
 
     signal backClicked()
 
     Rectangle {
         anchors.fill: parent
         color: Theme.current.scaffoldBackground
+    }
+    Item {
+        id: backdrop
+        anchors.fill: parent
     }
 
     ColumnLayout {

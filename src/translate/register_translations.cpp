@@ -30,6 +30,7 @@ TranslationTable buildRegisterTable()
          "Phone number must be at least 8 digits", "Telefon numarası en az 8 rakam olmalıdır"},
         {"phoneInvalid", "Le numéro de téléphone n'est pas valide", "Phone number is invalid",
          "Telefon numarası geçersiz"},
+        {"searchCountryHint", "Rechercher un pays...", "Search a country...", "Ülke ara..."},
         {"password", "Mot de passe", "Password", "Şifre"},
         {"passwordDescription", "Choisissez un mot de passe sécurisé", "Choose a secure password",
          "Güvenli bir şifre seçin"},

@@ -65,11 +65,12 @@ QString kind(QObject *popup)
 // route. A name ending in '*' stands for every item whose name starts so, one ending in '+' for the
 // first of them; "a>b" clicks a first (an opener such as a drawer's button) whenever b is not shown;
 // "=Screen" pushes that screen as the application would (one that a signed-in person never reaches
-// by a click, such as the registration).
+// by a click, such as the registration), "=Screen|key=value" with that argument.
 struct Route {
     QStringList clicks;
     bool pushes = true; // false: the last click changes the screen in place (a tab, a console page)
     QStringList skip = {};
+    bool framed = true; // false: a full-screen form of its own without the app bar (sign-in, registration)
 };
 
 const QList<Route> &routes()
@@ -112,6 +113,11 @@ const QList<Route> &routes()
         {{"homeBarItem_profile", "profileAdminEntry", "adminMenuButton>adminMenuEntry_12", "adminAISettingsButton"}},
         {{"homeBarItem_dashboard", "quickAction_payments", "paidCard_+"}},
         {{"homeBarItem_profile", "profileQuick_zelvoVault", "vaultCard_+"}},
+        // The signed-out screens, as the start, a sign-out or a mail's link shows them.
+        {{"=LoginPage"}, true, {}, false},
+        {{"=RegisterPage"}, true, {}, false},
+        {{"=ForgotPasswordPage"}},
+        {{"=AccountActionPage|link=zelvo512://auth/action?mode=resetPassword&oobCode=QUJDRA"}},
     };
     return table;
 }
@@ -230,7 +236,13 @@ class TestAppCrawler : public QObject {
     bool click(const QString &step, const QString &screen)
     {
         if (step.startsWith(QLatin1Char('='))) {
-            (void)navigator().push(step.mid(1));
+            const QString screenAndArgument = step.mid(1);
+            QVariantMap args;
+            if (screenAndArgument.contains(QLatin1Char('|'))) {
+                const QString argument = screenAndArgument.section(QLatin1Char('|'), 1);
+                args.insert(argument.section(QLatin1Char('='), 0, 0), argument.section(QLatin1Char('='), 1));
+            }
+            (void)navigator().push(screenAndArgument.section(QLatin1Char('|'), 0, 0), args);
             return true;
         }
         const QString name = step.section(QLatin1Char('>'), -1);
@@ -461,7 +473,7 @@ class TestAppCrawler : public QObject {
 
     // The last click of a route: a screen pushed over its opener, looked at, left by its back control,
     // opened again and left by Escape.
-    bool openAndLeave(const QString &step, const QString &openerName, bool crawl)
+    bool openAndLeave(const QString &step, const QString &openerName, bool crawl, bool framed = true)
     {
         QQuickItem *opener = navigator().currentScreen();
         const int depth = navigator().depth();
@@ -475,7 +487,7 @@ class TestAppCrawler : public QObject {
         const QString screen = screenName();
         if (crawl) {
             look(screen, navigator().currentScreen());
-            if (!m_framed.contains(screen)) {
+            if (framed && !m_framed.contains(screen)) {
                 m_framed.insert(screen);
                 for (const QString &fault : frameFaults(navigator().currentScreen()))
                     fail(screen, fault);
@@ -592,7 +604,7 @@ class TestAppCrawler : public QObject {
                 done << found.first();
             }
             if (route.pushes) {
-                if (!openAndLeave(step, place, true))
+                if (!openAndLeave(step, place, true, route.framed))
                     return;
             } else {
                 if (!click(step, place))

@@ -133,9 +133,9 @@ private slots:
     {
         QTest::addColumn<bool>("afterSending");
         QTest::addColumn<QString>("control");
-        QTest::newRow("form, arrow") << false << "forgotPasswordBack";
+        QTest::newRow("form, arrow") << false << "appBarBack";
         QTest::newRow("form, link") << false << "forgotPasswordBackToLogin";
-        QTest::newRow("confirmation, arrow") << true << "forgotPasswordBack";
+        QTest::newRow("confirmation, arrow") << true << "appBarBack";
     }
     void theBackArrowReturnsToTheSignInScreenAsItWas()
     {

@@ -101,6 +101,8 @@ private slots:
         QVERIFY(next());
         QTRY_COMPARE(currentStep(), 2);
         QTRY_VERIFY(f->find("phoneNumberInput")->hasActiveFocus());
+        // The country picker's search speaks the person's language.
+        QCOMPARE(f->find("phoneNumberField")->property("searchHint").toString(), RegisterTranslations::t(language, "searchCountryHint"));
         if (country != QLatin1String("FR")) {
             QVERIFY(QMetaObject::invokeMethod(f->find("phoneNumberField"), "pickCountry", Q_ARG(QVariant, country)));
         }

@@ -37,7 +37,8 @@ Item {
                     name: step.icon
                     filled: step.icon !== "mail" && step.icon !== "lock"
                     size: 48
-                    color: AppTheme.accentAmber
+                    // The amber itself is too pale on its own tint in the light theme.
+                    color: Theme.current.dark ? AppTheme.accentAmber : Theme.current.accentText
                 }
             }
             AppText {

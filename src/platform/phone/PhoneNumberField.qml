@@ -16,7 +16,7 @@ ColumnLayout {
     property string hint: ""
     property string invalidText: ""
     property bool lengthCheck: true
-    property string searchHint: "Search country"
+    property string searchHint: ""
     // Set by the first edit; the length message shows from then on.
     property bool edited: false
     // The form refused the number: the message shows whatever the length check says.

@@ -46,6 +46,7 @@ TranslationTable buildEditProfileTable()
          "Lütfen telefon numaranızı girin"},
         {"phoneInvalid", "Le numéro de téléphone n'est pas valide", "Phone number is invalid",
          "Telefon numarası geçersiz"},
+        {"searchCountryHint", "Rechercher un pays...", "Search a country...", "Ülke ara..."},
         {"countryRequired", "Veuillez sélectionner votre pays", "Please select your country", "Lütfen ülkenizi seçin"},
         {"cityRequired", "Veuillez entrer votre ville", "Please enter your city", "Lütfen şehrinizi girin"},
         {"languageRequired", "La langue est requise", "Language is required", "Dil gereklidir"},

@@ -229,7 +229,7 @@ AppScaffold {
                     hint: page.tr("phoneHint")
                     invalidText: page.tr("phoneInvalid")
                     invalid: screenState.phoneInvalid
-                    searchHint: "Search country"
+                    searchHint: page.tr("searchCountryHint")
                     lengthCheck: true
                     onNumberEdited: (countryCode, dialCode, nationalNumber) => screenState.reportPhone(countryCode, dialCode, nationalNumber)
                     onCountryPicked: countryCode => screenState.reportPhoneCountry(countryCode)

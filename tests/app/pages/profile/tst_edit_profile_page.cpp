@@ -424,6 +424,8 @@ private slots:
                 QVERIFY(next(state, step));
             f->settle();
             QCOMPARE(f->foreignTexts(language, tables), QStringList());
+            if (QObject *phone = f->find("phoneNumberField"); phone && phone->property("visible").toBool())
+                QCOMPARE(phone->property("searchHint").toString(), EditProfileTranslations::t(language, "searchCountryHint"));
             QVERIFY(f->shownTexts().contains(EditProfileTranslations::t(language, step == 0 ? "profilePhoto" : QStringLiteral("step%1").arg(step))));
             themeShots(*f, QStringLiteral("edit_profile_%1_%2").arg(language).arg(step));
         }
