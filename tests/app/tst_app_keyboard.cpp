@@ -259,6 +259,106 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         QCOMPARE(field("phone"), QStringLiteral("+905321234567"));
     }
 
+    // The records of `collection` whose `field` holds `value`.
+    static int storedWith(const QString &collection, const char *field, const QString &value)
+    {
+        return int(waitForTask(fb::Firestore::instance()->collection(collection).where(field, fb::Op::isEqualTo, value.toStdString()).get()).size());
+    }
+    // The combo box that has the focus: its list opened by Space, the next row reached by the arrow
+    // and chosen by Enter.
+    void chooseFromList(const QString &place)
+    {
+        QQuickItem *box = focused();
+        while (box && !box->inherits("QQuickComboBox"))
+            box = box->parentItem();
+        QVERIFY2(box, qPrintable(place + QStringLiteral(": no list has the focus")));
+        const int before = box->property("currentIndex").toInt();
+        QObject *popup = box->property("popup").value<QObject *>();
+        QVERIFY(popup);
+        press(Qt::Key_Space);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QTRY_COMPARE(box->property("currentIndex").toInt(), before + 1);
+        settle();
+    }
+    // A step form's step moved on by Enter on its button.
+    void nextStep(const QString &place)
+    {
+        QVERIFY(tabTo(place, QStringLiteral("stepNext")));
+        press(Qt::Key_Return);
+        settle();
+    }
+
+    // A property, every step filled by keys alone and saved.
+    void propertyFormByKeys()
+    {
+        const QString place = QStringLiteral("property form");
+        const QString title = QStringLiteral("Villa Clavier ") + language;
+        QVERIFY(show(places()[5]));
+        QVERIFY(typeInto(place, QStringLiteral("titleField"), title));
+        QVERIFY(tabTo(place, QStringLiteral("typeTile_apartment")));
+        press(Qt::Key_Space);
+        nextStep(place);
+        QVERIFY(typeInto(place, QStringLiteral("addressField"), QStringLiteral("12 rue des Touches")));
+        QVERIFY(typeInto(place, QStringLiteral("cityField"), QStringLiteral("Lyon")));
+        // The country from its list: opened by Space, a row reached by the arrow, chosen by Enter.
+        QVERIFY(tabTo(place, QStringLiteral("countryField")));
+        chooseFromList(place);
+        nextStep(place);
+        QVERIFY(typeInto(place, QStringLiteral("roomsField"), QStringLiteral("3")));
+        QVERIFY(typeInto(place, QStringLiteral("areaField"), QStringLiteral("72")));
+        nextStep(place);
+        QVERIFY(typeInto(place, QStringLiteral("monthlyRentField"), QStringLiteral("850")));
+        nextStep(place);
+        QVERIFY(typeInto(place, QStringLiteral("notesField"), QStringLiteral("Au calme")));
+        nextStep(place);
+        QTRY_VERIFY_WITH_TIMEOUT(storedWith(QStringLiteral("properties"), "title", title) == 1, 8000);
+        const Value data = storedRecord(QStringLiteral("properties"), "title", title);
+        QCOMPARE(QString::fromStdString(data.value("type", std::string())), QStringLiteral("apartment"));
+        QCOMPARE(QString::fromStdString(data.value("city", std::string())), QStringLiteral("Lyon"));
+        QCOMPARE(QString::fromStdString(data.value("notes", std::string())), QStringLiteral("Au calme"));
+        QVERIFY(!QString::fromStdString(data.value("country", std::string())).isEmpty());
+        QCOMPARE(data.value("rooms", 0), 3);
+        QCOMPARE(data.value("monthlyRent", 0.0), 850.0);
+    }
+
+    // The one stored record of `collection` whose `field` holds `value`.
+    static Value storedRecord(const QString &collection, const char *field, const QString &value)
+    {
+        const fb::QuerySnapshot saved = waitForTask(fb::Firestore::instance()->collection(collection).where(field, fb::Op::isEqualTo, value.toStdString()).get());
+        return saved.docs().empty() ? Value() : saved.docs().front().data();
+    }
+
+    // A tenant, every step filled by keys alone and saved.
+    void tenantFormByKeys()
+    {
+        const QString place = QStringLiteral("tenant form");
+        const QString name = QStringLiteral("Tina Touche ") + language.toUpper();
+        QVERIFY(show(places()[8]));
+        QVERIFY(typeInto(place, QStringLiteral("fullNameField"), name));
+        nextStep(place);
+        QVERIFY(typeInto(place, QStringLiteral("phoneField"), QStringLiteral("0612345678")));
+        QVERIFY(typeInto(place, QStringLiteral("emailField"), QStringLiteral("tina@example.org")));
+        nextStep(place);
+        // The identity's kind from its list, then its number.
+        QVERIFY(tabTo(place, QStringLiteral("idTypeBox")));
+        chooseFromList(place);
+        QVERIFY(typeInto(place, QStringLiteral("idNumberField"), QStringLiteral("AB123")));
+        nextStep(place);
+        nextStep(place);
+        QVERIFY(typeInto(place, QStringLiteral("notesField"), QStringLiteral("Calme")));
+        nextStep(place);
+        QTRY_VERIFY_WITH_TIMEOUT(storedWith(QStringLiteral("tenants"), "fullName", name) == 1, 8000);
+        const Value data = storedRecord(QStringLiteral("tenants"), "fullName", name);
+        QCOMPARE(QString::fromStdString(data.value("email", std::string())), QStringLiteral("tina@example.org"));
+        QVERIFY(QString::fromStdString(data.value("phone", std::string())).endsWith(QLatin1String("612345678")));
+        QCOMPARE(QString::fromStdString(data.value("idNumber", std::string())), QStringLiteral("AB123"));
+        QVERIFY(!QString::fromStdString(data.value("idType", std::string())).isEmpty());
+        QCOMPARE(QString::fromStdString(data.value("notes", std::string())), QStringLiteral("Calme"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -415,7 +515,8 @@ private slots:
         // The forms and tasks of the other screens, by keys alone.
         for (void (TestAppKeyboard::*task)() : {&TestAppKeyboard::calculatorByKeys, &TestAppKeyboard::assistantByKeys,
                                                  &TestAppKeyboard::paymentMonthByKeys, &TestAppKeyboard::paymentPeriodByKeys,
-                                                 &TestAppKeyboard::forgottenPasswordByKeys}) {
+                                                 &TestAppKeyboard::forgottenPasswordByKeys, &TestAppKeyboard::propertyFormByKeys,
+                                                 &TestAppKeyboard::tenantFormByKeys}) {
             (this->*task)();
             if (QTest::currentTestFailed()) {
                 finishCrawl(harness, failures);
