@@ -359,6 +359,31 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         QCOMPARE(QString::fromStdString(data.value("notes", std::string())), QStringLiteral("Calme"));
     }
 
+    // A document for the vault: its file, name, kind, property and notes by keys alone, then saved.
+    void documentFormByKeys()
+    {
+        const QString place = QStringLiteral("vault form");
+        const QString name = QStringLiteral("Bail clavier ") + language;
+        QVERIFY(show(places()[6]));
+        QVERIFY(tabTo(place, QStringLiteral("documentFileTile")));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(shown(QStringLiteral("documentFileName")));
+        QVERIFY(typeInto(place, QStringLiteral("documentNameField"), name));
+        QVERIFY(tabTo(place, QStringLiteral("documentTypeField")));
+        chooseFromList(place);
+        QVERIFY(tabTo(place, QStringLiteral("documentPropertyField")));
+        chooseFromList(place);
+        QVERIFY(typeInto(place, QStringLiteral("documentNotesField"), QStringLiteral("Signe")));
+        QVERIFY(tabTo(place, QStringLiteral("documentSaveButton")));
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(storedWith(QStringLiteral("documents"), "name", name) == 1, 8000);
+        const Value data = storedRecord(QStringLiteral("documents"), "name", name);
+        QVERIFY(!QString::fromStdString(data.value("type", std::string())).isEmpty());
+        QVERIFY(!QString::fromStdString(data.value("propertyId", std::string())).isEmpty());
+        QCOMPARE(QString::fromStdString(data.value("notes", std::string())), QStringLiteral("Signe"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QString::fromStdString(storedRecord(QStringLiteral("documents"), "name", name).value("url", std::string())).isEmpty(), 8000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -516,7 +541,7 @@ private slots:
         for (void (TestAppKeyboard::*task)() : {&TestAppKeyboard::calculatorByKeys, &TestAppKeyboard::assistantByKeys,
                                                  &TestAppKeyboard::paymentMonthByKeys, &TestAppKeyboard::paymentPeriodByKeys,
                                                  &TestAppKeyboard::forgottenPasswordByKeys, &TestAppKeyboard::propertyFormByKeys,
-                                                 &TestAppKeyboard::tenantFormByKeys}) {
+                                                 &TestAppKeyboard::tenantFormByKeys, &TestAppKeyboard::documentFormByKeys}) {
             (this->*task)();
             if (QTest::currentTestFailed()) {
                 finishCrawl(harness, failures);
