@@ -384,6 +384,35 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         QTRY_VERIFY_WITH_TIMEOUT(!QString::fromStdString(storedRecord(QStringLiteral("documents"), "name", name).value("url", std::string())).isEmpty(), 8000);
     }
 
+    // The profile edited step by step by keys alone, the name and the city typed over, and saved.
+    void editProfileByKeys()
+    {
+        const QString place = QStringLiteral("edit profile");
+        const QString name = QStringLiteral("Claude Clavier ") + language.toUpper();
+        QVERIFY(show(placeNamed(place)));
+        // Past the photo, to the name.
+        nextStep(place);
+        QVERIFY(tabTo(place, QStringLiteral("editProfileFullName")));
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(name);
+        nextStep(place);
+        nextStep(place);
+        QVERIFY(tabTo(place, QStringLiteral("editProfileCity")));
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("Izmir"));
+        nextStep(place);
+        nextStep(place);
+        const QString uid = fb::Auth::instanceFor()->currentUser()->uid;
+        const auto field = [&](const char *key) {
+            const Value data = waitForTask(fb::Firestore::instance()->doc(QStringLiteral("users/") + uid).get()).data();
+            return QString::fromStdString(data.value(key, std::string()));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(field("fullName"), name, 8000);
+        QCOMPARE(field("city"), QStringLiteral("Izmir"));
+        // The language stays as it was.
+        QCOMPARE(field("language"), language);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -541,7 +570,8 @@ private slots:
         for (void (TestAppKeyboard::*task)() : {&TestAppKeyboard::calculatorByKeys, &TestAppKeyboard::assistantByKeys,
                                                  &TestAppKeyboard::paymentMonthByKeys, &TestAppKeyboard::paymentPeriodByKeys,
                                                  &TestAppKeyboard::forgottenPasswordByKeys, &TestAppKeyboard::propertyFormByKeys,
-                                                 &TestAppKeyboard::tenantFormByKeys, &TestAppKeyboard::documentFormByKeys}) {
+                                                 &TestAppKeyboard::tenantFormByKeys, &TestAppKeyboard::documentFormByKeys,
+                                                 &TestAppKeyboard::editProfileByKeys}) {
             (this->*task)();
             if (QTest::currentTestFailed()) {
                 finishCrawl(harness, failures);
