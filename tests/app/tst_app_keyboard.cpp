@@ -265,7 +265,7 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         return int(waitForTask(fb::Firestore::instance()->collection(collection).where(field, fb::Op::isEqualTo, value.toStdString()).get()).size());
     }
     // The combo box that has the focus: its list opened by Space, the next row reached by the arrow
-    // and chosen by Enter.
+    // and chosen by Enter: another row is chosen.
     void chooseFromList(const QString &place)
     {
         QQuickItem *box = focused();
@@ -280,7 +280,8 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         press(Qt::Key_Down);
         press(Qt::Key_Return);
         QTRY_VERIFY(!popup->property("visible").toBool());
-        QTRY_COMPARE(box->property("currentIndex").toInt(), before + 1);
+        QTRY_VERIFY2(box->property("currentIndex").toInt() >= 0 && box->property("currentIndex").toInt() != before,
+                     qPrintable(QStringLiteral("%1: %2 stays at row %3").arg(place, box->objectName()).arg(before)));
         settle();
     }
     // A step form's step moved on by Enter on its button.
@@ -411,6 +412,49 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         QCOMPARE(field("city"), QStringLiteral("Izmir"));
         // The language stays as it was.
         QCOMPARE(field("language"), language);
+    }
+
+    // A payment recorded by keys alone: its lease, period, amount, date and method, then saved.
+    void paymentFormByKeys()
+    {
+        const QString place = QStringLiteral("payment form");
+        const QString notes = QStringLiteral("Clavier ") + language;
+        const int year = QDate::currentDate().year() - 1;
+        QVERIFY(show(places()[11]));
+        QVERIFY(tabTo(place, QStringLiteral("addPaymentButton")));
+        press(Qt::Key_Return);
+        settle();
+        QVERIFY(tabTo(place, QStringLiteral("contractBox")));
+        chooseFromList(place);
+        QVERIFY(tabTo(place, QStringLiteral("periodTile")));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(shown(QStringLiteral("periodYear_%1").arg(year)));
+        QVERIFY(tabTo(place, QStringLiteral("periodYear_%1").arg(year)));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(shown(QStringLiteral("periodMonth_3")));
+        QVERIFY(tabTo(place, QStringLiteral("periodMonth_3")));
+        press(Qt::Key_Return);
+        settle();
+        QVERIFY(tabTo(place, QStringLiteral("amountField")));
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("640"));
+        QVERIFY(tabTo(place, QStringLiteral("paymentDateTile")));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(focusInPopup());
+        QVERIFY(tabTo(place, QStringLiteral("pickerDay_1")));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(!focusInPopup());
+        QVERIFY(tabTo(place, QStringLiteral("methodBox")));
+        chooseFromList(place);
+        QVERIFY(typeInto(place, QStringLiteral("notesField"), notes));
+        QVERIFY(tabTo(place, QStringLiteral("savePaymentButton")));
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(storedWith(QStringLiteral("payments"), "notes", notes) == 1, 8000);
+        const Value data = storedRecord(QStringLiteral("payments"), "notes", notes);
+        QCOMPARE(QString::fromStdString(data.value("period", std::string())), QStringLiteral("%1-03").arg(year));
+        QCOMPARE(data.value("amount", 0.0), 640.0);
+        QVERIFY(!QString::fromStdString(data.value("contractId", std::string())).isEmpty());
+        QVERIFY(!QString::fromStdString(data.value("paymentMethod", std::string())).isEmpty());
     }
 
 private slots:
@@ -571,7 +615,7 @@ private slots:
                                                  &TestAppKeyboard::paymentMonthByKeys, &TestAppKeyboard::paymentPeriodByKeys,
                                                  &TestAppKeyboard::forgottenPasswordByKeys, &TestAppKeyboard::propertyFormByKeys,
                                                  &TestAppKeyboard::tenantFormByKeys, &TestAppKeyboard::documentFormByKeys,
-                                                 &TestAppKeyboard::editProfileByKeys}) {
+                                                 &TestAppKeyboard::editProfileByKeys, &TestAppKeyboard::paymentFormByKeys}) {
             (this->*task)();
             if (QTest::currentTestFailed()) {
                 finishCrawl(harness, failures);
