@@ -6,14 +6,8 @@
 #        state_colours.sh --sample <file>   checks that exactly the sample's lines marked "// colour" are refused
 set -euo pipefail
 if [ "${1:-}" = "--sample" ]; then
-  scratch=$(mktemp -d)
-  trap 'rm -rf "$scratch"' EXIT
-  cp "$2" "$scratch/sample.cpp"
-  refused=$("$0" "$scratch" 2>/dev/null | sed -E 's/^[^:]*:([0-9]+):.*/\1/' || true)
-  marked=$(grep -n '// colour' "$2" | cut -d: -f1)
-  [ -n "$marked" ] && [ "$refused" = "$marked" ] && exit 0
-  echo "refused lines: $(echo $refused); marked lines: $(echo $marked)" >&2
-  exit 1
+  . "$(dirname "$0")/sample_check.sh"
+  check_sample "$2" '// colour'
 fi
 [ $# -gt 0 ] || { echo "usage: $0 <source dir>..." >&2; exit 2; }
 found=0
