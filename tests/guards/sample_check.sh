@@ -8,7 +8,7 @@ check_sample() {
   cp "$1" "$scratch/sample.cpp"
   refused=$("$0" "$scratch" 2>/dev/null | sed -E 's/^[^:]*:([0-9]+):.*/\1/' || true)
   rm -rf "$scratch"
-  marked=$(grep -n -- "$2" "$1" | cut -d: -f1)
+  marked=$(grep -n -- "$2" "$1" | cut -d: -f1 || true)
   [ -n "$marked" ] && [ "$refused" = "$marked" ] && exit 0
   echo "refused lines: $(echo $refused); marked lines: $(echo $marked)" >&2
   exit 1
