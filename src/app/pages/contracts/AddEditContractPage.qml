@@ -204,9 +204,17 @@ AppScaffold {
                         }
                     }
                     Flow {
+                        id: dueDays
                         Layout.fillWidth: true
                         spacing: 12
+                        // The arrows move along the days, a row of the grid at a time up and down.
+                        readonly property int perRow: Math.max(1, Math.floor((width + spacing) / (50 + spacing)))
+                        function focusDay(day) {
+                            if (day >= 1 && day <= dueDayTiles.count)
+                                dueDayTiles.itemAt(day - 1).forceActiveFocus(Qt.TabFocusReason)
+                        }
                         Repeater {
+                            id: dueDayTiles
                             model: 31
                             delegate: Rectangle {
                                 id: tile
@@ -221,7 +229,20 @@ AppScaffold {
                                 border.color: marked || activeFocus ? AppTheme.accentAmber : Theme.current.border
                                 border.width: marked ? 2 : 1
                                 activeFocusOnTab: true
+                                // One day of the month's 31, for a screen reader too.
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.name: String(day)
+                                Accessible.description: page.tr("dueDayLabel") // qmllint disable unqualified
+                                Accessible.checkable: true
+                                Accessible.checked: marked
+                                Accessible.onPressAction: screenState.setDueDay(day) // qmllint disable unqualified
                                 Keys.onSpacePressed: screenState.setDueDay(day) // qmllint disable unqualified
+                                Keys.onReturnPressed: screenState.setDueDay(day) // qmllint disable unqualified
+                                Keys.onEnterPressed: screenState.setDueDay(day) // qmllint disable unqualified
+                                Keys.onLeftPressed: dueDays.focusDay(day - 1) // qmllint disable unqualified
+                                Keys.onRightPressed: dueDays.focusDay(day + 1) // qmllint disable unqualified
+                                Keys.onUpPressed: dueDays.focusDay(day - dueDays.perRow) // qmllint disable unqualified
+                                Keys.onDownPressed: dueDays.focusDay(day + dueDays.perRow) // qmllint disable unqualified
                                 AppText {
                                     anchors.centerIn: parent
                                     text: tile.day
