@@ -457,6 +457,174 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         QVERIFY(!QString::fromStdString(data.value("paymentMethod", std::string())).isEmpty());
     }
 
+    // The combo box that has the focus: its list opened by Space, the arrow moved down to the row
+    // that reads `text` and Enter on it.
+    void chooseRow(const QString &place, const QString &text)
+    {
+        QQuickItem *box = focused();
+        while (box && !box->inherits("QQuickComboBox"))
+            box = box->parentItem();
+        QVERIFY2(box, qPrintable(place + QStringLiteral(": no list has the focus")));
+        QObject *popup = box->property("popup").value<QObject *>();
+        QVERIFY(popup);
+        press(Qt::Key_Space);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        const auto highlighted = [box] {
+            QString shown;
+            QMetaObject::invokeMethod(box, "textAt", Q_RETURN_ARG(QString, shown), Q_ARG(int, box->property("highlightedIndex").toInt()));
+            return shown;
+        };
+        for (int i = 0; i < box->property("count").toInt() && highlighted() != text; ++i)
+            press(Qt::Key_Down);
+        QVERIFY2(highlighted() == text, qPrintable(QStringLiteral("%1: the arrows never reach %2 in %3").arg(place, text, box->objectName())));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QTRY_COMPARE(box->property("currentText").toString(), text);
+        settle();
+    }
+
+    // The date picker opened by Enter on the tile that has the focus: a day reached by Tab, then by
+    // the arrows (`moves`), and picked by Space. The day picked.
+    int pickDay(const QString &place, const QList<Qt::Key> &moves)
+    {
+        press(Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return focusInPopup() && shown(QStringLiteral("pickerDay_1")); }, 5000)) {
+            fail(place, QStringLiteral("Enter on %1 opens no date picker").arg(describeItem(focused())));
+            return 0;
+        }
+        settle();
+        if (!tabTo(place, QStringLiteral("pickerDay_1")))
+            return 0;
+        for (Qt::Key key : moves)
+            press(key);
+        QQuickItem *day = focused();
+        const int picked = day && day->objectName().startsWith(QLatin1String("pickerDay_")) ? day->objectName().section(QLatin1Char('_'), 1).toInt() : 0;
+        press(Qt::Key_Space);
+        if (!QTest::qWaitFor([&] { return !focusInPopup(); }, 5000))
+            fail(place, QStringLiteral("the date picker stays open after Space on day %1").arg(picked));
+        settle();
+        return picked;
+    }
+
+    // The snack bar's text, once it says `text`.
+    bool snackSays(const QString &text)
+    {
+        return QTest::qWaitFor([&] {
+            QQuickItem *bar = harness->find(QStringLiteral("snackBarText"));
+            return bar && bar->property("text").toString() == text;
+        }, 5000);
+    }
+
+    // A lease by keys alone: its property and tenant from their lists, the rent and currency, the
+    // start and end dates through their pickers, the deposit and due day, the reminders switched
+    // off, then saved; a step left unfinished says why and stays.
+    void contractFormByKeys()
+    {
+        const QString place = QStringLiteral("contract form");
+        const QString notes = QStringLiteral("Bail clavier ") + language;
+        // The texts of the rules broken on the way, in the window's language.
+        static const QHash<QString, QStringList> broken = {
+            {QStringLiteral("fr"), {QStringLiteral("Veuillez sélectionner un bien"), QStringLiteral("La date de fin doit être après la date de début")}},
+            {QStringLiteral("en"), {QStringLiteral("Please select a property"), QStringLiteral("End date must be after start date")}},
+            {QStringLiteral("tr"), {QStringLiteral("Lütfen bir mülk seçin"), QStringLiteral("Bitiş tarihi başlangıç tarihinden sonra olmalıdır")}},
+        };
+        QVERIFY(show(places()[9]));
+        QObject *state = navigator().currentScreen()->property("screenState").value<QObject *>();
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->property("loading").toBool(), 8000);
+        settle();
+        // Nothing chosen: the first step says so and stays.
+        nextStep(place);
+        QVERIFY2(snackSays(broken[language][0]), "no property chosen, and the snack bar does not say so");
+        QCOMPARE(state->property("currentStep").toInt(), 0);
+        // The property and the tenant made by keys before, the others being taken.
+        QVERIFY(tabTo(place, QStringLiteral("propertyBox")));
+        chooseRow(place, QStringLiteral("Villa Clavier ") + language);
+        QVERIFY(tabTo(place, QStringLiteral("tenantBox")));
+        chooseRow(place, QStringLiteral("Tina Touche ") + language.toUpper());
+        nextStep(place);
+        QCOMPARE(state->property("currentStep").toInt(), 1);
+        checkPlace({place + QStringLiteral(" step 2"), {}}, language == QLatin1String("fr"));
+        // The rent over the property's, another currency.
+        QVERIFY(tabTo(place, QStringLiteral("rentField")));
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("910"));
+        QVERIFY(tabTo(place, QStringLiteral("currencyBox")));
+        chooseFromList(place);
+        const QString currency = state->property("selectedCurrency").toString();
+        // The start: the first day, a week on, the day after.
+        QVERIFY(tabTo(place, QStringLiteral("startDateTile")));
+        const int startDay = pickDay(place, {Qt::Key_Down, Qt::Key_Right});
+        QCOMPARE(startDay, 9);
+        QVERIFY(focusIn(QStringLiteral("startDateTile")));
+        const QDate today = QDate::currentDate();
+        const QDate start(today.year(), today.month(), startDay);
+        QCOMPARE(state->property("startDateText").toString(), start.toString(QStringLiteral("dd/MM/yyyy")));
+        // No end date and the box left unticked: the step says so and stays.
+        nextStep(place);
+        QVERIFY2(snackSays(broken[language][1]), "no end date, and the snack bar does not say so");
+        QCOMPARE(state->property("currentStep").toInt(), 1);
+        // The box ticked hides the end date, unticked shows it again.
+        QVERIFY(tabTo(place, QStringLiteral("noEndDateBox")));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(state->property("noEndDate").toBool());
+        QTRY_VERIFY(!shown(QStringLiteral("endDateTile")));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(!state->property("noEndDate").toBool());
+        QTRY_VERIFY(shown(QStringLiteral("endDateTile")));
+        // The end: the picker opens a year on; two weeks after its first day.
+        QVERIFY(tabTo(place, QStringLiteral("endDateTile")));
+        const int endDay = pickDay(place, {Qt::Key_Down, Qt::Key_Down});
+        QCOMPARE(endDay, 15);
+        const QDate yearOn = start.addDays(365);
+        const QDate end(yearOn.year(), yearOn.month(), endDay);
+        QCOMPARE(state->property("endDateText").toString(), end.toString(QStringLiteral("dd/MM/yyyy")));
+        nextStep(place);
+        QCOMPARE(state->property("currentStep").toInt(), 2);
+        checkPlace({place + QStringLiteral(" step 3"), {}}, language == QLatin1String("fr"));
+        QVERIFY(typeInto(place, QStringLiteral("depositField"), QStringLiteral("1820")));
+        // The due day: the arrows down a row of the grid and back, along the days, then Enter.
+        QVERIFY(tabTo(place, QStringLiteral("dueDay_2")));
+        QQuickItem *second = focused();
+        press(Qt::Key_Down);
+        QVERIFY(focused() != second && focused()->objectName().startsWith(QLatin1String("dueDay_")));
+        QCOMPARE(focused()->mapToScene(QPointF()).x(), second->mapToScene(QPointF()).x());
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), second);
+        QVERIFY(tabTo(place, QStringLiteral("dueDay_12")));
+        press(Qt::Key_Right);
+        QVERIFY(focusIn(QStringLiteral("dueDay_13")));
+        press(Qt::Key_Left);
+        QVERIFY(focusIn(QStringLiteral("dueDay_12")));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(state->property("dueDay").toInt(), 12);
+        nextStep(place);
+        QCOMPARE(state->property("currentStep").toInt(), 3);
+        checkPlace({place + QStringLiteral(" step 4"), {}}, language == QLatin1String("fr"));
+        // The reminders switched off by Space.
+        QVERIFY(tabTo(place, QStringLiteral("autoRemindersSwitch")));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(!state->property("autoReminders").toBool());
+        QVERIFY(typeInto(place, QStringLiteral("notesField"), notes));
+        nextStep(place);
+        QTRY_VERIFY_WITH_TIMEOUT(storedWith(QStringLiteral("contracts"), "notes", notes) == 1, 8000);
+        const Value data = storedRecord(QStringLiteral("contracts"), "notes", notes);
+        const auto idOf = [](const QString &collection, const char *field, const QString &value) {
+            const fb::QuerySnapshot found = waitForTask(fb::Firestore::instance()->collection(collection).where(field, fb::Op::isEqualTo, value.toStdString()).get());
+            return found.docs().empty() ? QString() : found.docs().front().id();
+        };
+        QCOMPARE(QString::fromStdString(data.value("propertyId", std::string())), idOf(QStringLiteral("properties"), "title", QStringLiteral("Villa Clavier ") + language));
+        QCOMPARE(QString::fromStdString(data.value("tenantId", std::string())), idOf(QStringLiteral("tenants"), "fullName", QStringLiteral("Tina Touche ") + language.toUpper()));
+        QCOMPARE(data.value("monthlyRent", 0.0), 910.0);
+        QCOMPARE(QString::fromStdString(data.value("currency", std::string())), currency);
+        QCOMPARE(data.value("startDate", qint64(0)), QDateTime(start, QTime(0, 0)).toSecsSinceEpoch());
+        QCOMPARE(data.value("endDate", qint64(0)), QDateTime(end, QTime(0, 0)).toSecsSinceEpoch());
+        QCOMPARE(data.value("deposit", 0.0), 1820.0);
+        QCOMPARE(data.value("dueDay", 0), 12);
+        QCOMPARE(data.value("autoReminders", true), false);
+        QCOMPARE(QString::fromStdString(data.value("status", std::string())), QStringLiteral("active"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -615,7 +783,8 @@ private slots:
                                                  &TestAppKeyboard::paymentMonthByKeys, &TestAppKeyboard::paymentPeriodByKeys,
                                                  &TestAppKeyboard::forgottenPasswordByKeys, &TestAppKeyboard::propertyFormByKeys,
                                                  &TestAppKeyboard::tenantFormByKeys, &TestAppKeyboard::documentFormByKeys,
-                                                 &TestAppKeyboard::editProfileByKeys, &TestAppKeyboard::paymentFormByKeys}) {
+                                                 &TestAppKeyboard::editProfileByKeys, &TestAppKeyboard::paymentFormByKeys,
+                                                 &TestAppKeyboard::contractFormByKeys}) {
             (this->*task)();
             if (QTest::currentTestFailed()) {
                 finishCrawl(harness, failures);
