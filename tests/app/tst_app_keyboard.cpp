@@ -74,7 +74,7 @@ const QList<Place> &furtherPlaces()
 }
 
 // The console's pages with controls of their own (a record page, the bug reports, the tutorials, the
-// notifications, the settings), walked in another language: the drawer's entries by their place in it.
+// notifications, the settings), walked in every language: the drawer's entries by their place in it.
 QList<Place> consolePlaces()
 {
     QList<Place> out;
@@ -515,6 +515,19 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         }, 5000);
     }
 
+    // The step form of the current screen standing on its step, the slide to it over: the steps
+    // beside it have left the Tab order.
+    void stepShown(int step)
+    {
+        QQuickItem *pager = navigator().currentScreen()->findChild<QQuickItem *>(QStringLiteral("stepPager"));
+        QVERIFY(pager && pager->parentItem());
+        QTRY_VERIFY(qAbs(pager->x() + step * pager->parentItem()->width()) < 0.5);
+        int shownSteps = 0;
+        for (QQuickItem *page : pager->childItems())
+            shownSteps += page->isVisible();
+        QTRY_COMPARE(shownSteps, 1);
+    }
+
     // A lease by keys alone: its property and tenant from their lists, the rent and currency, the
     // start and end dates through their pickers, the deposit and due day, the reminders switched
     // off, then saved; a step left unfinished says why and stays.
@@ -544,6 +557,7 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         chooseRow(place, QStringLiteral("Tina Touche ") + language.toUpper());
         nextStep(place);
         QCOMPARE(state->property("currentStep").toInt(), 1);
+        stepShown(1);
         checkPlace({place + QStringLiteral(" step 2"), {}}, language == QLatin1String("fr"));
         // The rent over the property's, another currency.
         QVERIFY(tabTo(place, QStringLiteral("rentField")));
@@ -581,6 +595,7 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         QCOMPARE(state->property("endDateText").toString(), end.toString(QStringLiteral("dd/MM/yyyy")));
         nextStep(place);
         QCOMPARE(state->property("currentStep").toInt(), 2);
+        stepShown(2);
         checkPlace({place + QStringLiteral(" step 3"), {}}, language == QLatin1String("fr"));
         QVERIFY(typeInto(place, QStringLiteral("depositField"), QStringLiteral("1820")));
         // The due day: the arrows down a row of the grid and back, along the days, then Enter.
@@ -600,6 +615,7 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         QTRY_COMPARE(state->property("dueDay").toInt(), 12);
         nextStep(place);
         QCOMPARE(state->property("currentStep").toInt(), 3);
+        stepShown(3);
         checkPlace({place + QStringLiteral(" step 4"), {}}, language == QLatin1String("fr"));
         // The reminders switched off by Space.
         QVERIFY(tabTo(place, QStringLiteral("autoRemindersSwitch")));
@@ -672,12 +688,12 @@ private slots:
         settle();
 
         // The outline is looked at in one language: it draws the same in the others.
-        // The further screens in one language, the console's in another.
+        // The further screens in one language; the console's in every one, their longer texts
+        // moving their controls.
         QList<Place> walked = places();
         if (language == QLatin1String("fr"))
             walked << furtherPlaces();
-        else if (language == QLatin1String("tr"))
-            walked << consolePlaces();
+        walked << consolePlaces();
         for (const Place &place : std::as_const(walked))
             if (show(place))
                 checkPlace(place, language == QLatin1String("fr"));
