@@ -363,54 +363,52 @@ void DashboardPageState::drawFigures()
 {
     const Value stats = m_dashboardStats.value_or(Value::object());
     // No figures yet is no cards, not cards of zeros.
-    m_statCards.setRows(row_model::fromMaps<DashboardStatCard>(
-        m_dashboardStats ? dashboard::statCards(stats, language(), currency()) : QVariantList(),
-        {{"rowKey", QStringLiteral("key")}, {"markColor", QStringLiteral("color")}}));
+    m_statCards.setRows(m_dashboardStats ? dashboard::statCards(stats, language(), currency())
+                                         : std::vector<DashboardStatCard>());
     m_chart = dashboard::incomeChart(stats.value("revenueByMonth", Value::object()), language(), currency(), Clock::now());
-    m_chartBars.setRows(row_model::fromMaps<DashboardChartBar>(m_chart.value(QStringLiteral("bars")).toList(),
-                                                               {{"barHeight", QStringLiteral("height")}}));
-    m_tenantsAtRisk.setRows(row_model::fromMaps<DashboardRiskRow>(
-        dashboard::tenantsAtRisk(stats.value("tenantsAtRisk", Value::array()), language()), {{"rowKey", QStringLiteral("id")}}));
+    m_chartBars.setRows(m_chart.bars);
+    m_tenantsAtRisk.setRows(dashboard::tenantsAtRisk(stats.value("tenantsAtRisk", Value::array()), language()));
 }
 
 void DashboardPageState::drawAlerts()
 {
-    QVariantList cards;
+    std::vector<DashboardAlertRow> cards;
     if (m_alerts)
         for (const Value &alert : *m_alerts)
-            cards.append(dashboard::alertCard(alert, language(), currency(), m_alertsPeriod));
-    m_alertCards.setRows(row_model::fromMaps<DashboardAlertRow>(cards, {{"markColor", QStringLiteral("color")}}));
+            cards.push_back(dashboard::alertCard(alert, language(), currency(), m_alertsPeriod));
+    const int count = int(cards.size());
+    m_alertCards.setRows(std::move(cards));
     // The carousel's timer runs while it draws two cards or more; an empty list draws no carousel.
-    if (!cards.isEmpty() && view() == QLatin1String("content"))
-        _startCarouselTimer(int(cards.size()));
+    if (count > 0 && view() == QLatin1String("content"))
+        _startCarouselTimer(count);
 }
 
 void DashboardPageState::drawExpiring()
 {
-    QVariantList cards;
+    std::vector<DashboardExpiringRow> cards;
     const qint64 now = Clock::nowMs();
     for (size_t i = 0; i < m_expiringContracts.size() && i < 3; ++i)
-        cards.append(dashboard::expiringCard(m_expiringContracts[i], m_expiringNames, language(), now));
-    m_expiringCards.setRows(row_model::fromMaps<DashboardExpiringRow>(cards, {{"rowKey", QStringLiteral("id")}}));
+        cards.push_back(dashboard::expiringCard(m_expiringContracts[i], m_expiringNames, language(), now));
+    m_expiringCards.setRows(std::move(cards));
 }
 
 void DashboardPageState::drawExpired()
 {
-    QVariantList cards;
+    std::vector<DashboardExpiredRow> cards;
     for (const ContractModel &c : m_expiredContracts)
-        cards.append(dashboard::expiredCard(c, m_expiredNames, language()));
-    m_expiredCards.setRows(row_model::fromMaps<DashboardExpiredRow>(cards, {{"rowKey", QStringLiteral("id")}}));
-    if (!cards.isEmpty() && view() == QLatin1String("content"))
-        _startExpiredCarouselTimer(int(cards.size()));
+        cards.push_back(dashboard::expiredCard(c, m_expiredNames, language()));
+    const int count = int(cards.size());
+    m_expiredCards.setRows(std::move(cards));
+    if (count > 0 && view() == QLatin1String("content"))
+        _startExpiredCarouselTimer(count);
 }
 
 void DashboardPageState::drawActivity()
 {
-    QVariantList rows;
+    std::vector<DashboardActivityRow> rows;
     if (m_activityNames && m_dashboardStats)
         rows = dashboard::activityRows(dashboard::recentRecords(*m_dashboardStats), *m_activityNames, language());
-    m_activityRows.setRows(row_model::fromMaps<DashboardActivityRow>(
-        rows, {{"rowKey", QStringLiteral("key")}, {"markColor", QStringLiteral("color")}}));
+    m_activityRows.setRows(std::move(rows));
 }
 
 void DashboardPageState::_startCarouselTimer(int cards)

@@ -8,152 +8,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QTimer>
-#include <QColor>
-#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 #include <vector>
-
-// The rows of the dashboard's sections, read from the section builders' maps.
-// A key figure's card, keyed by its figure ("totalProperties", ...).
-struct DashboardStatCard {
-    Q_GADGET
-    Q_PROPERTY(QString rowKey MEMBER rowKey)
-    Q_PROPERTY(QString icon MEMBER icon)
-    Q_PROPERTY(QString value MEMBER value)
-    Q_PROPERTY(QString label MEMBER label)
-    Q_PROPERTY(QString subLabel MEMBER subLabel)
-    Q_PROPERTY(QColor markColor MEMBER markColor)
-public:
-    QString rowKey;
-    QString icon;
-    QString value;
-    QString label;
-    QString subLabel;
-    QColor markColor;
-    bool operator==(const DashboardStatCard &) const = default;
-};
-
-// A month's bar of the income chart, keyed by its period ("2025-03").
-struct DashboardChartBar {
-    Q_GADGET
-    Q_PROPERTY(QString period MEMBER period)
-    Q_PROPERTY(QString label MEMBER label)
-    Q_PROPERTY(double value MEMBER value)
-    Q_PROPERTY(QString valueText MEMBER valueText)
-    Q_PROPERTY(double barHeight MEMBER barHeight)
-    Q_PROPERTY(bool showChip MEMBER showChip)
-    Q_PROPERTY(QString kind MEMBER kind)
-public:
-    QString period;
-    QString label;
-    double value = 0;
-    QString valueText;
-    double barHeight = 0;
-    bool showChip = false;
-    QString kind;
-    static QString keyOf(const DashboardChartBar &row) { return row.period; }
-    bool operator==(const DashboardChartBar &) const = default;
-};
-
-// A tenant at risk, keyed by the tenant's id.
-struct DashboardRiskRow {
-    Q_GADGET
-    Q_PROPERTY(QString rowKey MEMBER rowKey)
-    Q_PROPERTY(QString name MEMBER name)
-public:
-    QString rowKey;
-    QString name;
-    bool operator==(const DashboardRiskRow &) const = default;
-};
-
-// A payment alert, keyed by its lease's id.
-struct DashboardAlertRow {
-    Q_GADGET
-    Q_PROPERTY(QString contractId MEMBER contractId)
-    Q_PROPERTY(bool overdue MEMBER overdue)
-    Q_PROPERTY(QColor markColor MEMBER markColor)
-    Q_PROPERTY(QString icon MEMBER icon)
-    Q_PROPERTY(QString statusText MEMBER statusText)
-    Q_PROPERTY(QString tenantName MEMBER tenantName)
-    Q_PROPERTY(QString propertyTitle MEMBER propertyTitle)
-    Q_PROPERTY(QString propertyAddress MEMBER propertyAddress)
-    Q_PROPERTY(QString amountText MEMBER amountText)
-    Q_PROPERTY(QString dueDateText MEMBER dueDateText)
-    Q_PROPERTY(QString period MEMBER period)
-public:
-    QString contractId;
-    bool overdue = false;
-    QColor markColor;
-    QString icon;
-    QString statusText;
-    QString tenantName;
-    QString propertyTitle;
-    QString propertyAddress;
-    QString amountText;
-    QString dueDateText;
-    QString period;
-    static QString keyOf(const DashboardAlertRow &row) { return row.contractId; }
-    bool operator==(const DashboardAlertRow &) const = default;
-};
-
-// A lease ending soon, keyed by its id.
-struct DashboardExpiringRow {
-    Q_GADGET
-    Q_PROPERTY(QString rowKey MEMBER rowKey)
-    Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(QString expiresText MEMBER expiresText)
-    Q_PROPERTY(QString remainingText MEMBER remainingText)
-    Q_PROPERTY(qint64 days MEMBER days)
-    Q_PROPERTY(bool urgent MEMBER urgent)
-public:
-    QString rowKey;
-    QString title;
-    QString expiresText;
-    QString remainingText;
-    qint64 days = 0;
-    bool urgent = false;
-    bool operator==(const DashboardExpiringRow &) const = default;
-};
-
-// A lease past its end, keyed by its id.
-struct DashboardExpiredRow {
-    Q_GADGET
-    Q_PROPERTY(QString rowKey MEMBER rowKey)
-    Q_PROPERTY(QString tenantName MEMBER tenantName)
-    Q_PROPERTY(QString propertyTitle MEMBER propertyTitle)
-    Q_PROPERTY(QString amountText MEMBER amountText)
-    Q_PROPERTY(QString expiresText MEMBER expiresText)
-public:
-    QString rowKey;
-    QString tenantName;
-    QString propertyTitle;
-    QString amountText;
-    QString expiresText;
-    bool operator==(const DashboardExpiredRow &) const = default;
-};
-
-// A line of the recent activity, keyed by its record ("payment/<id>").
-struct DashboardActivityRow {
-    Q_GADGET
-    Q_PROPERTY(QString rowKey MEMBER rowKey)
-    Q_PROPERTY(QString icon MEMBER icon)
-    Q_PROPERTY(QColor markColor MEMBER markColor)
-    Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(QString subtitle MEMBER subtitle)
-    Q_PROPERTY(QString amount MEMBER amount)
-    Q_PROPERTY(QString time MEMBER time)
-public:
-    QString rowKey;
-    QString icon;
-    QColor markColor;
-    QString title;
-    QString subtitle;
-    QString amount;
-    QString time;
-    bool operator==(const DashboardActivityRow &) const = default;
-};
 
 // The landlord's home tab: key figures loaded after the first frame and on refresh, and the
 // sections that read their own data at every rebuild (a load's end, a chip tap, a change of
@@ -205,9 +64,9 @@ public:
     QString selectedPeriodChip() const { return m_selectedPeriodChip; }
     QString displayName() const;
     int lateCount() const;
-    QString chartTotal() const { return m_chart.value(QStringLiteral("total")).toString(); }
-    QString chartAverage() const { return m_chart.value(QStringLiteral("average")).toString(); }
-    QString chartMaximum() const { return m_chart.value(QStringLiteral("maximum")).toString(); }
+    QString chartTotal() const { return m_chart.total; }
+    QString chartAverage() const { return m_chart.average; }
+    QString chartMaximum() const { return m_chart.maximum; }
     QString predictedRevenue() const;
     InPlaceListModel *statCardsModel() { return &m_statCards; }
     InPlaceListModel *chartBarsModel() { return &m_chartBars; }
@@ -217,14 +76,14 @@ public:
     InPlaceListModel *expiredModel() { return &m_expiredCards; }
     InPlaceListModel *activityModel() { return &m_activityRows; }
     // The rows as drawn.
-    QVariantList statCards() const { return m_statCards.rowMaps(); }
+    QList<DashboardStatCard> statCards() const { return m_statCards.rowList(); }
     // The chart as drawn: its bars, total, average and maximum.
-    const QVariantMap &chart() const { return m_chart; }
-    QVariantList tenantsAtRisk() const { return m_tenantsAtRisk.rowMaps(); }
-    QVariantList alerts() const { return m_alertCards.rowMaps(); }
-    QVariantList expiring() const { return m_expiringCards.rowMaps(); }
-    QVariantList expired() const { return m_expiredCards.rowMaps(); }
-    QVariantList activity() const { return m_activityRows.rowMaps(); }
+    const dashboard::IncomeChart &chart() const { return m_chart; }
+    QList<DashboardRiskRow> tenantsAtRisk() const { return m_tenantsAtRisk.rowList(); }
+    QList<DashboardAlertRow> alerts() const { return m_alertCards.rowList(); }
+    QList<DashboardExpiringRow> expiring() const { return m_expiringCards.rowList(); }
+    QList<DashboardExpiredRow> expired() const { return m_expiredCards.rowList(); }
+    QList<DashboardActivityRow> activity() const { return m_activityRows.rowList(); }
     int currentAlertIndex() const { return m_currentAlertIndex; }
     int currentExpiredIndex() const { return m_currentExpiredIndex; }
     bool alertTimerActive() const { return m_alertTimer.isActive(); }
@@ -341,7 +200,7 @@ private:
     dashboard::NameLookup m_expiredNames;
     std::optional<dashboard::NameLookup> m_activityNames;
 
-    QVariantMap m_chart;
+    dashboard::IncomeChart m_chart;
     RowModel<DashboardStatCard> m_statCards{this};
     RowModel<DashboardChartBar> m_chartBars{this};
     RowModel<DashboardRiskRow> m_tenantsAtRisk{this};

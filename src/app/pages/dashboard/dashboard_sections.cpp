@@ -14,9 +14,9 @@ namespace dashboard {
 
 namespace {
 
-const QString kAccent = AppTheme::toneText(Tone::Accent);
-const QString kPrimary = AppTheme::toneText(Tone::Primary);
-const QString kAlert = AppTheme::toneText(Tone::Alert);
+const QColor kAccent = AppTheme::toneColor(Tone::Accent);
+const QColor kPrimary = AppTheme::toneColor(Tone::Primary);
+const QColor kAlert = AppTheme::toneColor(Tone::Alert);
 
 QString tr(const QString &language, const char *key)
 {
@@ -64,12 +64,12 @@ QString formatTimeAgo(const QDateTime &time, const QString &language)
     return QLocale(language).toString(time.date(), QStringLiteral("dd/MM/yyyy"));
 }
 
-QVariantList statCards(const Value &stats, const QString &language, const QString &currency)
+std::vector<DashboardStatCard> statCards(const Value &stats, const QString &language, const QString &currency)
 {
     auto card = [&language](const char *key, const char *icon, const QString &value, const QString &subLabel,
-                            const QString &color) {
-        return QVariantMap{{"key", QLatin1String(key)}, {"icon", QLatin1String(icon)}, {"value", value},
-                           {"label", tr(language, key)}, {"subLabel", subLabel}, {"color", color}};
+                            const QColor &color) {
+        return DashboardStatCard{.rowKey = QLatin1String(key), .icon = QLatin1String(icon), .value = value,
+                                 .label = tr(language, key), .subLabel = subLabel, .markColor = color};
     };
     return {
         card("totalProperties", "home", QString::number(value::wholeAt(stats, "totalProperties")),
@@ -87,7 +87,7 @@ QVariantList statCards(const Value &stats, const QString &language, const QStrin
     };
 }
 
-QVariantMap incomeChart(const Value &revenueByMonth, const QString &language, const QString &currency,
+IncomeChart incomeChart(const Value &revenueByMonth, const QString &language, const QString &currency,
                         const QDateTime &now)
 {
     const QLocale locale(language);
@@ -115,28 +115,27 @@ QVariantMap incomeChart(const Value &revenueByMonth, const QString &language, co
     }
     const double scale = maximum > 0 ? maximum : 1.0;
 
-    QVariantList bars;
+    IncomeChart chart{.total = CurrencyService::formatAmount(currency, total),
+                      .average = CurrencyService::formatAmount(currency, total / 6.0),
+                      .maximum = CurrencyService::formatAmount(currency, maximum)};
     for (const Month &m : months) {
         const double height = m.value / scale * 150.0;
         QString kind = m.value < 0 ? QStringLiteral("negative")
                        : m.value == 0 ? QStringLiteral("zero")
                        : m.value == maximum ? QStringLiteral("max")
                                             : QStringLiteral("positive");
-        bars.append(QVariantMap{{"period", m.period},
-                                {"label", m.label},
-                                {"value", m.value},
-                                {"valueText", CurrencyService::formatAmount(currency, m.value)},
-                                {"height", height > 0 ? height : 2.0},
-                                {"showChip", m.value > 0},
-                                {"kind", kind}});
+        chart.bars.push_back(DashboardChartBar{.period = m.period,
+                                               .label = m.label,
+                                               .value = m.value,
+                                               .valueText = CurrencyService::formatAmount(currency, m.value),
+                                               .barHeight = height > 0 ? height : 2.0,
+                                               .showChip = m.value > 0,
+                                               .kind = kind});
     }
-    return {{"bars", bars},
-            {"total", CurrencyService::formatAmount(currency, total)},
-            {"average", CurrencyService::formatAmount(currency, total / 6.0)},
-            {"maximum", CurrencyService::formatAmount(currency, maximum)}};
+    return chart;
 }
 
-QVariantMap alertCard(const Value &alert, const QString &language, const QString &currency, const QString &period)
+DashboardAlertRow alertCard(const Value &alert, const QString &language, const QString &currency, const QString &period)
 {
     const bool overdue = alert.is_object() && alert.contains("isOverdue") && alert["isOverdue"].is_boolean()
                          && alert["isOverdue"].get<bool>();
@@ -145,18 +144,18 @@ QVariantMap alertCard(const Value &alert, const QString &language, const QString
                                                      QString::number(std::llabs(days)))
                                    : withPlaceholder(tr(language, "upcomingPayment"), "{days}", QString::number(days));
     const QString ownCurrency = value::textOf(alert, "currency");
-    return {{"contractId", value::textOf(alert, "contractId")},
-            {"overdue", overdue},
-            {"color", overdue ? AppTheme::toneText(Tone::Late) : AppTheme::toneText(Tone::Warning)},
-            {"icon", overdue ? QStringLiteral("warning") : QStringLiteral("schedule")},
-            {"statusText", status},
-            {"tenantName", value::textOf(alert, "tenantName")},
-            {"propertyTitle", value::textOf(alert, "propertyTitle")},
-            {"propertyAddress", value::textOf(alert, "propertyAddress")},
-            {"amountText", CurrencyService::formatAmount(ownCurrency.isEmpty() ? currency : ownCurrency,
-                                                         value::numberAt(alert, "monthlyRent").value_or(0.0))},
-            {"dueDateText", dateText(value::wholeAt(alert, "dueDate"), language)},
-            {"period", period}};
+    return {.contractId = value::textOf(alert, "contractId"),
+            .overdue = overdue,
+            .markColor = AppTheme::toneColor(overdue ? Tone::Late : Tone::Warning),
+            .icon = overdue ? QStringLiteral("warning") : QStringLiteral("schedule"),
+            .statusText = status,
+            .tenantName = value::textOf(alert, "tenantName"),
+            .propertyTitle = value::textOf(alert, "propertyTitle"),
+            .propertyAddress = value::textOf(alert, "propertyAddress"),
+            .amountText = CurrencyService::formatAmount(ownCurrency.isEmpty() ? currency : ownCurrency,
+                                                        value::numberAt(alert, "monthlyRent").value_or(0.0)),
+            .dueDateText = dateText(value::wholeAt(alert, "dueDate"), language),
+            .period = period};
 }
 
 std::vector<ContractModel> expiringContracts(const std::vector<ContractModel> &active, qint64 nowMs)
@@ -172,8 +171,8 @@ std::vector<ContractModel> expiringContracts(const std::vector<ContractModel> &a
     return selected;
 }
 
-QVariantMap expiringCard(const ContractModel &contract, const NameLookup &names, const QString &language,
-                         qint64 nowMs)
+DashboardExpiringRow expiringCard(const ContractModel &contract, const NameLookup &names, const QString &language,
+                                  qint64 nowMs)
 {
     const qint64 end = contract.endDate().value_or(0);
     const qint64 days = rent::wholeDays(nowMs, end * 1000);
@@ -183,35 +182,35 @@ QVariantMap expiringCard(const ContractModel &contract, const NameLookup &names,
                               : days == 1 ? tr(language, "expiresTomorrow")
                                           : withPlaceholder(tr(language, "daysUntilExpiration"), "{days}",
                                                             QString::number(days));
-    return {{"id", contract.id()},
-            {"title", nameOf(names, contract.propertyId(), "title", tr(language, "property"))},
-            {"expiresText", expires},
-            {"remainingText", remaining},
-            {"days", days},
-            {"urgent", days <= 7}};
+    return {.rowKey = contract.id(),
+            .title = nameOf(names, contract.propertyId(), "title", tr(language, "property")),
+            .expiresText = expires,
+            .remainingText = remaining,
+            .days = days,
+            .urgent = days <= 7};
 }
 
-QVariantMap expiredCard(const ContractModel &contract, const NameLookup &names, const QString &language)
+DashboardExpiredRow expiredCard(const ContractModel &contract, const NameLookup &names, const QString &language)
 {
-    return {{"id", contract.id()},
-            {"tenantName", nameOf(names, contract.tenantId(), "fullName", tr(language, "tenant"))},
-            {"propertyTitle", nameOf(names, contract.propertyId(), "title", tr(language, "property"))},
-            {"amountText", CurrencyService::formatAmount(contract.currency(), contract.monthlyRent())},
-            {"expiresText", contract.endDate() ? withPlaceholder(tr(language, "expiresOn"), "{date}",
-                                                                 dateText(*contract.endDate(), language))
-                                               : QString()}};
+    return {.rowKey = contract.id(),
+            .tenantName = nameOf(names, contract.tenantId(), "fullName", tr(language, "tenant")),
+            .propertyTitle = nameOf(names, contract.propertyId(), "title", tr(language, "property")),
+            .amountText = CurrencyService::formatAmount(contract.currency(), contract.monthlyRent()),
+            .expiresText = contract.endDate() ? withPlaceholder(tr(language, "expiresOn"), "{date}",
+                                                                dateText(*contract.endDate(), language))
+                                              : QString()};
 }
 
-QVariantList tenantsAtRisk(const Value &tenants, const QString &language)
+std::vector<DashboardRiskRow> tenantsAtRisk(const Value &tenants, const QString &language)
 {
-    QVariantList cards;
+    std::vector<DashboardRiskRow> cards;
     if (!tenants.is_array())
         return cards;
     for (const Value &t : tenants) {
         if (cards.size() == 3)
             break;
         const QString name = value::textOf(t, "fullName");
-        cards.append(QVariantMap{{"id", value::textOf(t, "id")}, {"name", name.isEmpty() ? tr(language, "tenant") : name}});
+        cards.push_back({.rowKey = value::textOf(t, "id"), .name = name.isEmpty() ? tr(language, "tenant") : name});
     }
     return cards;
 }
@@ -234,23 +233,23 @@ RecentRecords recentRecords(const Value &stats)
     return recent;
 }
 
-QVariantList activityRows(const RecentRecords &recent, const NameLookup &names, const QString &language)
+std::vector<DashboardActivityRow> activityRows(const RecentRecords &recent, const NameLookup &names,
+                                               const QString &language)
 {
-    QVariantList rows;
+    std::vector<DashboardActivityRow> rows;
     const QString tenantFallback = tr(language, "tenant");
     for (const PaymentModel &p : recent.payments) {
         if (rows.size() == 5)
             break;
         const QString subtitle = nameOf(names, p.tenantId(), "fullName", tenantFallback) + QStringLiteral(" • ")
                                  + p.propertyId().left(8) + QStringLiteral("...");
-        rows.append(QVariantMap{
-            {"key", QStringLiteral("payment/") + p.id()},
-            {"icon", QStringLiteral("euro")},
-            {"title", tr(language, "paymentReceived")},
-            {"subtitle", subtitle},
-            {"amount", QStringLiteral("+") + CurrencyService::formatAmount(p.currency(), p.amount())},
-            {"color", kAccent},
-            {"time", formatTimeAgo(QDateTime::fromSecsSinceEpoch(p.paidAt()), language)}});
+        rows.push_back({.rowKey = QStringLiteral("payment/") + p.id(),
+                        .icon = QStringLiteral("euro"),
+                        .markColor = kAccent,
+                        .title = tr(language, "paymentReceived"),
+                        .subtitle = subtitle,
+                        .amount = QStringLiteral("+") + CurrencyService::formatAmount(p.currency(), p.amount()),
+                        .time = formatTimeAgo(QDateTime::fromSecsSinceEpoch(p.paidAt()), language)});
     }
     int taken = 0;
     for (const ContractModel &c : recent.contracts) {
@@ -259,14 +258,13 @@ QVariantList activityRows(const RecentRecords &recent, const NameLookup &names, 
         ++taken;
         const QString subtitle = nameOf(names, c.tenantId(), "fullName", tenantFallback) + QStringLiteral(" • ")
                                  + nameOf(names, c.propertyId(), "title", tr(language, "property"));
-        rows.append(QVariantMap{
-            {"key", QStringLiteral("contract/") + c.id()},
-            {"icon", QStringLiteral("description")},
-            {"title", tr(language, "contractSigned")},
-            {"subtitle", subtitle},
-            {"amount", QString()},
-            {"color", kPrimary},
-            {"time", formatTimeAgo(QDateTime::fromSecsSinceEpoch(c.startDate()), language)}});
+        rows.push_back({.rowKey = QStringLiteral("contract/") + c.id(),
+                        .icon = QStringLiteral("description"),
+                        .markColor = kPrimary,
+                        .title = tr(language, "contractSigned"),
+                        .subtitle = subtitle,
+                        .amount = QString(),
+                        .time = formatTimeAgo(QDateTime::fromSecsSinceEpoch(c.startDate()), language)});
     }
     return rows;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dashboard_rows.h"
 #include "models/contract_model.h"
 #include "models/payment_model.h"
 #include "platform/value.h"
@@ -7,8 +8,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <vector>
 
 // What the dashboard's sections show, worked out from the loaded figures and reads, for one
@@ -23,25 +22,31 @@ QString dateText(qint64 seconds, const QString &language);
 // "now", minutes, hours, "yesterday", days, then the date; a time in the future is "now".
 QString formatTimeAgo(const QDateTime &time, const QString &language);
 
-// The four figure cards: {key, icon, value, label, subLabel, color}.
-QVariantList statCards(const Value &stats, const QString &language, const QString &currency);
+// The four figure cards.
+std::vector<DashboardStatCard> statCards(const Value &stats, const QString &language, const QString &currency);
 
-// The six months up to `now`'s month, oldest first: {period, label, value, valueText, height,
-// showChip, kind ("max", "positive", "zero", "negative")}, with "total", "average", "maximum".
-QVariantMap incomeChart(const Value &revenueByMonth, const QString &language, const QString &currency,
+// The six months up to `now`'s month, oldest first, with their total, average and maximum.
+struct IncomeChart {
+    std::vector<DashboardChartBar> bars;
+    QString total;
+    QString average;
+    QString maximum;
+    bool operator==(const IncomeChart &) const = default;
+};
+IncomeChart incomeChart(const Value &revenueByMonth, const QString &language, const QString &currency,
                         const QDateTime &now);
 
 // One payment alert; `period` is the rent month the alerts were read for.
-QVariantMap alertCard(const Value &alert, const QString &language, const QString &currency, const QString &period);
+DashboardAlertRow alertCard(const Value &alert, const QString &language, const QString &currency, const QString &period);
 
 // Leases ending from 0 to 30 whole days after now, in the list's order.
 std::vector<ContractModel> expiringContracts(const std::vector<ContractModel> &active, qint64 nowMs);
-QVariantMap expiringCard(const ContractModel &contract, const NameLookup &names, const QString &language,
-                         qint64 nowMs);
-QVariantMap expiredCard(const ContractModel &contract, const NameLookup &names, const QString &language);
+DashboardExpiringRow expiringCard(const ContractModel &contract, const NameLookup &names, const QString &language,
+                                  qint64 nowMs);
+DashboardExpiredRow expiredCard(const ContractModel &contract, const NameLookup &names, const QString &language);
 
-// Up to three tenants at risk: {id, name}.
-QVariantList tenantsAtRisk(const Value &tenants, const QString &language);
+// Up to three tenants at risk.
+std::vector<DashboardRiskRow> tenantsAtRisk(const Value &tenants, const QString &language);
 
 // The figures' newest payments and leases as records; one that cannot be read is left out.
 struct RecentRecords {
@@ -50,7 +55,8 @@ struct RecentRecords {
 };
 RecentRecords recentRecords(const Value &stats);
 
-// Up to five rows, payments first: {key, icon, title, subtitle, amount, color, time}.
-QVariantList activityRows(const RecentRecords &recent, const NameLookup &names, const QString &language);
+// Up to five rows, payments first.
+std::vector<DashboardActivityRow> activityRows(const RecentRecords &recent, const NameLookup &names,
+                                               const QString &language);
 
 } // namespace dashboard

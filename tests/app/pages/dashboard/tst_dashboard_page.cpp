@@ -339,7 +339,7 @@ private slots:
         state->alertTick();
         QQuickItem *carousel = find(QStringLiteral("alertCarousel"));
         QTRY_COMPARE(carousel->property("currentIndex").toInt(), 1);
-        const QString shown = state->alerts().at(1).toMap().value("contractId").toString();
+        const QString shown = state->alerts().at(1).contractId;
         QPointer<QQuickItem> card;
         for (QQuickItem *c : itemsNamed(carousel, QStringLiteral("alertCard")))
             if (c->property("contractId").toString() == shown)
@@ -349,7 +349,7 @@ private slots:
 
         f->harness->container().read(languageProvider).apply(QStringLiteral("en"));
         QTRY_VERIFY(card && card->property("statusText").toString() != before);
-        QCOMPARE(card->property("statusText").toString(), state->alerts().at(1).toMap().value("statusText").toString());
+        QCOMPARE(card->property("statusText").toString(), state->alerts().at(1).statusText);
         QCOMPARE(carousel->property("currentIndex").toInt(), 1);
         QCOMPARE(state->currentAlertIndex(), 1);
     }
@@ -369,9 +369,9 @@ private slots:
         DashboardPageState *state = open();
         QVERIFY(state);
         QTRY_COMPARE(state->expired().size(), 3);
-        QTRY_COMPARE(state->expired().last().toMap().value("tenantName").toString(), QStringLiteral("Ana"));
+        QTRY_COMPARE(state->expired().last().tenantName, QStringLiteral("Ana"));
         // The tenant of the others has no record: the fallback name.
-        QCOMPARE(state->expired().first().toMap().value("tenantName").toString(), QStringLiteral("Locataire"));
+        QCOMPARE(state->expired().first().tenantName, QStringLiteral("Locataire"));
         QVERIFY(state->expiredTimerActive());
         for (int expected : {1, 2, 0}) {
             state->expiredTick();
@@ -460,8 +460,8 @@ private slots:
         QTRY_COMPARE(state->expired().size(), 3);
         QTest::qWait(200);
         int fallbacks = 0;
-        for (const QVariant &card : state->expired())
-            fallbacks += card.toMap().value("tenantName").toString() == QLatin1String("Locataire");
+        for (const DashboardExpiredRow &card : state->expired())
+            fallbacks += card.tenantName == QLatin1String("Locataire");
         QVERIFY2(fallbacks >= 1, qPrintable(QString::number(fallbacks)));
     }
 
@@ -487,8 +487,8 @@ private slots:
         DashboardPageState *state = open();
         QVERIFY(state);
         QTRY_COMPARE(state->expired().size(), 2);
-        QTRY_COMPARE(state->expired().last().toMap().value("tenantName").toString(), QStringLiteral("Ana"));
-        QCOMPARE(state->expired().first().toMap().value("tenantName").toString(), QStringLiteral("Locataire"));
+        QTRY_COMPARE(state->expired().last().tenantName, QStringLiteral("Ana"));
+        QCOMPARE(state->expired().first().tenantName, QStringLiteral("Locataire"));
     }
 
     void chartBarsOnTheFifteenthOfJanuary()
@@ -549,12 +549,12 @@ private slots:
         put(QStringLiteral("properties/p1"), propertyRecord("Studio", "1 rue Haute"));
         DashboardPageState *state = open();
         QVERIFY(state);
-        const QVariantList cards = state->statCards();
-        const QVariantMap chart = state->chart();
+        const QList<DashboardStatCard> cards = state->statCards();
+        const dashboard::IncomeChart chart = state->chart();
         ViewHarness::click(find(QStringLiteral("periodChip_year")));
         QCOMPARE(state->selectedPeriodChip(), QStringLiteral("year"));
         QCOMPARE(state->statCards(), cards);
-        QCOMPARE(state->chart(), chart);
+        QVERIFY(state->chart() == chart);
     }
 
     // Every control opens its screen with its arguments; none is awaited.
@@ -599,7 +599,7 @@ private slots:
         check(find(QStringLiteral("expiringCard_c1")), QStringLiteral("ContractDetailPage"), {{"contractId", "c1"}});
         check(find(QStringLiteral("riskCard_t1")), QStringLiteral("TenantSummaryPage"), {{"tenantId", "t1"}});
         check(find(QStringLiteral("seeAllActivity")), QStringLiteral("ActivityPage"), {});
-        const QString firstAlert = state->alerts().first().toMap().value("contractId").toString();
+        const QString firstAlert = state->alerts().first().contractId;
         // The carousel moves on by itself every 4 seconds and may draw its cards again: it is held
         // still while its first card is clicked, and the card is looked up again after every wait.
         QObject *moves = find(QStringLiteral("alertCarousel"))->findChild<QObject *>(QStringLiteral("alertCarouselMoves"));
@@ -637,8 +637,7 @@ private slots:
         DashboardPageState *state = open();
         QVERIFY(state);
         QTRY_COMPARE(state->alerts().size(), 1);
-        const QVariantMap alert = state->alerts().first().toMap();
-        QCOMPARE(alert.value("dueDateText").toString(), QStringLiteral("01/05/2025"));
+        QCOMPARE(state->alerts().first().dueDateText, QStringLiteral("01/05/2025"));
         // No address: no address line.
         QVERIFY(!itemsNamed(find(QStringLiteral("alertCarousel")), QStringLiteral("alertAddress")).first()->isVisible());
         QSignalSpy spy(&f->navigator(), &Navigator::opening);

@@ -1,5 +1,6 @@
 #include "app/pages/dashboard/dashboard_sections.h"
 #include "platform/async/clock.h"
+#include "theme/app_theme.h"
 
 #include <QTest>
 
@@ -81,18 +82,16 @@ private slots:
         const QDateTime now(QDate(2025, 1, 15), QTime(12, 0));
         const Value revenue{{"2024-07", 900.0}, {"2024-08", 100.0}, {"2024-09", 0.0}, {"2024-10", 0.0},
                             {"2024-11", 0.0},   {"2024-12", 0.0},   {"2025-01", 500.0}};
-        const QVariantMap chart = incomeChart(revenue, QStringLiteral("en"), QStringLiteral("EUR"), now);
-        const QVariantList bars = chart.value("bars").toList();
+        const IncomeChart chart = incomeChart(revenue, QStringLiteral("en"), QStringLiteral("EUR"), now);
         QStringList periods, labels, kinds;
         QList<double> heights;
         QList<bool> chips;
-        for (const QVariant &b : bars) {
-            const QVariantMap bar = b.toMap();
-            periods << bar.value("period").toString();
-            labels << bar.value("label").toString();
-            kinds << bar.value("kind").toString();
-            heights << bar.value("height").toDouble();
-            chips << bar.value("showChip").toBool();
+        for (const DashboardChartBar &bar : chart.bars) {
+            periods << bar.period;
+            labels << bar.label;
+            kinds << bar.kind;
+            heights << bar.barHeight;
+            chips << bar.showChip;
         }
         // July lies outside the six months and is ignored.
         QCOMPARE(periods, (QStringList{"2024-08", "2024-09", "2024-10", "2024-11", "2024-12", "2025-01"}));
@@ -100,11 +99,10 @@ private slots:
         QCOMPARE(heights, (QList<double>{30, 2, 2, 2, 2, 150}));
         QCOMPARE(kinds, (QStringList{"positive", "zero", "zero", "zero", "zero", "max"}));
         QCOMPARE(chips, (QList<bool>{true, false, false, false, false, true}));
-        QCOMPARE(chart.value("total").toString(), QStringLiteral("600 €"));
-        QCOMPARE(chart.value("average").toString(), QStringLiteral("100 €"));
-        QCOMPARE(chart.value("maximum").toString(), QStringLiteral("500 €"));
-        QCOMPARE(incomeChart(revenue, QStringLiteral("fr"), QStringLiteral("EUR"), now)
-                     .value("bars").toList().last().toMap().value("label").toString(),
+        QCOMPARE(chart.total, QStringLiteral("600 €"));
+        QCOMPARE(chart.average, QStringLiteral("100 €"));
+        QCOMPARE(chart.maximum, QStringLiteral("500 €"));
+        QCOMPARE(incomeChart(revenue, QStringLiteral("fr"), QStringLiteral("EUR"), now).bars.back().label,
                  QLocale(QStringLiteral("fr")).toString(QDate(2025, 1, 1), QStringLiteral("MMM")));
     }
 
@@ -134,17 +132,17 @@ private slots:
         Value revenue = Value::object();
         for (int i = 0; i < 6; ++i)
             revenue[periods[i].toStdString()] = amounts[i];
-        const QVariantMap chart =
+        const IncomeChart chart =
             incomeChart(revenue, QStringLiteral("fr"), QStringLiteral("EUR"), QDateTime(QDate(2025, 6, 30), QTime(23, 0)));
         QStringList shownKinds;
         QList<double> shownHeights;
-        for (const QVariant &b : chart.value("bars").toList()) {
-            shownKinds << b.toMap().value("kind").toString();
-            shownHeights << b.toMap().value("height").toDouble();
+        for (const DashboardChartBar &bar : chart.bars) {
+            shownKinds << bar.kind;
+            shownHeights << bar.barHeight;
         }
         QCOMPARE(shownKinds, kinds);
         QCOMPARE(shownHeights, heights);
-        QCOMPARE(chart.value("maximum").toString(), maximum);
+        QCOMPARE(chart.maximum, maximum);
     }
 
     // End dates seen from 10/03/2025 10:00.
@@ -175,22 +173,23 @@ private slots:
         if (!listed)
             return;
         const NameLookup names{{"p1", Value{{"id", "p1"}, {"title", "Studio"}}}};
-        const QVariantMap card = expiringCard(selected[0], names, QStringLiteral("fr"), Clock::nowMs());
-        QCOMPARE(card.value("remainingText").toString(), remaining);
-        QCOMPARE(card.value("urgent").toBool(), urgent);
-        QCOMPARE(card.value("title").toString(), QStringLiteral("Studio"));
+        const DashboardExpiringRow card = expiringCard(selected[0], names, QStringLiteral("fr"), Clock::nowMs());
+        QCOMPARE(card.remainingText, remaining);
+        QCOMPARE(card.urgent, urgent);
+        QCOMPARE(card.title, QStringLiteral("Studio"));
+        QCOMPARE(card.rowKey, QStringLiteral("c1"));
         // The tenant is missing from the lookup: no name after the date.
-        QVERIFY(card.value("expiresText").toString().startsWith(QStringLiteral("Expire le ")));
-        QVERIFY(card.value("expiresText").toString().endsWith(QStringLiteral(" • ")));
+        QVERIFY(card.expiresText.startsWith(QStringLiteral("Expire le ")));
+        QVERIFY(card.expiresText.endsWith(QStringLiteral(" • ")));
     }
 
     void expiringCardWithoutProperty()
     {
         const ContractModel c = lease("c1", seconds(m_now) + 3 * 86400);
         const NameLookup names{{"t1", Value{{"id", "t1"}, {"fullName", "Ana"}}}};
-        const QVariantMap card = expiringCard(c, names, QStringLiteral("en"), Clock::nowMs());
-        QCOMPARE(card.value("title").toString(), QStringLiteral("Property"));
-        QCOMPARE(card.value("expiresText").toString(), QStringLiteral("Expires on 13/03/2025 • Ana"));
+        const DashboardExpiringRow card = expiringCard(c, names, QStringLiteral("en"), Clock::nowMs());
+        QCOMPARE(card.title, QStringLiteral("Property"));
+        QCOMPARE(card.expiresText, QStringLiteral("Expires on 13/03/2025 • Ana"));
     }
 
     void alertCards_data()
@@ -217,36 +216,41 @@ private slots:
         if (!currency.isEmpty())
             alert["currency"] = currency.toStdString();
         // An alert without its own currency shows the settings' currency.
-        const QVariantMap card = alertCard(alert, QStringLiteral("fr"), QStringLiteral("USD"), QStringLiteral("2025-03"));
-        QCOMPARE(card.value("statusText").toString(), status);
-        QCOMPARE(card.value("amountText").toString(), amount);
-        QCOMPARE(card.value("dueDateText").toString(), QStringLiteral("05/03/2025"));
-        QCOMPARE(card.value("propertyAddress").toString(), QString());
-        QCOMPARE(card.value("icon").toString(), overdue ? QStringLiteral("warning") : QStringLiteral("schedule"));
-        QCOMPARE(card.value("period").toString(), QStringLiteral("2025-03"));
+        const DashboardAlertRow card = alertCard(alert, QStringLiteral("fr"), QStringLiteral("USD"), QStringLiteral("2025-03"));
+        QCOMPARE(card.contractId, QStringLiteral("c1"));
+        QCOMPARE(card.statusText, status);
+        QCOMPARE(card.amountText, amount);
+        QCOMPARE(card.dueDateText, QStringLiteral("05/03/2025"));
+        QCOMPARE(card.propertyAddress, QString());
+        QCOMPARE(card.icon, overdue ? QStringLiteral("warning") : QStringLiteral("schedule"));
+        QCOMPARE(card.markColor, AppTheme::toneColor(overdue ? Tone::Late : Tone::Warning));
+        QCOMPARE(card.period, QStringLiteral("2025-03"));
     }
 
     void statCardsInTheSettingsCurrency()
     {
         const Value stats{{"totalProperties", 4}, {"freeProperties", 0}, {"totalTenants", 3}, {"activeTenants", 2},
                           {"totalCollected", 1234.4}, {"lateCount", 1}};
-        const QVariantList cards = statCards(stats, QStringLiteral("fr"), QStringLiteral("USD"));
-        QCOMPARE(cards.size(), 4);
-        QCOMPARE(cards[0].toMap().value("subLabel").toString(), QStringLiteral("Dont 0 libres"));
-        QCOMPARE(cards[1].toMap().value("value").toString(), QStringLiteral("3"));
-        QCOMPARE(cards[1].toMap().value("subLabel").toString(), QStringLiteral("Dont 2 sous contrat"));
-        QCOMPARE(cards[2].toMap().value("value").toString(), QStringLiteral("1234 $"));
-        QCOMPARE(cards[2].toMap().value("icon").toString(), QStringLiteral("euro"));
-        QCOMPARE(cards[3].toMap().value("label").toString(), QStringLiteral("Paiements en retard"));
+        const std::vector<DashboardStatCard> cards = statCards(stats, QStringLiteral("fr"), QStringLiteral("USD"));
+        QCOMPARE(cards.size(), size_t(4));
+        QCOMPARE(cards[0].rowKey, QStringLiteral("totalProperties"));
+        QCOMPARE(cards[0].subLabel, QStringLiteral("Dont 0 libres"));
+        QCOMPARE(cards[1].value, QStringLiteral("3"));
+        QCOMPARE(cards[1].subLabel, QStringLiteral("Dont 2 sous contrat"));
+        QCOMPARE(cards[2].value, QStringLiteral("1234 $"));
+        QCOMPARE(cards[2].icon, QStringLiteral("euro"));
+        QCOMPARE(cards[3].label, QStringLiteral("Paiements en retard"));
+        QCOMPARE(cards[3].markColor, AppTheme::toneColor(Tone::Alert));
     }
 
     void fourTenantsAtRiskShowThree()
     {
         const Value tenants = Value::array({Value{{"id", "a"}, {"fullName", "A"}}, Value{{"id", "b"}},
                                             Value{{"id", "c"}, {"fullName", "C"}}, Value{{"id", "d"}, {"fullName", "D"}}});
-        const QVariantList cards = dashboard::tenantsAtRisk(tenants, QStringLiteral("fr"));
-        QCOMPARE(cards.size(), 3);
-        QCOMPARE(cards[1].toMap().value("name").toString(), QStringLiteral("Locataire"));
+        const std::vector<DashboardRiskRow> cards = dashboard::tenantsAtRisk(tenants, QStringLiteral("fr"));
+        QCOMPARE(cards.size(), size_t(3));
+        QCOMPARE(cards[1].name, QStringLiteral("Locataire"));
+        QCOMPARE(cards[2].rowKey, QStringLiteral("c"));
     }
 
     void activityRowsPaymentsFirst()
@@ -258,14 +262,15 @@ private slots:
                                               listed(lease("c2", std::nullopt, "p9", "t9"))});
         const NameLookup names{{"t1", Value{{"id", "t1"}, {"fullName", "Ana"}}},
                                {"p1", Value{{"id", "p1"}, {"title", "Studio"}}}};
-        QVariantList rows = activityRows(recentRecords(Value{{"recentPayments", payments}, {"recentContracts", contracts}}),
+        std::vector<DashboardActivityRow> rows = activityRows(recentRecords(Value{{"recentPayments", payments}, {"recentContracts", contracts}}),
                                          names, QStringLiteral("en"));
-        QCOMPARE(rows.size(), 5);
-        for (const QVariant &row : rows)
-            QCOMPARE(row.toMap().value("title").toString(), QStringLiteral("Payment Received"));
-        QCOMPARE(rows[0].toMap().value("subtitle").toString(), QStringLiteral("Ana • property..."));
-        QCOMPARE(rows[0].toMap().value("amount").toString(), QStringLiteral("+500 €"));
-        QCOMPARE(rows[0].toMap().value("time").toString(), QStringLiteral("2 min ago"));
+        QCOMPARE(rows.size(), size_t(5));
+        for (const DashboardActivityRow &row : rows)
+            QCOMPARE(row.title, QStringLiteral("Payment Received"));
+        QCOMPARE(rows[0].subtitle, QStringLiteral("Ana • property..."));
+        QCOMPARE(rows[0].amount, QStringLiteral("+500 €"));
+        QCOMPARE(rows[0].time, QStringLiteral("2 min ago"));
+        QCOMPARE(rows[0].markColor, AppTheme::toneColor(Tone::Accent));
 
         // A short property id keeps all its characters; contracts follow the payments. A payment that
         // cannot be read as one is left out. Each row has its own key.
@@ -274,14 +279,15 @@ private slots:
         rows = activityRows(recentRecords(Value{{"recentPayments", Value::array({unreadable, payment("c1", "abc", seconds(m_now))})},
                                                 {"recentContracts", contracts}}),
                             names, QStringLiteral("fr"));
-        QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[0].toMap().value("subtitle").toString(), QStringLiteral("Ana • abc..."));
-        QCOMPARE(rows[1].toMap().value("subtitle").toString(), QStringLiteral("Ana • Studio"));
-        QCOMPARE(rows[1].toMap().value("amount").toString(), QString());
-        QCOMPARE(rows[2].toMap().value("subtitle").toString(), QStringLiteral("Locataire • Bien"));
+        QCOMPARE(rows.size(), size_t(3));
+        QCOMPARE(rows[0].subtitle, QStringLiteral("Ana • abc..."));
+        QCOMPARE(rows[1].subtitle, QStringLiteral("Ana • Studio"));
+        QCOMPARE(rows[1].amount, QString());
+        QCOMPARE(rows[1].markColor, AppTheme::toneColor(Tone::Primary));
+        QCOMPARE(rows[2].subtitle, QStringLiteral("Locataire • Bien"));
         QStringList keys;
-        for (const QVariant &row : rows)
-            keys << row.toMap().value("key").toString();
+        for (const DashboardActivityRow &row : rows)
+            keys << row.rowKey;
         QCOMPARE(keys, (QStringList{"payment/c1", "contract/c1", "contract/c2"}));
     }
 };
