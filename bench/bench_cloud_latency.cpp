@@ -10,6 +10,7 @@
 // and 300 ms one way: how many of them showed the whole dashboard, and how long they took:
 //   first connection, no cache, <D> ms one way: K of 10 right dashboards; min/median/max A/B/C s
 #include "app/app_startup.h"
+#include "app/pages/payments/payments_page.h"
 #include "app/shell/navigator.h"
 #include "app/shell/in_place_list_model.h"
 #include "platform/async/clock.h"
@@ -357,11 +358,14 @@ int main(int argc, char **argv)
             const auto listed = [&] {
                 QQuickItem *screen = s.navigator().currentScreen();
                 payments = screen ? screen->property("screenState").value<QObject *>() : nullptr;
-                if (!payments || payments->metaObject()->className() != QByteArray("PaymentsPageState")
-                    || payments->property("loading").toBool())
+                const auto *list = qobject_cast<PaymentsPageState *>(payments);
+                if (!list || list->loading())
                     return QString();
-                const QVariantList cards = payments->property("cards").toList();
-                return QStringLiteral("%1 cards, %2 names").arg(cards.size()).arg(namesIn(cards).size());
+                const QList<PaymentCard> cards = list->cards();
+                QVariantList names;
+                for (const PaymentCard &card : cards)
+                    names << card.propertyTitle << card.tenantName;
+                return QStringLiteral("%1 cards, %2 names").arg(cards.size()).arg(namesIn(names).size());
             };
             if (!paymentsRef)
                 paymentsRef = settled(listed);

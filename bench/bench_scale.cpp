@@ -220,19 +220,19 @@ std::vector<std::pair<std::string, std::string>> fileNewestFirst(const std::stri
 }
 
 // A card's texts as the list builds them.
-QVariantMap paidCardOf(const PaymentModel &p, const std::optional<Value> &tenant, const std::optional<Value> &property, bool loaded)
+PaymentCard paidCardOf(const PaymentModel &p, const std::optional<Value> &tenant, const std::optional<Value> &property, bool loaded)
 {
     auto text = [](const std::optional<Value> &v, const char *key) {
         return v && v->contains(key) && (*v)[key].is_string() ? QString::fromStdString((*v)[key].get<std::string>()) : QString();
     };
-    return QVariantMap{{"kind", QStringLiteral("paid")},
-                       {"paymentId", p.id()},
-                       {"detailsLoaded", loaded},
-                       {"tenantName", text(tenant, "fullName")},
-                       {"propertyTitle", text(property, "title")},
-                       {"amountText", CurrencyService::formatAmount(p.currency(), p.amount())},
-                       {"periodText", p.getPeriodLabel()},
-                       {"dateText", QDateTime::fromSecsSinceEpoch(p.paidAt()).date().toString(QStringLiteral("dd/MM/yyyy"))}};
+    return PaymentCard{.kind = QStringLiteral("paid"),
+                       .paymentId = p.id(),
+                       .detailsLoaded = loaded,
+                       .tenantName = text(tenant, "fullName"),
+                       .propertyTitle = text(property, "title"),
+                       .amountText = CurrencyService::formatAmount(p.currency(), p.amount()),
+                       .periodText = p.getPeriodLabel(),
+                       .dateText = QDateTime::fromSecsSinceEpoch(p.paidAt()).date().toString(QStringLiteral("dd/MM/yyyy"))};
 }
 
 // The cards' tenants and properties, read together as the screen reads them.

@@ -148,13 +148,13 @@ QVariant PaymentListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || role <= Qt::UserRole || field >= gadget.propertyCount())
         return {};
     if (m_shownRow != index.row()) {
-        m_shown = row_model::fromMap<PaymentCard>(card(index.row()));
+        m_shown = card(index.row()).value_or(PaymentCard());
         m_shownRow = index.row();
     }
     return gadget.property(field).readOnGadget(&m_shown);
 }
 
-void PaymentListModel::show(QVariantList unpaid, fb::QuerySnapshot paid, bool newBuild)
+void PaymentListModel::show(std::vector<PaymentCard> unpaid, fb::QuerySnapshot paid, bool newBuild)
 {
     if (!newBuild && unpaid == m_unpaid) {
         showInPlace(std::move(paid));
@@ -266,15 +266,15 @@ std::optional<PaymentModel> PaymentListModel::paymentAt(int paidRow) const
     return payment;
 }
 
-QVariantMap PaymentListModel::card(int row) const
+std::optional<PaymentCard> PaymentListModel::card(int row) const
 {
     if (row < 0 || row >= rowCount())
-        return {};
-    if (row < m_unpaid.size())
-        return m_unpaid[row].toMap();
+        return std::nullopt;
+    if (size_t(row) < m_unpaid.size())
+        return m_unpaid[size_t(row)];
     const std::optional<PaymentModel> payment = paymentAt(row - int(m_unpaid.size()));
     if (!payment)
-        return {};
+        return std::nullopt;
     const CardReads::Result &tenant = m_reads->request(QStringLiteral("tenants"), payment->tenantId());
     const CardReads::Result &property = m_reads->request(QStringLiteral("properties"), payment->propertyId());
     if (!tenant.done || !property.done)
@@ -285,14 +285,14 @@ QVariantMap PaymentListModel::card(int row) const
     return m_paidCard(*payment, tenant.record, property.record, true);
 }
 
-QVariantList PaymentListModel::cards() const
+QList<PaymentCard> PaymentListModel::cards() const
 {
-    QVariantList out;
+    QList<PaymentCard> out;
     const int rows = rowCount();
     out.reserve(rows);
     for (int row = 0; row < rows; ++row)
-        if (QVariantMap c = card(row); !c.isEmpty())
-            out.append(c);
+        if (std::optional<PaymentCard> c = card(row))
+            out.append(std::move(*c));
     return out;
 }
 

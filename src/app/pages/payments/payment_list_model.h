@@ -105,6 +105,7 @@ public:
     QString methodText;
     QString propertyLabel;
     QString tenantLabel;
+    bool operator==(const PaymentCard &) const = default;
 };
 
 // The payments list: the unpaid cards, then the payments of one snapshot in its order. A card's
@@ -115,7 +116,7 @@ class PaymentListModel : public InPlaceListModel {
 public:
     // The role of a PaymentCard property.
     static int role(const char *name);
-    using PaidCard = std::function<QVariantMap(const PaymentModel &, const std::optional<Value> &tenant,
+    using PaidCard = std::function<PaymentCard(const PaymentModel &, const std::optional<Value> &tenant,
                                                const std::optional<Value> &property, bool detailsLoaded)>;
 
     PaymentListModel(PaidCard paidCard, CardReads::Reader reader, QObject *parent = nullptr);
@@ -127,12 +128,12 @@ public:
     // Shows these cards. With `newBuild`, the cards' documents are read anew and the rows are new;
     // otherwise the reads of this build stay and the rows change in place (a live list's next
     // snapshot).
-    void show(QVariantList unpaid, fb::QuerySnapshot paid, bool newBuild);
+    void show(std::vector<PaymentCard> unpaid, fb::QuerySnapshot paid, bool newBuild);
     void clear();
-    // The card of a row, built now; an empty map past the end.
-    QVariantMap card(int row) const;
+    // The card of a row, built now; none past the end or for a payment that cannot be read.
+    std::optional<PaymentCard> card(int row) const;
     // Every card, each built now.
-    QVariantList cards() const;
+    QList<PaymentCard> cards() const;
 
 signals:
     // A row went: its payment cannot be read.
@@ -148,7 +149,7 @@ private:
     void postDrop() const;
 
     PaidCard m_paidCard;
-    QVariantList m_unpaid;
+    std::vector<PaymentCard> m_unpaid;
     fb::QuerySnapshot m_paid;
     std::vector<size_t> m_skipped;                // snapshot places whose payment cannot be read, sorted
     // While a snapshot is applied in place: the rows of the changed stretch of the snapshot

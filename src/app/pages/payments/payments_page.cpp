@@ -132,25 +132,25 @@ QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QStri
             const std::vector<Value> late = co_await whileOpen(std::move(lateTask));
             if (generation != m_generation)
                 co_return;
-            QVariantList cards;
+            std::vector<PaymentCard> cards;
             QSet<QString> pendingLeases;
             for (const Value &entry : pending) {
                 pendingLeases.insert(value::textOf(entry, "contractId"));
-                cards.append(unpaidCard(entry));
+                cards.push_back(unpaidCard(entry));
             }
             for (const Value &entry : late)
                 if (!pendingLeases.contains(value::textOf(entry, "contractId")))
-                    cards.append(unpaidCard(entry));
+                    cards.push_back(unpaidCard(entry));
             // The payments come newest first; each card reads its tenant and property when shown.
-            showCards(generation, cards, paid);
+            showCards(generation, std::move(cards), paid);
             co_return;
         }
         if (!whileOpen.isOpen() || generation != m_generation)
             co_return;
-        QVariantList cards;
+        std::vector<PaymentCard> cards;
         for (const Value &entry : entries)
-            cards.append(unpaidCard(entry));
-        showCards(generation, cards);
+            cards.push_back(unpaidCard(entry));
+        showCards(generation, std::move(cards));
     } catch (...) {
         if (!whileOpen.isOpen())
             co_return;
@@ -162,12 +162,13 @@ QCoro::Task<> PaymentsPageState::readOnce(int generation, QString ownerId, QStri
     }
 }
 
-void PaymentsPageState::showCards(int generation, const QVariantList &cards, const fb::QuerySnapshot &paid, bool newBuild)
+void PaymentsPageState::showCards(int generation, std::vector<PaymentCard> cards, const fb::QuerySnapshot &paid,
+                                  bool newBuild)
 {
     if (generation != m_generation)
         return;
     m_loading = false;
-    m_model->show(cards, paid, newBuild);
+    m_model->show(std::move(cards), paid, newBuild);
     m_emptyText = m_model->rowCount() == 0 ? t(QStringLiteral("noPaymentsFound")) : QString();
     emit viewChanged();
 }
@@ -182,7 +183,7 @@ void PaymentsPageState::showError(int generation, const QString &key, const QStr
     emit viewChanged();
 }
 
-QVariantMap PaymentsPageState::unpaidCard(const Value &entry) const
+PaymentCard PaymentsPageState::unpaidCard(const Value &entry) const
 {
     const QString lang = language();
     const std::optional<Value> contract = mapOf(entry, "contract");
@@ -205,28 +206,28 @@ QVariantMap PaymentsPageState::unpaidCard(const Value &entry) const
 
     const QString tenantName = tenant ? value::textOf(*tenant, "fullName") : QString();
     const QString propertyTitle = property ? value::textOf(*property, "title") : QString();
-    return QVariantMap{
-        {"kind", QStringLiteral("unpaid")},
-        {"contractId", value::textOf(entry, "contractId")},
-        {"period", period},
-        {"late", state.late},
-        {"tenantName", tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName},
-        {"propertyTitle", propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle},
-        {"address", property ? value::textOf(*property, "address") : QString()},
-        {"amountText", CurrencyService::formatAmount(currencyCode, amount)},
-        {"badge", state.late ? payments::lateDaysText(state.daysLate, lang) : t(QStringLiteral("statusPending"))},
+    return PaymentCard{
+        .kind = QStringLiteral("unpaid"),
+        .contractId = value::textOf(entry, "contractId"),
+        .period = period,
+        .late = state.late,
+        .tenantName = tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName,
+        .propertyTitle = propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle,
+        .address = property ? value::textOf(*property, "address") : QString(),
+        .amountText = CurrencyService::formatAmount(currencyCode, amount),
+        .badge = state.late ? payments::lateDaysText(state.daysLate, lang) : t(QStringLiteral("statusPending")),
         // The day the badge counts from, a real date even past the month's length.
-        {"dateText", payments::shownDate(due)},
-        {"daysRemainingText", state.late ? t(QStringLiteral("overdue"))
-                                         : QString::number(state.daysRemaining) + QLatin1Char(' ')
-                                               + t(QStringLiteral("daysRemainingShort"))},
-        {"urgent", !state.late && state.daysRemaining <= 3},
-        {"propertyLabel", payments::contractsText(lang, QStringLiteral("property"))},
-        {"tenantLabel", payments::contractsText(lang, QStringLiteral("tenant"))},
+        .dateText = payments::shownDate(due),
+        .daysRemainingText = state.late ? t(QStringLiteral("overdue"))
+                                        : QString::number(state.daysRemaining) + QLatin1Char(' ')
+                                              + t(QStringLiteral("daysRemainingShort")),
+        .urgent = !state.late && state.daysRemaining <= 3,
+        .propertyLabel = payments::contractsText(lang, QStringLiteral("property")),
+        .tenantLabel = payments::contractsText(lang, QStringLiteral("tenant")),
     };
 }
 
-QVariantMap PaymentsPageState::paidCard(const PaymentModel &payment, const std::optional<Value> &tenant,
+PaymentCard PaymentsPageState::paidCard(const PaymentModel &payment, const std::optional<Value> &tenant,
                                         const std::optional<Value> &property, bool detailsLoaded) const
 {
     const QString lang = language();
@@ -235,22 +236,22 @@ QVariantMap PaymentsPageState::paidCard(const PaymentModel &payment, const std::
     QString lateText;
     if (payment.isLate() && payment.lateDays())
         lateText = QStringLiteral("(") + payments::lateDaysText(*payment.lateDays(), lang) + QStringLiteral(")");
-    return QVariantMap{
-        {"kind", QStringLiteral("paid")},
-        {"paymentId", payment.id()},
-        {"detailsLoaded", detailsLoaded},
-        {"late", payment.isLate()},
-        {"statusText", t(payment.isLate() ? QStringLiteral("statusLate") : QStringLiteral("statusPaid"))},
-        {"lateText", lateText},
-        {"tenantName", tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName},
-        {"propertyTitle", propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle},
-        {"address", property ? value::textOf(*property, "address") : QString()},
-        {"amountText", CurrencyService::formatAmount(payment.currency(), payment.amount())},
-        {"periodText", payment.getPeriodLabel()},
-        {"dateText", payments::shownDate(QDateTime::fromSecsSinceEpoch(payment.paidAt()).date())},
-        {"methodText", t(payments::methodKey(payment.paymentMethod()))},
-        {"propertyLabel", payments::contractsText(lang, QStringLiteral("property"))},
-        {"tenantLabel", payments::contractsText(lang, QStringLiteral("tenant"))},
+    return PaymentCard{
+        .kind = QStringLiteral("paid"),
+        .paymentId = payment.id(),
+        .late = payment.isLate(),
+        .detailsLoaded = detailsLoaded,
+        .statusText = t(payment.isLate() ? QStringLiteral("statusLate") : QStringLiteral("statusPaid")),
+        .lateText = lateText,
+        .tenantName = tenantName.isEmpty() ? t(QStringLiteral("tenant")) : tenantName,
+        .propertyTitle = propertyTitle.isEmpty() ? t(QStringLiteral("property")) : propertyTitle,
+        .address = property ? value::textOf(*property, "address") : QString(),
+        .amountText = CurrencyService::formatAmount(payment.currency(), payment.amount()),
+        .periodText = payment.getPeriodLabel(),
+        .dateText = payments::shownDate(QDateTime::fromSecsSinceEpoch(payment.paidAt()).date()),
+        .methodText = t(payments::methodKey(payment.paymentMethod())),
+        .propertyLabel = payments::contractsText(lang, QStringLiteral("property")),
+        .tenantLabel = payments::contractsText(lang, QStringLiteral("tenant")),
     };
 }
 
@@ -286,11 +287,11 @@ void PaymentsPageState::addPayment()
 
 void PaymentsPageState::openCard(int index)
 {
-    const QVariantMap card = m_model->card(index);
-    if (card.isEmpty())
+    const std::optional<PaymentCard> card = m_model->card(index);
+    if (!card)
         return;
-    if (card.value("kind") == QLatin1String("paid"))
-        openForm({{"paymentId", card.value("paymentId")}});
+    if (card->kind == QLatin1String("paid"))
+        openForm({{"paymentId", card->paymentId}});
     else
-        openForm({{"contractId", card.value("contractId")}, {"period", card.value("period")}});
+        openForm({{"contractId", card->contractId}, {"period", card->period}});
 }

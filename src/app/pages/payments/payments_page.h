@@ -21,9 +21,7 @@ class PaymentsPageState : public ScreenState {
     Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
     // The empty state's text ("noPaymentsFound", or the load error); empty while cards show.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY viewChanged)
-    // One map per card; "kind" is "paid" or "unpaid". Each card is built on reading: the list shows
-    // `model`, whose rows build theirs when shown.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY viewChanged)
+    // The cards, each built when its row is shown.
     Q_PROPERTY(QAbstractListModel *model READ model CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY viewChanged)
 public:
@@ -32,7 +30,8 @@ public:
     QString filter() const { return m_filter; }
     bool loading() const { return m_loading; }
     QString emptyText() const { return m_emptyText; }
-    QVariantList cards() const { return m_model->cards(); }
+    // Every card, each built now; `kind` is "paid" or "unpaid".
+    QList<PaymentCard> cards() const { return m_model->cards(); }
     QAbstractListModel *model() const { return m_model; }
     int count() const { return m_model->rowCount(); }
 
@@ -60,10 +59,11 @@ private:
     QCoro::Task<> readOnce(int generation, QString ownerId, QString key);
     QCoro::Task<> openForm(QVariantMap args);
     // With `newBuild` false, a live list's next snapshot: the cards' reads of this build stay.
-    void showCards(int generation, const QVariantList &cards, const fb::QuerySnapshot &paid = {}, bool newBuild = true);
+    void showCards(int generation, std::vector<PaymentCard> cards, const fb::QuerySnapshot &paid = {},
+                   bool newBuild = true);
     void showError(int generation, const QString &key, const QString &error);
-    QVariantMap unpaidCard(const Value &entry) const;
-    QVariantMap paidCard(const PaymentModel &payment, const std::optional<Value> &tenant,
+    PaymentCard unpaidCard(const Value &entry) const;
+    PaymentCard paidCard(const PaymentModel &payment, const std::optional<Value> &tenant,
                          const std::optional<Value> &property, bool detailsLoaded) const;
 
     QString m_filter = QStringLiteral("all");

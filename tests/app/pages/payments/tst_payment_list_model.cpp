@@ -70,12 +70,13 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-QVariantMap cardOf(const PaymentModel &p, const std::optional<Value> &tenant, const std::optional<Value> &property, bool loaded)
+PaymentCard cardOf(const PaymentModel &p, const std::optional<Value> &tenant, const std::optional<Value> &property, bool loaded)
 {
     auto name = [](const std::optional<Value> &v) {
         return v ? QString::fromStdString(v->value("name", std::string("?"))) : QStringLiteral("-");
     };
-    return {{"kind", "paid"}, {"paymentId", p.id()}, {"detailsLoaded", loaded}, {"tenant", name(tenant)}, {"property", name(property)}};
+    return {.kind = QStringLiteral("paid"), .paymentId = p.id(), .detailsLoaded = loaded, .tenantName = name(tenant),
+            .propertyTitle = name(property)};
 }
 
 // A snapshot of payments as the store hands them on; a payment is "id:tenant:property", or
@@ -137,16 +138,27 @@ struct LiveDocs {
     }
 };
 
-QVariantMap amountCardOf(const PaymentModel &p, const std::optional<Value> &, const std::optional<Value> &, bool)
+PaymentCard amountCardOf(const PaymentModel &p, const std::optional<Value> &, const std::optional<Value> &, bool)
 {
-    return {{"paymentId", p.id()}, {"amount", p.amount()}};
+    return {.paymentId = p.id(), .amountText = QString::number(p.amount())};
+}
+
+// A row's card; an empty one past the end.
+PaymentCard cardAt(const PaymentListModel &model, int row)
+{
+    return model.card(row).value_or(PaymentCard());
+}
+
+QString idAt(const PaymentListModel &model, int row)
+{
+    return cardAt(model, row).paymentId;
 }
 
 QString idsOf(const PaymentListModel &model)
 {
     QStringList ids;
     for (int i = 0; i < model.rowCount(); ++i)
-        ids << model.card(i).value("paymentId").toString();
+        ids << idAt(model, i);
     return ids.join(QLatin1Char(' '));
 }
 
@@ -278,7 +290,7 @@ private slots:
         for (int i = 0; i < 50; ++i)
             payments << QStringLiteral("pay%1:t%2:p%2").arg(i).arg(i);
         const fb::QuerySnapshot snap = snapshotOf(payments);
-        model.show({QVariantMap{{"kind", "unpaid"}, {"contractId", "c1"}}}, snap, true);
+        model.show({PaymentCard{.kind = QStringLiteral("unpaid"), .contractId = QStringLiteral("c1")}}, snap, true);
         QCOMPARE(model.rowCount(), 51);
         auto decoded = [&] {
             int n = 0;
@@ -290,7 +302,7 @@ private slots:
         QCOMPARE(model.data(model.index(0), PaymentListModel::role("kind")).toString(), QStringLiteral("unpaid"));
         QCOMPARE(model.data(model.index(3), PaymentListModel::role("paymentId")).toString(), QStringLiteral("pay2"));
         QCOMPARE(model.data(model.index(3), PaymentListModel::role("detailsLoaded")).toBool(), false);
-        QVariantMap card = model.card(3);
+        PaymentCard card = cardAt(model, 3);
         model.data(model.index(4), PaymentListModel::role("kind"));
         QCOMPARE(decoded(), 2);
         settle();
@@ -307,25 +319,25 @@ private slots:
         r.find("properties/p3", 1)->complete(); // missing: still a loaded card
         settle();
         QVERIFY(changed.count() >= 1);
-        card = model.card(3);
-        QCOMPARE(card.value("detailsLoaded").toBool(), false); // its property is still being read
-        card = model.card(4);
-        QCOMPARE(card.value("detailsLoaded").toBool(), true);
-        QCOMPARE(card.value("tenant").toString(), QStringLiteral("Bruno"));
-        QCOMPARE(card.value("property").toString(), QStringLiteral("-"));
+        card = cardAt(model, 3);
+        QCOMPARE(card.detailsLoaded, false); // its property is still being read
+        card = cardAt(model, 4);
+        QCOMPARE(card.detailsLoaded, true);
+        QCOMPARE(card.tenantName, QStringLiteral("Bruno"));
+        QCOMPARE(card.propertyTitle, QStringLiteral("-"));
         // A failed read leaves its card without either document.
         r.find("properties/p2", 1)->done.fail(std::make_exception_ptr(std::runtime_error("offline")));
         settle();
-        card = model.card(3);
-        QCOMPARE(card.value("detailsLoaded").toBool(), true);
-        QCOMPARE(card.value("tenant").toString(), QStringLiteral("-"));
+        card = cardAt(model, 3);
+        QCOMPARE(card.detailsLoaded, true);
+        QCOMPARE(card.tenantName, QStringLiteral("-"));
         QCOMPARE(decoded(), 2);
 
         // The live list's next snapshot keeps this build's reads; a new build reads again.
         model.show({}, snap, false);
-        QCOMPARE(model.card(3).value("tenant").toString(), QStringLiteral("Bruno"));
+        QCOMPARE(cardAt(model, 3).tenantName, QStringLiteral("Bruno"));
         model.show({}, snap, true);
-        QCOMPARE(model.card(3).value("detailsLoaded").toBool(), false);
+        QCOMPARE(cardAt(model, 3).detailsLoaded, false);
     }
 
     // A live list's next snapshot changes the rows in place: rows that stay keep their index (and
@@ -362,7 +374,7 @@ private slots:
         settle(); // unreadable rows found while shown are dropped
         QHash<QString, QPersistentModelIndex> followed;
         for (int i = 0; i < model.rowCount(); ++i)
-            followed.insert(model.card(i).value("paymentId").toString(), QPersistentModelIndex(model.index(i)));
+            followed.insert(idAt(model, i), QPersistentModelIndex(model.index(i)));
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
         model.show({}, docs.snapshot(after), false);
@@ -374,11 +386,11 @@ private slots:
         for (auto it = followed.cbegin(); it != followed.cend(); ++it) {
             QCOMPARE(it.value().isValid(), shown.split(QLatin1Char(' ')).contains(it.key()));
             if (it.value().isValid())
-                QCOMPARE(model.card(it.value().row()).value("paymentId").toString(), it.key());
+                QCOMPARE(idAt(model, it.value().row()), it.key());
         }
         // A rewritten payment shows its new content.
         if (after.contains(QStringLiteral("b*")))
-            QCOMPARE(model.card(1).value("amount").toDouble(), 502.0);
+            QCOMPARE(cardAt(model, 1).amountText, QStringLiteral("502"));
         // And the list goes on from there.
         model.show({}, docs.snapshot(QStringLiteral("z ") + after), false);
         QCOMPARE(resets.count(), 0);
@@ -395,16 +407,16 @@ private slots:
         QSignalSpy dropped(&model, &PaymentListModel::rowDropped);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QStringList ids;
-        for (const QVariant &c : model.cards())
-            ids << c.toMap().value("paymentId").toString();
+        for (const PaymentCard &c : model.cards())
+            ids << c.paymentId;
         QCOMPARE(ids, (QStringList{"a", "c", "e"}));
         settle();
         QCOMPARE(dropped.count(), 1);
         QCOMPARE(removed.count(), 2);
         QCOMPARE(model.rowCount(), 3);
-        QCOMPARE(model.card(1).value("paymentId").toString(), QStringLiteral("c"));
-        QCOMPARE(model.card(2).value("paymentId").toString(), QStringLiteral("e"));
-        QVERIFY(model.card(3).isEmpty());
+        QCOMPARE(idAt(model, 1), QStringLiteral("c"));
+        QCOMPARE(idAt(model, 2), QStringLiteral("e"));
+        QVERIFY(!model.card(3));
     }
 };
 

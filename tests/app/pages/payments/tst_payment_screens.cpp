@@ -84,11 +84,8 @@ class TestPaymentScreens : public QObject {
     QStringList cardKeys(PaymentsPageState *state)
     {
         QStringList keys;
-        for (const QVariant &card : state->cards()) {
-            const QVariantMap m = card.toMap();
-            keys << (m.value("kind") == QLatin1String("paid") ? "paid:" + m.value("paymentId").toString()
-                                                              : "unpaid:" + m.value("contractId").toString());
-        }
+        for (const PaymentCard &card : state->cards())
+            keys << (card.kind == QLatin1String("paid") ? "paid:" + card.paymentId : "unpaid:" + card.contractId);
         return keys;
     }
 
@@ -140,12 +137,12 @@ private slots:
         // The list reads again: c2 is paid now, c1 still owes.
         QTRY_COMPARE(cardKeys(list).value(0), QStringLiteral("unpaid:c1"));
         QCOMPARE(cardKeys(list).size(), 2);
-        const QVariantMap paid = list->cards().last().toMap();
-        QCOMPARE(paid.value("amountText").toString(), QStringLiteral("880 €"));
-        QCOMPARE(paid.value("methodText").toString(), QStringLiteral("Virement bancaire"));
-        QCOMPARE(paid.value("periodText").toString(), QStringLiteral("Mars 2025"));
-        QTRY_COMPARE(list->cards().last().toMap().value("tenantName").toString(), QStringLiteral("Bruno"));
-        const QString paymentId = paid.value("paymentId").toString();
+        const PaymentCard paid = list->cards().last();
+        QCOMPARE(paid.amountText, QStringLiteral("880 €"));
+        QCOMPARE(paid.methodText, QStringLiteral("Virement bancaire"));
+        QCOMPARE(paid.periodText, QStringLiteral("Mars 2025"));
+        QTRY_COMPARE(list->cards().last().tenantName, QStringLiteral("Bruno"));
+        const QString paymentId = paid.paymentId;
         const Value stored = f->fields(QStringLiteral("payments/") + paymentId);
         QCOMPARE(stored["amount"].get<double>(), 880.0);
         QVERIFY(stored["amount"].is_number_float());
@@ -172,7 +169,7 @@ private slots:
         f->messenger().hideCurrent();
         QCOMPARE(f->fields(QStringLiteral("payments/") + paymentId)["amount"].get<double>(), 900.5);
         // The list reads again before its card is opened.
-        QTRY_COMPARE(list->cards().value(1).toMap().value("amountText").toString(), QStringLiteral("901 €"));
+        QTRY_COMPARE(list->cards().value(1).amountText, QStringLiteral("901 €"));
 
         // Delete: "no" keeps it, "yes" removes it.
         list->openCard(1);
@@ -289,15 +286,15 @@ private slots:
         // Another writer records a payment: the live view shows it without a rebuild.
         f->put(QStringLiteral("payments/m1"), payment("c1", "t1", "p1", QStringLiteral("2025-03")));
         QTRY_COMPARE(cardKeys(list), QStringList{"paid:m1"});
-        QTRY_COMPARE(list->cards().first().toMap().value("tenantName").toString(), QStringLiteral("Ana"));
+        QTRY_COMPARE(list->cards().first().tenantName, QStringLiteral("Ana"));
 
         ViewHarness::click(find(QStringLiteral("paymentChip_pending")));
         QTRY_COMPARE(cardKeys(list), QStringList{"unpaid:c2"});
         // Due the 5th, seen the 10th: five days late, the row shows the due date.
-        const QVariantMap c2 = list->cards().first().toMap();
-        QCOMPARE(c2.value("badge").toString(), QStringLiteral("5 jours de retard"));
-        QCOMPARE(c2.value("dateText").toString(), QStringLiteral("05/03/2025"));
-        QCOMPARE(c2.value("daysRemainingText").toString(), QStringLiteral("En retard"));
+        const PaymentCard c2 = list->cards().first();
+        QCOMPARE(c2.badge, QStringLiteral("5 jours de retard"));
+        QCOMPARE(c2.dateText, QStringLiteral("05/03/2025"));
+        QCOMPARE(c2.daysRemainingText, QStringLiteral("En retard"));
         ViewHarness::click(find(QStringLiteral("paymentChip_late")));
         QTRY_COMPARE(cardKeys(list), QStringList{"unpaid:c2"});
     }
@@ -361,11 +358,11 @@ private slots:
         QVERIFY(list);
         ViewHarness::click(find(QStringLiteral("paymentChip_pending")));
         QTRY_COMPARE(cardKeys(list), QStringList{"unpaid:c1"});
-        const QVariantMap card = list->cards().first().toMap();
-        QCOMPARE(card.value("dateText").toString(), QStringLiteral("30/04/2025"));
-        QCOMPARE(card.value("daysRemainingText").toString(), QStringLiteral("18 jour(s)"));
-        QCOMPARE(card.value("urgent").toBool(), false);
-        QCOMPARE(card.value("propertyTitle").toString(), QStringLiteral("Bien"));
+        const PaymentCard card = list->cards().first();
+        QCOMPARE(card.dateText, QStringLiteral("30/04/2025"));
+        QCOMPARE(card.daysRemainingText, QStringLiteral("18 jour(s)"));
+        QCOMPARE(card.urgent, false);
+        QCOMPARE(card.propertyTitle, QStringLiteral("Bien"));
     }
 
     void aSecondPaymentForThePeriodIsWarnedAndRefused()
