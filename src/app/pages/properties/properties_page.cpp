@@ -126,8 +126,7 @@ void PropertiesPageState::rebuildCards()
         const property_rules::CardLookup lookup(m_leases, m_tenants);
         if (!m_sideListDenied)
             for (const Value &p : kept)
-                cards.push_back(row_model::fromMap<PropertyCardRow>(
-                    property_rules::propertyView(p, lookup, language(), currency(), now), {{"rowKey", QStringLiteral("id")}}));
+                cards.push_back(PropertyCardRow::of(property_rules::propertyView(p, lookup, language(), currency(), now)));
     }
     m_cards.setRows(std::move(cards));
     emit listChanged();

@@ -7,15 +7,16 @@
 #include "platform/async/event_loop.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
+#include "property_rules.h"
 
 #include <QCoro/QCoroTask>
 
-#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
 
-// A property's card, keyed by the property's id, read from its view (property_rules::propertyView).
+// A property's card, keyed by the property's id: the part of its view the list shows.
 struct PropertyCardRow {
     Q_GADGET
     Q_PROPERTY(QString rowKey MEMBER rowKey)
@@ -49,6 +50,24 @@ public:
     bool showDue = false;
     QString dueText;
     QString dueKind;
+    static PropertyCardRow of(const PropertyView &view)
+    {
+        return {.rowKey = view.id,
+                .title = view.title,
+                .typeIcon = view.typeIcon,
+                .typeLabel = view.typeLabel,
+                .occupied = view.occupied,
+                .statusText = view.statusText,
+                .firstImage = view.firstImage,
+                .roomsText = view.roomsText,
+                .areaText = view.areaText,
+                .rentText = view.rentText,
+                .showTenant = view.showTenant,
+                .tenantName = view.tenantName,
+                .showDue = view.showDue,
+                .dueText = view.dueText,
+                .dueKind = view.dueKind};
+    }
     bool operator==(const PropertyCardRow &) const = default;
 };
 
@@ -86,7 +105,7 @@ public:
     bool loading() const { return m_loading; }
     bool showFilters() const;
     bool showEmpty() const;
-    QVariantList cards() const { return m_cards.rowMaps(); }
+    QList<PropertyCardRow> cards() const { return m_cards.rowList(); }
     InPlaceListModel *cardsModel() { return &m_cards; }
     int resultCount() const { return m_resultCount; }
     QList<ChoiceRow> typeOptions() const;

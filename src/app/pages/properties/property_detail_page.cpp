@@ -91,7 +91,7 @@ void PropertyDetailPageState::subscribeSideLists()
 
 void PropertyDetailPageState::rebuild()
 {
-    m_view.clear();
+    m_view = PropertyView();
     std::vector<DetailRow> details;
     m_notes.clear();
     m_createdText.clear();
@@ -102,18 +102,16 @@ void PropertyDetailPageState::rebuild()
         auto card = [this, &details](const QString &key, const QString &value, const QString &icon) {
             details.push_back(DetailRow{key, t(key), value, icon});
         };
-        card(QStringLiteral("propertyType"), m_view.value(QStringLiteral("typeLabel")).toString(),
-             m_view.value(QStringLiteral("typeIcon")).toString());
-        card(QStringLiteral("roomsLabel"), m_view.value(QStringLiteral("roomsText")).toString(), QStringLiteral("bed"));
+        card(QStringLiteral("propertyType"), m_view.typeLabel, m_view.typeIcon);
+        card(QStringLiteral("roomsLabel"), m_view.roomsText, QStringLiteral("bed"));
         for (const char *key : {"bedrooms", "livingRooms", "kitchens", "bathrooms"}) {
             const QString text = property_rules::numberText(p, key, QString());
             if (!text.isEmpty())
                 card(QLatin1String(key), text, QStringLiteral("bed"));
         }
-        card(QStringLiteral("areaLabel"), m_view.value(QStringLiteral("areaText")).toString(), QStringLiteral("ruler"));
-        card(QStringLiteral("monthlyRent"), m_view.value(QStringLiteral("rentText")).toString(), QStringLiteral("euro"));
-        card(QStringLiteral("propertyStatus"), m_view.value(QStringLiteral("statusText")).toString(),
-             QStringLiteral("info"));
+        card(QStringLiteral("areaLabel"), m_view.areaText, QStringLiteral("ruler"));
+        card(QStringLiteral("monthlyRent"), m_view.rentText, QStringLiteral("euro"));
+        card(QStringLiteral("propertyStatus"), m_view.statusText, QStringLiteral("info"));
         if (p.contains("notes") && p.at("notes").is_string())
             m_notes = value::toQString(p.at("notes"));
         if (p.contains("createdAt") && p.at("createdAt").is_number_integer())

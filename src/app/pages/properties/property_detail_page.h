@@ -6,6 +6,7 @@
 #include "models/contract_model.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
+#include "property_rules.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantList>
@@ -23,8 +24,8 @@ class PropertyDetailPageState : public ScreenState {
     Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
     // The property stream failed or the property does not exist.
     Q_PROPERTY(bool notFound READ notFound NOTIFY viewChanged)
-    // What propertyView gives (title, status, photos, tenant, next due, …).
-    Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
+    // The property's title, status, photos, tenant, next due, …; an empty view while there is none.
+    Q_PROPERTY(PropertyView view READ view NOTIFY viewChanged)
     // The detail cards in order.
     Q_PROPERTY(InPlaceListModel *details READ detailsModel CONSTANT)
     Q_PROPERTY(QString notes READ notes NOTIFY viewChanged)
@@ -38,7 +39,7 @@ public:
     void setPropertyId(const QString &id);
     bool loading() const { return m_loading; }
     bool notFound() const;
-    QVariantMap view() const { return m_view; }
+    const PropertyView &view() const { return m_view; }
     QList<DetailRow> details() const { return m_details.rowList(); }
     InPlaceListModel *detailsModel() { return &m_details; }
     QString notes() const { return m_notes; }
@@ -74,7 +75,7 @@ private:
     std::optional<Value> m_property;
     std::vector<ContractModel> m_leases;
     std::vector<Value> m_tenants;
-    QVariantMap m_view;
+    PropertyView m_view;
     RowModel<DetailRow> m_details{this};
     QString m_notes;
     QString m_createdText;

@@ -155,15 +155,15 @@ std::optional<Value> CardLookup::tenantFor(const Value &property) const
     return std::nullopt;
 }
 
-QVariantMap propertyView(const Value &property, const std::vector<ContractModel> &leases,
-                         const std::vector<Value> &tenants, const QString &language,
-                         const QString &fallbackCurrency, const QDateTime &now)
+PropertyView propertyView(const Value &property, const std::vector<ContractModel> &leases,
+                          const std::vector<Value> &tenants, const QString &language,
+                          const QString &fallbackCurrency, const QDateTime &now)
 {
     return propertyView(property, CardLookup(leases, tenants), language, fallbackCurrency, now);
 }
 
-QVariantMap propertyView(const Value &property, const CardLookup &lookup, const QString &language,
-                         const QString &fallbackCurrency, const QDateTime &now)
+PropertyView propertyView(const Value &property, const CardLookup &lookup, const QString &language,
+                          const QString &fallbackCurrency, const QDateTime &now)
 {
     auto t = [&](const QString &key) { return PropertiesTranslations::t(language, key); };
     const Value type = property.is_object() && property.contains("type") ? property.at("type") : Value();
@@ -185,40 +185,34 @@ QVariantMap propertyView(const Value &property, const CardLookup &lookup, const 
                                  ? value::textOf(property, "currency")
                                  : fallbackCurrency;
 
-    QVariantMap v;
-    v[QStringLiteral("id")] = value::textOf(property, "id");
-    v[QStringLiteral("title")] = title;
-    v[QStringLiteral("address")] = value::textOf(property, "address");
-    v[QStringLiteral("addressLine")] = value::textOf(property, "address") + QStringLiteral(", ") + value::textOf(property, "city")
-                                      + QStringLiteral(", ") + value::textOf(property, "country");
-    v[QStringLiteral("typeLabel")] = t(typeLabelKey(type));
-    v[QStringLiteral("typeIcon")] = typeIconName(type);
-    v[QStringLiteral("occupied")] = occupied;
-    v[QStringLiteral("statusText")] = t(occupied ? QStringLiteral("occupied") : QStringLiteral("vacant"));
-    v[QStringLiteral("images")] = images;
-    v[QStringLiteral("firstImage")] = images.isEmpty() ? QString() : images.first();
-    v[QStringLiteral("roomsText")] = numberText(property, "rooms", QStringLiteral("0"));
-    v[QStringLiteral("areaText")] = numberText(property, "area", QStringLiteral("0")) + QStringLiteral(" m²");
-    v[QStringLiteral("rentText")] = CurrencyService::formatAmount(currency, rent);
-
-    v[QStringLiteral("tenantName")] = QString();
-    v[QStringLiteral("dueKind")] = QString();
-    v[QStringLiteral("dueText")] = QString();
-    bool showTenant = false, showDue = false;
+    PropertyView v{
+        .id = value::textOf(property, "id"),
+        .title = title,
+        .address = value::textOf(property, "address"),
+        .addressLine = value::textOf(property, "address") + QStringLiteral(", ") + value::textOf(property, "city")
+                       + QStringLiteral(", ") + value::textOf(property, "country"),
+        .typeLabel = t(typeLabelKey(type)),
+        .typeIcon = typeIconName(type),
+        .occupied = occupied,
+        .statusText = t(occupied ? QStringLiteral("occupied") : QStringLiteral("vacant")),
+        .images = images,
+        .firstImage = images.isEmpty() ? QString() : images.first(),
+        .roomsText = numberText(property, "rooms", QStringLiteral("0")),
+        .areaText = numberText(property, "area", QStringLiteral("0")) + QStringLiteral(" m²"),
+        .rentText = CurrencyService::formatAmount(currency, rent),
+    };
     if (occupied) {
         if (auto tenant = lookup.tenantFor(property)) {
-            showTenant = true;
-            v[QStringLiteral("tenantName")] = value::textOf(*tenant, "fullName");
+            v.showTenant = true;
+            v.tenantName = value::textOf(*tenant, "fullName");
         }
         if (auto lease = lookup.leaseFor(property)) {
-            showDue = true;
+            v.showDue = true;
             const NextDue due = nextDue(lease->dueDay(), now);
-            v[QStringLiteral("dueKind")] = due.kind;
-            v[QStringLiteral("dueText")] = nextDueText(due, language);
+            v.dueKind = due.kind;
+            v.dueText = nextDueText(due, language);
         }
     }
-    v[QStringLiteral("showTenant")] = showTenant;
-    v[QStringLiteral("showDue")] = showDue;
     return v;
 }
 

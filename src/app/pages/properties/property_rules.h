@@ -7,9 +7,56 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
+
+// What the list's card and the detail screen show of a property, ready for the views; each property
+// is a field the detail screen reads.
+struct PropertyView {
+    Q_GADGET
+    QML_VALUE_TYPE(propertyView)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString address MEMBER address)
+    Q_PROPERTY(QString addressLine MEMBER addressLine)
+    Q_PROPERTY(QString typeLabel MEMBER typeLabel)
+    Q_PROPERTY(QString typeIcon MEMBER typeIcon)
+    Q_PROPERTY(bool occupied MEMBER occupied)
+    Q_PROPERTY(QString statusText MEMBER statusText)
+    Q_PROPERTY(QStringList images MEMBER images)
+    Q_PROPERTY(QString firstImage MEMBER firstImage)
+    Q_PROPERTY(QString roomsText MEMBER roomsText)
+    Q_PROPERTY(QString areaText MEMBER areaText)
+    Q_PROPERTY(QString rentText MEMBER rentText)
+    Q_PROPERTY(bool showTenant MEMBER showTenant)
+    Q_PROPERTY(QString tenantName MEMBER tenantName)
+    Q_PROPERTY(bool showDue MEMBER showDue)
+    Q_PROPERTY(QString dueText MEMBER dueText)
+    // "overdue", "today", "soon", or empty without a due box.
+    Q_PROPERTY(QString dueKind MEMBER dueKind)
+public:
+    QString id;
+    QString title;
+    QString address;
+    QString addressLine;
+    QString typeLabel;
+    QString typeIcon;
+    bool occupied = false;
+    QString statusText;
+    QStringList images;
+    QString firstImage;
+    QString roomsText;
+    QString areaText;
+    QString rentText;
+    bool showTenant = false;
+    QString tenantName;
+    bool showDue = false;
+    QString dueText;
+    QString dueKind;
+    bool operator==(const PropertyView &) const = default;
+};
 
 // Rules that the properties list, the property detail and the property form share.
 namespace property_rules {
@@ -55,13 +102,12 @@ NextDue nextDue(qint64 dueDay, const QDateTime &now);
 // The badge text of a next-due count in the language.
 QString nextDueText(const NextDue &due, const QString &language);
 
-// What the list's card and the detail screen show of a property, ready for the views.
-// `fallbackCurrency` is the user's currency setting, used when the property has none.
-QVariantMap propertyView(const Value &property, const std::vector<ContractModel> &leases,
-                         const std::vector<Value> &tenants, const QString &language,
-                         const QString &fallbackCurrency, const QDateTime &now);
-QVariantMap propertyView(const Value &property, const CardLookup &lookup, const QString &language,
-                         const QString &fallbackCurrency, const QDateTime &now);
+// A property's view. `fallbackCurrency` is the user's currency setting, used when the property has none.
+PropertyView propertyView(const Value &property, const std::vector<ContractModel> &leases,
+                          const std::vector<Value> &tenants, const QString &language,
+                          const QString &fallbackCurrency, const QDateTime &now);
+PropertyView propertyView(const Value &property, const CardLookup &lookup, const QString &language,
+                          const QString &fallbackCurrency, const QDateTime &now);
 
 // Local date of whole Unix seconds as dd/MM/yyyy.
 QString formatDate(qint64 seconds);

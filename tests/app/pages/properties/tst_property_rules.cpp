@@ -180,11 +180,14 @@ private slots:
         QFETCH(QString, json);
         QFETCH(QString, key);
         QFETCH(QVariant, expected);
-        const QVariantMap view = property_rules::propertyView(
+        const PropertyView view = property_rules::propertyView(
             record(json.toUtf8().constData()), {lease("l1", "p1", 10)},
             {record(R"({"id":"t1","fullName":"Ana Roy"})")}, QStringLiteral("fr"), QStringLiteral("USD"),
             local(2025, 4, 10));
-        QCOMPARE(view.value(key), expected);
+        const QMetaObject &fields = PropertyView::staticMetaObject;
+        const int field = fields.indexOfProperty(key.toLatin1().constData());
+        QVERIFY2(field >= 0, qPrintable(key));
+        QCOMPARE(fields.property(field).readOnGadget(&view), expected);
     }
 
     void datesAreDayMonthYear()
