@@ -174,18 +174,6 @@ private slots:
         QCOMPARE(model.roleNames().size(), 2);
     }
 
-    // A builder's map fills the row's properties by name, a renamed field by the name it is given.
-    void aRowIsReadFromAMap()
-    {
-        const TextRow row = row_model::fromMap<TextRow>(
-            QVariantMap{{"id", "a"}, {"text", "first"}, {"color", "#D32F2F"}, {"other", 1}},
-            {{"rowKey", QStringLiteral("id")}, {"tint", QStringLiteral("color")}});
-        QCOMPARE(row.rowKey, QStringLiteral("a"));
-        QCOMPARE(row.text, QStringLiteral("first"));
-        QCOMPARE(row.tint, QStringLiteral("#D32F2F"));
-        QCOMPARE(row_model::fromMap<TextRow>(QVariantMap{{"text", "only"}}).rowKey, QString());
-    }
-
     // A delegate declares the fields it takes: they arrive typed, and a name the rows do not have
     // is a warning (which fails a suite) and no text reaches the delegate.
     void aDelegateTakesItsFieldsByName_data()

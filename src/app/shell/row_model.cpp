@@ -18,15 +18,4 @@ QVariantMap mapOf(const QMetaObject &gadget, const void *row)
     return map;
 }
 
-void fill(const QMetaObject &gadget, void *row, const QVariantMap &map, const QHash<QByteArray, QString> &fieldOf)
-{
-    for (int i = gadget.propertyOffset(); i < gadget.propertyCount(); ++i) {
-        const QMetaProperty property = gadget.property(i);
-        const QString field = fieldOf.value(property.name(), QString::fromLatin1(property.name()));
-        const auto found = map.constFind(field);
-        if (found != map.cend())
-            property.writeOnGadget(row, *found);
-    }
-}
-
 } // namespace row_model

@@ -16,27 +16,6 @@ namespace row_model {
 QHash<int, QByteArray> rolesOf(const QMetaObject &gadget);
 // The gadget's properties as a map.
 QVariantMap mapOf(const QMetaObject &gadget, const void *row);
-// Writes each property of the gadget from the map's field of its name, or of the name `fieldOf`
-// gives it; a property the map lacks keeps its default.
-void fill(const QMetaObject &gadget, void *row, const QVariantMap &map, const QHash<QByteArray, QString> &fieldOf);
-
-// A row read from a builder's map.
-template <class Row>
-Row fromMap(const QVariantMap &map, const QHash<QByteArray, QString> &fieldOf = {})
-{
-    Row row;
-    fill(Row::staticMetaObject, &row, map, fieldOf);
-    return row;
-}
-template <class Row>
-std::vector<Row> fromMaps(const QVariantList &maps, const QHash<QByteArray, QString> &fieldOf = {})
-{
-    std::vector<Row> rows;
-    rows.reserve(size_t(maps.size()));
-    for (const QVariant &map : maps)
-        rows.push_back(fromMap<Row>(map.toMap(), fieldOf));
-    return rows;
-}
 } // namespace row_model
 
 // A list of typed rows. `Row` is a Q_GADGET whose Q_PROPERTYs are the roles the delegates take
