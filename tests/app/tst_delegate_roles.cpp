@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -534,7 +535,53 @@ struct Check {
     Roles roles;
 };
 
-void collectChecks(Views &views, const File &file, const Node *node, std::vector<Check> &out)
+// A delegate handed whole to one of its components (`card: cardItem`): the fields the component
+// reads of it (`card.tenantName`) are the delegate's to declare.
+struct WholeDelegate {
+    QString where;
+    QString component;
+    QString property;
+    QStringList declared;
+    QStringList read;
+};
+
+// The names `text` reads of its `property`: `property.name` or `<rootId>.property.name`, and not
+// another object's property of that name (`Theme.current.card.color`).
+QStringList readsOf(QString text, const QString &property, const QString &rootId)
+{
+    static const QRegularExpression comment(QStringLiteral("//[^\n]*"));
+    text.remove(comment);
+    const QRegularExpression read(QStringLiteral("(?<![\\w.])(?:(\\w+)\\.)?%1\\.(\\w+)").arg(property));
+    QStringList names;
+    for (auto it = read.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if ((m.captured(1).isEmpty() || m.captured(1) == rootId) && !names.contains(m.captured(2)))
+            names << m.captured(2);
+    }
+    return names;
+}
+
+void collectWholeDelegates(Views &views, const QString &where, const Node *delegate, const Node *node,
+                           const QStringList &declared, std::vector<WholeDelegate> &out)
+{
+    for (const auto &child : node->children) {
+        const auto component = views.files().find(child->type);
+        if (component != views.files().end())
+            for (auto it = child->bindings.cbegin(); it != child->bindings.cend(); ++it) {
+                if (it.value().trimmed() != delegate->id)
+                    continue;
+                QFile source(component->second.path);
+                if (!source.open(QIODevice::ReadOnly))
+                    continue;
+                out.push_back({where, child->type, it.key(), declared,
+                               readsOf(QString::fromUtf8(source.readAll()), it.key(), component->second.root->id)});
+            }
+        collectWholeDelegates(views, where, delegate, child.get(), declared, out);
+    }
+}
+
+void collectChecks(Views &views, const File &file, const Node *node, std::vector<Check> &out,
+                   std::vector<WholeDelegate> &whole)
 {
     bool hasDelegate = node->bindings.contains(QStringLiteral("delegate"));
     for (const auto &child : node->children)
@@ -564,10 +611,13 @@ void collectChecks(Views &views, const File &file, const Node *node, std::vector
             }
             if (!required.isEmpty() && !check.model.isEmpty())
                 out.push_back(check);
+            if (!delegate->id.isEmpty())
+                collectWholeDelegates(views, check.where, delegate, delegate,
+                                      QStringList(delegate->propertyTypes.keyBegin(), delegate->propertyTypes.keyEnd()), whole);
         }
     }
     for (const auto &child : node->children)
-        collectChecks(views, file, child.get(), out);
+        collectChecks(views, file, child.get(), out, whole);
 }
 
 } // namespace
@@ -580,7 +630,13 @@ private slots:
         m_views = std::make_unique<Views>();
         QVERIFY2(m_views->files().size() > 20, "the views were not found");
         for (auto &[name, file] : m_views->files())
-            collectChecks(*m_views, file, file.root.get(), m_checks);
+            collectChecks(*m_views, file, file.root.get(), m_checks, m_whole);
+        // The payments list hands its rows whole to the paid and unpaid cards.
+        QVERIFY2(std::any_of(m_whole.begin(), m_whole.end(),
+                             [](const WholeDelegate &w) {
+                                 return w.component == QLatin1String("PaymentPaidCard") && w.read.contains(QStringLiteral("tenantName"));
+                             }),
+                 "the payment cards' reads of their row were not found");
     }
 
     void everyRequiredPropertyIsARole_data()
@@ -620,11 +676,33 @@ private slots:
                                                         missing.join(QLatin1Char(',')))));
     }
 
+    void everyFieldReadOfAWholeDelegateIsDeclared_data()
+    {
+        QTest::addColumn<int>("use");
+        for (int i = 0; i < int(m_whole.size()); ++i)
+            QTest::newRow(qPrintable(m_whole[size_t(i)].where + QStringLiteral(": ") + m_whole[size_t(i)].component)) << i;
+    }
+
+    // A field a component reads of the delegate it is given, and that the delegate does not
+    // declare, is undefined: the card shows an empty text or a fallback.
+    void everyFieldReadOfAWholeDelegateIsDeclared()
+    {
+        QFETCH(int, use);
+        const WholeDelegate &w = m_whole[size_t(use)];
+        QStringList missing;
+        for (const QString &name : w.read)
+            if (!w.declared.contains(name))
+                missing << name;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 reads %2.%3, which the delegate of %4 does not declare")
+                                                   .arg(w.component, w.property, missing.join(QLatin1Char(',')), w.where)));
+    }
+
     void cleanupTestCase() { m_views.reset(); }
 
 private:
     std::unique_ptr<Views> m_views;
     std::vector<Check> m_checks;
+    std::vector<WholeDelegate> m_whole;
 };
 
 QTEST_MAIN(TestDelegateRoles)
