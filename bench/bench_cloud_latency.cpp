@@ -12,7 +12,7 @@
 #include "app/app_startup.h"
 #include "app/pages/payments/payments_page.h"
 #include "app/shell/navigator.h"
-#include "app/shell/in_place_list_model.h"
+#include "platform/lists/in_place_list_model.h"
 #include "platform/async/clock.h"
 #include "platform/async/wait.h"
 #include "platform/desktop/preferences_store.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activity_feed.h"
-#include "app/shell/row_model.h"
+#include "platform/lists/row_model.h"
 #include "app/shell/screen_state.h"
 
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/pages/admin/admin_live_list.h"
-#include "app/shell/row_model.h"
+#include "platform/lists/row_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/in_place_list_model.h"
+#include "platform/lists/in_place_list_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/stream.h"
 #include "platform/async/subscription.h"

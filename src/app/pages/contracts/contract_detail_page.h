@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/choice_rows.h"
-#include "app/shell/row_model.h"
+#include "platform/lists/row_model.h"
 #include "contracts_screen_state.h"
 #include "models/contract_model.h"
 #include "platform/value.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/row_model.h"
+#include "platform/lists/row_model.h"
 #include "contracts_screen_state.h"
 #include "models/contract_model.h"
 #include "platform/async/event_loop.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/row_model.h"
+#include "platform/lists/row_model.h"
 #include "app/shell/screen_state.h"
 #include "dashboard_sections.h"
 #include "models/contract_model.h"

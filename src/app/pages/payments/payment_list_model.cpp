@@ -1,6 +1,6 @@
 #include "payment_list_model.h"
 
-#include "app/shell/row_model.h"
+#include "platform/lists/row_model.h"
 #include "platform/async/event_loop.h"
 #include "services/firestore_service.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/in_place_list_model.h"
+#include "platform/lists/in_place_list_model.h"
 #include "models/payment_model.h"
 #include "platform/firebase/firestore.h"
 #include "platform/value.h"

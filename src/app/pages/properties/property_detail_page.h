@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/choice_rows.h"
-#include "app/shell/row_model.h"
+#include "platform/lists/row_model.h"
 #include "app/shell/screen_state.h"
 #include "models/contract_model.h"
 #include "platform/async/subscription.h"

@@ -3,7 +3,7 @@
 #include "platform/async/stream.h"
 #include "platform/value.h"
 #include "app/shell/choice_rows.h"
-#include "app/shell/row_model.h"
+#include "platform/lists/row_model.h"
 #include "app/shell/screen_state.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/in_place_list_model.h"
+#include "platform/lists/in_place_list_model.h"
 
 #include <QByteArray>
 #include <QHash>

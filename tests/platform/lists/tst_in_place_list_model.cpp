@@ -1,4 +1,4 @@
-#include "app/shell/in_place_list_model.h"
+#include "platform/lists/in_place_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "app/shell/row_model.h"
+#include "platform/lists/row_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
