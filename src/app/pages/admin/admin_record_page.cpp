@@ -1,6 +1,7 @@
 #include "admin_record_page.h"
 
 #include "platform/exception.h"
+#include "platform/lists/row_model.h"
 #include "platform/record_text.h"
 #include "translate/admin/admin_translations.h"
 
@@ -11,60 +12,25 @@
 
 // --- model ------------------------------------------------------------------------------------------
 
-namespace {
-
-// A card's fields by role, and what a card without the field shows.
-struct CardField {
-    const char *name;
-    QVariant none;
-};
-const std::pair<int, CardField> kCardFields[] = {
-    {AdminRecordsModel::PictureRole, {"picture", QString()}},
-    {AdminRecordsModel::PictureSizeRole, {"pictureSize", 0}},
-    {AdminRecordsModel::IconRole, {"icon", QString()}},
-    {AdminRecordsModel::IconColorRole, {"iconColor", QString()}},
-    {AdminRecordsModel::TitleRole, {"title", QString()}},
-    {AdminRecordsModel::BadgeRole, {"badge", QString()}},
-    {AdminRecordsModel::BadgeColorRole, {"badgeColor", QString()}},
-    {AdminRecordsModel::BadgeBelowRole, {"badgeBelow", false}},
-    {AdminRecordsModel::BadgeExtraRole, {"badgeExtra", QString()}},
-    {AdminRecordsModel::AlertRole, {"alert", false}},
-    {AdminRecordsModel::LinesRole, {"lines", QVariantList()}},
-    {AdminRecordsModel::SideLabelRole, {"sideLabel", QString()}},
-    {AdminRecordsModel::SideValueRole, {"sideValue", QString()}},
-};
-
-const CardField *cardFieldOf(int role)
-{
-    for (const auto &[r, field] : kCardFields)
-        if (r == role)
-            return &field;
-    return nullptr;
-}
-
-} // namespace
-
 AdminRecordsModel::AdminRecordsModel(AdminRecordPageState *page) : InPlaceListModel(page), m_page(page) {}
 
-QHash<int, QByteArray> AdminRecordsModel::roleNames() const
-{
-    QHash<int, QByteArray> names{{RecordIdRole, "recordId"}};
-    for (const auto &[role, field] : kCardFields)
-        names.insert(role, field.name);
-    return names;
-}
+QHash<int, QByteArray> AdminRecordsModel::roleNames() const { return row_model::rolesOf(AdminRecordCard::staticMetaObject); }
 
 QVariant AdminRecordsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
+    const QMetaObject &gadget = AdminRecordCard::staticMetaObject;
+    const int field = role - (Qt::UserRole + 1) + gadget.propertyOffset();
+    if (!index.isValid() || index.row() >= int(m_rows.size()) || field < gadget.propertyOffset()
+        || field >= gadget.propertyCount())
         return {};
     const size_t record = m_rows[size_t(index.row())].record;
     if (record >= m_page->keys().size())
         return {};
-    if (role == RecordIdRole)
+    static const int recordIdField = gadget.indexOfProperty("recordId");
+    if (field == recordIdField)
         return m_page->keys()[record].id;
-    const CardField *field = cardFieldOf(role);
-    return field ? m_page->cardOf(record).value(QString::fromLatin1(field->name), field->none) : QVariant();
+    const AdminRecordCard card = m_page->cardOf(record);
+    return gadget.property(field).readOnGadget(&card);
 }
 
 void AdminRecordsModel::setRows(const std::vector<size_t> &records, bool newRecords)

@@ -28,30 +28,48 @@ struct RecordKeys {
 
 class AdminRecordPageState;
 
+// A card of a record page; a field a page's cards do not have stays empty.
+struct AdminRecordCard {
+    Q_GADGET
+    Q_PROPERTY(QString recordId MEMBER recordId)
+    Q_PROPERTY(QString picture MEMBER picture)
+    Q_PROPERTY(int pictureSize MEMBER pictureSize)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString iconColor MEMBER iconColor)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString badge MEMBER badge)
+    Q_PROPERTY(QString badgeColor MEMBER badgeColor)
+    Q_PROPERTY(bool badgeBelow MEMBER badgeBelow)
+    Q_PROPERTY(QString badgeExtra MEMBER badgeExtra)
+    Q_PROPERTY(bool alert MEMBER alert)
+    Q_PROPERTY(QVariantList lines MEMBER lines)
+    Q_PROPERTY(QString sideLabel MEMBER sideLabel)
+    Q_PROPERTY(QString sideValue MEMBER sideValue)
+public:
+    QString recordId;
+    QString picture; // a stored picture's address, or empty
+    int pictureSize = 0; // 0 without a picture
+    QString icon;
+    QString iconColor;
+    QString title;
+    QString badge;
+    QString badgeColor;
+    bool badgeBelow = false; // the badge under the title, not beside it
+    QString badgeExtra; // a text beside a badge below
+    bool alert = false; // a red frame
+    QVariantList lines; // lines of "parts" ("icon", "text"), side by side
+    QString sideLabel;
+    QString sideValue;
+};
+
 // The cards of a record page: the records that the search and the chip keep, in the list's order.
-// Each field of a card is a role of its name; a field a page's cards do not have reads as empty.
-// A card's texts are made only when a delegate asks for them. A new list changes the rows in place.
+// Each field of AdminRecordCard is a role of its name. A card is made only when a delegate asks for
+// it: a snapshot holds thousands of records. A new list changes the rows in place.
 class AdminRecordsModel : public InPlaceListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Given by a record page's state")
 public:
-    enum Role {
-        RecordIdRole = Qt::UserRole + 1,
-        PictureRole, // a stored picture's address, or empty
-        PictureSizeRole, // 0 without a picture
-        IconRole,
-        IconColorRole,
-        TitleRole,
-        BadgeRole,
-        BadgeColorRole,
-        BadgeBelowRole, // the badge under the title, not beside it
-        BadgeExtraRole, // a text beside a badge below
-        AlertRole, // a red frame
-        LinesRole, // lines of "parts" ("icon", "text"), side by side
-        SideLabelRole,
-        SideValueRole,
-    };
     explicit AdminRecordsModel(AdminRecordPageState *page);
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -134,7 +152,7 @@ public:
                                           const QString &filter);
 
     // A card or a details dialog is made from the record at this position of the last list.
-    virtual QVariantMap cardOf(size_t record) const = 0;
+    virtual AdminRecordCard cardOf(size_t record) const = 0;
     const std::vector<RecordKeys> &keys() const { return m_keys; }
 
 signals:

@@ -125,7 +125,7 @@ void AdminPropertiesPageState::setProperties(SharedRecords properties)
     setKeys(std::move(keys));
 }
 
-QVariantMap AdminPropertiesPageState::cardOf(size_t record) const
+AdminRecordCard AdminPropertiesPageState::cardOf(size_t record) const
 {
     const Value &p = m_properties.at(record).data();
     QString picture;
@@ -141,17 +141,17 @@ QVariantMap AdminPropertiesPageState::cardOf(size_t record) const
         badge = tx("propertyRented"), badgeColor = QStringLiteral("blue");
     // The amount is the monthly rent the landlords' screens write.
     const QString amount = CurrencyService::formatAmount(currency(), value::numberAt(p, "monthlyRent").value_or(0));
-    return {{"picture", picture},
-            {"pictureSize", 80},
-            {"icon", QStringLiteral("home")},
-            {"iconColor", QString()},
-            {"title", textOr(p, "title", tx("propertyNoTitle"))},
-            {"badge", badge},
-            {"badgeColor", badgeColor},
-            {"badgeBelow", false},
-            {"lines", QVariantList{line({part(textOr(p, "address", tx("propertyNoAddress")))}),
-                                   line({part(textOr(p, "type", na()), "category"), part(amount, "euro")}),
-                                   line({part(tx("propertyCreatedOn") + dateText(value::wholeAt(p, "createdAt")))})}}};
+    AdminRecordCard card;
+    card.picture = picture;
+    card.pictureSize = 80;
+    card.icon = QStringLiteral("home");
+    card.title = textOr(p, "title", tx("propertyNoTitle"));
+    card.badge = badge;
+    card.badgeColor = badgeColor;
+    card.lines = {line({part(textOr(p, "address", tx("propertyNoAddress")))}),
+                  line({part(textOr(p, "type", na()), "category"), part(amount, "euro")}),
+                  line({part(tx("propertyCreatedOn") + dateText(value::wholeAt(p, "createdAt")))})};
+    return card;
 }
 
 QVariantList AdminPropertiesPageState::detailRowsOf(size_t record) const
@@ -254,7 +254,7 @@ void AdminTenantsPageState::setTenants(SharedRecords tenants)
     setKeys(std::move(keys));
 }
 
-QVariantMap AdminTenantsPageState::cardOf(size_t record) const
+AdminRecordCard AdminTenantsPageState::cardOf(size_t record) const
 {
     const Value &t = m_tenants.at(record).data();
     QVariantList lines{line({part(textOr(t, "phone", QString()), "phone")})};
@@ -263,15 +263,15 @@ QVariantMap AdminTenantsPageState::cardOf(size_t record) const
         lines.append(QVariant(line({part(email, "email")})));
     lines.append(QVariant(line({part(tx("createdOn") + dateText(value::wholeAt(t, "createdAt")))})));
     const bool lease = hasLease(t);
-    return {{"picture", textOr(t, "profilePhotoUrl", QString())},
-            {"pictureSize", 60},
-            {"icon", QStringLiteral("person")},
-            {"iconColor", QString()},
-            {"title", textOr(t, "fullName", tx("noName"))},
-            {"badge", lease ? tx("tenantActiveLease") : QString()},
-            {"badgeColor", QStringLiteral("green")},
-            {"badgeBelow", false},
-            {"lines", lines}};
+    AdminRecordCard card;
+    card.picture = textOr(t, "profilePhotoUrl", QString());
+    card.pictureSize = 60;
+    card.icon = QStringLiteral("person");
+    card.title = textOr(t, "fullName", tx("noName"));
+    card.badge = lease ? tx("tenantActiveLease") : QString();
+    card.badgeColor = QStringLiteral("green");
+    card.lines = lines;
+    return card;
 }
 
 QVariantList AdminTenantsPageState::detailRowsOf(size_t record) const
@@ -354,23 +354,23 @@ void AdminContractsPageState::setContracts(std::vector<ContractModel> contracts)
     setKeys(std::move(keys));
 }
 
-QVariantMap AdminContractsPageState::cardOf(size_t record) const
+AdminRecordCard AdminContractsPageState::cardOf(size_t record) const
 {
     const ContractModel &c = m_contracts.at(record);
-    return {{"picture", QString()},
-            {"pictureSize", 0},
-            {"icon", QStringLiteral("description")},
-            {"iconColor", contractStatusColor(c.status())},
-            {"title", tx("contractName") + shortId(c.id()) + QStringLiteral("...")},
-            {"badge", contractBadge(c.status())},
-            {"badgeColor", contractStatusColor(c.status())},
-            {"badgeBelow", true},
-            {"lines", QVariantList{line({part(CurrencyService::formatAmount(c.currency(), c.monthlyRent()), "euro"),
-                                         part(tx("contractDueDay") + QString::number(c.dueDay()), "calendar_today")}),
-                                   line({part(tx("contractStart") + dateText(c.startDate()))}),
-                                   line({part(tx("contractEnd") + endText(c))})}},
-            {"sideLabel", tx("contractOwner")},
-            {"sideValue", shortId(c.ownerId())}};
+    AdminRecordCard card;
+    card.icon = QStringLiteral("description");
+    card.iconColor = contractStatusColor(c.status());
+    card.title = tx("contractName") + shortId(c.id()) + QStringLiteral("...");
+    card.badge = contractBadge(c.status());
+    card.badgeColor = contractStatusColor(c.status());
+    card.badgeBelow = true;
+    card.lines = {line({part(CurrencyService::formatAmount(c.currency(), c.monthlyRent()), "euro"),
+                        part(tx("contractDueDay") + QString::number(c.dueDay()), "calendar_today")}),
+                  line({part(tx("contractStart") + dateText(c.startDate()))}),
+                  line({part(tx("contractEnd") + endText(c))})};
+    card.sideLabel = tx("contractOwner");
+    card.sideValue = shortId(c.ownerId());
+    return card;
 }
 
 QVariantList AdminContractsPageState::detailRowsOf(size_t record) const
@@ -443,21 +443,20 @@ void AdminPaymentsPageState::setPayments(std::vector<PaymentModel> payments)
 
 QString AdminPaymentsPageState::totalText() const { return CurrencyService::formatAmount(currency(), m_total); }
 
-QVariantMap AdminPaymentsPageState::cardOf(size_t record) const
+AdminRecordCard AdminPaymentsPageState::cardOf(size_t record) const
 {
     const PaymentModel &p = m_payments.at(record);
-    return {{"picture", QString()},
-            {"pictureSize", 0},
-            {"icon", QString::fromLatin1(p.isLate() ? "warning" : "euro")},
-            {"iconColor", QString::fromLatin1(p.isLate() ? "red" : "amber")},
-            {"title", CurrencyService::formatAmount(p.currency(), p.amount())},
-            {"badge", p.isLate() ? tx("paymentLate") : QString()},
-            {"badgeColor", QStringLiteral("red")},
-            {"badgeBelow", false},
-            {"alert", p.isLate()},
-            {"lines", QVariantList{line({part(tx("paymentPeriod") + p.period())}),
-                                   line({part(tx("paymentPaidOn") + dateTimeText(p.paidAt()))}),
-                                   line({part(tx("paymentMethod") + p.paymentMethod())})}}};
+    AdminRecordCard card;
+    card.icon = QString::fromLatin1(p.isLate() ? "warning" : "euro");
+    card.iconColor = QString::fromLatin1(p.isLate() ? "red" : "amber");
+    card.title = CurrencyService::formatAmount(p.currency(), p.amount());
+    card.badge = p.isLate() ? tx("paymentLate") : QString();
+    card.badgeColor = QStringLiteral("red");
+    card.alert = p.isLate();
+    card.lines = {line({part(tx("paymentPeriod") + p.period())}),
+                  line({part(tx("paymentPaidOn") + dateTimeText(p.paidAt()))}),
+                  line({part(tx("paymentMethod") + p.paymentMethod())})};
+    return card;
 }
 
 QVariantList AdminPaymentsPageState::detailRowsOf(size_t record) const
@@ -541,21 +540,21 @@ void AdminDocumentsPageState::setDocuments(SharedRecords documents)
     setKeys(std::move(keys));
 }
 
-QVariantMap AdminDocumentsPageState::cardOf(size_t record) const
+AdminRecordCard AdminDocumentsPageState::cardOf(size_t record) const
 {
     const Value &d = m_documents.at(record).data();
     const QString type = textOr(d, "type", QStringLiteral("other"));
     const DocumentLook look = lookOf(type);
-    return {{"picture", QString()},
-            {"pictureSize", 0},
-            {"icon", QString::fromLatin1(look.icon)},
-            {"iconColor", QString::fromLatin1(look.color)},
-            {"title", textOr(d, "name", tx("noName"))},
-            {"badge", type},
-            {"badgeColor", QString::fromLatin1(look.color)},
-            {"badgeBelow", true},
-            {"badgeExtra", sizeText(value::numberAt(d, "size"))},
-            {"lines", QVariantList{line({part(tx("createdOn") + dateText(value::wholeAt(d, "createdAt")))})}}};
+    AdminRecordCard card;
+    card.icon = QString::fromLatin1(look.icon);
+    card.iconColor = QString::fromLatin1(look.color);
+    card.title = textOr(d, "name", tx("noName"));
+    card.badge = type;
+    card.badgeColor = QString::fromLatin1(look.color);
+    card.badgeBelow = true;
+    card.badgeExtra = sizeText(value::numberAt(d, "size"));
+    card.lines = {line({part(tx("createdOn") + dateText(value::wholeAt(d, "createdAt")))})};
+    return card;
 }
 
 QVariantList AdminDocumentsPageState::detailRowsOf(size_t record) const

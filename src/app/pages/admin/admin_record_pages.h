@@ -14,7 +14,7 @@ class AdminPropertiesPageState : public AdminRecordPageState {
 public:
     explicit AdminPropertiesPageState(QObject *parent = nullptr);
 
-    QVariantMap cardOf(size_t record) const override;
+    AdminRecordCard cardOf(size_t record) const override;
     // Deletes the property the confirmation dialog was shown for.
     Q_INVOKABLE void deleteProperty(const QString &propertyId);
 
@@ -44,7 +44,7 @@ class AdminTenantsPageState : public AdminRecordPageState {
 public:
     explicit AdminTenantsPageState(QObject *parent = nullptr);
 
-    QVariantMap cardOf(size_t record) const override;
+    AdminRecordCard cardOf(size_t record) const override;
     void setTenants(SharedRecords tenants);
 
 protected:
@@ -63,7 +63,7 @@ class AdminContractsPageState : public AdminRecordPageState {
 public:
     explicit AdminContractsPageState(QObject *parent = nullptr);
 
-    QVariantMap cardOf(size_t record) const override;
+    AdminRecordCard cardOf(size_t record) const override;
     void setContracts(std::vector<ContractModel> contracts);
 
 protected:
@@ -85,7 +85,7 @@ class AdminPaymentsPageState : public AdminRecordPageState {
 public:
     explicit AdminPaymentsPageState(QObject *parent = nullptr);
 
-    QVariantMap cardOf(size_t record) const override;
+    AdminRecordCard cardOf(size_t record) const override;
     QString totalText() const;
     QString lateCountText() const { return QString::number(m_lateCount); }
     void setPayments(std::vector<PaymentModel> payments);
@@ -111,7 +111,7 @@ class AdminDocumentsPageState : public AdminRecordPageState {
 public:
     explicit AdminDocumentsPageState(QObject *parent = nullptr);
 
-    QVariantMap cardOf(size_t record) const override;
+    AdminRecordCard cardOf(size_t record) const override;
     void setDocuments(SharedRecords documents);
 
 protected:

@@ -47,60 +47,28 @@ QVariantMap entry(const char *key, const char *label, const char *icon, const ch
 
 // --- model ------------------------------------------------------------------------------------------
 
-QHash<int, QByteArray> AdminUsersModel::roleNames() const
+AdminUserRow AdminUserRow::of(const Value &user)
 {
-    return {{UserIdRole, "userId"},   {NameRole, "name"},         {InitialRole, "initial"},
-            {EmailRole, "email"},     {PhotoUrlRole, "photoUrl"}, {IsAdminRole, "isAdmin"},
-            {CreatedRole, "created"}, {LastLoginRole, "lastLogin"}, {StatusRole, "status"}};
-}
-
-QVariant AdminUsersModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(m_users.size()))
-        return {};
-    const Value &user = m_users[size_t(index.row())];
-    switch (role) {
-    case UserIdRole:
-        return userIdOf(user);
-    case NameRole:
-        return value::textAt(user, "fullName").value_or(tx("noName"));
-    case InitialRole: {
-        const QString name = value::textAt(user, "fullName").value_or(tx("noName"));
-        return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
-    }
-    case EmailRole:
-        return value::textOf(user, "email");
-    case PhotoUrlRole:
-        return value::textOf(user, "profilePhotoUrl");
-    case IsAdminRole:
-        return value::flagAt(user, "isAdmin") || value::flagAt(user, "isSuperAdmin");
-    case CreatedRole: {
-        const qint64 created = value::wholeAt(user, "createdAt");
-        return tx("created") + (created < 1 ? tx("notAvailable") : dateText(created));
-    }
-    case LastLoginRole: {
-        const qint64 last = value::wholeAt(user, "lastSuccessfulLogin");
-        return tx("lastLogin") + (last < 1 ? tx("never") : dateText(last));
-    }
-    case StatusRole:
-        return value::flagAt(user, "isBanned")      ? QStringLiteral("banned")
-               : value::flagAt(user, "isSuspended") ? QStringLiteral("suspended")
-                                             : QString();
-    }
-    return {};
-}
-
-void AdminUsersModel::setUsers(std::vector<Value> users)
-{
-    const int before = int(m_users.size());
-    applyInPlace(m_users, std::move(users), userIdOf, [](const Value &a, const Value &b) { return a == b; });
-    if (before != int(m_users.size()))
-        emit countChanged();
+    AdminUserRow row;
+    row.userId = userIdOf(user);
+    row.name = value::textAt(user, "fullName").value_or(tx("noName"));
+    row.initial = row.name.isEmpty() ? QStringLiteral("?") : row.name.left(1).toUpper();
+    row.email = value::textOf(user, "email");
+    row.photoUrl = value::textOf(user, "profilePhotoUrl");
+    row.isAdmin = value::flagAt(user, "isAdmin") || value::flagAt(user, "isSuperAdmin");
+    const qint64 created = value::wholeAt(user, "createdAt");
+    row.created = tx("created") + (created < 1 ? tx("notAvailable") : dateText(created));
+    const qint64 last = value::wholeAt(user, "lastSuccessfulLogin");
+    row.lastLogin = tx("lastLogin") + (last < 1 ? tx("never") : dateText(last));
+    row.status = value::flagAt(user, "isBanned")      ? QStringLiteral("banned")
+                 : value::flagAt(user, "isSuspended") ? QStringLiteral("suspended")
+                                                      : QString();
+    return row;
 }
 
 // --- page -------------------------------------------------------------------------------------------
 
-AdminUsersPageState::AdminUsersPageState(QObject *parent) : ScreenState(parent), m_model(this) {}
+AdminUsersPageState::AdminUsersPageState(QObject *parent) : ScreenState(parent) {}
 
 std::vector<Value> AdminUsersPageState::filterUsers(const std::vector<Value> &users, const QString &query,
                                                     const QString &filter, qint64 nowSeconds)
@@ -199,8 +167,11 @@ void AdminUsersPageState::listen()
 
 void AdminUsersPageState::refilter()
 {
-    m_model.setUsers(m_errorText.isEmpty() ? filterUsers(m_allUsers, m_searchQuery, m_selectedFilter, Clock::nowSeconds())
-                                           : std::vector<Value>{});
+    std::vector<AdminUserRow> rows;
+    if (m_errorText.isEmpty())
+        for (const Value &user : filterUsers(m_allUsers, m_searchQuery, m_selectedFilter, Clock::nowSeconds()))
+            rows.push_back(AdminUserRow::of(user));
+    m_model.setRows(std::move(rows));
     emit listChanged();
 }
 

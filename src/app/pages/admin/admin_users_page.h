@@ -1,45 +1,42 @@
 #pragma once
 
-#include "platform/lists/in_place_list_model.h"
+#include "platform/lists/row_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/subscription.h"
 #include "platform/value.h"
 
-#include <QAbstractListModel>
 #include <QCoro/QCoroTask>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
 
-// The cards of the users list, as filtered by the page: one row per user map, changed in place by
-// each new list.
-class AdminUsersModel : public InPlaceListModel {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Given by AdminUsersPageState")
+// A card of the users list.
+struct AdminUserRow {
+    Q_GADGET
+    Q_PROPERTY(QString userId MEMBER userId)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString initial MEMBER initial)
+    Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(QString photoUrl MEMBER photoUrl)
+    Q_PROPERTY(bool isAdmin MEMBER isAdmin)
+    Q_PROPERTY(QString created MEMBER created)
+    Q_PROPERTY(QString lastLogin MEMBER lastLogin)
+    Q_PROPERTY(QString status MEMBER status)
 public:
-    enum Role {
-        UserIdRole = Qt::UserRole + 1,
-        NameRole,
-        InitialRole,
-        EmailRole,
-        PhotoUrlRole,
-        IsAdminRole,
-        CreatedRole,
-        LastLoginRole,
-        StatusRole, // "banned", "suspended" or ""
-    };
-    using InPlaceListModel::InPlaceListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_users.size()); }
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void setUsers(std::vector<Value> users);
-
-private:
-    std::vector<Value> m_users;
+    QString userId;
+    QString name;
+    QString initial;
+    QString email;
+    QString photoUrl;
+    bool isAdmin = false;
+    QString created;
+    QString lastLogin;
+    QString status; // "banned", "suspended" or ""
+    bool operator==(const AdminUserRow &) const = default;
+    static QString keyOf(const AdminUserRow &row) { return row.userId; }
+    // The card of a user map.
+    static AdminUserRow of(const Value &user);
 };
 
 // All users, live: search by name or e-mail, four filters, cards, a details sheet with the
@@ -50,7 +47,8 @@ class AdminUsersPageState : public ScreenState {
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
     Q_PROPERTY(QVariantList filters READ filters CONSTANT)
-    Q_PROPERTY(AdminUsersModel *users READ users CONSTANT)
+    // The cards, as filtered by the page, changed in place by each new list.
+    Q_PROPERTY(InPlaceListModel *users READ users CONSTANT)
     // The stream's failure, "Erreur: " and its text; empty while it delivers.
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     // "Aucun utilisateur trouvé" with a search text, else "Aucun utilisateur".
@@ -69,7 +67,7 @@ public:
     void setSearchQuery(const QString &query);
     QString selectedFilter() const { return m_selectedFilter; }
     QVariantList filters() const;
-    AdminUsersModel *users() { return &m_model; }
+    InPlaceListModel *users() { return &m_model; }
     QString errorText() const { return m_errorText; }
     QString emptyText() const;
     QVariantList actionEntries() const;
@@ -129,7 +127,7 @@ private:
     QString m_selectedFilter = QStringLiteral("all");
     std::vector<Value> m_allUsers;
     QString m_errorText;
-    AdminUsersModel m_model;
+    RowModel<AdminUserRow> m_model{this};
     Subscription m_subscription;
     int m_listGeneration = 0;
 

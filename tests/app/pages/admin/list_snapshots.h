@@ -18,6 +18,12 @@ struct Record {
     bool changed = false;
 };
 
+// The role a delegate takes as `name`; -1 (which reads nothing) where the model has none.
+inline int roleOf(const QAbstractItemModel &model, const char *name)
+{
+    return model.roleNames().key(QByteArray(name), -1);
+}
+
 inline std::vector<Record> parse(const QString &script)
 {
     std::vector<Record> out;

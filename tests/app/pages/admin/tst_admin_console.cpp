@@ -261,21 +261,24 @@ private slots:
     {
         QFETCH(QString, before);
         QFETCH(QString, after);
-        AdminUsersModel model;
+        RowModel<AdminUserRow> model;
         const auto show = [&model](const std::vector<list_snapshots::Record> &records) {
-            std::vector<Value> users;
+            std::vector<AdminUserRow> users;
             for (const list_snapshots::Record &r : records)
-                users.push_back(Value{{"id", r.id.toStdString()}, {"fullName", r.changed ? "Renamed" : "Named"},
-                                      {"isBanned", r.changed}});
-            model.setUsers(std::move(users));
+                users.push_back(AdminUserRow::of(Value{{"id", r.id.toStdString()},
+                                                       {"fullName", r.changed ? "Renamed" : "Named"},
+                                                       {"isBanned", r.changed}}));
+            model.setRows(std::move(users));
         };
-        const auto idAt = [&model](int row) { return model.data(model.index(row), AdminUsersModel::UserIdRole).toString(); };
+        const auto idAt = [&model](int row) {
+            return model.data(model.index(row), list_snapshots::roleOf(model, "userId")).toString();
+        };
         list_snapshots::run(model, before, after, show, idAt);
         for (int row = 0; row < model.rowCount(); ++row) {
             const bool changed = list_snapshots::parse(after)[size_t(row)].changed;
-            QCOMPARE(model.data(model.index(row), AdminUsersModel::NameRole).toString(),
+            QCOMPARE(model.data(model.index(row), list_snapshots::roleOf(model, "name")).toString(),
                      changed ? QStringLiteral("Renamed") : QStringLiteral("Named"));
-            QCOMPARE(model.data(model.index(row), AdminUsersModel::StatusRole).toString(),
+            QCOMPARE(model.data(model.index(row), list_snapshots::roleOf(model, "status")).toString(),
                      changed ? QStringLiteral("banned") : QString());
         }
     }
@@ -288,24 +291,24 @@ private slots:
         f = std::make_unique<ProfileFixture>(Value{{"isAdmin", true}}, true, seeds);
         QVERIFY(openConsole());
         QVERIFY(console_drawer::choose(*f, 1));
-        AdminUsersModel *model = usersState()->users();
+        InPlaceListModel *model = usersState()->users();
         QTRY_COMPARE(model->rowCount(), 7);
         auto row = [model](const QString &id) {
             for (int i = 0; i < model->rowCount(); ++i)
-                if (model->data(model->index(i), AdminUsersModel::UserIdRole).toString() == id)
+                if (model->data(model->index(i), list_snapshots::roleOf(*model, "userId")).toString() == id)
                     return i;
             return -1;
         };
         auto at = [model, row](const QString &id, int role) { return model->data(model->index(row(id)), role).toString(); };
-        QCOMPARE(at("n1", AdminUsersModel::NameRole), QStringLiteral("Sans nom"));
-        QCOMPARE(at("n1", AdminUsersModel::InitialRole), QStringLiteral("S"));
-        QCOMPARE(at("n1", AdminUsersModel::CreatedRole), QStringLiteral("Créé: N/A"));
-        QCOMPARE(at("n1", AdminUsersModel::LastLoginRole), QStringLiteral("Dernière conn.: Jamais"));
-        QCOMPARE(at("n2", AdminUsersModel::NameRole), QString());
-        QCOMPARE(at("n2", AdminUsersModel::InitialRole), QStringLiteral("?"));
-        QCOMPARE(at("u1", AdminUsersModel::CreatedRole), QStringLiteral("Créé: 09/03/2024"));
-        QCOMPARE(at("u2", AdminUsersModel::StatusRole), QStringLiteral("banned"));
-        QVERIFY(model->data(model->index(row("sup")), AdminUsersModel::IsAdminRole).toBool());
+        QCOMPARE(at("n1", list_snapshots::roleOf(*model, "name")), QStringLiteral("Sans nom"));
+        QCOMPARE(at("n1", list_snapshots::roleOf(*model, "initial")), QStringLiteral("S"));
+        QCOMPARE(at("n1", list_snapshots::roleOf(*model, "created")), QStringLiteral("Créé: N/A"));
+        QCOMPARE(at("n1", list_snapshots::roleOf(*model, "lastLogin")), QStringLiteral("Dernière conn.: Jamais"));
+        QCOMPARE(at("n2", list_snapshots::roleOf(*model, "name")), QString());
+        QCOMPARE(at("n2", list_snapshots::roleOf(*model, "initial")), QStringLiteral("?"));
+        QCOMPARE(at("u1", list_snapshots::roleOf(*model, "created")), QStringLiteral("Créé: 09/03/2024"));
+        QCOMPARE(at("u2", list_snapshots::roleOf(*model, "status")), QStringLiteral("banned"));
+        QVERIFY(model->data(model->index(row("sup")), list_snapshots::roleOf(*model, "isAdmin")).toBool());
 
         ViewHarness::setText(f->find("adminUsersSearch"), QStringLiteral("zzz"));
         QTRY_COMPARE(textOf(*f, "adminUsersEmptyText"), QStringLiteral("Aucun utilisateur trouvé"));

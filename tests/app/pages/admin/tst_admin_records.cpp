@@ -111,7 +111,7 @@ QStringList idsOf(AdminRecordPageState *state)
     QStringList out;
     AdminRecordsModel *model = state->records();
     for (int i = 0; i < model->rowCount(); ++i)
-        out << model->data(model->index(i), AdminRecordsModel::RecordIdRole).toString();
+        out << model->data(model->index(i), list_snapshots::roleOf(*model, "recordId")).toString();
     return out;
 }
 
@@ -122,7 +122,7 @@ QVariantMap cardOf(AdminRecordPageState *state, const QString &id)
     const QHash<int, QByteArray> roles = model->roleNames();
     for (int i = 0; i < model->rowCount(); ++i) {
         const QModelIndex row = model->index(i);
-        if (model->data(row, AdminRecordsModel::RecordIdRole).toString() != id)
+        if (model->data(row, list_snapshots::roleOf(*model, "recordId")).toString() != id)
             continue;
         QVariantMap card;
         for (auto it = roles.cbegin(); it != roles.cend(); ++it)
@@ -321,7 +321,7 @@ private slots:
             state.setContracts(std::move(list));
         };
         const auto idAt = [model](int row) {
-            return model->data(model->index(row), AdminRecordsModel::RecordIdRole).toString();
+            return model->data(model->index(row), list_snapshots::roleOf(*model, "recordId")).toString();
         };
         const QStringList all = list_snapshots::idsOf(after);
         list_snapshots::run(*model, before, after, show, idAt, [&] {
