@@ -22,11 +22,12 @@ int monthIndex(const QDate &date)
 } // namespace
 
 DatePickerCalendar::DatePickerCalendar(QObject *parent)
-    : QAbstractListModel(parent)
+    : RowModel(parent)
 {
     // Until showRange() gives the real range: January 2000, every day of it open.
     m_first = m_selected = m_shown = QDate(2000, 1, 1);
     m_last = QDate(2000, 1, 31);
+    setRows(cells());
 }
 
 void DatePickerCalendar::setLanguage(const QString &language)
@@ -74,34 +75,22 @@ int DatePickerCalendar::leadingBlanks() const
     return (m_shown.dayOfWeek() - firstDayOfWeek() + 7) % 7;
 }
 
-int DatePickerCalendar::rowCount(const QModelIndex &parent) const
+std::vector<DatePickerDay> DatePickerCalendar::cells() const
 {
-    return parent.isValid() ? 0 : kCells;
-}
-
-QVariant DatePickerCalendar::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
-        return {};
-    int day = index.row() - leadingBlanks() + 1;
-    if (day > m_shown.daysInMonth())
-        day = 0;
-    const QDate date = day > 0 ? m_shown.addDays(day - 1) : QDate();
-    switch (role) {
-    case DayRole:
-        return day > 0 ? day : 0;
-    case SelectableRole:
-        return date.isValid() && date >= m_first && date <= m_last;
-    case ChosenRole:
-        return date.isValid() && date == m_selected;
-    default:
-        return {};
+    std::vector<DatePickerDay> cells(kCells);
+    const QString month = m_shown.toString(QStringLiteral("yyyy-MM#"));
+    for (int row = 0; row < kCells; ++row) {
+        DatePickerDay &cell = cells[size_t(row)];
+        cell.rowKey = month + QString::number(row);
+        const int day = row - leadingBlanks() + 1;
+        if (day < 1 || day > m_shown.daysInMonth())
+            continue;
+        const QDate date = m_shown.addDays(day - 1);
+        cell.day = day;
+        cell.selectable = date >= m_first && date <= m_last;
+        cell.chosen = date == m_selected;
     }
-}
-
-QHash<int, QByteArray> DatePickerCalendar::roleNames() const
-{
-    return {{DayRole, "day"}, {SelectableRole, "selectable"}, {ChosenRole, "chosen"}};
+    return cells;
 }
 
 void DatePickerCalendar::showRange(const QString &first, const QString &initial, const QString &last)
@@ -149,8 +138,7 @@ void DatePickerCalendar::show(int year, int month)
 {
     int index = std::max(year * 12 + month - 1, monthIndex(m_first));
     index = std::min(index, monthIndex(m_last));
-    beginResetModel();
     m_shown = QDate(index / 12, index % 12 + 1, 1);
-    endResetModel();
+    setRows(cells());
     emit changed();
 }

@@ -1,17 +1,33 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "platform/lists/row_model.h"
+
 #include <QDate>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+// A cell of the date picker's grid: a blank has day 0 and is neither selectable nor chosen.
+struct DatePickerDay {
+    Q_GADGET
+    Q_PROPERTY(int day MEMBER day)
+    Q_PROPERTY(bool selectable MEMBER selectable)
+    Q_PROPERTY(bool chosen MEMBER chosen)
+public:
+    int day = 0;
+    bool selectable = false;
+    bool chosen = false;
+    // The shown month and the cell's place: another month's grid is made anew, not changed.
+    QString rowKey;
+    bool operator==(const DatePickerDay &) const = default;
+};
 
 // The calendar behind the theme's date picker: the month it shows between its first and last day,
 // that month's grid (one row per cell, the blanks before the 1st and after the last included: six
 // weeks for every month, so that the picker keeps one size from month to month), the day a pick stands
 // for, and the title and weekday names in the interface language. Months run from 1 to 12. Dates
 // cross into the view as "yyyy-MM-dd" texts and numbers only, so that no time zone moves them.
-class DatePickerCalendar : public QAbstractListModel {
+class DatePickerCalendar : public RowModel<DatePickerDay> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY changed)
@@ -28,8 +44,6 @@ class DatePickerCalendar : public QAbstractListModel {
 public:
     // Six weeks: the most that a month's days and the blanks before its 1st can span.
     static constexpr int kCells = 42;
-    // A blank cell has day 0 and is neither selectable nor chosen.
-    enum Role { DayRole = Qt::UserRole + 1, SelectableRole, ChosenRole };
 
     explicit DatePickerCalendar(QObject *parent = nullptr);
 
@@ -51,10 +65,6 @@ public:
     // The week starts on Monday in every language, as the forms have always shown it.
     static Qt::DayOfWeek firstDayOfWeek() { return Qt::Monday; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
     // Days first..last can be picked; the calendar opens on `initial`'s month brought into that
     // range, with `initial` marked as chosen.
     Q_INVOKABLE void showRange(const QString &first, const QString &initial, const QString &last);
@@ -72,6 +82,8 @@ signals:
 private:
     void show(int year, int month);
     int leadingBlanks() const;
+    // The shown month's cells.
+    std::vector<DatePickerDay> cells() const;
 
     QString m_language = QStringLiteral("fr");
     QDate m_first, m_last, m_selected;

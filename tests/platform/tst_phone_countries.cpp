@@ -1,6 +1,7 @@
 #include "platform/phone/phone_countries.h"
 #include "support/view_harness.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QFile>
 #include <QTest>
@@ -137,6 +138,7 @@ private slots:
         QFETCH(QString, included);
         QFETCH(QString, excluded);
         PhoneCountryModel model(nullptr);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const int all = model.rowCount();
         QSignalSpy changed(&model, &PhoneCountryModel::filterChanged);
         model.setFilter(search);
@@ -152,7 +154,7 @@ private slots:
             QCOMPARE(model.rowCount(), all);
         }
         const QModelIndex first = model.index(0, 0);
-        QCOMPARE(model.data(first, PhoneCountryModel::CodeRole).toString(), codes.first());
+        QCOMPARE(model.data(first, model.roleNames().key("code")).toString(), codes.first());
     }
 
     void aSearchWithNoMatchEmptiesTheList()

@@ -1,19 +1,25 @@
 #include "support/view_harness.h"
 #include "theme/date_picker_calendar.h"
 
+#include <QAbstractItemModelTester>
 #include <QQmlComponent>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
+int roleOf(const DatePickerCalendar &calendar, const char *name)
+{
+    return calendar.roleNames().key(QByteArray(name), -1);
+}
+
 // The cells of the shown month: a blank is 0, a day that cannot be picked is negative.
 QList<int> cellsOf(const DatePickerCalendar &calendar)
 {
     QList<int> cells;
     for (int row = 0; row < calendar.rowCount(); ++row) {
         const QModelIndex index = calendar.index(row);
-        const int day = calendar.data(index, DatePickerCalendar::DayRole).toInt();
-        cells << (calendar.data(index, DatePickerCalendar::SelectableRole).toBool() ? day : -day);
+        const int day = calendar.data(index, roleOf(calendar, "day")).toInt();
+        cells << (calendar.data(index, roleOf(calendar, "selectable")).toBool() ? day : -day);
     }
     return cells;
 }
@@ -120,8 +126,10 @@ private slots:
         QFETCH(QString, last);
         QFETCH(QStringList, steps);
         DatePickerCalendar calendar;
+        QAbstractItemModelTester tester(&calendar, QAbstractItemModelTester::FailureReportingMode::QtTest);
         calendar.showRange(first, initial, last);
         walk(calendar, steps);
+        QCOMPARE(calendar.rowCount(), DatePickerCalendar::kCells);
         QTEST(shownOf(calendar), "shown");
         QTEST(calendar.canShowPrevious(), "canShowPrevious");
         QTEST(calendar.canShowNext(), "canShowNext");
@@ -177,8 +185,8 @@ private slots:
         const auto chosen = [&calendar] {
             QList<int> days;
             for (int row = 0; row < calendar.rowCount(); ++row)
-                if (calendar.data(calendar.index(row), DatePickerCalendar::ChosenRole).toBool())
-                    days << calendar.data(calendar.index(row), DatePickerCalendar::DayRole).toInt();
+                if (calendar.data(calendar.index(row), roleOf(calendar, "chosen")).toBool())
+                    days << calendar.data(calendar.index(row), roleOf(calendar, "day")).toInt();
             return days;
         };
         calendar.showRange(QStringLiteral("2000-01-01"), QStringLiteral("2024-03-03"), QStringLiteral("2025-03-10"));

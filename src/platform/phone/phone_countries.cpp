@@ -1,5 +1,7 @@
 #include "phone_countries.h"
 
+#include "platform/lists/row_model.h"
+
 #include <QHash>
 #include <QFile>
 #include <QLocale>
@@ -183,7 +185,7 @@ bool matches(const PhoneCountry &country, const QString &search)
 
 } // namespace phone
 
-PhoneCountryModel::PhoneCountryModel(QObject *parent) : QAbstractListModel(parent)
+PhoneCountryModel::PhoneCountryModel(QObject *parent) : InPlaceListModel(parent)
 {
     setFilter(QString());
 }
@@ -192,6 +194,7 @@ void PhoneCountryModel::setFilter(const QString &filter)
 {
     if (filter == m_filter && !m_rows.isEmpty())
         return;
+    const qsizetype before = m_rows.size();
     beginResetModel();
     m_filter = filter;
     m_rows.clear();
@@ -199,6 +202,8 @@ void PhoneCountryModel::setFilter(const QString &filter)
         if (phone::matches(c, filter))
             m_rows.append(&c);
     endResetModel();
+    if (m_rows.size() != before)
+        emit countChanged();
     emit filterChanged();
 }
 
@@ -209,26 +214,14 @@ int PhoneCountryModel::rowCount(const QModelIndex &parent) const
 
 QVariant PhoneCountryModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    const QMetaObject &gadget = PhoneCountry::staticMetaObject;
+    const int field = role - (Qt::UserRole + 1) + gadget.propertyOffset();
+    if (!index.isValid() || index.row() >= m_rows.size() || field < gadget.propertyOffset() || field >= gadget.propertyCount())
         return {};
-    const PhoneCountry &c = *m_rows[index.row()];
-    switch (role) {
-    case CodeRole: return c.code;
-    case DialCodeRole: return c.dialCode;
-    case Qt::DisplayRole:
-    case NameRole: return c.name;
-    case FlagRole: return c.flag;
-    case MinLengthRole: return c.minLength;
-    case MaxLengthRole: return c.maxLength;
-    }
-    return {};
+    return gadget.property(field).readOnGadget(m_rows[index.row()]);
 }
 
-QHash<int, QByteArray> PhoneCountryModel::roleNames() const
-{
-    return {{CodeRole, "code"},       {DialCodeRole, "dialCode"},   {NameRole, "name"},
-            {FlagRole, "flag"},       {MinLengthRole, "minLength"}, {MaxLengthRole, "maxLength"}};
-}
+QHash<int, QByteArray> PhoneCountryModel::roleNames() const { return row_model::rolesOf(PhoneCountry::staticMetaObject); }
 
 QString PhoneCountryModel::codeAt(int row) const
 {
@@ -238,9 +231,5 @@ QString PhoneCountryModel::codeAt(int row) const
 QVariantMap PhoneNumbers::country(const QString &code) const
 {
     const PhoneCountry *c = phone::country(code);
-    if (!c)
-        return {};
-    return {{QStringLiteral("code"), c->code},          {QStringLiteral("dialCode"), c->dialCode},
-            {QStringLiteral("name"), c->name},          {QStringLiteral("flag"), c->flag},
-            {QStringLiteral("minLength"), c->minLength}, {QStringLiteral("maxLength"), c->maxLength}};
+    return c ? row_model::mapOf(PhoneCountry::staticMetaObject, c) : QVariantMap();
 }

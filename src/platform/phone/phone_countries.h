@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "platform/lists/in_place_list_model.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -10,6 +11,14 @@
 // A country of the phone input: its two-letter code, calling code (digits, no "+"), English name,
 // flag and the national-number lengths its numbers may have.
 struct PhoneCountry {
+    Q_GADGET
+    Q_PROPERTY(QString code MEMBER code)
+    Q_PROPERTY(QString dialCode MEMBER dialCode)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString flag MEMBER flag)
+    Q_PROPERTY(int minLength MEMBER minLength)
+    Q_PROPERTY(int maxLength MEMBER maxLength)
+public:
     QString code;
     QString dialCode;
     QString name;
@@ -40,15 +49,13 @@ bool matches(const PhoneCountry &country, const QString &search);
 
 } // namespace phone
 
-// The countries of the picker, narrowed by `filter`.
-class PhoneCountryModel : public QAbstractListModel {
+// The countries of the picker, narrowed by `filter`; each field of PhoneCountry is a role of its
+// name. A new search is a new list: the model is reset, and the view starts again at its top.
+class PhoneCountryModel : public InPlaceListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
-    Q_PROPERTY(int count READ rowCount NOTIFY filterChanged)
 public:
-    enum Role { CodeRole = Qt::UserRole + 1, DialCodeRole, NameRole, FlagRole, MinLengthRole, MaxLengthRole };
-
     explicit PhoneCountryModel(QObject *parent = nullptr);
 
     QString filter() const { return m_filter; }

@@ -6,49 +6,22 @@
 #include "providers/openai_service_provider.h"
 #include "translate/ai_assistant_translations.h"
 
-
-int ChatMessagesModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_messages.size());
-}
-
-QVariant ChatMessagesModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(m_messages.size()))
-        return {};
-    const Message &m = m_messages[size_t(index.row())];
-    switch (role) {
-    case TextRole:
-        return m.text;
-    case IsUserRole:
-        return m.isUser;
-    case TimeRole:
-        return m.time;
-    }
-    return {};
-}
-
-QHash<int, QByteArray> ChatMessagesModel::roleNames() const
-{
-    return {{TextRole, "text"}, {IsUserRole, "isUser"}, {TimeRole, "time"}};
-}
-
 void ChatMessagesModel::append(const QString &text, bool isUser, const QDateTime &timestamp)
 {
-    const int row = int(m_messages.size());
-    beginInsertRows({}, row, row);
-    m_messages.push_back(Message{text, isUser, timestamp, AIAssistantPageState::formatTime(timestamp, m_now, m_language)});
-    endInsertRows();
+    std::vector<ChatMessage> messages = rows();
+    messages.push_back(ChatMessage{text, isUser, AIAssistantPageState::formatTime(timestamp, m_now, m_language), timestamp,
+                                   int(messages.size())});
+    setRows(std::move(messages));
 }
 
 void ChatMessagesModel::rebuild(const QDateTime &now, const QString &language)
 {
     m_now = now;
     m_language = language;
-    for (Message &m : m_messages)
+    std::vector<ChatMessage> messages = rows();
+    for (ChatMessage &m : messages)
         m.time = AIAssistantPageState::formatTime(m.timestamp, now, language);
-    if (!m_messages.empty())
-        emit dataChanged(index(0), index(int(m_messages.size()) - 1), {TimeRole});
+    setRows(std::move(messages));
 }
 
 AIAssistantPageState::AIAssistantPageState(QObject *parent) : ScreenState(parent)

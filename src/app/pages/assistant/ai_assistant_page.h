@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/screen_state.h"
+#include "platform/lists/row_model.h"
 
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>
@@ -9,30 +10,33 @@
 #include <optional>
 #include <vector>
 
+// A message of the conversation; its time label is that of the latest rebuild.
+struct ChatMessage {
+    Q_GADGET
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(bool isUser MEMBER isUser)
+    Q_PROPERTY(QString time MEMBER time)
+public:
+    QString text;
+    bool isUser = false;
+    QString time;
+    QDateTime timestamp;
+    int serial = 0; // its place in the conversation: the row's key
+    bool operator==(const ChatMessage &) const = default;
+    static QString keyOf(const ChatMessage &message) { return QString::number(message.serial); }
+};
+
 // The conversation for the list: roles text, isUser and time. The time labels are those of the
 // latest rebuild (`rebuild`), as the screen has no timer of its own.
-class ChatMessagesModel : public QAbstractListModel {
-    Q_OBJECT
+class ChatMessagesModel : public RowModel<ChatMessage> {
 public:
-    enum Role { TextRole = Qt::UserRole + 1, IsUserRole, TimeRole };
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    using RowModel::RowModel;
 
     void append(const QString &text, bool isUser, const QDateTime &timestamp);
     // Labels anew for `now` in `language`.
     void rebuild(const QDateTime &now, const QString &language);
 
 private:
-    struct Message {
-        QString text;
-        bool isUser = false;
-        QDateTime timestamp;
-        QString time;
-    };
-    std::vector<Message> m_messages;
     QDateTime m_now;
     QString m_language;
 };

@@ -10,6 +10,7 @@
 #include "support/view_harness.h"
 #include "translate/ai_assistant_translations.h"
 
+#include <QAbstractItemModelTester>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -88,6 +89,9 @@ class TestAIAssistantPage : public QObject {
         }
         route.emplace(navigator().push(QStringLiteral("AIAssistantPage")));
         QTRY_VERIFY(state());
+        // Qt's model tester watches the conversation for as long as the screen lives.
+        QAbstractItemModel *messages = state()->messages();
+        new QAbstractItemModelTester(messages, QAbstractItemModelTester::FailureReportingMode::QtTest, messages);
         QQuickItem *stack = find("navigatorStack");
         QTRY_VERIFY(!stack->property("busy").toBool());
     }
