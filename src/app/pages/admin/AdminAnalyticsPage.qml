@@ -41,7 +41,7 @@ Item {
             }
 
             Repeater {
-                model: ViewRows { fields: ["title", "value", "tint"]; rows: screenState.headlines }
+                model: screenState.headlines
                 delegate: Rectangle {
                     id: headline
                     required property string title
@@ -144,7 +144,7 @@ Item {
                 columnSpacing: 12
                 rowSpacing: 12
                 Repeater {
-                    model: ViewRows { fields: ["label", "value", "icon", "tint"]; rows: screenState.detailCards }
+                    model: screenState.detailCards
                     delegate: Rectangle {
                         id: small
                         required property string label

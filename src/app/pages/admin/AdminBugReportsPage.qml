@@ -307,7 +307,7 @@ Item {
         onClosed: if (!answered) screenState.cancelStatusChange()
         contentItem: Column {
             Repeater {
-                model: ViewRows { fields: ["value", "label", "selected"]; rows: screenState.statusOptions }
+                model: screenState.statusOptions
                 delegate: RadioButton {
                     id: option
                     required property string value

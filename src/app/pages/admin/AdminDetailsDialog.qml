@@ -10,7 +10,7 @@ import Zelvo512
 // second action.
 AppDialog {
     id: dialog
-    property var rows: []
+    property InPlaceListModel rows: null
     property string actionText: ""
     property string closeText: ""
     // Names the buttons: <prefix>Close and <prefix>Action.
@@ -30,7 +30,7 @@ AppDialog {
             width: scroll.availableWidth
             spacing: 10
             Repeater {
-                model: ViewRows { fields: ["label", "value"]; rows: dialog.rows }
+                model: dialog.rows
                 delegate: AppText {
                     required property string label
                     required property string value

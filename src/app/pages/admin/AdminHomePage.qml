@@ -17,11 +17,6 @@ AppScaffold {
         screen: page
     }
     readonly property alias screenState: screenState
-    ViewRows {
-        id: menuRows
-        fields: ["pageType", "title", "icon"]
-        rows: screenState.menuItems
-    }
     readonly property bool dark: Theme.current.dark
     // White on amber would not be legible; the amber buttons' primary blue is.
     readonly property color headerInk: Theme.current.onAccent
@@ -61,7 +56,7 @@ AppScaffold {
         anchors.fill: parent
 
         Repeater {
-            model: menuRows
+            model: screenState.menuItems
             delegate: Loader {
                 id: pageLoader
                 required property string pageType
@@ -153,7 +148,7 @@ AppScaffold {
                 clip: true
                 topMargin: 8
                 bottomMargin: 8
-                model: menuRows
+                model: screenState.menuItems
                 delegate: Item {
                     id: tile
                     required property string title

@@ -327,7 +327,7 @@ Item {
                             contentItem: AppIcon { name: "more_vert"; color: Theme.current.text; size: 24 }
                             onClicked: {
                                 cardMenu.recordId = frame.recordId
-                                cardMenu.entries = recordPage.screenState.menuEntries(frame.recordId)
+                                recordPage.screenState.openMenu(frame.recordId)
                                 const at = mapToItem(Overlay.overlay, 0, height)
                                 cardMenu.x = Math.max(8, at.x + width - cardMenu.width)
                                 cardMenu.y = at.y
@@ -344,7 +344,6 @@ Item {
     Popup {
         id: cardMenu
         property string recordId: ""
-        property var entries: []
         parent: Overlay.overlay
         padding: 0
         topPadding: 8
@@ -360,7 +359,7 @@ Item {
         }
         contentItem: Column {
             Repeater {
-                model: ViewRows { fields: ["key", "label", "iconName", "danger"]; rows: cardMenu.entries }
+                model: recordPage.screenState.menu
                 delegate: ItemDelegate {
                     id: menuEntry
                     focusPolicy: Qt.StrongFocus
@@ -421,7 +420,7 @@ Item {
                 width: parent.width
                 spacing: 10
                 Repeater {
-                    model: ViewRows { fields: ["label", "value"]; rows: recordPage.screenState.detailsRows }
+                    model: recordPage.screenState.detailsRows
                     delegate: RowLayout {
                         id: detailRow
                         required property string label
@@ -456,7 +455,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
                 Repeater {
-                    model: ViewRows { fields: ["key", "label"]; rows: recordPage.screenState.detailsActions }
+                    model: recordPage.screenState.detailsActions
                     delegate: AppTextButton {
                         id: detailsAction
                         required property string key

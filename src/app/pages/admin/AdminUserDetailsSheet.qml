@@ -91,7 +91,7 @@ AppDialog {
                     width: parent.width - 24
                     spacing: 8
                     Repeater {
-                        model: ViewRows { fields: ["label", "value"]; rows: sheet.screenState.detailsRows }
+                        model: sheet.screenState.detailsRows
                         delegate: RowLayout {
                             id: row
                             required property string label
@@ -127,10 +127,7 @@ AppDialog {
                 columnSpacing: 12
                 rowSpacing: 12
                 Repeater {
-                    model: ViewRows {
-                        fields: ["label", "value", "icon", "tint", "fullWidth"]
-                        rows: sheet.screenState.detailsStats
-                    }
+                    model: sheet.screenState.detailsStats
                     delegate: Rectangle {
                         id: box
                         required property string label

@@ -323,7 +323,7 @@ Item {
         contentItem: Column {
             id: actionsColumn
             Repeater {
-                model: ViewRows { fields: ["key", "label", "iconName", "color"]; rows: screenState.actionEntries }
+                model: screenState.actionEntries
                 delegate: ItemDelegate {
                     id: action
                     focusPolicy: Qt.StrongFocus

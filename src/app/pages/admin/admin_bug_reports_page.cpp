@@ -133,17 +133,16 @@ void AdminBugReportsPageState::openDetails(const QString &reportId)
     if (!report)
         return;
     m_detailsId = reportId;
-    m_detailsRows.clear();
+    AdminDetailRows details;
     const std::pair<const char *, const char *> rows[] = {{"fieldSubject", "subject"}, {"fieldCategory", "category"},
                                                           {"fieldStatus", "status"},   {"fieldUser", "userName"},
                                                           {"fieldEmail", "userEmail"}, {"fieldDescription", "description"}};
     for (const auto &[label, field] : rows)
-        m_detailsRows.append(QVariantMap{{"label", frenchText(label)}, {"value", shown(*report, field)}});
-    m_detailsRows.append(
-        QVariantMap{{"label", frenchText("fieldCreated")}, {"value", timeText(value::wholeAt(*report, "createdAt"))}});
+        details.push_back({frenchText(label), shown(*report, field)});
+    details.push_back({frenchText("fieldCreated"), timeText(value::wholeAt(*report, "createdAt"))});
     if (updatedLater(*report))
-        m_detailsRows.append(
-            QVariantMap{{"label", frenchText("fieldUpdated")}, {"value", timeText(value::wholeAt(*report, "updatedAt"))}});
+        details.push_back({frenchText("fieldUpdated"), timeText(value::wholeAt(*report, "updatedAt"))});
+    m_detailsRows.setRows(std::move(details));
     emit detailsChanged();
 }
 
@@ -153,17 +152,11 @@ void AdminBugReportsPageState::startStatusChange(const QString &reportId)
     if (!report)
         return;
     m_change = Change{reportId, statusOf(*report)};
-    emit statusChangeStarted();
-}
-
-QVariantList AdminBugReportsPageState::statusOptions() const
-{
-    QVariantList out;
+    std::vector<BugStatusOption> options;
     for (const StatusLook &look : kStatuses)
-        out.append(QVariantMap{{"value", QString::fromLatin1(look.value)},
-                               {"label", frenchText(look.label)},
-                               {"selected", m_change && m_change->current == QLatin1String(look.value)}});
-    return out;
+        options.push_back({QString::fromLatin1(look.value), frenchText(look.label), m_change->current == QLatin1String(look.value)});
+    m_statusOptions.setRows(std::move(options));
+    emit statusChangeStarted();
 }
 
 void AdminBugReportsPageState::chooseStatus(const QString &status)

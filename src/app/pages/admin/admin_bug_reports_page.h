@@ -1,12 +1,27 @@
 #pragma once
 
 #include "app/pages/admin/admin_live_list.h"
+#include "app/pages/admin/admin_rows.h"
 #include "platform/lists/row_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// An option of the status dialog: the status, its text, and whether the report has it.
+struct BugStatusOption {
+    Q_GADGET
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(bool selected MEMBER selected)
+public:
+    QString value;
+    QString label;
+    bool selected = false;
+    bool operator==(const BugStatusOption &) const = default;
+    static QString keyOf(const BugStatusOption &option) { return option.value; }
+};
 
 // A bug report's card, keyed by the report's id.
 struct BugReportCard {
@@ -53,9 +68,9 @@ class AdminBugReportsPageState : public AdminSearchListState {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
     // The details dialog, as the report stood when it opened: "label" and "value" rows.
     Q_PROPERTY(QString detailsId READ detailsId NOTIFY detailsChanged)
-    Q_PROPERTY(QVariantList detailsRows READ detailsRows NOTIFY detailsChanged)
-    // The status dialog's options: "value", "label", "selected".
-    Q_PROPERTY(QVariantList statusOptions READ statusOptions NOTIFY statusChangeStarted)
+    Q_PROPERTY(InPlaceListModel *detailsRows READ detailsRows CONSTANT)
+    // The status dialog's options, as the report stood when the change started.
+    Q_PROPERTY(InPlaceListModel *statusOptions READ statusOptions CONSTANT)
 public:
     explicit AdminBugReportsPageState(QObject *parent = nullptr);
 
@@ -65,8 +80,8 @@ public:
     QString errorText() const { return listError(); }
     QString emptyText() const;
     QString detailsId() const { return m_detailsId; }
-    QVariantList detailsRows() const { return m_detailsRows; }
-    QVariantList statusOptions() const;
+    InPlaceListModel *detailsRows() { return &m_detailsRows; }
+    InPlaceListModel *statusOptions() { return &m_statusOptions; }
 
     Q_INVOKABLE void openDetails(const QString &reportId);
     // Takes the report's status as it is now and asks the view for the status dialog.
@@ -96,7 +111,8 @@ private:
     QCoro::Task<> runStatusChange(QString reportId, QString status);
 
     QString m_detailsId;
-    QVariantList m_detailsRows;
+    RowModel<AdminDetailRow> m_detailsRows{this};
     std::optional<Change> m_change;
     RowModel<BugReportCard> m_cards{this};
+    RowModel<BugStatusOption> m_statusOptions{this};
 };

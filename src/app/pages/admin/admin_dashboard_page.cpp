@@ -142,16 +142,27 @@ QCoro::Task<> AdminDashboardPageState::loadStats()
 AdminAnalyticsPageState::AdminAnalyticsPageState(QObject *parent) : ScreenState(parent)
 {
     connect(this, &ScreenState::currencyChanged, this, &AdminAnalyticsPageState::revenueChanged);
+    showStats();
 }
 
-QVariantList AdminAnalyticsPageState::headlines() const
+void AdminAnalyticsPageState::showStats()
 {
     auto headline = [](const char *title, const QString &value, Tone tone) {
-        return QVariantMap{{"title", tx(title)}, {"value", value}, {"tint", AppTheme::toneText(tone)}};
+        return AdminHeadline{tx(title), value, AppTheme::toneText(tone)};
     };
-    return {headline("menuUsers", whole(m_stats, "users", "total"), Tone::Info),
-            headline("menuProperties", whole(m_stats, "properties", "total"), Tone::Confirm),
-            headline("activeContracts", whole(m_stats, "contracts", "active"), Tone::Attention)};
+    m_headlines.setRows(std::vector<AdminHeadline>{
+        headline("menuUsers", whole(m_stats, "users", "total"), Tone::Info),
+        headline("menuProperties", whole(m_stats, "properties", "total"), Tone::Confirm),
+        headline("activeContracts", whole(m_stats, "contracts", "active"), Tone::Attention)});
+    auto small = [](const char *label, const QString &value, const char *icon, Tone tone) {
+        return AdminFigureBox{tx(label), value, QString::fromLatin1(icon), AppTheme::toneText(tone), false};
+    };
+    m_detailCards.setRows(std::vector<AdminFigureBox>{
+        small("activeUsers", whole(m_stats, "users", "active"), "people", Tone::Info),
+        small("menuTenants", whole(m_stats, "tenants", "total"), "person", Tone::Teal),
+        small("latePayments", whole(m_stats, "payments", "late"), "warning", Tone::Alert),
+        small("menuDocuments", whole(m_stats, "documents", "total"), "folder", Tone::Indigo),
+        small("menuBugReports", whole(m_stats, "bugReports", "total"), "bug_report", Tone::Alert)});
 }
 
 QString AdminAnalyticsPageState::revenueText() const
@@ -163,21 +174,6 @@ QString AdminAnalyticsPageState::paymentsLine() const
 {
     const qint64 count = qint64(figure(m_stats, "payments", "thisMonth"));
     return QString::number(count) + tx(count == 1 ? "paymentSuffix" : "paymentsSuffix");
-}
-
-QVariantList AdminAnalyticsPageState::detailCards() const
-{
-    auto small = [](const char *label, const QString &value, const char *icon, Tone tone) {
-        return QVariantMap{{"label", tx(label)},
-                           {"value", value},
-                           {"icon", QString::fromLatin1(icon)},
-                           {"tint", AppTheme::toneText(tone)}};
-    };
-    return {small("activeUsers", whole(m_stats, "users", "active"), "people", Tone::Info),
-            small("menuTenants", whole(m_stats, "tenants", "total"), "person", Tone::Teal),
-            small("latePayments", whole(m_stats, "payments", "late"), "warning", Tone::Alert),
-            small("menuDocuments", whole(m_stats, "documents", "total"), "folder", Tone::Indigo),
-            small("menuBugReports", whole(m_stats, "bugReports", "total"), "bug_report", Tone::Alert)};
 }
 
 void AdminAnalyticsPageState::start() { refresh(); }
@@ -202,6 +198,7 @@ QCoro::Task<> AdminAnalyticsPageState::loadStats()
     } catch (...) {
     }
     m_isLoading = false;
+    showStats();
     emit statsChanged();
     emit revenueChanged();
 }

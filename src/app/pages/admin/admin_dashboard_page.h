@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/pages/admin/admin_rows.h"
 #include "app/shell/screen_state.h"
+#include "platform/lists/row_model.h"
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
@@ -46,25 +48,38 @@ private:
     int m_pending = 0;
 };
 
+// A headline card of the analytics: its title, figure and tint (a theme colour).
+struct AdminHeadline {
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString tint MEMBER tint)
+public:
+    QString title;
+    QString value;
+    QString tint;
+    bool operator==(const AdminHeadline &) const = default;
+    static QString keyOf(const AdminHeadline &headline) { return headline.title; }
+};
+
 // The console's analytics: the same figures, a spinner while a load runs; an empty answer shows 0.
 class AdminAnalyticsPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY statsChanged)
-    // Headline cards: "title", "value", "tint".
-    Q_PROPERTY(QVariantList headlines READ headlines NOTIFY statsChanged)
+    Q_PROPERTY(InPlaceListModel *headlines READ headlines CONSTANT)
     Q_PROPERTY(QString revenueText READ revenueText NOTIFY revenueChanged)
     Q_PROPERTY(QString paymentsLine READ paymentsLine NOTIFY statsChanged)
-    // Small cards: "label", "value", "icon", "tint".
-    Q_PROPERTY(QVariantList detailCards READ detailCards NOTIFY statsChanged)
+    // The small cards.
+    Q_PROPERTY(InPlaceListModel *detailCards READ detailCards CONSTANT)
 public:
     explicit AdminAnalyticsPageState(QObject *parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
-    QVariantList headlines() const;
+    InPlaceListModel *headlines() { return &m_headlines; }
     QString revenueText() const;
     QString paymentsLine() const;
-    QVariantList detailCards() const;
+    InPlaceListModel *detailCards() { return &m_detailCards; }
 
     Q_INVOKABLE void refresh();
 
@@ -78,7 +93,11 @@ protected:
 
 private:
     QCoro::Task<> loadStats();
+    // The cards of the figures held.
+    void showStats();
 
     bool m_isLoading = true;
     Value m_stats = Value::object();
+    RowModel<AdminHeadline> m_headlines{this};
+    RowModel<AdminFigureBox> m_detailCards{this};
 };

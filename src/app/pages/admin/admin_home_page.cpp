@@ -35,16 +35,13 @@ constexpr int kSettingsIndex = int(std::size(kMenu)) - 1;
 
 } // namespace
 
-AdminHomePageState::AdminHomePageState(QObject *parent) : ScreenState(parent) {}
-
-QVariantList AdminHomePageState::menuItems() const
+AdminHomePageState::AdminHomePageState(QObject *parent) : ScreenState(parent)
 {
-    QVariantList out;
+    std::vector<AdminMenuItem> items;
     for (const MenuEntry &entry : kMenu)
-        out.append(QVariantMap{{"title", AdminConsoleTranslations::text(QString::fromLatin1(entry.titleKey))},
-                               {"icon", QString::fromLatin1(entry.icon)},
-                               {"pageType", QString::fromLatin1(entry.page)}});
-    return out;
+        items.push_back({QString::fromLatin1(entry.page), AdminConsoleTranslations::text(QString::fromLatin1(entry.titleKey)),
+                         QString::fromLatin1(entry.icon)});
+    m_menuItems.setRows(std::move(items));
 }
 
 QString AdminHomePageState::title() const

@@ -2,6 +2,7 @@
 
 #include "app/shell/screen_state.h"
 #include "platform/async/subscription.h"
+#include "platform/lists/row_model.h"
 #include "platform/value.h"
 
 #include <QPointer>
@@ -10,6 +11,20 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+// An entry of the console's drawer and the page it shows: the page's type name, title and icon.
+struct AdminMenuItem {
+    Q_GADGET
+    Q_PROPERTY(QString pageType MEMBER pageType)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString icon MEMBER icon)
+public:
+    QString pageType;
+    QString title;
+    QString icon;
+    bool operator==(const AdminMenuItem &) const = default;
+    static QString keyOf(const AdminMenuItem &item) { return item.pageType; }
+};
+
 // The administration console's frame: the selected drawer entry, the drawer's header name, and the
 // watch on the signed-in user's rights (the console closes when they are not, or no longer, an
 // administrator).
@@ -17,8 +32,8 @@ class AdminHomePageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
-    // The thirteen entries in drawer order: "title", "icon" and "pageType" (the page's type name).
-    Q_PROPERTY(QVariantList menuItems READ menuItems CONSTANT)
+    // The thirteen entries in drawer order.
+    Q_PROPERTY(InPlaceListModel *menuItems READ menuItems CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY selectedIndexChanged)
     Q_PROPERTY(bool showsAISettings READ showsAISettings NOTIFY selectedIndexChanged)
     // The signed-in user's full name, "Admin" when the state has none.
@@ -29,7 +44,7 @@ public:
     explicit AdminHomePageState(QObject *parent = nullptr);
 
     int selectedIndex() const { return m_selectedIndex; }
-    QVariantList menuItems() const;
+    InPlaceListModel *menuItems() { return &m_menuItems; }
     QString title() const;
     bool showsAISettings() const;
     QString headerName() const;
@@ -65,4 +80,5 @@ private:
     QPointer<QQuickItem> m_screen;
     Subscription m_rights;
     bool m_leaving = false;
+    RowModel<AdminMenuItem> m_menuItems{this};
 };

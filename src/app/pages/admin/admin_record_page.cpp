@@ -73,15 +73,17 @@ AdminRecordPageState::AdminRecordPageState(Texts texts, QObject *parent)
 {
 }
 
-QVariantMap AdminRecordPageState::entry(const char *key, const char *label, const char *icon, bool danger)
+AdminMenuEntry AdminRecordPageState::entry(const char *key, const char *label, const char *icon, bool danger)
 {
-    return {{"key", QString::fromLatin1(key)}, {"label", tx(label)}, {"iconName", QString::fromLatin1(icon)}, {"danger", danger}};
+    AdminMenuEntry e;
+    e.key = QString::fromLatin1(key);
+    e.label = tx(label);
+    e.iconName = QString::fromLatin1(icon);
+    e.danger = danger;
+    return e;
 }
 
-QVariantMap AdminRecordPageState::row(const char *label, const QString &value)
-{
-    return {{"label", tx(label)}, {"value", value}};
-}
+AdminDetailRow AdminRecordPageState::row(const char *label, const QString &value) { return {tx(label), value}; }
 
 QString AdminRecordPageState::heading() const { return tx(m_texts.heading); }
 QString AdminRecordPageState::searchHint() const { return tx(m_texts.hint); }
@@ -205,15 +207,18 @@ std::optional<size_t> AdminRecordPageState::positionOf(const QString &recordId) 
     return std::nullopt;
 }
 
-QVariantList AdminRecordPageState::menuEntries(const QString &recordId) const
+AdminMenu AdminRecordPageState::menuEntries(const QString &recordId) const
 {
     const std::optional<size_t> at = positionOf(recordId);
     if (!at)
         return {};
-    QVariantList out{entry("details", "recordsDetails", "info_outline")};
-    out.append(extraMenuOf(*at));
+    AdminMenu out{entry("details", "recordsDetails", "info_outline")};
+    for (AdminMenuEntry &e : extraMenuOf(*at))
+        out.push_back(std::move(e));
     return out;
 }
+
+void AdminRecordPageState::openMenu(const QString &recordId) { m_menu.setRows(menuEntries(recordId)); }
 
 void AdminRecordPageState::chooseMenu(const QString &recordId, const QString &key)
 {
@@ -221,13 +226,13 @@ void AdminRecordPageState::chooseMenu(const QString &recordId, const QString &ke
     if (!at)
         return;
     if (key != QLatin1String("details")) {
-        for (const QVariant &e : extraMenuOf(*at))
-            if (e.toMap().value("key").toString() == key)
+        for (const AdminMenuEntry &e : extraMenuOf(*at))
+            if (e.key == key)
                 onMenu(*at, key);
         return;
     }
-    m_detailsRows = detailRowsOf(*at);
-    m_detailsActions = detailsActionsOf(*at);
+    m_detailsRows.setRows(detailRowsOf(*at));
+    m_detailsActions.setRows(detailsActionsOf(*at));
     onDetailsOpened(*at);
     emit detailsChanged();
     emit detailsRequested();
@@ -235,8 +240,8 @@ void AdminRecordPageState::chooseMenu(const QString &recordId, const QString &ke
 
 void AdminRecordPageState::chooseDetailsAction(const QString &key)
 {
-    for (const QVariant &a : m_detailsActions)
-        if (a.toMap().value("key").toString() == key) {
+    for (const AdminMenuEntry &a : m_detailsActions.rows())
+        if (a.key == key) {
             onDetailsAction(key);
             return;
         }

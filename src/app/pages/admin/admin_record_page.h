@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/lists/in_place_list_model.h"
+#include "platform/lists/row_model.h"
+#include "app/pages/admin/admin_rows.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/stream.h"
 #include "platform/async/subscription.h"
@@ -109,11 +110,13 @@ class AdminRecordPageState : public ScreenState {
     // "Erreur: " and the stream's failure; empty while it delivers.
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
-    // The open details dialog: its title, rows ("label", "value") and further buttons ("key",
-    // "label"), as the record stood when it opened.
+    // The open card menu: "Détails" first.
+    Q_PROPERTY(InPlaceListModel *menu READ menu CONSTANT)
+    // The open details dialog: its title, rows and further buttons, as the record stood when it
+    // opened.
     Q_PROPERTY(QString detailsTitle READ detailsTitle CONSTANT)
-    Q_PROPERTY(QVariantList detailsRows READ detailsRows NOTIFY detailsChanged)
-    Q_PROPERTY(QVariantList detailsActions READ detailsActions NOTIFY detailsChanged)
+    Q_PROPERTY(InPlaceListModel *detailsRows READ detailsRows CONSTANT)
+    Q_PROPERTY(InPlaceListModel *detailsActions READ detailsActions CONSTANT)
 public:
     struct Texts {
         const char *heading;
@@ -136,12 +139,15 @@ public:
     QString errorText() const { return m_errorText; }
     QString emptyText() const;
     QString detailsTitle() const;
-    QVariantList detailsRows() const { return m_detailsRows; }
-    QVariantList detailsActions() const { return m_detailsActions; }
+    InPlaceListModel *menu() { return &m_menu; }
+    InPlaceListModel *detailsRows() { return &m_detailsRows; }
+    InPlaceListModel *detailsActions() { return &m_detailsActions; }
 
     Q_INVOKABLE void selectFilter(const QString &key);
-    // The menu of a card: "key", "label", "iconName" and "danger"; "Détails" first.
-    Q_INVOKABLE QVariantList menuEntries(const QString &recordId) const;
+    // The menu of a card, "Détails" first; empty for a record that left.
+    AdminMenu menuEntries(const QString &recordId) const;
+    // Shows the menu of a card in `menu`.
+    Q_INVOKABLE void openMenu(const QString &recordId);
     // A menu entry (or "details" for a tap on the card), for the record as it stands now.
     Q_INVOKABLE void chooseMenu(const QString &recordId, const QString &key);
     // A further button of the open details dialog.
@@ -172,12 +178,12 @@ protected:
     // Subscribes to the page's stream; its values go to a setter of the subclass that stores the
     // records and calls setKeys, its errors to failList.
     virtual Subscription subscribe() = 0;
-    virtual QVariantList detailRowsOf(size_t record) const = 0;
+    virtual AdminDetailRows detailRowsOf(size_t record) const = 0;
     // Entries after "Détails", and what they do.
-    virtual QVariantList extraMenuOf(size_t) const { return {}; }
+    virtual AdminMenu extraMenuOf(size_t) const { return {}; }
     virtual void onMenu(size_t, const QString &) {}
     // The details dialog's further buttons, and what they do (for the record it was opened with).
-    virtual QVariantList detailsActionsOf(size_t) const { return {}; }
+    virtual AdminMenu detailsActionsOf(size_t) const { return {}; }
     virtual void onDetailsOpened(size_t) {}
     virtual void onDetailsAction(const QString &) {}
     virtual void clearRecords() = 0;
@@ -188,8 +194,8 @@ protected:
     // Changes each time the list of cards stops being shown (for the empty state or the error).
     int cardsShownSerial() const { return m_cardsShownSerial; }
     bool cardsShown() const { return m_errorText.isEmpty() && m_model.rowCount() > 0; }
-    static QVariantMap entry(const char *key, const char *label, const char *icon, bool danger = false);
-    static QVariantMap row(const char *label, const QString &value);
+    static AdminMenuEntry entry(const char *key, const char *label, const char *icon, bool danger = false);
+    static AdminDetailRow row(const char *label, const QString &value);
 
     // Listens to a page's stream: each value goes to `store` (which keeps the records and calls
     // setKeys), each error to failList; deliveries of an earlier subscription are dropped. The
@@ -224,8 +230,9 @@ private:
     int m_listGeneration = 0;
     int m_cardsShownSerial = 0;
     bool m_cardsWereShown = false;
-    QVariantList m_detailsRows;
-    QVariantList m_detailsActions;
+    RowModel<AdminMenuEntry> m_menu{this};
+    RowModel<AdminDetailRow> m_detailsRows{this};
+    RowModel<AdminMenuEntry> m_detailsActions{this};
 };
 
 namespace admin_records {

@@ -154,7 +154,7 @@ AdminRecordCard AdminPropertiesPageState::cardOf(size_t record) const
     return card;
 }
 
-QVariantList AdminPropertiesPageState::detailRowsOf(size_t record) const
+AdminDetailRows AdminPropertiesPageState::detailRowsOf(size_t record) const
 {
     const Value &p = m_properties.at(record).data();
     return {row("propertyTitle", textOr(p, "title", na())),
@@ -168,7 +168,7 @@ QVariantList AdminPropertiesPageState::detailRowsOf(size_t record) const
             row("ownerId", textOr(p, "ownerId", na()))};
 }
 
-QVariantList AdminPropertiesPageState::extraMenuOf(size_t) const
+AdminMenu AdminPropertiesPageState::extraMenuOf(size_t) const
 {
     return {entry("delete", "recordsDelete", "delete", true)};
 }
@@ -274,7 +274,7 @@ AdminRecordCard AdminTenantsPageState::cardOf(size_t record) const
     return card;
 }
 
-QVariantList AdminTenantsPageState::detailRowsOf(size_t record) const
+AdminDetailRows AdminTenantsPageState::detailRowsOf(size_t record) const
 {
     const Value &t = m_tenants.at(record).data();
     // Here a lease counts as soon as the field holds any value but null, an empty text included.
@@ -373,7 +373,7 @@ AdminRecordCard AdminContractsPageState::cardOf(size_t record) const
     return card;
 }
 
-QVariantList AdminContractsPageState::detailRowsOf(size_t record) const
+AdminDetailRows AdminContractsPageState::detailRowsOf(size_t record) const
 {
     const ContractModel &c = m_contracts.at(record);
     return {row("recordId", c.id()),
@@ -459,24 +459,24 @@ AdminRecordCard AdminPaymentsPageState::cardOf(size_t record) const
     return card;
 }
 
-QVariantList AdminPaymentsPageState::detailRowsOf(size_t record) const
+AdminDetailRows AdminPaymentsPageState::detailRowsOf(size_t record) const
 {
     const PaymentModel &p = m_payments.at(record);
-    QVariantList rows{row("recordId", p.id()),
-                      row("ownerId", p.ownerId()),
-                      row("contractIdLabel", p.contractId()),
-                      row("propertyIdLabel", p.propertyId()),
-                      row("tenantIdLabel", p.tenantId()),
-                      row("paymentAmount", CurrencyService::formatAmount(p.currency(), p.amount())),
-                      row("currency", p.currency()),
-                      row("paymentPeriodLabel", p.period()),
-                      row("paymentPaidOnLabel", dateTimeText(p.paidAt())),
-                      row("paymentMethodLabel", p.paymentMethod()),
-                      row("paymentLate", yesNo(p.isLate()))};
+    AdminDetailRows rows{row("recordId", p.id()),
+                         row("ownerId", p.ownerId()),
+                         row("contractIdLabel", p.contractId()),
+                         row("propertyIdLabel", p.propertyId()),
+                         row("tenantIdLabel", p.tenantId()),
+                         row("paymentAmount", CurrencyService::formatAmount(p.currency(), p.amount())),
+                         row("currency", p.currency()),
+                         row("paymentPeriodLabel", p.period()),
+                         row("paymentPaidOnLabel", dateTimeText(p.paidAt())),
+                         row("paymentMethodLabel", p.paymentMethod()),
+                         row("paymentLate", yesNo(p.isLate()))};
     if (p.lateDays())
-        rows.append(row("paymentLateDays", QString::number(*p.lateDays())));
-    rows.append(row("paymentReceipt", p.receiptUrl().value_or(na())));
-    rows.append(row("notes", p.notes().value_or(na())));
+        rows.push_back(row("paymentLateDays", QString::number(*p.lateDays())));
+    rows.push_back(row("paymentReceipt", p.receiptUrl().value_or(na())));
+    rows.push_back(row("notes", p.notes().value_or(na())));
     return rows;
 }
 
@@ -557,7 +557,7 @@ AdminRecordCard AdminDocumentsPageState::cardOf(size_t record) const
     return card;
 }
 
-QVariantList AdminDocumentsPageState::detailRowsOf(size_t record) const
+AdminDetailRows AdminDocumentsPageState::detailRowsOf(size_t record) const
 {
     const Value &d = m_documents.at(record).data();
     const QString size = sizeText(value::numberAt(d, "size"));
@@ -569,7 +569,7 @@ QVariantList AdminDocumentsPageState::detailRowsOf(size_t record) const
             row("createdOnLabel", dateText(value::wholeAt(d, "createdAt")))};
 }
 
-QVariantList AdminDocumentsPageState::extraMenuOf(size_t record) const
+AdminMenu AdminDocumentsPageState::extraMenuOf(size_t record) const
 {
     if (documentUrl(m_documents.at(record).data()).isEmpty())
         return {};
@@ -582,11 +582,11 @@ void AdminDocumentsPageState::onMenu(size_t record, const QString &key)
         _downloadDocument(documentUrl(m_documents.at(record).data()));
 }
 
-QVariantList AdminDocumentsPageState::detailsActionsOf(size_t record) const
+AdminMenu AdminDocumentsPageState::detailsActionsOf(size_t record) const
 {
     if (documentUrl(m_documents.at(record).data()).isEmpty())
         return {};
-    return {QVariantMap{{"key", QStringLiteral("download")}, {"label", tx("recordsDownload")}}};
+    return {entry("download", "recordsDownload", "")};
 }
 
 void AdminDocumentsPageState::onDetailsOpened(size_t record) { m_detailsUrl = documentUrl(m_documents.at(record).data()); }

@@ -26,8 +26,8 @@ signals:
 
 protected:
     Subscription subscribe() override;
-    QVariantList detailRowsOf(size_t record) const override;
-    QVariantList extraMenuOf(size_t record) const override;
+    AdminDetailRows detailRowsOf(size_t record) const override;
+    AdminMenu extraMenuOf(size_t record) const override;
     void onMenu(size_t record, const QString &key) override;
     void clearRecords() override { m_properties.clear(); }
 
@@ -49,7 +49,7 @@ public:
 
 protected:
     Subscription subscribe() override;
-    QVariantList detailRowsOf(size_t record) const override;
+    AdminDetailRows detailRowsOf(size_t record) const override;
     void clearRecords() override { m_tenants.clear(); }
 
 private:
@@ -68,7 +68,7 @@ public:
 
 protected:
     Subscription subscribe() override;
-    QVariantList detailRowsOf(size_t record) const override;
+    AdminDetailRows detailRowsOf(size_t record) const override;
     void clearRecords() override { m_contracts.clear(); }
 
 private:
@@ -95,7 +95,7 @@ signals:
 
 protected:
     Subscription subscribe() override;
-    QVariantList detailRowsOf(size_t record) const override;
+    AdminDetailRows detailRowsOf(size_t record) const override;
     void clearRecords() override;
 
 private:
@@ -116,10 +116,10 @@ public:
 
 protected:
     Subscription subscribe() override;
-    QVariantList detailRowsOf(size_t record) const override;
-    QVariantList extraMenuOf(size_t record) const override;
+    AdminDetailRows detailRowsOf(size_t record) const override;
+    AdminMenu extraMenuOf(size_t record) const override;
     void onMenu(size_t record, const QString &key) override;
-    QVariantList detailsActionsOf(size_t record) const override;
+    AdminMenu detailsActionsOf(size_t record) const override;
     void onDetailsOpened(size_t record) override;
     void onDetailsAction(const QString &key) override;
     void clearRecords() override { m_documents.clear(); }

@@ -123,15 +123,15 @@ void AdminTutorialsPageState::openDetails(const QString &tutorialId)
     if (!tutorial)
         return;
     m_detailsId = tutorialId;
-    auto row = [](const char *label, const QString &value) { return QVariantMap{{"label", frenchText(label)}, {"value", value}}; };
-    m_detailsRows = {
+    auto row = [](const char *label, const QString &value) { return AdminDetailRow{frenchText(label), value}; };
+    m_detailsRows.setRows(AdminDetailRows{
         row("fieldTitle", shownOrNA(value::textAt(*tutorial, "title"))),
         row("fieldDescription", shownOrNA(value::textAt(*tutorial, "description"))),
         row("fieldLanguage", shownOrNA(value::textAt(*tutorial, "language"))),
         row("fieldPublished", frenchText(value::flagAt(*tutorial, "isPublished") ? "yes" : "no")),
         row("fieldVideoUrl", shownOrNA(value::textAt(*tutorial, "videoUrl"))),
         row("fieldCreated", dateText(*tutorial)),
-    };
+    });
     emit detailsChanged();
 }
 

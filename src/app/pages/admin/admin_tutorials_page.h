@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pages/admin/admin_live_list.h"
+#include "app/pages/admin/admin_rows.h"
 #include "platform/lists/row_model.h"
 
 #include <QCoro/QCoroTask>
@@ -51,7 +52,7 @@ class AdminTutorialsPageState : public AdminSearchListState {
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
     Q_PROPERTY(QString detailsId READ detailsId NOTIFY detailsChanged)
-    Q_PROPERTY(QVariantList detailsRows READ detailsRows NOTIFY detailsChanged)
+    Q_PROPERTY(InPlaceListModel *detailsRows READ detailsRows CONSTANT)
     // The dialog's refusal of its video address; empty while there is none.
     Q_PROPERTY(QString videoUrlError READ videoUrlError NOTIFY videoUrlErrorChanged)
 public:
@@ -66,7 +67,7 @@ public:
     QString errorText() const { return listError(); }
     QString emptyText() const;
     QString detailsId() const { return m_detailsId; }
-    QVariantList detailsRows() const { return m_detailsRows; }
+    InPlaceListModel *detailsRows() { return &m_detailsRows; }
     QString videoUrlError() const { return m_videoUrlError; }
 
     Q_INVOKABLE void selectLanguage(const QString &language);
@@ -104,7 +105,7 @@ private:
 
     QString m_selectedLanguage = QStringLiteral("all");
     QString m_detailsId;
-    QVariantList m_detailsRows;
+    RowModel<AdminDetailRow> m_detailsRows{this};
     QString m_videoUrlError;
     bool m_dialogOpen = false;
     RowModel<AdminTutorialCard> m_cards{this};

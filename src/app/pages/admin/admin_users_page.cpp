@@ -35,12 +35,19 @@ QString userIdOf(const Value &user)
 
 QString dateText(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd/MM/yyyy")); }
 
-QVariantMap entry(const char *key, const char *label, const char *icon, const char *color)
+AdminMenuEntry entry(const char *key, const char *label, const char *icon, const char *color)
 {
-    return {{"key", QString::fromLatin1(key)},
-            {"label", tx(label)},
-            {"iconName", QString::fromLatin1(icon)},
-            {"color", QString::fromLatin1(color)}};
+    AdminMenuEntry e;
+    e.key = QString::fromLatin1(key);
+    e.label = tx(label);
+    e.iconName = QString::fromLatin1(icon);
+    e.color = QString::fromLatin1(color);
+    return e;
+}
+
+AdminFigureBox figureBox(const char *label, const QString &value, const char *icon, Tone tone, bool fullWidth)
+{
+    return {tx(label), value, QString::fromLatin1(icon), AppTheme::toneText(tone), fullWidth};
 }
 
 } // namespace
@@ -199,29 +206,30 @@ void AdminUsersPageState::openActions(const QString &userId)
     sheet.isSuspended = value::flagAt(*user, "isSuspended");
     m_sheet = sheet;
     m_pendingAction.clear();
+    m_actions.setRows(actionEntries());
     emit actionsChanged();
 }
 
-QVariantList AdminUsersPageState::actionEntries() const
+AdminMenu AdminUsersPageState::actionEntries() const
 {
-    QVariantList out;
+    AdminMenu out;
     if (!m_sheet)
         return out;
     const SheetUser &u = *m_sheet;
-    out.append(entry("details", "seeDetails", "info_outline", ""));
+    out.push_back(entry("details", "seeDetails", "info_outline", ""));
     // Nobody moderates themselves or a super administrator: those actions are not offered.
     const bool protectedUser = u.isSelf || u.isSuperAdmin;
     if (!protectedUser)
-        out.append(u.isAdmin ? entry("withdrawAdmin", "removeAdmin", "admin_panel_settings", "")
+        out.push_back(u.isAdmin ? entry("withdrawAdmin", "removeAdmin", "admin_panel_settings", "")
                              : entry("grantAdmin", "giveAdmin", "person_outline", ""));
     if (!u.isBanned && !protectedUser)
-        out.append(entry("ban", "ban", "block", "red"));
+        out.push_back(entry("ban", "ban", "block", "red"));
     if (u.isBanned && !u.isSelf)
-        out.append(entry("unban", "unban", "check_circle_outline", "green"));
+        out.push_back(entry("unban", "unban", "check_circle_outline", "green"));
     if (!u.isSuspended && !u.isBanned && !protectedUser)
-        out.append(entry("suspend", "suspend", "pause_circle_outline", "orange"));
+        out.push_back(entry("suspend", "suspend", "pause_circle_outline", "orange"));
     if (u.isSuspended && !u.isSelf)
-        out.append(entry("activate", "activate", "play_circle_outline", "green"));
+        out.push_back(entry("activate", "activate", "play_circle_outline", "green"));
     return out;
 }
 
@@ -230,8 +238,8 @@ void AdminUsersPageState::chooseAction(const QString &key)
     if (!m_sheet)
         return;
     bool offered = false;
-    for (const QVariant &e : actionEntries())
-        offered = offered || e.toMap().value("key").toString() == key;
+    for (const AdminMenuEntry &e : actionEntries())
+        offered = offered || e.key == key;
     if (!offered)
         return;
     m_pendingAction = key;
@@ -320,7 +328,7 @@ void AdminUsersPageState::openDetails(const QString &userId)
     if (!user)
         return;
     m_detailsName = value::textAt(*user, "fullName").value_or(tx("userFallback"));
-    m_detailsRows.clear();
+    AdminDetailRows details;
     const std::pair<const char *, const char *> rows[] = {{"email", "email"},     {"phone", "phone"},
                                                           {"country", "country"}, {"city", "city"},
                                                           {"language", "language"}, {"currency", "currency"}};
@@ -329,11 +337,13 @@ void AdminUsersPageState::openDetails(const QString &userId)
         QString shown = tx("notAvailable");
         if (it != user->end() && !it->is_null())
             shown = it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
-        m_detailsRows.append(QVariantMap{{"label", tx(label)}, {"value", shown}});
+        details.push_back({tx(label), shown});
     }
+    m_detailsRows.setRows(std::move(details));
     m_detailsCurrency = currency();
     m_detailsFigures = Value::object();
     const int generation = ++m_detailsGeneration;
+    showFigures();
     emit detailsChanged();
     loadStatistics(userIdOf(*user), generation);
 }
@@ -348,28 +358,22 @@ QCoro::Task<> AdminUsersPageState::loadStatistics(QString userId, int generation
     if (generation != m_detailsGeneration)
         co_return;
     m_detailsFigures = figures.is_object() ? figures : Value::object();
+    showFigures();
     emit detailsChanged();
 }
 
-QVariantList AdminUsersPageState::detailsStats() const
+void AdminUsersPageState::showFigures()
 {
     const Value &f = m_detailsFigures;
-    auto box = [](const char *label, const QString &value, const char *icon, Tone tone, bool fullWidth) {
-        return QVariantMap{{"label", tx(label)},
-                           {"value", value},
-                           {"icon", QString::fromLatin1(icon)},
-                           {"tint", AppTheme::toneText(tone)},
-                           {"fullWidth", fullWidth}};
-    };
-    return {
-        box("properties", wholeText(numberAt(f, "properties")), "home", Tone::Info, false),
-        box("tenants", wholeText(numberAt(f, "tenants")), "person", Tone::Teal, false),
-        box("contracts", wholeText(numberAt(f, "contracts", "total")), "description", Tone::Attention, false),
-        box("active", wholeText(numberAt(f, "contracts", "active")), "check_circle", Tone::Confirm, false),
-        box("payments", wholeText(numberAt(f, "payments", "total")), "payment", Tone::Violet, false),
-        box("thisMonth", wholeText(numberAt(f, "payments", "thisMonth")), "calendar_month", Tone::Indigo, false),
-        box("revenueThisMonth", CurrencyService::formatAmount(m_detailsCurrency, numberAt(f, "revenue", "thisMonth")),
-            "euro", Tone::Confirm, true),
-        box("latePayments", wholeText(numberAt(f, "payments", "late")), "warning", Tone::Alert, true),
-    };
+    m_detailsStats.setRows(std::vector<AdminFigureBox>{
+        figureBox("properties", wholeText(numberAt(f, "properties")), "home", Tone::Info, false),
+        figureBox("tenants", wholeText(numberAt(f, "tenants")), "person", Tone::Teal, false),
+        figureBox("contracts", wholeText(numberAt(f, "contracts", "total")), "description", Tone::Attention, false),
+        figureBox("active", wholeText(numberAt(f, "contracts", "active")), "check_circle", Tone::Confirm, false),
+        figureBox("payments", wholeText(numberAt(f, "payments", "total")), "payment", Tone::Violet, false),
+        figureBox("thisMonth", wholeText(numberAt(f, "payments", "thisMonth")), "calendar_month", Tone::Indigo, false),
+        figureBox("revenueThisMonth", CurrencyService::formatAmount(m_detailsCurrency, numberAt(f, "revenue", "thisMonth")),
+                  "euro", Tone::Confirm, true),
+        figureBox("latePayments", wholeText(numberAt(f, "payments", "late")), "warning", Tone::Alert, true),
+    });
 }

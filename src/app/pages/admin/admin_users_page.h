@@ -1,8 +1,9 @@
 #pragma once
 
-#include "platform/lists/row_model.h"
+#include "app/pages/admin/admin_rows.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/subscription.h"
+#include "platform/lists/row_model.h"
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
@@ -53,13 +54,12 @@ class AdminUsersPageState : public ScreenState {
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     // "Aucun utilisateur trouvé" with a search text, else "Aucun utilisateur".
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
-    // The actions sheet of the user it was opened for: "key", "label", "iconName", "color".
-    Q_PROPERTY(QVariantList actionEntries READ actionEntries NOTIFY actionsChanged)
-    // The details sheet: header, "Informations" rows ("label", "value") and figure boxes
-    // ("label", "value", "icon", "tint", "fullWidth").
+    // The actions sheet of the user it was opened for.
+    Q_PROPERTY(InPlaceListModel *actionEntries READ actionsModel CONSTANT)
+    // The details sheet: header, "Informations" rows and figure boxes.
     Q_PROPERTY(QString detailsName READ detailsName NOTIFY detailsChanged)
-    Q_PROPERTY(QVariantList detailsRows READ detailsRows NOTIFY detailsChanged)
-    Q_PROPERTY(QVariantList detailsStats READ detailsStats NOTIFY detailsChanged)
+    Q_PROPERTY(InPlaceListModel *detailsRows READ detailsRows CONSTANT)
+    Q_PROPERTY(InPlaceListModel *detailsStats READ detailsStats CONSTANT)
 public:
     explicit AdminUsersPageState(QObject *parent = nullptr);
 
@@ -70,10 +70,12 @@ public:
     InPlaceListModel *users() { return &m_model; }
     QString errorText() const { return m_errorText; }
     QString emptyText() const;
-    QVariantList actionEntries() const;
+    // The entries of the open actions sheet, in order.
+    AdminMenu actionEntries() const;
+    InPlaceListModel *actionsModel() { return &m_actions; }
     QString detailsName() const { return m_detailsName; }
-    QVariantList detailsRows() const { return m_detailsRows; }
-    QVariantList detailsStats() const;
+    InPlaceListModel *detailsRows() { return &m_detailsRows; }
+    InPlaceListModel *detailsStats() { return &m_detailsStats; }
 
     Q_INVOKABLE void selectFilter(const QString &key);
     // Opens the actions sheet of a user as their map stands now.
@@ -122,6 +124,8 @@ private:
     const Value *userById(const QString &userId) const;
     QCoro::Task<> loadStatistics(QString userId, int generation);
     QCoro::Task<> runAction(QString action, SheetUser user, QString reason);
+    // The figure boxes of the figures and currency of the open details sheet.
+    void showFigures();
 
     QString m_searchQuery;
     QString m_selectedFilter = QStringLiteral("all");
@@ -133,9 +137,11 @@ private:
 
     std::optional<SheetUser> m_sheet;
     QString m_pendingAction;
+    RowModel<AdminMenuEntry> m_actions{this};
 
     QString m_detailsName;
-    QVariantList m_detailsRows;
+    RowModel<AdminDetailRow> m_detailsRows{this};
+    RowModel<AdminFigureBox> m_detailsStats{this};
     Value m_detailsFigures = Value::object();
     QString m_detailsCurrency;
     int m_detailsGeneration = 0;

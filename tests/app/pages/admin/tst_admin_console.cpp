@@ -173,7 +173,7 @@ private slots:
         QVERIFY(f->click("adminMenuEntry_0")); // the selected entry: the drawer only closes
         QTRY_VERIFY(!f->find("adminMenu") || !f->find("adminMenu")->isVisible());
         QCOMPARE(shell->selectedIndex(), 0);
-        QCOMPARE(shell->menuItems().size(), 13);
+        QCOMPARE(shell->menuItems()->rowCount(), 13);
         QVERIFY(!f->find("adminAISettingsButton")->isVisible());
 
         QVERIFY(console_drawer::choose(*f, 1));
@@ -393,7 +393,7 @@ private slots:
         auto keys = [users](const QString &uid) {
             users->openActions(uid);
             QStringList out;
-            for (const QVariant &e : users->actionEntries())
+            for (const QVariant &e : users->actionsModel()->rowMaps())
                 out << e.toMap().value("key").toString();
             return out;
         };
@@ -433,17 +433,17 @@ private slots:
         QVERIFY(f->click("adminUserCard_u1"));
         QTRY_COMPARE(textOf(*f, "adminDetailsName"), QStringLiteral("Marc Durand"));
         AdminUsersPageState *users = usersState();
-        auto figure = [users](int i) { return users->detailsStats().at(i).toMap().value("value").toString(); };
+        auto figure = [users](int i) { return users->detailsStats()->rowMaps().at(i).toMap().value("value").toString(); };
         QTRY_COMPARE(figure(0), QStringLiteral("2"));
         QCOMPARE(figure(2), QStringLiteral("1"));
         QCOMPARE(figure(3), QStringLiteral("1"));
         QCOMPARE(figure(6), QStringLiteral("1000 FCFA"));
         QCOMPARE(figure(7), QStringLiteral("1"));
-        QCOMPARE(users->detailsRows().at(2).toMap().value("value").toString(), QStringLiteral("N/A"));
+        QCOMPARE(users->detailsRows()->rowMaps().at(2).toMap().value("value").toString(), QStringLiteral("N/A"));
         // The sheet draws the first figure and the first row under their names.
         QCOMPARE(textOf(*f, "adminStatValue"), QStringLiteral("2"));
-        QCOMPARE(textOf(*f, "adminStatLabel"), users->detailsStats().at(0).toMap().value("label").toString());
-        QCOMPARE(textOf(*f, "adminDetailsValue"), users->detailsRows().at(0).toMap().value("value").toString());
+        QCOMPARE(textOf(*f, "adminStatLabel"), users->detailsStats()->rowMaps().at(0).toMap().value("label").toString());
+        QCOMPARE(textOf(*f, "adminDetailsValue"), users->detailsRows()->rowMaps().at(0).toMap().value("value").toString());
     }
 
     // --- overview and analytics ---------------------------------------------------------------------------

@@ -73,15 +73,16 @@ private slots:
         // The details of the bare report: "N/A" everywhere, its stored status none.
         QVERIFY(f->click(QStringLiteral("adminBugCard_b2")));
         QTRY_VERIFY(shown("adminBugDetailsClose"));
-        QCOMPARE(state->detailsRows().size(), 7);
-        QCOMPARE(state->detailsRows().at(2).toMap().value("value").toString(), QStringLiteral("N/A"));
-        QCOMPARE(state->detailsRows().at(0).toMap().value("value").toString(), QStringLiteral("N/A"));
+        const QVariantList details = state->detailsRows()->rowMaps();
+        QCOMPARE(details.size(), 7);
+        QCOMPARE(details.at(2).toMap().value("value").toString(), QStringLiteral("N/A"));
+        QCOMPARE(details.at(0).toMap().value("value").toString(), QStringLiteral("N/A"));
         QVERIFY(f->click(QStringLiteral("adminBugDetailsClose")));
         waitClosed(QStringLiteral("adminBugDetailsDialog"));
 
         // The unknown status: no option selected; any option writes.
         state->startStatusChange(QStringLiteral("b3"));
-        for (const QVariant &o : state->statusOptions())
+        for (const QVariant &o : state->statusOptions()->rowMaps())
             QVERIFY(!o.toMap().value("selected").toBool());
         state->cancelStatusChange();
         QTRY_VERIFY(shown("adminBugStatusOption_pending"));
@@ -324,7 +325,7 @@ private slots:
 
         state->openDetails(QStringLiteral("bare"));
         QStringList rows;
-        for (const QVariant &r : state->detailsRows())
+        for (const QVariant &r : state->detailsRows()->rowMaps())
             rows << r.toMap().value("label").toString() + QStringLiteral(": ") + r.toMap().value("value").toString();
         QCOMPARE(rows, (QStringList{"Titre: N/A", "Description: N/A", "Langue: N/A", "Publié: Non", "URL vidéo: N/A",
                                     "Créé le: N/A"}));

@@ -144,7 +144,7 @@ QStringList lineTexts(const QVariantMap &card)
 QStringList detailValues(AdminRecordPageState *state)
 {
     QStringList out;
-    for (const QVariant &row : state->detailsRows())
+    for (const QVariant &row : state->detailsRows()->rowMaps())
         out << row.toMap().value("label").toString() + QStringLiteral(": ") + row.toMap().value("value").toString();
     return out;
 }
@@ -587,7 +587,7 @@ private slots:
         QCOMPARE(cardOf(state, "d2").value("icon").toString(), QStringLiteral("insert_drive_file"));
         // Without a type: the badge "other", yet not under "Autres".
         QCOMPARE(cardOf(state, "d3").value("badge").toString(), QStringLiteral("other"));
-        QCOMPARE(state->menuEntries(QStringLiteral("d3")).size(), 1);
+        QCOMPARE(int(state->menuEntries(QStringLiteral("d3")).size()), 1);
         // The size beside the badge under the title.
         QTRY_COMPARE(drawnTexts(f->find("adminDocumentsCard_d1")),
                      (QStringList{"recordCardTitle=" + d1.value("title").toString(), "recordCardBadgeBelow=contract",
