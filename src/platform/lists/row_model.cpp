@@ -10,6 +10,12 @@ QHash<int, QByteArray> rolesOf(const QMetaObject &gadget)
     return roles;
 }
 
+int propertyOf(const QMetaObject &gadget, int role)
+{
+    const int field = role - (Qt::UserRole + 1) + gadget.propertyOffset();
+    return field >= gadget.propertyOffset() && field < gadget.propertyCount() ? field : -1;
+}
+
 QVariantMap mapOf(const QMetaObject &gadget, const void *row)
 {
     QVariantMap map;

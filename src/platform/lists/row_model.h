@@ -14,6 +14,8 @@
 namespace row_model {
 // A role per Q_PROPERTY of the gadget, named as the property, from Qt::UserRole + 1 in order.
 QHash<int, QByteArray> rolesOf(const QMetaObject &gadget);
+// The property of the gadget that a role of rolesOf reads; -1 for another role.
+int propertyOf(const QMetaObject &gadget, int role);
 // The gadget's properties as a map.
 QVariantMap mapOf(const QMetaObject &gadget, const void *row);
 } // namespace row_model
@@ -34,8 +36,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         const QMetaObject &gadget = Row::staticMetaObject;
-        const int field = role - FirstRole + gadget.propertyOffset();
-        if (!index.isValid() || index.row() >= int(m_rows.size()) || role < FirstRole || field >= gadget.propertyCount())
+        const int field = row_model::propertyOf(gadget, role);
+        if (!index.isValid() || index.row() >= int(m_rows.size()) || field < 0)
             return {};
         return gadget.property(field).readOnGadget(&m_rows[size_t(index.row())]);
     }

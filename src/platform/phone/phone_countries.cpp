@@ -215,8 +215,8 @@ int PhoneCountryModel::rowCount(const QModelIndex &parent) const
 QVariant PhoneCountryModel::data(const QModelIndex &index, int role) const
 {
     const QMetaObject &gadget = PhoneCountry::staticMetaObject;
-    const int field = role - (Qt::UserRole + 1) + gadget.propertyOffset();
-    if (!index.isValid() || index.row() >= m_rows.size() || field < gadget.propertyOffset() || field >= gadget.propertyCount())
+    const int field = row_model::propertyOf(gadget, role);
+    if (!index.isValid() || index.row() >= m_rows.size() || field < 0)
         return {};
     return gadget.property(field).readOnGadget(m_rows[index.row()]);
 }

@@ -19,9 +19,8 @@ QHash<int, QByteArray> AdminRecordsModel::roleNames() const { return row_model::
 QVariant AdminRecordsModel::data(const QModelIndex &index, int role) const
 {
     const QMetaObject &gadget = AdminRecordCard::staticMetaObject;
-    const int field = role - (Qt::UserRole + 1) + gadget.propertyOffset();
-    if (!index.isValid() || index.row() >= int(m_rows.size()) || field < gadget.propertyOffset()
-        || field >= gadget.propertyCount())
+    const int field = row_model::propertyOf(gadget, role);
+    if (!index.isValid() || index.row() >= int(m_rows.size()) || field < 0)
         return {};
     const size_t record = m_rows[size_t(index.row())].record;
     if (record >= m_page->keys().size())
