@@ -1,14 +1,13 @@
 #pragma once
 
-#include "platform/lists/row_model.h"
 #include "app/pages/admin/admin_rows.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/stream.h"
 #include "platform/async/subscription.h"
+#include "platform/lists/row_model.h"
 #include "platform/value.h"
 #include "translate/admin/admin_translations.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
