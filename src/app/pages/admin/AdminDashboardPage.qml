@@ -37,57 +37,17 @@ Item {
                 font.pixelSize: 16
             }
 
-            Repeater {
-                model: ViewRows { fields: ["title", "cards"]; rows: screenState.sections }
-                delegate: ColumnLayout {
-                    id: section
-                    required property string title
-                    required property var cards
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    spacing: 12
-                    AppText {
-                        text: section.title
-                        family: AppTheme.headingFamily
-                        font.pixelSize: 18
-                        font.weight: Font.Bold
-                        color: Theme.current.text
-                    }
-                    GridLayout {
-                        Layout.fillWidth: true
-                        columns: 2
-                        columnSpacing: 12
-                        rowSpacing: 12
-                        Repeater {
-                            model: ViewRows { fields: ["title", "value", "subtitle", "icon", "color"]; rows: section.cards }
-                            delegate: Item {
-                                id: cell
-                                required property string title
-                                required property string value
-                                required property string subtitle
-                                required property string icon
-                                required property string color
-                                // A card without a title keeps the right half of a row free.
-                                readonly property bool filler: title === ""
-                                Layout.fillWidth: true
-                                Layout.preferredWidth: 1
-                                implicitHeight: filler ? 0 : statCard.implicitHeight
-                                AdminStatCard {
-                                    id: statCard
-                                    objectName: cell.filler ? "" : "adminStat_" + cell.title
-                                    anchors.left: parent.left
-                                    anchors.right: parent.right
-                                    visible: !cell.filler
-                                    title: cell.title
-                                    value: cell.value
-                                    subtitle: cell.subtitle
-                                    icon: cell.icon
-                                    accent: cell.filler ? "transparent" : cell.color
-                                }
-                            }
-                        }
-                    }
-                }
+            AdminStatSection {
+                title: page.tx("mainStats")
+                cards: screenState.mainCards
+            }
+            AdminStatSection {
+                title: page.tx("revenueAlerts")
+                cards: screenState.alertCards
+            }
+            AdminStatSection {
+                title: page.tx("otherStats")
+                cards: screenState.otherCards
             }
         }
     }

@@ -25,26 +25,22 @@ QString whole(const Value &stats, const char *group, const char *field)
     return QString::number(qint64(figure(stats, group, field)));
 }
 
-QVariantMap card(const char *title, const QString &value, const QString &subtitle, const char *icon, Tone tone)
+AdminStatCardRow card(const char *title, const QString &value, const QString &subtitle, const char *icon, Tone tone)
 {
-    return {{"title", tx(title)},
-            {"value", value},
-            {"subtitle", subtitle},
-            {"icon", QString::fromLatin1(icon)},
-            {"color", AppTheme::toneText(tone)}};
+    return {tx(title), value, subtitle, QString::fromLatin1(icon), AppTheme::toneText(tone)};
 }
 
 // A card without texts keeps the right half of its row free.
-QVariantMap blank()
-{
-    return {{"title", QString()}, {"value", QString()}, {"subtitle", QString()}, {"icon", QString()}, {"color", QString()}};
-}
+AdminStatCardRow blank() { return {}; }
 
 } // namespace
 
 // --- overview -----------------------------------------------------------------------------------------
 
-AdminDashboardPageState::AdminDashboardPageState(QObject *parent) : ScreenState(parent), m_stats(zeroStats()) {}
+AdminDashboardPageState::AdminDashboardPageState(QObject *parent) : ScreenState(parent), m_stats(zeroStats())
+{
+    showStats();
+}
 
 Value AdminDashboardPageState::zeroStats()
 {
@@ -64,37 +60,30 @@ QString AdminDashboardPageState::welcomeText() const
     return tx("welcome") + authState().fullName.value_or(tx("adminFallback"));
 }
 
-QVariantList AdminDashboardPageState::sections() const
+void AdminDashboardPageState::showStats()
 {
     const Value &s = m_stats;
     const QString total = tx("total");
-    return {
-        QVariantMap{{"title", tx("mainStats")},
-                    {"cards",
-                     QVariantList{
-                         card("menuUsers", whole(s, "users", "total"), whole(s, "users", "active") + tx("activeSuffix"),
-                              "people", Tone::Info),
-                         blank(), // "Utilisateurs" stands alone in its row
-                         card("menuProperties", whole(s, "properties", "total"), total, "home", Tone::Confirm),
-                         card("menuTenants", whole(s, "tenants", "total"), total, "person", Tone::Teal),
-                         card("menuContracts", whole(s, "contracts", "total"),
-                              whole(s, "contracts", "active") + tx("activeSuffix"), "description", Tone::Attention),
-                         card("menuPayments", whole(s, "payments", "total"),
-                              whole(s, "payments", "thisMonth") + tx("thisMonthSuffix"), "payment", Tone::Violet),
-                     }}},
-        QVariantMap{{"title", tx("revenueAlerts")},
-                    {"cards", QVariantList{card("latePayments", whole(s, "payments", "late"), tx("attentionRequired"),
-                                                "warning", Tone::Alert),
-                                           blank()}}},
-        QVariantMap{{"title", tx("otherStats")},
-                    {"cards",
-                     QVariantList{
-                         card("menuDocuments", whole(s, "documents", "total"), total, "folder", Tone::Indigo),
-                         card("menuBugReports", whole(s, "bugReports", "total"), tx("toHandle"), "bug_report", Tone::Alert),
-                         card("menuTutorials", whole(s, "tutorials", "total"), tx("published"), "video_library", Tone::Rose),
-                         blank(),
-                     }}},
-    };
+    m_mainCards.setRows(std::vector<AdminStatCardRow>{
+        card("menuUsers", whole(s, "users", "total"), whole(s, "users", "active") + tx("activeSuffix"), "people", Tone::Info),
+        blank(), // "Utilisateurs" stands alone in its row
+        card("menuProperties", whole(s, "properties", "total"), total, "home", Tone::Confirm),
+        card("menuTenants", whole(s, "tenants", "total"), total, "person", Tone::Teal),
+        card("menuContracts", whole(s, "contracts", "total"), whole(s, "contracts", "active") + tx("activeSuffix"),
+             "description", Tone::Attention),
+        card("menuPayments", whole(s, "payments", "total"), whole(s, "payments", "thisMonth") + tx("thisMonthSuffix"),
+             "payment", Tone::Violet),
+    });
+    m_alertCards.setRows(std::vector<AdminStatCardRow>{
+        card("latePayments", whole(s, "payments", "late"), tx("attentionRequired"), "warning", Tone::Alert),
+        blank(),
+    });
+    m_otherCards.setRows(std::vector<AdminStatCardRow>{
+        card("menuDocuments", whole(s, "documents", "total"), total, "folder", Tone::Indigo),
+        card("menuBugReports", whole(s, "bugReports", "total"), tx("toHandle"), "bug_report", Tone::Alert),
+        card("menuTutorials", whole(s, "tutorials", "total"), tx("published"), "video_library", Tone::Rose),
+        blank(),
+    });
 }
 
 void AdminDashboardPageState::start()
@@ -128,6 +117,7 @@ QCoro::Task<> AdminDashboardPageState::loadStats()
         const Value answer = co_await whileOpen(service.getAdminDashboardStats());
         if (answer.is_object() && !answer.empty()) {
             m_stats = answer;
+            showStats();
             emit statsChanged();
         }
     } catch (...) {

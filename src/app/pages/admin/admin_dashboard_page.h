@@ -9,6 +9,25 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+// A card of the overview: its title, figure, line under it, icon and colour (a theme colour). A
+// card with an empty title keeps its place in the grid free.
+struct AdminStatCardRow {
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString color MEMBER color)
+public:
+    QString title;
+    QString value;
+    QString subtitle;
+    QString icon;
+    QString color;
+    bool operator==(const AdminStatCardRow &) const = default;
+    static QString keyOf(const AdminStatCardRow &card) { return card.title; }
+};
+
 // The console's overview: the service's figures over all landlords, zeros until the first answer;
 // an empty answer keeps what is shown.
 class AdminDashboardPageState : public ScreenState {
@@ -16,15 +35,18 @@ class AdminDashboardPageState : public ScreenState {
     QML_ELEMENT
     // "Bienvenue, " and the full name, or "Admin".
     Q_PROPERTY(QString welcomeText READ welcomeText NOTIFY welcomeChanged)
-    // Sections: "title" and "cards" ("title", "value", "subtitle", "icon", "color"), two per row; a
-    // card with an empty title keeps its place free.
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY statsChanged)
+    // The cards of the three sections, two per row: the main figures, revenue and alerts, the others.
+    Q_PROPERTY(InPlaceListModel *mainCards READ mainCards CONSTANT)
+    Q_PROPERTY(InPlaceListModel *alertCards READ alertCards CONSTANT)
+    Q_PROPERTY(InPlaceListModel *otherCards READ otherCards CONSTANT)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
     explicit AdminDashboardPageState(QObject *parent = nullptr);
 
     QString welcomeText() const;
-    QVariantList sections() const;
+    InPlaceListModel *mainCards() { return &m_mainCards; }
+    InPlaceListModel *alertCards() { return &m_alertCards; }
+    InPlaceListModel *otherCards() { return &m_otherCards; }
     bool refreshing() const { return m_pending > 0; }
 
     // The pull-to-refresh: asks for the figures again.
@@ -43,9 +65,14 @@ protected:
 
 private:
     QCoro::Task<> loadStats();
+    // The cards of the figures held.
+    void showStats();
 
     Value m_stats;
     int m_pending = 0;
+    RowModel<AdminStatCardRow> m_mainCards{this};
+    RowModel<AdminStatCardRow> m_alertCards{this};
+    RowModel<AdminStatCardRow> m_otherCards{this};
 };
 
 // A headline card of the analytics: its title, figure and tint (a theme colour).

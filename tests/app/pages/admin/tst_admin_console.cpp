@@ -491,8 +491,7 @@ private slots:
         const Value zeros = AdminDashboardPageState::zeroStats();
         QVERIFY(zeros["users"]["active"] == Value(0));
         AdminDashboardPageState state;
-        const QVariantList sections = state.sections();
-        const QVariantMap first = sections.at(0).toMap().value("cards").toList().at(0).toMap();
+        const QVariantMap first = state.mainCards()->rowMaps().at(0).toMap();
         QCOMPARE(first.value("value").toString(), QStringLiteral("0"));
         QCOMPARE(first.value("subtitle").toString(), QStringLiteral("0 actifs"));
         QCOMPARE(state.welcomeText(), QStringLiteral("Bienvenue, Admin"));
