@@ -522,10 +522,16 @@ class TestAppKeyboard : public QObject, KeyboardWalk {
         QQuickItem *pager = navigator().currentScreen()->findChild<QQuickItem *>(QStringLiteral("stepPager"));
         QVERIFY(pager && pager->parentItem());
         QTRY_VERIFY(qAbs(pager->x() + step * pager->parentItem()->width()) < 0.5);
-        int shownSteps = 0;
-        for (QQuickItem *page : pager->childItems())
-            shownSteps += page->isVisible();
-        QTRY_COMPARE(shownSteps, 1);
+        // Counted again on every try: the slide's last frames already stand within half a pixel
+        // of the place, and the steps beside it stay shown until its final frame.
+        const auto shownSteps = [pager] {
+            int shown = 0;
+            for (QQuickItem *page : pager->childItems())
+                shown += page->isVisible();
+            return shown;
+        };
+        QTRY_COMPARE(shownSteps(), 1);
+        QVERIFY(pager->childItems().value(step) && pager->childItems().value(step)->isVisible());
     }
 
     // A lease by keys alone: its property and tenant from their lists, the rent and currency, the
