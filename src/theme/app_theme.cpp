@@ -124,6 +124,8 @@ ThemeData buildTheme(const Brightness &b)
     t.cardAmberTint = tinted(t.card.color, AppTheme::accentAmberColor(), 0.1);
     t.cardBlueTint = tinted(t.card.color, primary, 0.1);
     t.emptyIcon = AppTheme::withOpacity(t.text, 0.3);
+    t.brandInkFaint = AppTheme::withOpacity(t.brandInk, 0.2);
+    t.brandInkWash = AppTheme::withOpacity(t.brandInk, 0.08);
 
     t.checkbox.checkedFill = primary;
     t.checkbox.checkColor = b.onColour;

@@ -221,6 +221,10 @@ struct ThemeData {
     Q_PROPERTY(QColor cardBlueTint MEMBER cardBlueTint)
     // The large icon of an empty or failed list: the text at 30 %.
     Q_PROPERTY(QColor emptyIcon MEMBER emptyIcon)
+    // The brand ink faded: at 20 % a step not reached and a month without income, at 8 % the
+    // dashboard's header figures and the chart's summary tiles.
+    Q_PROPERTY(QColor brandInkFaint MEMBER brandInkFaint)
+    Q_PROPERTY(QColor brandInkWash MEMBER brandInkWash)
     Q_PROPERTY(TextTheme textTheme MEMBER textTheme)
     Q_PROPERTY(AppBarTheme appBar MEMBER appBar)
     Q_PROPERTY(ButtonTheme elevatedButton MEMBER elevatedButton)
@@ -238,7 +242,7 @@ public:
     StatusInks status;
     QColor backdropEnd, welcomeBackdropEnd, amberWash, blueWash;
     QColor cardRedTint, cardAmberTint, cardBlueTint;
-    QColor emptyIcon;
+    QColor emptyIcon, brandInkFaint, brandInkWash;
     TextTheme textTheme;
     AppBarTheme appBar;
     ButtonTheme elevatedButton, outlinedButton, textButton;
@@ -313,6 +317,10 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor accentSelection READ accentSelectionColor CONSTANT)
     // The ink on filled colours as the fill of a circle on a filled card.
     Q_PROPERTY(QColor inkOnFillTint READ inkOnFillTintColor CONSTANT)
+    // The ink on filled colours nearly opaque: the buttons laid on a filled alert card.
+    Q_PROPERTY(QColor inkOnFillVeil READ inkOnFillVeilColor CONSTANT)
+    // The alert red as the border of a failure's banner or an at-risk tenant's card.
+    Q_PROPERTY(QColor alertRedBorder READ alertRedBorderColor CONSTANT)
     // The late red and the alert red as the fill of a failure's box.
     Q_PROPERTY(QColor lateRedWash READ lateRedWashColor CONSTANT)
     Q_PROPERTY(QColor alertRedWash READ alertRedWashColor CONSTANT)
@@ -441,6 +449,8 @@ public:
     static QColor accentHighlightColor() { return withOpacity(accentAmberColor(), 0.2); }
     static QColor accentSelectionColor() { return withOpacity(accentAmberColor(), 0.1); }
     static QColor inkOnFillTintColor() { return withOpacity(inkOnFillColor(), 0.2); }
+    static QColor inkOnFillVeilColor() { return withOpacity(inkOnFillColor(), 0.95); }
+    static QColor alertRedBorderColor() { return withOpacity(alertRedColor(), 0.3); }
     static QColor lateRedWashColor() { return withOpacity(lateRedColor(), 0.1); }
     static QColor alertRedWashColor() { return withOpacity(alertRedColor(), 0.1); }
     static QColor accentGlowColor() { return withOpacity(accentAmberColor(), 0.8); }

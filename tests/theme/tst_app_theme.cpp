@@ -344,6 +344,27 @@ private slots:
         QVERIFY(tint != card && tint != hue);
     }
 
+    // The faded roles are the colours the views drew as a hue at an opacity, in both themes.
+    void fadedRolesKeepTheirPixels_data()
+    {
+        QTest::addColumn<QColor>("role");
+        QTest::addColumn<QString>("drawn");
+        const ThemeData light = AppTheme::lightTheme(), dark = AppTheme::darkTheme();
+        QTest::newRow("light brand ink faint") << light.brandInkFaint << "#33004aad";
+        QTest::newRow("dark brand ink faint") << dark.brandInkFaint << "#33ffffff";
+        QTest::newRow("light brand ink wash") << light.brandInkWash << "#14004aad";
+        QTest::newRow("dark brand ink wash") << dark.brandInkWash << "#14ffffff";
+        QTest::newRow("ink on fill veil") << AppTheme::inkOnFillVeilColor() << "#f2ffffff";
+        QTest::newRow("alert red border") << AppTheme::alertRedBorderColor() << "#4df44336";
+        QTest::newRow("alert red wash") << AppTheme::alertRedWashColor() << "#1af44336";
+    }
+    void fadedRolesKeepTheirPixels()
+    {
+        QFETCH(QColor, role);
+        QFETCH(QString, drawn);
+        QCOMPARE(role.name(QColor::HexArgb), drawn);
+    }
+
     void contrastOfKnownPairs()
     {
         QCOMPARE(qRound(AppTheme::contrast(Qt::black, Qt::white) * 10), 210);

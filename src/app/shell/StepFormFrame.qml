@@ -23,7 +23,7 @@ Item {
     // Amber up to and including the current step, the primary blue at 20 % (white in the dark
     // theme) after it.
     readonly property var barColors: {
-        const faded = AppTheme.withOpacity(Theme.current.brandInk, 0.2)
+        const faded = Theme.current.brandInkFaint
         let colors = []
         for (let i = 0; i < stepCount; ++i)
             colors.push(i <= currentStep ? AppTheme.accentAmber : faded)

@@ -76,7 +76,7 @@ Item {
             implicitHeight: bannerRow.implicitHeight + 16
             radius: 8
             color: AppTheme.alertRedWash
-            border.color: AppTheme.withOpacity(AppTheme.alertRed, 0.3)
+            border.color: AppTheme.alertRedBorder
             RowLayout {
                 id: bannerRow
                 anchors.fill: parent

@@ -121,7 +121,7 @@ Item {
                 Layout.fillWidth: true
                 flat: true
                 font.capitalization: Font.MixedCase
-                background: Rectangle { radius: 12; color: AppTheme.withOpacity(AppTheme.inkOnFill, 0.95) }
+                background: Rectangle { radius: 12; color: AppTheme.inkOnFillVeil }
                 contentItem: RowLayout {
                     spacing: 6
                     Item { Layout.fillWidth: true }

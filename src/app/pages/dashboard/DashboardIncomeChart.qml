@@ -31,7 +31,7 @@ Rectangle {
         Layout.preferredWidth: 1
         implicitHeight: statColumn.implicitHeight + 16
         radius: 12
-        color: AppTheme.withOpacity(Theme.current.brandInk, 0.08)
+        color: Theme.current.brandInkWash
         ColumnLayout {
             id: statColumn
             anchors.fill: parent
@@ -144,13 +144,13 @@ Rectangle {
                                     position: 0.0
                                     color: column.kind === "max" ? chartCard.amber
                                          : column.kind === "positive" ? AppTheme.withOpacity(chartCard.amber, 0.7)
-                                         : AppTheme.withOpacity(Theme.current.brandInk, 0.2)
+                                         : Theme.current.brandInkFaint
                                 }
                                 GradientStop {
                                     position: 1.0
-                                    color: column.kind === "max" ? AppTheme.withOpacity(chartCard.amber, 0.8)
+                                    color: column.kind === "max" ? AppTheme.accentGlow
                                          : column.kind === "positive" ? AppTheme.withOpacity(chartCard.amber, 0.5)
-                                         : AppTheme.withOpacity(Theme.current.brandInk, 0.2)
+                                         : Theme.current.brandInkFaint
                                 }
                             }
                         }

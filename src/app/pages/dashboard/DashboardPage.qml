@@ -54,7 +54,7 @@ Item {
         implicitHeight: 44
         background: Rectangle {
             radius: 12
-            color: AppTheme.withOpacity(Theme.current.brandInk, 0.08)
+            color: Theme.current.brandInkWash
         }
         contentItem: Item {
             AppIcon {
@@ -614,7 +614,7 @@ Item {
                 implicitHeight: predictionColumn.implicitHeight + 40
                 radius: 20
                 border.width: 1
-                border.color: AppTheme.withOpacity(page.amber, 0.3)
+                border.color: AppTheme.accentBorder
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0.0; color: Theme.current.cardAmberTint }

@@ -17,7 +17,7 @@ Rectangle {
     color: Theme.current.card.color
     CardShadow {}
     border.width: 1
-    border.color: AppTheme.withOpacity(AppTheme.alertRed, 0.3)
+    border.color: AppTheme.alertRedBorder
     RowLayout {
         anchors.fill: parent
         anchors.margins: 14
@@ -26,7 +26,7 @@ Rectangle {
             implicitWidth: 50
             implicitHeight: 50
             radius: 25
-            color: AppTheme.withOpacity(AppTheme.alertRed, 0.1)
+            color: AppTheme.alertRedWash
             AppIcon { anchors.centerIn: parent; name: "person"; color: AppTheme.alertRed; size: 26 }
         }
         ColumnLayout {
@@ -46,7 +46,7 @@ Rectangle {
                 implicitWidth: riskChip.implicitWidth + 12
                 implicitHeight: riskChip.implicitHeight + 4
                 radius: 8
-                color: AppTheme.withOpacity(AppTheme.alertRed, 0.1)
+                color: AppTheme.alertRedWash
                 AppText {
                     id: riskChip
                     anchors.centerIn: parent

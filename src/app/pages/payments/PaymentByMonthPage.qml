@@ -42,7 +42,7 @@ AppScaffold {
             rightPadding: 18
             background: Rectangle {
                 radius: 14
-                color: AppTheme.withOpacity(page.amber, 0.2)
+                color: AppTheme.accentHighlight
                 border.color: page.amber
             }
             contentItem: Row {
