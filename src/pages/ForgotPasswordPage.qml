@@ -67,7 +67,7 @@ AppScaffold {
                     objectName: "forgotPasswordDescription"
                     visible: !reset.sent
                     Layout.fillWidth: true
-                    text: reset._getDescription(page.language)
+                    text: page.tr("resetDescription")
                     textStyle: "bodyLarge"
                     family: AppTheme.bodyFamily
                     color: Theme.current.secondaryText
@@ -120,7 +120,7 @@ AppScaffold {
                     AppText {
                         objectName: "forgotPasswordInfo"
                         Layout.fillWidth: true
-                        text: reset._getInfoText(page.language)
+                        text: page.tr("resetInfo")
                         textStyle: "bodyMedium"
                         family: AppTheme.bodyFamily
                     }
@@ -130,7 +130,7 @@ AppScaffold {
                 objectName: "forgotPasswordSend"
                 visible: !reset.sent
                 Layout.fillWidth: true
-                text: reset._getSendButtonText(page.language)
+                text: page.tr("sendResetLink")
                 busy: reset.busy
                 onClicked: reset.sendResetEmail()
             }
@@ -167,7 +167,7 @@ AppScaffold {
                     AppText {
                         objectName: "forgotPasswordSuccessTitle"
                         Layout.fillWidth: true
-                        text: reset._getSuccessTitle(page.language)
+                        text: page.tr("resetEmailSent")
                         textStyle: "titleLarge"
                         family: AppTheme.headingFamily
                         font.bold: true
@@ -175,7 +175,7 @@ AppScaffold {
                     }
                     AppText {
                         Layout.fillWidth: true
-                        text: reset._getSuccessMessage(page.language)
+                        text: page.tr("resetLinkSentTo")
                         textStyle: "bodyMedium"
                         family: AppTheme.bodyFamily
                         horizontalAlignment: Text.AlignHCenter

@@ -5,7 +5,6 @@
 #include "platform/exception.h"
 #include "providers/auth_notifier.h"
 #include "services/email_rule.h"
-#include "translate/translations.h"
 
 ForgotPasswordPageState::ForgotPasswordPageState(QObject *parent) : ScreenState(parent) {}
 
@@ -32,42 +31,6 @@ QString ForgotPasswordPageState::validateEmail(const QString &text)
     if (!isValidEmail(text))
         return QStringLiteral("emailInvalid");
     return {};
-}
-
-QString ForgotPasswordPageState::_getDescription(const QString &language)
-{
-    return translate::pick(
-        language,
-        QStringLiteral("Entrez votre adresse email et nous vous enverrons un lien pour réinitialiser votre mot de passe."),
-        QStringLiteral("Enter your email address and we will send you a link to reset your password."),
-        QStringLiteral("E-posta adresinizi girin, size şifrenizi sıfırlamak için bir bağlantı göndereceğiz."));
-}
-
-QString ForgotPasswordPageState::_getInfoText(const QString &language)
-{
-    return translate::pick(
-        language, QStringLiteral("Vérifiez votre boîte de réception et vos spams. Le lien expire dans 1 heure."),
-        QStringLiteral("Check your inbox and spam folder. The link expires in 1 hour."),
-        QStringLiteral("Gelen kutunuzu ve spam klasörünüzü kontrol edin. Bağlantı 1 saat içinde sona erer."));
-}
-
-QString ForgotPasswordPageState::_getSendButtonText(const QString &language)
-{
-    return translate::pick(language, QStringLiteral("Envoyer le lien"), QStringLiteral("Send link"),
-                           QStringLiteral("Bağlantıyı gönder"));
-}
-
-QString ForgotPasswordPageState::_getSuccessTitle(const QString &language)
-{
-    return translate::pick(language, QStringLiteral("Email envoyé !"), QStringLiteral("Email sent!"),
-                           QStringLiteral("E-posta gönderildi!"));
-}
-
-QString ForgotPasswordPageState::_getSuccessMessage(const QString &language)
-{
-    return translate::pick(language, QStringLiteral("Nous avons envoyé un lien de réinitialisation à :"),
-                           QStringLiteral("We sent a reset link to:"),
-                           QStringLiteral("Sıfırlama bağlantısını şu adrese gönderdik:"));
 }
 
 QCoro::Task<> ForgotPasswordPageState::_sendResetEmail()

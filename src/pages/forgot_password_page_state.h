@@ -32,12 +32,6 @@ public:
     // The failing rule's key for the text as typed (not trimmed); empty when it passes.
     static QString validateEmail(const QString &text);
 
-    Q_INVOKABLE static QString _getDescription(const QString &language);
-    Q_INVOKABLE static QString _getInfoText(const QString &language);
-    Q_INVOKABLE static QString _getSendButtonText(const QString &language);
-    Q_INVOKABLE static QString _getSuccessTitle(const QString &language);
-    Q_INVOKABLE static QString _getSuccessMessage(const QString &language);
-
     // The send button and the field's send action.
     Q_INVOKABLE void sendResetEmail() { _sendResetEmail(); }
     QCoro::Task<> _sendResetEmail();

@@ -8,9 +8,11 @@
 #include "providers/auth_notifier.h"
 #include "providers/settings_providers.h"
 #include "services/email_rule.h"
-#include "translate/login_translations.h"
 
-LoginPageState::LoginPageState(QObject *parent) : ScreenState(parent) {}
+LoginPageState::LoginPageState(QObject *parent) : ScreenState(parent)
+{
+    setTextTable(QStringLiteral("LoginTranslations"));
+}
 
 void LoginPageState::start()
 {
@@ -26,7 +28,7 @@ void LoginPageState::showFailure(QString text)
 {
     text.remove(QStringLiteral("Exception: "));
     container()->read(snackBarMessengerProvider)
-        .showError(text, true, SnackBarMessenger::kLongMs, LoginTranslations::t(language(), QStringLiteral("dismiss")));
+        .showError(text, true, SnackBarMessenger::kLongMs, t(QStringLiteral("dismiss")));
 }
 
 void LoginPageState::setEmail(const QString &email)
@@ -114,7 +116,7 @@ QCoro::Task<> LoginPageState::_login()
         co_return;
     }
     container->read(snackBarMessengerProvider)
-        .showSuccess(LoginTranslations::t(language(), QStringLiteral("loginSuccess")), true, SnackBarMessenger::kShortMs);
+        .showSuccess(t(QStringLiteral("loginSuccess")), true, SnackBarMessenger::kShortMs);
     container->read(navigatorProvider).replace(QStringLiteral("HomePage"));
 }
 

@@ -7,7 +7,6 @@
 #include "providers/auth_notifier.h"
 #include "providers/settings_providers.h"
 #include "services/email_rule.h"
-#include "translate/register_translations.h"
 
 #include <QRegularExpression>
 
@@ -18,6 +17,7 @@ const QString kSilent = QStringLiteral("-");
 
 RegisterPageState::RegisterPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("RegisterTranslations"));
     m_focusTimer.setSingleShot(true);
     m_focusTimer.setInterval(kFocusDelayMs);
     connect(&m_focusTimer, &QTimer::timeout, this, [this] { emit focusRequested(m_currentStep); });
@@ -153,7 +153,7 @@ bool RegisterPageState::refuse(const QString &key)
         return true;
     if (key != kSilent && container())
         container()->read(snackBarMessengerProvider)
-            .showError(RegisterTranslations::t(language(), key), true, SnackBarMessenger::kDefaultMs);
+            .showError(t(key), true, SnackBarMessenger::kDefaultMs);
     return false;
 }
 
@@ -228,7 +228,7 @@ QCoro::Task<> RegisterPageState::_submitForm()
         messenger.showError(text, true, SnackBarMessenger::kDefaultMs);
         co_return;
     }
-    messenger.showSuccess(RegisterTranslations::t(language(), QStringLiteral("accountCreated")), true,
+    messenger.showSuccess(t(QStringLiteral("accountCreated")), true,
                           SnackBarMessenger::kShortMs);
     container->read(navigatorProvider).replace(QStringLiteral("HomePage"));
 }

@@ -29,6 +29,17 @@ TranslationTable buildLoginTable()
         {"openMailLink", "Ouvrir le lien", "Open the link", "Bağlantıyı aç"},
         {"mailLinkInvalid", "Ce texte n'est pas un lien de réinitialisation ou de vérification",
          "This text is not a reset or verification link", "Bu metin bir sıfırlama veya doğrulama bağlantısı değil"},
+        {"resetDescription",
+         "Entrez votre adresse email et nous vous enverrons un lien pour réinitialiser votre mot de passe.",
+         "Enter your email address and we will send you a link to reset your password.",
+         "E-posta adresinizi girin, size şifrenizi sıfırlamak için bir bağlantı göndereceğiz."},
+        {"resetInfo", "Vérifiez votre boîte de réception et vos spams. Le lien expire dans 1 heure.",
+         "Check your inbox and spam folder. The link expires in 1 hour.",
+         "Gelen kutunuzu ve spam klasörünüzü kontrol edin. Bağlantı 1 saat içinde sona erer."},
+        {"sendResetLink", "Envoyer le lien", "Send link", "Bağlantıyı gönder"},
+        {"resetEmailSent", "Email envoyé !", "Email sent!", "E-posta gönderildi!"},
+        {"resetLinkSentTo", "Nous avons envoyé un lien de réinitialisation à :", "We sent a reset link to:",
+         "Sıfırlama bağlantısını şu adrese gönderdik:"},
     }});
 }
 } // namespace

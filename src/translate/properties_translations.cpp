@@ -122,6 +122,9 @@ TranslationTable buildPropertiesTable()
         {"dayOverdue", "jour de retard", "day overdue", "gün gecikmiş"},
         {"monthlyIncome", "Revenu mensuel", "Monthly Income", "Aylık gelir"},
         {"propertyStatus", "Statut du bien", "Property Status", "Mülk durumu"},
+        {"activeLeaseRefusal", "ce bien a un bail actif ; terminez d'abord le bail",
+         "this property has an active lease; end the lease first",
+         "bu mülkün aktif bir kira sözleşmesi var; önce sözleşmeyi sonlandırın"},
     }});
 }
 

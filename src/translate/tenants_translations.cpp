@@ -88,6 +88,13 @@ TranslationTable buildTenantsTable()
         {"paymentLate", "Paiement en retard", "Payment late", "Gecikmiş ödeme"},
         {"contractEndDate", "Fin du contrat", "Contract end", "Sözleşme bitişi"},
         {"contractUnlimited", "Contrat illimité", "Unlimited contract", "Sınırsız sözleşme"},
+        {"activeLeaseBlocksDelete", "Ce locataire a un bail actif. Terminez le bail avant de supprimer le locataire.",
+         "This tenant has an active lease. End the lease before deleting the tenant.",
+         "Bu kiracının aktif bir kira sözleşmesi var. Kiracıyı silmeden önce sözleşmeyi sonlandırın."},
+        {"leasePropertyLocked",
+         "Ce locataire a un bail actif sur ce bien : il ne peut pas en être détaché tant que le bail est actif.",
+         "This tenant has an active lease on this property: they cannot be detached from it while the lease is active.",
+         "Bu kiracının bu mülkte aktif bir kira sözleşmesi var: sözleşme aktif olduğu sürece mülkten ayrılamaz."},
     }});
 }
 

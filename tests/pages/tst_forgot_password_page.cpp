@@ -196,10 +196,10 @@ private slots:
 
     void anyOtherLanguageCodeGetsTheEnglishTexts()
     {
-        QCOMPARE(ForgotPasswordPageState::_getSuccessTitle("de"), QStringLiteral("Email sent!"));
-        QCOMPARE(ForgotPasswordPageState::_getInfoText("es"),
+        QCOMPARE(LoginTranslations::t("de", "resetEmailSent"), QStringLiteral("Email sent!"));
+        QCOMPARE(LoginTranslations::t("es", "resetInfo"),
                  QStringLiteral("Check your inbox and spam folder. The link expires in 1 hour."));
-        QCOMPARE(ForgotPasswordPageState::_getSuccessMessage("tr"),
+        QCOMPARE(LoginTranslations::t("tr", "resetLinkSentTo"),
                  QStringLiteral("Sıfırlama bağlantısını şu adrese gönderdik:"));
     }
 };

@@ -38,7 +38,7 @@ const QHash<QString, Table> &tables()
         "errorCreatingProperty", "errorUpdatingProperty", "errorDeletingProperty", "errorLoadingProperties",
         "errorPickingImage", "errorUploadingImage", "uploadingImage", "imageUploaded", "currentTenant",
         "noCurrentTenant", "nextPayment", "daysUntilPayment", "dayUntilPayment", "paymentDueToday", "paymentOverdue",
-        "daysOverdue", "dayOverdue", "monthlyIncome", "propertyStatus", "createdAt", "updatedAt"
+        "daysOverdue", "dayOverdue", "monthlyIncome", "propertyStatus", "createdAt", "updatedAt", "activeLeaseRefusal"
     };
     static const QStringList tenantsKeys{
         "title", "totalTenants", "myTenants", "addTenant", "editTenant", "tenantDetails", "searchHint", "filterAll",
@@ -53,7 +53,7 @@ const QHash<QString, Table> &tables()
         "tenantUpdated", "tenantDeleted", "errorCreatingTenant", "errorUpdatingTenant", "errorDeletingTenant",
         "errorLoadingTenants", "errorPickingImage", "errorUploadingImage", "uploadingImage", "imageUploaded",
         "currentProperty", "noCurrentProperty", "createdAt", "updatedAt", "daysUntilPayment", "paymentLate",
-        "contractEndDate", "contractUnlimited",
+        "contractEndDate", "contractUnlimited", "activeLeaseBlocksDelete", "leasePropertyLocked",
         "dayUntilPayment"
     };
     static const QStringList tenantDetailKeys{
@@ -140,8 +140,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("count");
         QTest::newRow("contracts") << "ContractsTranslations" << 113;
-        QTest::newRow("properties") << "PropertiesTranslations" << 120;
-        QTest::newRow("tenants") << "TenantsTranslations" << 88;
+        QTest::newRow("properties") << "PropertiesTranslations" << 121;
+        QTest::newRow("tenants") << "TenantsTranslations" << 90;
         QTest::newRow("tenant detail") << "TenantDetailTranslations" << 17;
         QTest::newRow("vault") << "ZelvoVaultTranslations" << 55;
         QTest::newRow("dashboard") << "DashboardTranslations" << 97;

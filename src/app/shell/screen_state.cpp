@@ -140,8 +140,8 @@ AuthNotifier &ScreenState::auth() const
     return m_container->read(authProvider);
 }
 
-QString ScreenState::t(const QString &key) const
+QString ScreenTexts::operator()(const QString &key) const
 {
-    const TranslationTable *table = translate::table(m_textTable);
-    return table ? translate::lookup(*table, language(), key) : key;
+    const TranslationTable *table = translate::table(m_table);
+    return table ? translate::lookup(*table, m_language, key) : key;
 }

@@ -36,6 +36,21 @@ struct AuthState;
 // be gone by the time a wait that outlives the screen ends.
 class ScreenGuard;
 
+// The screen's texts in the language of the moment they were taken, held by value: a step that shows
+// a text after a wait takes them at its start (`const ScreenTexts say = texts();`), so the text stays
+// in that language and reading it never touches the state.
+class ScreenTexts {
+public:
+    ScreenTexts(QString tableName, QString language) : m_table(std::move(tableName)), m_language(std::move(language)) {}
+    // The text of `key`; the key itself when the screen has no table.
+    QString operator()(const QString &key) const;
+    const QString &language() const { return m_language; }
+
+private:
+    QString m_table;
+    QString m_language;
+};
+
 class ScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -72,7 +87,9 @@ public:
 
     // The text of `key` in the screen's table (setTextTable) and the current language, for the texts
     // the state builds and for the view's bindings (which also read `language`, to follow a change).
-    Q_INVOKABLE QString t(const QString &key) const;
+    Q_INVOKABLE QString t(const QString &key) const { return texts()(key); }
+    // The same texts in the current language, as a copy for a step that shows them after a wait.
+    ScreenTexts texts() const { return ScreenTexts(m_textTable, language()); }
 
 signals:
     void languageChanged();

@@ -6,7 +6,6 @@
 #include "platform/exception.h"
 #include "platform/log.h"
 #include "services/firestore_service.h"
-#include "translate/activity_translations.h"
 
 #include <iterator>
 
@@ -25,6 +24,7 @@ void logCycleError(std::exception_ptr error)
 
 ActivityPageState::ActivityPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("ActivityTranslations"));
     m_cadence.setSingleShot(true);
     m_cadence.setInterval(kCadenceMs);
     connect(&m_cadence, &QTimer::timeout, this, [this] { runCycle(m_generation); });
@@ -40,7 +40,7 @@ QVariantList ActivityPageState::filters() const
     QVariantList out;
     for (size_t i = 0; i < std::size(kFilterKeys); ++i)
         out.append(QVariantMap{{"key", QString::fromLatin1(kFilterKeys[i])},
-                               {"label", ActivityTranslations::t(language(), QString::fromLatin1(kFilterLabels[i]))}});
+                               {"label", t(QString::fromLatin1(kFilterLabels[i]))}});
     return out;
 }
 

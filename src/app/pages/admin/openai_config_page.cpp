@@ -6,7 +6,6 @@
 #include "platform/exception.h"
 #include "platform/firebase/firestore.h"
 #include "services/firestore_service.h"
-#include "translate/admin/admin_translations.h"
 
 #include <cmath>
 
@@ -214,7 +213,7 @@ QCoro::Task<> OpenAIConfigPageState::_saveConfig()
         co_return;
     }
 
-    const QString language = this->language();
+    const ScreenTexts say = texts();
     try {
         const auto tokens = wholeNumber(maxTokens);
         if (!tokens)
@@ -232,7 +231,7 @@ QCoro::Task<> OpenAIConfigPageState::_saveConfig()
         config["updatedAt"] = Clock::nowSeconds();
         config["updatedBy"] = uid.toStdString();
         co_await whileOpen(store->doc(kConfigPath).set(config, true));
-        messenger().showSuccess(AdminTranslations::t(language, QStringLiteral("configSaved")));
+        messenger().showSuccess(say(QStringLiteral("configSaved")));
     } catch (...) {
         _showError(QStringLiteral("Error saving configuration: ") + ::errorText(std::current_exception()));
     }

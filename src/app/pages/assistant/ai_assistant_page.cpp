@@ -26,18 +26,14 @@ void ChatMessagesModel::rebuild(const QDateTime &now, const QString &language)
 
 AIAssistantPageState::AIAssistantPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("AIAssistantTranslations"));
     connect(this, &ScreenState::languageChanged, this, &AIAssistantPageState::rebuild);
 }
 
 void AIAssistantPageState::start()
 {
-    append(text(QStringLiteral("welcomeMessage")), false);
+    append(t(QStringLiteral("welcomeMessage")), false);
     rebuild();
-}
-
-QString AIAssistantPageState::text(const QString &key) const
-{
-    return AIAssistantTranslations::t(language(), key);
 }
 
 void AIAssistantPageState::rebuild()
@@ -48,12 +44,12 @@ void AIAssistantPageState::rebuild()
 
 QString AIAssistantPageState::questionTooLong() const
 {
-    return text(QStringLiteral("questionTooLong")).replace(QStringLiteral("{max}"), QString::number(OpenAIService::maxQuestionChars()));
+    return t(QStringLiteral("questionTooLong")).replace(QStringLiteral("{max}"), QString::number(OpenAIService::maxQuestionChars()));
 }
 
 QString AIAssistantPageState::bannerText() const
 {
-    return m_bannerText.value_or(text(QStringLiteral("errorSendingMessage")));
+    return m_bannerText.value_or(t(QStringLiteral("errorSendingMessage")));
 }
 
 QString AIAssistantPageState::formatTime(const QDateTime &timestamp, const QDateTime &now, const QString &language)
@@ -132,8 +128,8 @@ QCoro::Task<> AIAssistantPageState::ask(QString question)
         if (tooLong)
             m_bannerText = questionTooLong();
         else
-            m_bannerText = text(settings ? QStringLiteral("openAINotConfigured") : QStringLiteral("errorSendingMessage"));
-        append(text(QStringLiteral("errorResponse")), false);
+            m_bannerText = t(settings ? QStringLiteral("openAINotConfigured") : QStringLiteral("errorSendingMessage"));
+        append(t(QStringLiteral("errorResponse")), false);
     } else {
         append(answer, false);
     }

@@ -81,7 +81,6 @@ protected:
     void restart() override {}
 
 private:
-    QString text(const QString &key) const;
     // The refusal of a question over the limit, in the window's language.
     QString questionTooLong() const;
     void append(const QString &text, bool isUser);

@@ -8,6 +8,7 @@
 
 ROICalculatorPageState::ROICalculatorPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("ROICalculatorTranslations"));
     connect(this, &ROICalculatorPageState::resultsChanged, this, &ROICalculatorPageState::textsChanged);
     connect(this, &ScreenState::currencyChanged, this, &ROICalculatorPageState::textsChanged);
     connect(this, &ScreenState::languageChanged, this, &ROICalculatorPageState::textsChanged);
@@ -46,12 +47,7 @@ QString ROICalculatorPageState::netProfitText() const { return money(m_results.n
 
 QString ROICalculatorPageState::projectionTitle() const
 {
-    return label(QStringLiteral("projectionTitle")).replace(QLatin1String("{years}"), QString::number(m_results.years));
-}
-
-QString ROICalculatorPageState::label(const QString &key) const
-{
-    return ROICalculatorTranslations::t(language(), key);
+    return t(QStringLiteral("projectionTitle")).replace(QLatin1String("{years}"), QString::number(m_results.years));
 }
 
 QVariantMap ROICalculatorPageState::labels() const
@@ -59,10 +55,10 @@ QVariantMap ROICalculatorPageState::labels() const
     QVariantMap out;
     const TranslationTable &table = ROICalculatorTranslations::table();
     for (const QString &key : table.value(QStringLiteral("en")).keys())
-        out.insert(key, label(key));
+        out.insert(key, t(key));
     const QString symbol = QStringLiteral(" (") + CurrencyService::getCurrencySymbol(currency()) + QStringLiteral(")");
     for (const char *key : {"purchasePrice", "monthlyRent", "monthlyExpenses"})
-        out[QLatin1String(key)] = label(QLatin1String(key)) + symbol;
+        out[QLatin1String(key)] = t(QLatin1String(key)) + symbol;
     return out;
 }
 

@@ -69,7 +69,6 @@ private:
     void setField(QString &field, const QString &text);
     void _calculate();
     QString money(double amount) const;
-    QString label(const QString &key) const;
 
     QString m_purchasePrice, m_monthlyRent, m_monthlyExpenses;
     QString m_projectionYears = QStringLiteral("10");

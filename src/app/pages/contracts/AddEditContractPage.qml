@@ -16,7 +16,7 @@ AppScaffold {
     }
     readonly property alias screenState: screenState
 
-    function tr(key) { return screenState.t(key, screenState.language) }
+    function tr(key) { return screenState.language !== "" ? screenState.t(key) : "" }
 
     title: page.tr(screenState.editing ? "editContract" : "addContract")
     showBack: true

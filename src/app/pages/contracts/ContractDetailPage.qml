@@ -15,7 +15,7 @@ AppScaffold {
     }
     readonly property alias screenState: screenState
 
-    function tr(key) { return screenState.t(key, screenState.language) }
+    function tr(key) { return screenState.language !== "" ? screenState.t(key) : "" }
 
     title: !screenState.loading && screenState.found ? page.tr("contractDetails") : ""
     showBack: true

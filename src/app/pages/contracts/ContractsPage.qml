@@ -11,7 +11,7 @@ AppScaffold {
     ContractsPageState { id: screenState }
     readonly property alias screenState: screenState
 
-    function tr(key) { return screenState.t(key, screenState.language) }
+    function tr(key) { return screenState.language !== "" ? screenState.t(key) : "" }
 
     // Opened as a route of its own (not as a tab): a bar that leads back.
     appBar.objectName: "pushedContractsBar"

@@ -594,7 +594,7 @@ QCoro::Task<> AddEditContractPageState::_saveContract()
     }
     FirestoreService service = firestore();
     Navigator *nav = &navigator();
-    const QString language = this->language();
+    const ScreenTexts say = texts();
     const bool creating = !editing();
     const QString contractId = m_contractId;
     const QString propertyId = m_selectedPropertyId.value_or(QString());
@@ -620,7 +620,7 @@ QCoro::Task<> AddEditContractPageState::_saveContract()
                     + QStringLiteral(" not scheduled: ") + errorText(std::current_exception()));
         }
         if (whileOpen.isOpen()) {
-            showSuccess(t(creating ? QStringLiteral("contractCreated") : QStringLiteral("contractUpdated"), language));
+            showSuccess(say(creating ? QStringLiteral("contractCreated") : QStringLiteral("contractUpdated")));
             setSaving(false);
             emit saveDone(true);
             nav->pop(true);
@@ -628,7 +628,7 @@ QCoro::Task<> AddEditContractPageState::_saveContract()
     } catch (...) {
         const QString error = errorText(std::current_exception());
         if (whileOpen.isOpen() && !ok) {
-            showError(saveFailureMessage(error, !creating, language));
+            showError(saveFailureMessage(error, !creating, say.language()));
             setSaving(false);
             emit saveDone(false);
         }

@@ -135,7 +135,7 @@ QCoro::Task<> ContractDetailPageState::_closeContract(bool ending)
     const ScreenGuard whileOpen = guard();
     const QString owner = uid();
     const QString id = m_contractId;
-    const QString language = this->language();
+    const ScreenTexts say = texts();
     if (owner.isEmpty() || (ending && !m_contract) || m_busy)
         co_return;
     FirestoreService service = firestore();
@@ -148,7 +148,7 @@ QCoro::Task<> ContractDetailPageState::_closeContract(bool ending)
             co_await service.deleteContract(id, owner);
         // A lease that no longer runs reminds nobody.
         co_await whileOpen(PaymentNotificationService::cancelContractNotifications(id));
-        showSuccess(t(ending ? QStringLiteral("contractEnded") : QStringLiteral("contractDeleted"), language));
+        showSuccess(say(ending ? QStringLiteral("contractEnded") : QStringLiteral("contractDeleted")));
         setBusy(false);
         emit actionDone(true);
         nav->pop(true);
@@ -157,7 +157,7 @@ QCoro::Task<> ContractDetailPageState::_closeContract(bool ending)
         if (!whileOpen.isOpen())
             co_return;
         setBusy(false);
-        showError(t(ending ? QStringLiteral("errorEndingContract") : QStringLiteral("errorDeletingContract"), language)
+        showError(say(ending ? QStringLiteral("errorEndingContract") : QStringLiteral("errorDeletingContract"))
                   + QStringLiteral(": ") + error);
         emit actionDone(false);
     }

@@ -1,11 +1,10 @@
 #include "contracts_screen_state.h"
 
 #include "app/shell/snack_bar_messenger.h"
-#include "translate/contracts_translations.h"
 
-QString ContractsScreenState::t(const QString &key, const QString &language) const
+ContractsScreenState::ContractsScreenState(QObject *parent) : ScreenState(parent)
 {
-    return ContractsTranslations::t(language, key);
+    setTextTable(QStringLiteral("ContractsTranslations"));
 }
 
 void ContractsScreenState::_showError(SnackBarMessenger &messenger, const QString &message)

@@ -8,11 +8,8 @@ class SnackBarMessenger;
 class ContractsScreenState : public ScreenState {
     Q_OBJECT
 public:
-    using ScreenState::ScreenState;
-
-    // The lease text of `key`; views pass `language` so that the binding follows a change.
-    Q_INVOKABLE QString t(const QString &key, const QString &language) const;
-    QString t(const QString &key) const { return t(key, language()); }
+    // The lease screens' texts are the contracts table's (t()).
+    explicit ContractsScreenState(QObject *parent = nullptr);
 
     // The red floating error snack bar of the lease screens, for any screen's messages.
     static void _showError(SnackBarMessenger &messenger, const QString &message);

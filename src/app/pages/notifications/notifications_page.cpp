@@ -7,9 +7,7 @@
 #include "platform/exception.h"
 #include "platform/log.h"
 #include "services/firestore_service.h"
-#include "translate/notifications_translations.h"
 
-#include <QPointer>
 #include <iterator>
 
 namespace {
@@ -21,6 +19,7 @@ const char *const kFilterLabels[] = {"filterAll", "filterPayments", "filterContr
 
 NotificationsPageState::NotificationsPageState(QObject *parent) : ScreenState(parent)
 {
+    setTextTable(QStringLiteral("NotificationsTranslations"));
     connect(this, &ScreenState::languageChanged, this, &NotificationsPageState::rebuild);
 }
 
@@ -30,7 +29,7 @@ QVariantList NotificationsPageState::filters() const
     for (size_t i = 0; i < std::size(kFilterKeys); ++i) {
         // The "system" chip reads the same in every language.
         const QString label = kFilterLabels[i]
-                                  ? NotificationsTranslations::t(language(), QString::fromLatin1(kFilterLabels[i]))
+                                  ? t(QString::fromLatin1(kFilterLabels[i]))
                                   : QStringLiteral("Système");
         out.append(QVariantMap{{"key", QString::fromLatin1(kFilterKeys[i])}, {"label", label}});
     }
@@ -141,7 +140,7 @@ QCoro::Task<> NotificationsPageState::markAll(QString uid)
     const ScreenGuard whileOpen = guard();
     FirestoreService service = firestore();
     SnackBarMessenger *messenger = &this->messenger();
-    const QString done = NotificationsTranslations::t(language(), QStringLiteral("markAllRead"));
+    const QString done = t(QStringLiteral("markAllRead"));
     try {
         co_await whileOpen(service.markAllNotificationsAsRead(uid));
         messenger->showSuccess(done);

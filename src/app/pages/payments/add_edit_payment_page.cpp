@@ -11,7 +11,6 @@
 #include "platform/log.h"
 #include "platform/record_text.h"
 #include "services/firestore_service.h"
-#include "translate/payments_translations.h"
 
 #include <QSet>
 
@@ -471,7 +470,7 @@ QCoro::Task<> AddEditPaymentPageState::_savePayment()
     const QString method = *m_selectedPaymentMethod;
     const QString amountText = m_amountText.trimmed();
     const QString notes = m_notesText.trimmed();
-    const QString lang = language();
+    const ScreenTexts say = texts();
     FirestoreService service = firestore();
     SnackBarMessenger &snacks = messenger();
     Navigator &nav = navigator();
@@ -519,7 +518,7 @@ QCoro::Task<> AddEditPaymentPageState::_savePayment()
             co_await service.updatePayment(paymentId, fields);
         QCoro::Task<> rescheduling = reschedule(std::move(leases));
         co_await whileOpen(std::move(rescheduling));
-        snacks.showSuccess(PaymentsTranslations::t(lang, editMode ? QStringLiteral("paymentUpdated")
+        snacks.showSuccess(say(editMode ? QStringLiteral("paymentUpdated")
                                                                   : QStringLiteral("paymentCreated")));
         m_isSaving = false;
         emit formChanged();
@@ -530,7 +529,7 @@ QCoro::Task<> AddEditPaymentPageState::_savePayment()
         logLine(QStringLiteral("❌ AddEditPaymentPage: Error saving payment: ") + error);
         logLine(QStringLiteral("Stack trace: unavailable"));
         if (whileOpen.isOpen())
-            snacks.showError(PaymentsTranslations::t(lang, editMode ? QStringLiteral("errorUpdatingPayment")
+            snacks.showError(say(editMode ? QStringLiteral("errorUpdatingPayment")
                                                                     : QStringLiteral("errorCreatingPayment"))
                                  + QStringLiteral(": ") + error,
                              true);
@@ -554,7 +553,7 @@ QCoro::Task<> AddEditPaymentPageState::_deletePayment()
     if (ownerId.isEmpty() || !editing())
         co_return;
     const QString paymentId = m_paymentId;
-    const QString lang = language();
+    const ScreenTexts say = texts();
     // The lease whose reminders follow the deletion: the one the payment was loaded with, whatever
     // the selector shows now.
     std::vector<LeaseReminders> leases;
@@ -567,11 +566,11 @@ QCoro::Task<> AddEditPaymentPageState::_deletePayment()
         co_await service.deletePayment(paymentId, ownerId);
         QCoro::Task<> rescheduling = reschedule(std::move(leases));
         co_await whileOpen(std::move(rescheduling));
-        snacks.showSuccess(PaymentsTranslations::t(lang, QStringLiteral("paymentDeleted")));
+        snacks.showSuccess(say(QStringLiteral("paymentDeleted")));
         nav.pop(true);
     } catch (...) {
         if (whileOpen.isOpen())
-            snacks.showError(PaymentsTranslations::t(lang, QStringLiteral("errorDeletingPayment")) + QStringLiteral(": ")
+            snacks.showError(say(QStringLiteral("errorDeletingPayment")) + QStringLiteral(": ")
                                  + errorText(std::current_exception()),
                              true);
     }

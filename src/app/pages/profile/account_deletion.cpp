@@ -12,7 +12,6 @@
 #include "services/notification_service.h"
 #include "services/storage_service.h"
 #include "services/user_data_eraser.h"
-#include "translate/profile/profile_translations.h"
 
 #include <QPointer>
 
@@ -51,7 +50,7 @@ QCoro::Task<> AccountDeletionState::_deleteAccount(QString password)
     setDeleting(true);
     // Everything the steps need, copied before the first wait: the tab may be gone when they end.
     const QString uid = this->uid();
-    const QString lang = language();
+    const ScreenTexts say = texts();
     QPointer<ProviderContainer> providers = container();
     FirebaseAuthService &authService = providers->read(firebaseAuthServiceProvider);
     AppPreferences &preferences = providers->read(appPreferencesProvider);
@@ -94,5 +93,5 @@ QCoro::Task<> AccountDeletionState::_deleteAccount(QString password)
     if (!providers)
         co_return;
     providers->read(navigatorProvider).removeAllAndPush(QStringLiteral("LoginPage"));
-    providers->read(snackBarMessengerProvider).showSuccess(ProfileTranslations::t(lang, QStringLiteral("accountDeleted")));
+    providers->read(snackBarMessengerProvider).showSuccess(say(QStringLiteral("accountDeleted")));
 }

@@ -4,7 +4,6 @@
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/exception.h"
 #include "services/firebase_auth_service.h"
-#include "translate/profile/settings_translations.h"
 
 namespace {
 constexpr int kMinPasswordLength = 6;
@@ -100,7 +99,7 @@ QCoro::Task<> ChangePasswordPageState::_changePassword()
     setLoading(true);
     const QString current = m_current;
     const QString replacement = m_new;
-    const QString lang = language();
+    const ScreenTexts say = texts();
     SnackBarMessenger *snackBars = &messenger();
     Navigator *routes = &navigator();
     FirebaseAuthService service;
@@ -115,6 +114,6 @@ QCoro::Task<> ChangePasswordPageState::_changePassword()
         snackBars->showError(errorText(failure));
         co_return;
     }
-    snackBars->showSuccess(SettingsTranslations::t(lang, QStringLiteral("passwordChanged")));
+    snackBars->showSuccess(say(QStringLiteral("passwordChanged")));
     routes->pop();
 }

@@ -14,9 +14,7 @@
 #include "services/profile_photo_storage.h"
 #include "services/storage_service.h"
 #include "theme/app_theme.h"
-#include "translate/profile/edit_profile_translations.h"
 
-#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -400,7 +398,7 @@ QCoro::Task<> EditProfilePageState::_saveProfile()
     FirestoreService firestoreService = firestore();
     StorageService storageService = storage();
     const QString userId = uid();
-    const QString lang = language();
+    const ScreenTexts say = texts();
     const std::optional<QString> pickedImage = m_pickedImage;
     std::optional<QString> photoUrl = m_profilePhotoUrl;
     const QString savedLanguage = m_language.value_or(QStringLiteral("fr"));
@@ -421,7 +419,7 @@ QCoro::Task<> EditProfilePageState::_saveProfile()
             throw Exception(QStringLiteral("User not authenticated"));
         if (pickedImage) {
             SnackBarRequest uploading;
-            uploading.text = EditProfileTranslations::t(lang, QStringLiteral("uploadingPhoto"));
+            uploading.text = say(QStringLiteral("uploadingPhoto"));
             uploading.background = AppTheme::toneColor(Tone::Accent);
             uploading.textColor = AppTheme::toneColor(Tone::InkOnAmber);
             uploading.durationMs = SnackBarMessenger::kShortMs;
@@ -433,7 +431,7 @@ QCoro::Task<> EditProfilePageState::_saveProfile()
                 uploadFailure = std::current_exception();
             }
             if (uploadFailure) {
-                snackBars->showError(EditProfileTranslations::t(lang, QStringLiteral("errorUpdatingPhoto")) +
+                snackBars->showError(say(QStringLiteral("errorUpdatingPhoto")) +
                                      QStringLiteral(": ") + errorText(uploadFailure));
                 setSaving(false);
                 co_return;
@@ -455,11 +453,11 @@ QCoro::Task<> EditProfilePageState::_saveProfile()
         co_return;
     setSaving(false);
     if (failure) {
-        snackBars->showError(EditProfileTranslations::t(lang, QStringLiteral("errorUpdating")) + QStringLiteral(": ") +
+        snackBars->showError(say(QStringLiteral("errorUpdating")) + QStringLiteral(": ") +
                                  errorText(failure),
                              true);
         co_return;
     }
-    snackBars->showSuccess(EditProfileTranslations::t(lang, QStringLiteral("profileUpdated")), true);
+    snackBars->showSuccess(say(QStringLiteral("profileUpdated")), true);
     routes->pop();
 }

@@ -6,7 +6,6 @@
 #include "platform/log.h"
 #include "providers/auth_state.h"
 #include "services/firestore_service.h"
-#include "translate/profile/report_bug_translations.h"
 
 namespace {
 
@@ -116,7 +115,7 @@ QCoro::Task<> ReportBugPageState::_submitBug()
         co_return;
     }
     setSubmitting(true);
-    const QString lang = language();
+    const ScreenTexts say = texts();
     Navigator *routes = &navigator();
     try {
         const QString id = co_await whileOpen(firestore().reportBug(*user.uid, user.email.value_or(QString()),
@@ -125,13 +124,13 @@ QCoro::Task<> ReportBugPageState::_submitBug()
         Q_UNUSED(id);
         // The store may answer at once; the form stays busy and refuses sends while the page leaves.
         m_sent = true;
-        snackBars->showSuccess(ReportBugTranslations::t(lang, QStringLiteral("submitted")));
+        snackBars->showSuccess(say(QStringLiteral("submitted")));
         routes->pop();
         co_return;
     } catch (...) {
         const QString error = errorText(std::current_exception());
         logLine(QStringLiteral("❌ ReportBugPage: Error submitting bug: ") + error);
-        snackBars->showError(ReportBugTranslations::t(lang, QStringLiteral("errorSubmitting")) +
+        snackBars->showError(say(QStringLiteral("errorSubmitting")) +
                              QStringLiteral(": ") + error);
     }
     setSubmitting(false);

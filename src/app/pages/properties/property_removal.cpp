@@ -3,7 +3,7 @@
 #include "platform/exception.h"
 #include "property_photos.h"
 #include "services/firestore_service.h"
-#include "translate/translations.h"
+#include "translate/properties_translations.h"
 
 namespace property_removal {
 
@@ -11,9 +11,7 @@ namespace {
 
 QString activeLeaseRefusal(const QString &language)
 {
-    return translate::pick(language, QStringLiteral("ce bien a un bail actif ; terminez d'abord le bail"),
-                           QStringLiteral("this property has an active lease; end the lease first"),
-                           QStringLiteral("bu mülkün aktif bir kira sözleşmesi var; önce sözleşmeyi sonlandırın"));
+    return PropertiesTranslations::t(language, QStringLiteral("activeLeaseRefusal"));
 }
 
 // The check and the deletion read and write in one transaction: a lease made meanwhile on the

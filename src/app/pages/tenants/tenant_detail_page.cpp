@@ -8,7 +8,6 @@
 #include "platform/log.h"
 #include "platform/record_text.h"
 #include "services/firestore_service.h"
-#include "translate/translations.h"
 
 #include <QDateTime>
 
@@ -154,10 +153,7 @@ QCoro::Task<> TenantDetailPageState::_deleteTenant()
     const ScreenGuard whileOpen = guard();
     const QString ownerId = uid();
     const QString tenantId = m_tenantId;
-    const QString refusal = translate::pick(
-        language(), tenants::kActiveLeaseBlocksDelete,
-        QStringLiteral("This tenant has an active lease. End the lease before deleting the tenant."),
-        QStringLiteral("Bu kiracının aktif bir kira sözleşmesi var. Kiracıyı silmeden önce sözleşmeyi sonlandırın."));
+    const QString refusal = t(QStringLiteral("activeLeaseBlocksDelete"));
     // A copy: once confirmed, the deletion is carried out even if the screen closes meanwhile.
     FirestoreService service = firestore();
     std::exception_ptr error;

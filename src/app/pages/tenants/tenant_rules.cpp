@@ -3,24 +3,15 @@
 #include "platform/async/clock.h"
 #include "platform/async/first_value.h"
 #include "services/firestore_service.h"
-#include "translate/translations.h"
+#include "translate/tenants_translations.h"
 
 #include <QRegularExpression>
 
 namespace tenants {
 
-const QString kActiveLeaseBlocksDelete =
-    QStringLiteral("Ce locataire a un bail actif. Terminez le bail avant de supprimer le locataire.");
-
 QString leasePropertyLocked(const QString &language)
 {
-    return translate::pick(
-        language,
-        QStringLiteral("Ce locataire a un bail actif sur ce bien : il ne peut pas en être détaché tant que le bail est actif."),
-        QStringLiteral("This tenant has an active lease on this property: they cannot be detached from it while the "
-                       "lease is active."),
-        QStringLiteral("Bu kiracının bu mülkte aktif bir kira sözleşmesi var: sözleşme aktif olduğu sürece mülkten "
-                       "ayrılamaz."));
+    return TenantsTranslations::t(language, QStringLiteral("leasePropertyLocked"));
 }
 
 QString checkName(const QString &fullName)

@@ -15,8 +15,6 @@ class FirestoreService;
 // The rules of the tenant screens that do not depend on a view.
 namespace tenants {
 
-// Fixed texts, the same in every language.
-extern const QString kActiveLeaseBlocksDelete;
 // The tenant of an active lease keeps its property: the refusal in "fr", "tr" or English.
 QString leasePropertyLocked(const QString &language);
 

@@ -2,7 +2,6 @@
 
 #include "models/tenant_model.h"
 #include "services/firestore_service.h"
-#include "translate/tenant_detail_translations.h"
 
 TenantSummaryPageState::TenantSummaryPageState(QObject *parent) : ScreenState(parent)
 {
@@ -71,9 +70,4 @@ QString TenantSummaryPageState::addressText() const
 {
     // The summary's own table has no "noProperty"; the tenants table holds it.
     return m_hasProperty ? m_address : t(QStringLiteral("noProperty"));
-}
-
-QString TenantSummaryPageState::label(const QString &key) const
-{
-    return TenantDetailTranslations::t(language(), key);
 }

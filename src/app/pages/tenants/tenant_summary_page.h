@@ -30,9 +30,6 @@ public:
     QString phone() const { return m_phone; }
     QString addressText() const;
 
-    // A label of the summary's own table in the current language.
-    Q_INVOKABLE QString label(const QString &key) const;
-
 signals:
     void tenantIdChanged();
     void summaryChanged();

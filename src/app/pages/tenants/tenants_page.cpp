@@ -11,7 +11,6 @@
 #include "services/firestore_service.h"
 
 #include <QDateTime>
-#include <QPointer>
 
 TenantsPageState::TenantsPageState(QObject *parent) : ScreenState(parent)
 {

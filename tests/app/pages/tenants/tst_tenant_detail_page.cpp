@@ -136,7 +136,7 @@ private slots:
         QVERIFY(state);
         confirmDelete(state);
         QCOMPARE(f->messenger().text(),
-                 QStringLiteral("Erreur lors de la suppression du locataire: ") + tenants::kActiveLeaseBlocksDelete);
+                 QStringLiteral("Erreur lors de la suppression du locataire: ") + QStringLiteral("Ce locataire a un bail actif. Terminez le bail avant de supprimer le locataire."));
         QVERIFY(!f->fields(QStringLiteral("tenants/t1")).is_null());
         QCOMPARE(f->navigator().depth(), 2);
     }
