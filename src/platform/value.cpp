@@ -1,5 +1,4 @@
 #include "value.h"
-#include "record_text.h"
 
 #include <QDateTime>
 #include <charconv>
@@ -12,64 +11,6 @@ Value fromString(const QString &s) { return Value(s.toStdString()); }
 QString toQString(const Value &v)
 {
     return v.is_string() ? QString::fromStdString(v.get_ref<const std::string &>()) : QString();
-}
-
-std::optional<QString> textAt(const Value &map, const char *key)
-{
-    if (!map.is_object())
-        return std::nullopt;
-    const auto it = map.find(key);
-    if (it == map.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get_ref<const std::string &>());
-}
-
-namespace {
-
-const Value *fieldAt(const Value &map, const char *key)
-{
-    if (!map.is_object())
-        return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
-
-} // namespace
-
-std::optional<double> numberAt(const Value &map, const char *key)
-{
-    const Value *v = fieldAt(map, key);
-    if (!v || !v->is_number())
-        return std::nullopt;
-    return v->get<double>();
-}
-
-std::optional<qint64> integerAt(const Value &map, const char *key)
-{
-    const Value *v = fieldAt(map, key);
-    if (!v || !v->is_number_integer())
-        return std::nullopt;
-    return v->get<qint64>();
-}
-
-qint64 wholeAt(const Value &map, const char *key)
-{
-    const Value *v = fieldAt(map, key);
-    if (!v || !v->is_number())
-        return 0;
-    if (v->is_number_integer())
-        return v->get<qint64>();
-    const double d = v->get<double>();
-    // 2^63: the first double beyond qint64.
-    if (!std::isfinite(d) || std::fabs(d) >= 9223372036854775808.0)
-        return 0;
-    return qint64(d);
-}
-
-bool flagAt(const Value &map, const char *key)
-{
-    const Value *v = fieldAt(map, key);
-    return v && v->is_boolean() && v->get<bool>();
 }
 
 QVariant toVariant(const Value &v)
