@@ -1,4 +1,5 @@
 #include "app/shell/screen_state.h"
+#include "providers/settings_providers.h"
 #include "support/session_fixture.h"
 #include "support/view_harness.h"
 
@@ -95,6 +96,7 @@ public:
     }
 
     int saved() const { return m_saved; }
+    void useTable(const QString &name) { setTextTable(name); }
 
 private:
     int m_saved = -1;
@@ -253,6 +255,31 @@ private slots:
         QCOMPARE(language.count(), 1);
         QCOMPARE(currency.count(), 1);
         QCOMPARE(user.count(), 1);
+    }
+
+    // A step's texts are a copy taken at its start: they stay in that language when the window's
+    // changes, and still read once the screen is gone.
+    void aStepsTextsKeepTheirLanguageAndOutliveTheScreen()
+    {
+        qmlRegisterType<ProbeState>("ScreenStateProbe", 1, 0, "ProbeState");
+        SessionFixture session;
+        ViewHarness harness;
+        QQmlComponent component(&harness.engine());
+        component.setData("import ScreenStateProbe\nProbeState {}", QUrl());
+        std::unique_ptr<QObject> owner(component.create(harness.engine().rootContext()));
+        QVERIFY2(owner, qPrintable(component.errorString()));
+        auto *state = qobject_cast<ProbeState *>(owner.get());
+        state->useTable(QStringLiteral("TenantsTranslations"));
+        QCOMPARE(state->language(), QStringLiteral("fr"));
+        const ScreenTexts say = state->texts();
+        waitForTask(state->container()->read(languageProvider).setLanguage(QStringLiteral("en")));
+        QCOMPARE(state->t(QStringLiteral("title")), QStringLiteral("Tenants"));
+        QCOMPARE(say(QStringLiteral("title")), QStringLiteral("Locataires"));
+        owner.reset();
+        QCOMPARE(say.language(), QStringLiteral("fr"));
+        QCOMPARE(say(QStringLiteral("addTenant")), QStringLiteral("Ajouter un locataire"));
+        // Without a table a key reads as itself, so that a missing text shows.
+        QCOMPARE(ScreenTexts(QString(), QStringLiteral("en"))(QStringLiteral("title")), QStringLiteral("title"));
     }
 };
 

@@ -89,6 +89,9 @@ private slots:
         QTest::newRow("a fraction") << R"({"n":12.75})" << true << 12.75 << false << qint64(12);
         QTest::newRow("a negative fraction") << R"({"n":-3.5})" << true << -3.5 << false << qint64(-3);
         QTest::newRow("beyond 64 bits") << R"({"n":1e300})" << true << 1e300 << false << qint64(0);
+        // Kept unsigned by the parser, beyond what 64 signed bits hold: not a whole number.
+        QTest::newRow("unsigned beyond 64 bits") << R"({"n":18446744073709551615})" << true << 18446744073709551615.0
+                                                 << false << qint64(0);
         QTest::newRow("a text") << R"({"n":"12"})" << false << 0.0 << false << qint64(0);
         QTest::newRow("a flag") << R"({"n":true})" << false << 0.0 << false << qint64(0);
         QTest::newRow("null") << R"({"n":null})" << false << 0.0 << false << qint64(0);
@@ -111,6 +114,41 @@ private slots:
         if (integer)
             QCOMPARE(*value::integerAt(record, "n"), whole);
         QCOMPARE(value::wholeAt(record, "n"), whole);
+    }
+
+    // The strict reader refuses a present field exactly where the lenient reads give none, and reads
+    // the same value where both read one.
+    void bothModesReadTheSameKinds_data()
+    {
+        QTest::addColumn<QString>("stored");
+        for (const char *stored : {R"("Léa")", "12", "-3", "12.5", "true", "false", "18446744073709551615", R"(["a"])", "{}"})
+            QTest::newRow(stored) << QString::fromUtf8(stored);
+    }
+    void bothModesReadTheSameKinds()
+    {
+        QFETCH(QString, stored);
+        const Value record = Value::parse((QStringLiteral(R"({"k":)") + stored + QLatin1Char('}')).toStdString());
+        const FieldReader strict(record, QStringLiteral("Probe"));
+        const auto refused = [](auto read) {
+            try {
+                read();
+                return false;
+            } catch (const RecordTypeError &) {
+                return true;
+            }
+        };
+        const std::optional<QString> text = value::textAt(record, "k");
+        QCOMPARE(refused([&] { strict.text("k"); }), !text);
+        if (text)
+            QCOMPARE(strict.text("k"), *text);
+        const std::optional<qint64> whole = value::integerAt(record, "k");
+        QCOMPARE(refused([&] { strict.integer("k"); }), !whole);
+        if (whole)
+            QCOMPARE(strict.integer("k"), *whole);
+        const bool flag = record["k"].is_boolean();
+        QCOMPARE(refused([&] { strict.boolean("k", false); }), !flag);
+        if (flag)
+            QCOMPARE(strict.boolean("k", false), value::flagAt(record, "k"));
     }
 
     void aFlagIsOnlyAStoredTrue()
