@@ -46,7 +46,7 @@ void AppInitializerState::decide()
 
 void AppInitializerState::readFirstLaunch()
 {
-    [](QPointer<AppInitializerState> self, quint64 read) -> QCoro::Task<> {
+    [](AppInitializerState *self, Alive alive, quint64 read) -> QCoro::Task<> {
         AppPreferences preferences;
         bool completed = true;
         try {
@@ -54,9 +54,9 @@ void AppInitializerState::readFirstLaunch()
         } catch (const std::exception &e) {
             logLine(QStringLiteral("⚠️ AppInitializer: first-launch flag unreadable: ") + errorText(e));
         }
-        if (!self || read != self->m_read)
+        if (!alive || read != self->m_read)
             co_return;
         if (!completed)
             self->show(QStringLiteral("WelcomePage"));
-    }(this, m_read);
+    }(this, m_lifetime.alive(), m_read);
 }

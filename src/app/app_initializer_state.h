@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -36,4 +38,6 @@ private:
     QPointer<AuthNotifier> m_auth;
     QString m_screen = QStringLiteral("LoginPage");
     quint64 m_read = 0;
+    // Last, so that it falls first.
+    Lifetime m_lifetime;
 };

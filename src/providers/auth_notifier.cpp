@@ -61,7 +61,7 @@ AuthNotifier::AuthNotifier(std::shared_ptr<AppPreferences> preferences, std::sha
         [](std::exception_ptr error) { logLine(QStringLiteral("❌ AuthNotifier: ") + errorText(error)); });
 }
 
-AuthNotifier::~AuthNotifier() { *m_alive = false; }
+AuthNotifier::~AuthNotifier() = default;
 
 AuthNotifier *AuthNotifier::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
@@ -152,14 +152,14 @@ void AuthNotifier::onAuthEvent(const std::optional<fb::User> &user)
 
 QCoro::Task<> AuthNotifier::loadUserData(QString uid)
 {
-    const auto alive = m_alive;
+    const Alive alive = m_lifetime.alive();
     const quint64 generation = m_generation;
     const auto service = m_firestoreService;
     std::optional<AuthState> next;
     bool failed = false;
     try {
         const std::optional<Value> doc = co_await service->getUserDocument(uid);
-        if (!*alive || generation != m_generation)
+        if (!alive || generation != m_generation)
             co_return;
         // A sign-in kept from an earlier run is checked here, before anything else is shown.
         if (doc && barred(*doc)) {
@@ -174,7 +174,7 @@ QCoro::Task<> AuthNotifier::loadUserData(QString uid)
     } catch (...) {
         failed = true;
     }
-    if (!*alive || generation != m_generation)
+    if (!alive || generation != m_generation)
         co_return;
     if (failed) {
         if (const auto user = m_authService->currentUser())
@@ -202,11 +202,11 @@ QCoro::Task<bool> AuthNotifier::isBarred(QString uid, std::shared_ptr<bool> dele
 namespace {
 // Ends the holding of account events when the sign-in check is over, however it ends.
 struct EventHold {
-    std::shared_ptr<bool> alive;
+    Alive alive;
     std::function<void()> release;
     ~EventHold()
     {
-        if (*alive && release)
+        if (alive && release)
             release();
     }
 };
@@ -214,13 +214,12 @@ struct EventHold {
 
 QCoro::Task<> AuthNotifier::login(QString email, QString password)
 {
-    const auto alive = m_alive;
+    const Alive alive = m_lifetime.alive();
     const auto authService = m_authService;
     const auto firestoreService = m_firestoreService;
     m_holdingEvents = true;
     m_heldEvent.reset();
-    auto hold = std::make_unique<EventHold>();
-    hold->alive = alive;
+    auto hold = std::unique_ptr<EventHold>(new EventHold{alive, {}});
     hold->release = [this] {
         m_holdingEvents = false;
         if (auto held = std::exchange(m_heldEvent, std::nullopt))
@@ -228,7 +227,7 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
     };
 
     const fb::UserCredential credential = co_await authService->signInWithEmailAndPassword(email, password);
-    if (!*alive || !credential.user)
+    if (!alive || !credential.user)
         co_return;
     const QString uid = credential.user->uid;
 
@@ -242,21 +241,21 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
     }
     // An account whose deletion was cut short is finished off, not signed in.
     if (*deletionPending || UserDataEraser::isPending(uid)) {
-        if (*alive)
+        if (alive)
             hold->release = [this] {
                 m_holdingEvents = false;
                 m_heldEvent.reset();
             };
         UserDataEraser::markPending(uid);
         co_await finishInterruptedDeletion(uid);
-        if (*alive) {
+        if (alive) {
             ++m_generation;
             setState(AuthState::signedOut());
         }
         throw PlainException(FirebaseAuthService::textForCode(QStringLiteral("user-not-found"), {}));
     }
     if (refuse || checkFailure) {
-        if (*alive) {
+        if (alive) {
             // The refused account's own sign-in event never reaches the state.
             hold->release = [this] {
                 m_holdingEvents = false;
@@ -268,7 +267,7 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
         } catch (const std::exception &e) {
             logLine(QStringLiteral("❌ AuthNotifier: sign-out of a refused account failed: ") + errorText(e));
         }
-        if (*alive) {
+        if (alive) {
             ++m_generation;
             setState(AuthState::signedOut());
         }
@@ -276,7 +275,7 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
             std::rethrow_exception(checkFailure);
         throw PlainException(FirebaseAuthService::textForCode(QStringLiteral("user-disabled"), {}));
     }
-    if (!*alive)
+    if (!alive)
         co_return;
     hold.reset();
     // The account event may still be on its way: the checked account is signed in now.
@@ -290,7 +289,7 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
         logLine(QStringLiteral("❌ AuthNotifier: Error updating the last sign-in: ") + errorText(e));
     }
     co_await DeviceInfoService::updateDeviceInfoInFirestore(uid, *firestoreService);
-    if (!*alive)
+    if (!alive)
         co_return;
     co_await loadUserData(uid);
 }
@@ -298,7 +297,7 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
 QCoro::Task<> AuthNotifier::registerUser(QString country, QString currency, QString email, QString fullName,
                                          QString language, QString password, QString phone, bool legalAccepted)
 {
-    const auto alive = m_alive;
+    const Alive alive = m_lifetime.alive();
     const auto authService = m_authService;
     const auto firestoreService = m_firestoreService;
     const fb::UserCredential credential = co_await authService->registerWithEmailAndPassword(email, password);
@@ -332,19 +331,19 @@ QCoro::Task<> AuthNotifier::registerUser(QString country, QString currency, QStr
         std::rethrow_exception(failure);
     }
     co_await DeviceInfoService::updateDeviceInfoInFirestore(uid, *firestoreService);
-    if (!*alive)
+    if (!alive)
         co_return;
     co_await loadUserData(uid);
 }
 
 QCoro::Task<> AuthNotifier::logout()
 {
-    const auto alive = m_alive;
+    const Alive alive = m_lifetime.alive();
     const auto authService = m_authService;
     const auto preferences = m_preferences;
     co_await authService->signOut();
     co_await preferences->logout();
-    if (!*alive)
+    if (!alive)
         co_return;
     ++m_generation;
     setState(AuthState::signedOut());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth_state.h"
+#include "platform/async/lifetime.h"
 #include "platform/async/subscription.h"
 #include "platform/firebase/auth.h"
 #include "provider_container.h"
@@ -86,7 +87,6 @@ private:
     std::shared_ptr<AppPreferences> m_preferences;
     std::shared_ptr<FirebaseAuthService> m_authService;
     std::shared_ptr<FirestoreService> m_firestoreService;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     AuthState m_state;
     // Raised by every account event and by logout; a load started before a later one is dropped.
     quint64 m_generation = 0;
@@ -97,6 +97,8 @@ private:
     Subscription m_userWatch;
     QString m_refusal;
     bool m_lastAccountRefused = false;
+    // Last, so that it falls first.
+    Lifetime m_lifetime;
 };
 
 extern Provider<FirebaseAuthService> firebaseAuthServiceProvider;

@@ -95,7 +95,7 @@ LanguageNotifier::LanguageNotifier(std::shared_ptr<AppPreferences> preferences,
     runForView(_loadLanguage(), "LanguageNotifier");
 }
 
-LanguageNotifier::~LanguageNotifier() { *m_alive = false; }
+LanguageNotifier::~LanguageNotifier() = default;
 
 LanguageNotifier *LanguageNotifier::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
@@ -104,10 +104,10 @@ LanguageNotifier *LanguageNotifier::create(QQmlEngine *qmlEngine, QJSEngine *)
 
 QCoro::Task<> LanguageNotifier::_loadLanguage()
 {
-    const auto alive = m_alive;
+    const Alive alive = m_lifetime.alive();
     const auto preferences = m_preferences;
     const std::optional<QString> stored = co_await preferences->getPreferredLanguage();
-    if (!*alive || m_changed)
+    if (!alive || m_changed)
         co_return;
     if (stored && isLanguage(*stored) && *stored != m_language) {
         m_language = *stored;
@@ -119,14 +119,14 @@ QCoro::Task<> LanguageNotifier::setLanguage(QString code)
 {
     if (!isLanguage(code))
         co_return;
-    const auto alive = m_alive;
+    const Alive alive = m_lifetime.alive();
     const auto preferences = m_preferences;
     const auto firestoreService = m_firestoreService;
     m_changed = true;
     m_language = code;
     emit languageChanged();
     co_await preferences->setPreferredLanguage(code);
-    if (!*alive)
+    if (!alive)
         co_return;
     const std::optional<QString> uid = signedInUid(m_container);
     if (!uid)
@@ -154,7 +154,7 @@ CurrencyNotifier::CurrencyNotifier(std::shared_ptr<AppPreferences> preferences,
     runForView(_loadCurrency(), "CurrencyNotifier");
 }
 
-CurrencyNotifier::~CurrencyNotifier() { *m_alive = false; }
+CurrencyNotifier::~CurrencyNotifier() = default;
 
 CurrencyNotifier *CurrencyNotifier::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
@@ -177,7 +177,7 @@ void CurrencyNotifier::setCurrent(const QString &code)
 
 QCoro::Task<> CurrencyNotifier::_loadCurrency()
 {
-    const auto alive = m_alive;
+    const Alive alive = m_lifetime.alive();
     const auto preferences = m_preferences;
     const auto firestoreService = m_firestoreService;
     if (const std::optional<QString> uid = signedInUid(m_container)) {
@@ -199,7 +199,7 @@ QCoro::Task<> CurrencyNotifier::_loadCurrency()
             code.reset();
             logLine(QStringLiteral("Erreur lors du chargement de la devise depuis Firestore: ") + errorText(e));
         }
-        if (!*alive || m_changed)
+        if (!alive || m_changed)
             co_return;
         if (code && _isValidCurrency(*code)) {
             setCurrent(*code);
@@ -208,7 +208,7 @@ QCoro::Task<> CurrencyNotifier::_loadCurrency()
         }
     }
     const QString stored = co_await preferences->getCurrency();
-    if (!*alive || m_changed)
+    if (!alive || m_changed)
         co_return;
     if (!stored.isEmpty() && _isValidCurrency(stored))
         setCurrent(stored);
@@ -220,13 +220,13 @@ QCoro::Task<> CurrencyNotifier::setCurrency(QString code)
         logLine(QStringLiteral("Devise invalide: ") + code);
         co_return;
     }
-    const auto alive = m_alive;
+    const Alive alive = m_lifetime.alive();
     const auto preferences = m_preferences;
     const auto firestoreService = m_firestoreService;
     m_changed = true;
     setCurrent(code);
     co_await preferences->setCurrency(code);
-    if (!*alive)
+    if (!alive)
         co_return;
     const std::optional<QString> uid = signedInUid(m_container);
     if (!uid)
@@ -252,7 +252,7 @@ ThemeModeNotifier::ThemeModeNotifier(std::shared_ptr<AppPreferences> preferences
     runForView(_loadThemeMode(), "ThemeModeNotifier");
 }
 
-ThemeModeNotifier::~ThemeModeNotifier() { *m_alive = false; }
+ThemeModeNotifier::~ThemeModeNotifier() = default;
 
 ThemeModeNotifier *ThemeModeNotifier::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
@@ -274,10 +274,10 @@ QString ThemeModeNotifier::nameOf(ThemeMode mode)
 
 QCoro::Task<> ThemeModeNotifier::_loadThemeMode()
 {
-    const auto alive = m_alive;
+    const Alive alive = m_lifetime.alive();
     const auto preferences = m_preferences;
     const QString stored = co_await preferences->getThemeMode();
-    if (!*alive || m_changed)
+    if (!alive || m_changed)
         co_return;
     const ThemeMode mode = stored == QLatin1String("light")  ? ThemeMode::Light
                            : stored == QLatin1String("dark") ? ThemeMode::Dark
@@ -315,7 +315,7 @@ PrivacyPolicyNotifier::PrivacyPolicyNotifier(std::shared_ptr<AppPreferences> pre
     runForView(_loadPrivacyPolicyStatus(), "PrivacyPolicyNotifier");
 }
 
-PrivacyPolicyNotifier::~PrivacyPolicyNotifier() { *m_alive = false; }
+PrivacyPolicyNotifier::~PrivacyPolicyNotifier() = default;
 
 PrivacyPolicyNotifier *PrivacyPolicyNotifier::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
@@ -324,10 +324,10 @@ PrivacyPolicyNotifier *PrivacyPolicyNotifier::create(QQmlEngine *qmlEngine, QJSE
 
 QCoro::Task<> PrivacyPolicyNotifier::_loadPrivacyPolicyStatus()
 {
-    const auto alive = m_alive;
+    const Alive alive = m_lifetime.alive();
     const auto preferences = m_preferences;
     const bool stored = co_await preferences->hasAcceptedPrivacyPolicy();
-    if (!*alive || m_changed)
+    if (!alive || m_changed)
         co_return;
     if (stored != m_accepted) {
         m_accepted = stored;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
 #include "provider_container.h"
 #include "services/app_preferences.h"
 #include "services/firestore_service.h"
@@ -43,9 +44,10 @@ private:
     std::shared_ptr<AppPreferences> m_preferences;
     std::shared_ptr<FirestoreService> m_firestoreService;
     ProviderContainer *m_container;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QString m_language = QStringLiteral("fr");
     bool m_changed = false;
+    // Last, so that it falls first.
+    Lifetime m_lifetime;
 };
 
 // The currency code: "EUR", "USD", "TRY" or "CFA".
@@ -76,9 +78,10 @@ private:
     std::shared_ptr<AppPreferences> m_preferences;
     std::shared_ptr<FirestoreService> m_firestoreService;
     ProviderContainer *m_container;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QString m_currency = QStringLiteral("EUR");
     bool m_changed = false;
+    // Last, so that it falls first.
+    Lifetime m_lifetime;
 };
 
 // The theme mode: "system", "light" or "dark".
@@ -108,9 +111,10 @@ signals:
 private:
     QCoro::Task<> _loadThemeMode();
     std::shared_ptr<AppPreferences> m_preferences;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     ThemeMode m_mode = ThemeMode::System;
     bool m_changed = false;
+    // Last, so that it falls first.
+    Lifetime m_lifetime;
 };
 
 // Whether the privacy policy was accepted.
@@ -134,9 +138,10 @@ signals:
 private:
     QCoro::Task<> _loadPrivacyPolicyStatus();
     std::shared_ptr<AppPreferences> m_preferences;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_accepted = false;
     bool m_changed = false;
+    // Last, so that it falls first.
+    Lifetime m_lifetime;
 };
 
 extern Provider<LanguageNotifier> languageProvider;

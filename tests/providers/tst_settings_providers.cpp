@@ -74,6 +74,19 @@ private slots:
         QTRY_COMPARE(t.themeModeName(), theme);
     }
 
+    // A notifier destroyed while its choice of language is being stored is not touched when the
+    // write ends (the sanitizers' build sees any read of it); the choice is stored all the same.
+    void aNotifierGoneWhileItsChoiceIsStoredIsLeftAlone()
+    {
+        auto preferences = std::make_shared<AppPreferences>();
+        auto gone = std::make_unique<LanguageNotifier>(preferences, nullptr, m_container.get());
+        QCoro::Task<> storing = gone->setLanguage(QStringLiteral("tr"));
+        QVERIFY(!storing.isReady());
+        gone.reset();
+        waitForTask(std::move(storing));
+        QCOMPARE(waitForTask(preferences->getPreferredLanguage()), std::optional<QString>(QStringLiteral("tr")));
+    }
+
     void currencyComesFromTheSignedInUsersDocument_data()
     {
         QTest::addColumn<QString>("docJson");

@@ -13,10 +13,7 @@
 
 ScreenState::ScreenState(QObject *parent) : QObject(parent) {}
 
-ScreenState::~ScreenState()
-{
-    *m_alive = false;
-}
+ScreenState::~ScreenState() = default;
 
 void ScreenState::componentComplete()
 {

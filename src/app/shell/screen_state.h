@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
 #include "providers/provider_container.h"
 
 #include <QCoro/QCoroTask>
@@ -134,7 +135,8 @@ private:
     QString m_textTable;
     bool m_started = false;
     quint64 m_writesSeen = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last, so that it falls first.
+    Lifetime m_lifetime;
 };
 
 // What a dropped step ends with, for a coroutine that awaits it without whileOpen.
@@ -277,7 +279,7 @@ QCoro::Task<T> asTask(QCoro::Task<T> task)
 // touch the screen's state.
 class ScreenGuard {
 public:
-    explicit ScreenGuard(std::shared_ptr<const bool> alive) : m_alive(std::move(alive)) {}
+    explicit ScreenGuard(const Alive &alive) : m_alive(alive.flag()) {}
 
     bool isOpen() const { return *m_alive; }
 
@@ -298,5 +300,5 @@ private:
 
 inline ScreenGuard ScreenState::guard() const
 {
-    return ScreenGuard(m_alive);
+    return ScreenGuard(m_lifetime.alive());
 }

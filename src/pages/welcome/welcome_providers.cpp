@@ -29,18 +29,18 @@ void LoadingState::setLoading(bool loading)
 
 NotificationPermissionNotifier::NotificationPermissionNotifier(QObject *parent) : QObject(parent)
 {
-    [](NotificationPermissionNotifier *self, std::shared_ptr<bool> alive) -> QCoro::Task<> {
+    [](NotificationPermissionNotifier *self, Alive alive) -> QCoro::Task<> {
         try {
             const bool answer = co_await NotificationService::requestPermission();
-            if (*alive)
+            if (alive)
                 self->setGranted(answer);
         } catch (const std::exception &e) {
             logLine(QStringLiteral("⚠️ NotificationPermission: ") + errorText(e));
         }
-    }(this, m_alive);
+    }(this, m_lifetime.alive());
 }
 
-NotificationPermissionNotifier::~NotificationPermissionNotifier() { *m_alive = false; }
+NotificationPermissionNotifier::~NotificationPermissionNotifier() = default;
 
 void NotificationPermissionNotifier::setGranted(bool granted)
 {
@@ -52,8 +52,8 @@ void NotificationPermissionNotifier::setGranted(bool granted)
 
 QCoro::Task<> NotificationPermissionNotifier::requestPermission()
 {
-    const auto alive = m_alive;
+    const Alive alive = m_lifetime.alive();
     const bool answer = co_await NotificationService::requestPermission();
-    if (*alive)
+    if (alive)
         setGranted(answer);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/lifetime.h"
 #include "providers/provider_container.h"
 
 #include <QCoro/QCoroTask>
@@ -56,8 +57,9 @@ signals:
 
 private:
     void setGranted(bool granted);
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_granted = false;
+    // Last, so that it falls first.
+    Lifetime m_lifetime;
 };
 
 extern Provider<WelcomeStepState> welcomeStepProvider;

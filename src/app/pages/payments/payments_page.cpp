@@ -14,7 +14,6 @@
 #include "services/record_reads.h"
 #include "translate/payments_translations.h"
 
-#include <QPointer>
 #include <algorithm>
 #include <utility>
 

@@ -15,7 +15,6 @@
 #include "theme/app_theme.h"
 #include "translate/profile/profile_translations.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace {

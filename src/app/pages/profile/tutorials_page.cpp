@@ -12,7 +12,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QPointer>
 #include <QUrl>
 
 namespace {
