@@ -20,7 +20,15 @@ Runtime::Runtime(int &argc, char **argv)
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime()
+{
+    // What the loop was left holding after its last turn (deletions asked for, queued calls and the
+    // steps they resume) runs while the toolkit is still whole; a few rounds take what those queue.
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 int Runtime::run()
 {

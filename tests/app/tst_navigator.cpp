@@ -1,5 +1,6 @@
 #include "app/shell/navigator.h"
 #include "app/shell/snack_bar_messenger.h"
+#include "platform/async/event_loop.h"
 #include "platform/async/wait.h"
 #include "platform/exception.h"
 #include "support/view_harness.h"
@@ -12,6 +13,12 @@ const QString kScreen = QStringLiteral("file://" ZELVO_SOURCE_DIR "/tests/app/qm
 QString labelOf(QQuickItem *item)
 {
     return item ? item->property("label").toString() : QString();
+}
+// Opens the test screen and keeps what it closes with; its frame holds `held` until it ends.
+QCoro::Task<> awaitScreen(Navigator &navigator, QVariantMap args, std::shared_ptr<int> held, std::optional<QVariant> &result)
+{
+    Q_UNUSED(held);
+    result = co_await navigator.push(kScreen, args);
 }
 } // namespace
 
@@ -173,6 +180,33 @@ private slots:
         }
         QVERIFY(failed);
         QCOMPARE(nav->depth(), 1);
+    }
+
+    // A navigation still open when its navigator or its stack goes ends with no result: the
+    // coroutine awaiting it runs to its end, and its frame is freed with what it holds.
+    void aNavigationOpenAtTheEndIsFreed_data()
+    {
+        QTest::addColumn<bool>("navigatorGoes");
+        QTest::newRow("the navigator goes") << true;
+        QTest::newRow("its stack goes") << false;
+    }
+    void aNavigationOpenAtTheEndIsFreed()
+    {
+        QFETCH(bool, navigatorGoes);
+        auto own = std::make_unique<Navigator>(nullptr);
+        own->attach(harness->root());
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> frameHolds = held;
+        std::optional<QVariant> result;
+        awaitScreen(*own, QVariantMap{{"label", "second"}}, std::move(held), result);
+        QCOMPARE(own->depth(), 1);
+        if (navigatorGoes)
+            own.reset();
+        else
+            delete harness->root();
+        runQueuedWork();
+        QVERIFY(frameHolds.expired());
+        QCOMPARE(result, std::optional<QVariant>(QVariant()));
     }
 
     void aSnackBarOutlivesTheScreenThatShowedIt()

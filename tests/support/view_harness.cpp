@@ -1,5 +1,7 @@
 #include "view_harness.h"
 
+#include "platform/async/event_loop.h"
+
 #include <QCoreApplication>
 
 #include <QQmlComponent>
@@ -43,9 +45,16 @@ ViewHarness::ViewHarness(std::unique_ptr<ProviderContainer> container, QSize siz
 
 ViewHarness::~ViewHarness()
 {
-    delete m_root.data();
+    // Torn down as the program is, with the loop's queued work run after each part (routes that
+    // ended, deletions asked for): no loop turn may follow the last test.
+    for (const QPointer<QQuickItem> &item : std::as_const(m_loaded))
+        delete item.data();
+    runQueuedWork();
     m_window.reset();
     m_engine.reset();
+    runQueuedWork();
+    m_container.reset();
+    runQueuedWork();
 }
 
 ThemeController *ViewHarness::theme()
@@ -75,6 +84,7 @@ QQuickItem *ViewHarness::load(const QString &typeName, const QVariantMap &proper
     item->setParentItem(m_window->contentItem());
     item->setSize(m_window->size());
     m_root = item;
+    m_loaded.append(item);
     return item;
 }
 

@@ -23,7 +23,8 @@ public:
     ProviderContainer &container() { return *m_container; }
     QQuickWindow &window() { return *m_window; }
 
-    // Creates `typeName` from the Zelvo512 module with the given initial properties.
+    // Creates `typeName` from the Zelvo512 module with the given initial properties; it becomes the
+    // root, and the harness deletes it when it goes.
     QQuickItem *load(const QString &typeName, const QVariantMap &properties = {});
     QQuickItem *root() const { return m_root; }
 
@@ -54,6 +55,8 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QPointer<QQuickItem> m_root;
+    // Every item load() made (a test may load more than one), deleted with the harness.
+    QList<QPointer<QQuickItem>> m_loaded;
     QStringList m_warnings;
 };
 

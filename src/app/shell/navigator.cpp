@@ -16,7 +16,13 @@ Provider<Navigator> navigatorProvider("navigatorProvider",
 
 Navigator::Navigator(QObject *parent) : QObject(parent) {}
 
-Navigator::~Navigator() = default;
+Navigator::~Navigator()
+{
+    // Routes still open end with no result, as when their stack goes: each navigation's coroutine
+    // (and whoever awaits it) then runs to its end and is freed, rather than waiting for ever.
+    for (Route &route : std::exchange(m_routes, {}))
+        route.done.complete(QVariant());
+}
 
 Navigator *Navigator::create(QQmlEngine *qmlEngine, QJSEngine *)
 {

@@ -12,6 +12,12 @@ inline void postToLoop(std::function<void()> f)
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
 }
 
+// Runs what is queued for the loop (posted calls, the coroutines they resume, deferred deletions)
+// until nothing is left: for where no loop turn follows, as at the end of a program or a fixture.
+// A coroutine resumed from the loop after its last turn would otherwise wait for ever, and its frame
+// with all it holds would never be freed. The application object runs it once more as it goes.
+void runQueuedWork();
+
 // `co_await nextTurn()` lets the event loop turn (frames are drawn, input is handled) before the
 // coroutine goes on: long work on the loop's thread is cut into turns.
 inline auto nextTurn()

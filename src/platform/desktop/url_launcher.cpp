@@ -3,6 +3,7 @@
 #include "platform/async/completer.h"
 #include "platform/exception.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -29,7 +30,9 @@ UrlLauncher::Starter UrlLauncher::systemStarter(int startMs)
 #ifdef Q_OS_LINUX
         // The URL is one argument of the opener, never a command line; it starts with its scheme,
         // so the opener cannot read it as an option.
-        auto *process = new QProcess;
+        // The application's own: an opener still running when the program ends (waiting for
+        // what it started) ends with it rather than being left behind.
+        auto *process = new QProcess(QCoreApplication::instance());
         process->setProgram(QStringLiteral("xdg-open"));
         process->setArguments({url.toString(QUrl::FullyEncoded)});
         process->setStandardOutputFile(QProcess::nullDevice());

@@ -1,4 +1,5 @@
 #include "app/pages/admin/admin_content_case.h"
+#include "platform/async/event_loop.h"
 
 using namespace admin_content;
 
@@ -270,13 +271,16 @@ private slots:
         });
         const fb::HttpsCallableResult echoed = waitForTask(functions->httpsCallable(QStringLiteral("echo")).call(Value(3)));
         QVERIFY(echoed.data == (Value{{"got", 3}}));
-        // A function that never answers ends at the time-out.
-        functions->setLocalFunction(QStringLiteral("slow"), [](fb::App *, Value) -> QCoro::Task<Value> {
-            Completer<Value> never;
-            co_return co_await never;
+        // A function that answers too late ends at the time-out; its late answer is dropped.
+        Completer<Value> late;
+        functions->setLocalFunction(QStringLiteral("slow"), [late](fb::App *, Value) -> QCoro::Task<Value> {
+            Completer<Value> answer = late;
+            co_return co_await answer;
         });
         QVERIFY(failure(functions->httpsCallable(QStringLiteral("slow"), {50}))
                     .startsWith(QStringLiteral("[firebase_functions/deadline-exceeded]")));
+        late.complete(Value("too late"));
+        runQueuedWork();
         waitForTask(f->session.auth()->signOut());
         QVERIFY(failure(functions->httpsCallable(QStringLiteral("seedNotificationTemplates")))
                     .startsWith(QStringLiteral("[firebase_functions/unauthenticated]")));

@@ -31,6 +31,14 @@ struct ControlledReader {
     };
     std::vector<std::shared_ptr<Read>> reads;
 
+    // Reads still open fail when the reader goes, as a store's do when it closes: no step waits
+    // for an answer that cannot come.
+    ~ControlledReader()
+    {
+        for (const auto &r : reads)
+            r->done.fail(std::make_exception_ptr(std::runtime_error("the reader is gone")));
+    }
+
     CardReads::Reader reader()
     {
         return [this](std::vector<CardReads::Key> keys) -> QCoro::Task<std::vector<std::optional<Value>>> {
