@@ -80,6 +80,9 @@ Engine::~Engine() = default;
 bool Engine::runEntry(QQuickView *view)
 {
     m_appLibrary.setFileName(m_bundle.appLibraryPath);
+    // Kept in the address space to the end, also when the toolkit unloads its libraries at exit:
+    // the types and resources it registered are still referred to then.
+    m_appLibrary.setLoadHints(QLibrary::PreventUnloadHint);
     if (!m_appLibrary.load()) {
         qCritical().noquote() << "❌ Engine: cannot load the app library:" << m_appLibrary.errorString();
         return false;

@@ -50,6 +50,8 @@ ViewHarness::~ViewHarness()
     for (const QPointer<QQuickItem> &item : std::as_const(m_loaded))
         delete item.data();
     runQueuedWork();
+    // Images the screens no longer show leave the cache while the window that drew them exists.
+    m_window->releaseResources();
     m_window.reset();
     m_engine.reset();
     runQueuedWork();
