@@ -160,6 +160,12 @@ ViewController::~ViewController()
     // The view and the application's objects in it go before the engine that ran the entry.
     if (m_engine)
         m_engine->m_view = nullptr;
+    if (m_view) {
+        // The screens go while their window still draws: one more frame frees what their items
+        // left to the scene graph (textures, nodes), which a window that goes with them leaks.
+        m_view->setSource(QUrl());
+        (void)m_view->grabWindow();
+    }
     m_view.reset();
     m_engine.reset();
 }

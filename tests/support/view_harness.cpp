@@ -50,8 +50,10 @@ ViewHarness::~ViewHarness()
     for (const QPointer<QQuickItem> &item : std::as_const(m_loaded))
         delete item.data();
     runQueuedWork();
-    // Images the screens no longer show leave the cache while the window that drew them exists.
+    // As the program does: the screens go while their window still draws, and one more frame frees
+    // what their items left to the scene graph; the images only they showed leave the cache.
     m_window->releaseResources();
+    (void)m_window->grabWindow();
     m_window.reset();
     m_engine.reset();
     runQueuedWork();

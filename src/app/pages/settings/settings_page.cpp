@@ -23,6 +23,13 @@ SettingsPageState::SettingsPageState(QObject *parent) : ScreenState(parent)
     setTextTable(QStringLiteral("SettingsTranslations"));
 }
 
+SettingsPageState::~SettingsPageState()
+{
+    // A share still open when the screen goes ends with it: the export's step waiting for it is
+    // then dropped by its guard rather than waiting for ever.
+    m_shareDone.complete();
+}
+
 QString SettingsPageState::sharedFileName() const { return QFileInfo(m_sharedFile).fileName(); }
 
 void SettingsPageState::start()

@@ -31,6 +31,7 @@ public:
     static constexpr int kExportSuccessMs = 3000;
 
     explicit SettingsPageState(QObject *parent = nullptr);
+    ~SettingsPageState() override;
 
     bool pushNotifications() const { return m_push; }
     bool emailNotifications() const { return m_email; }
