@@ -80,9 +80,6 @@ Engine::~Engine() = default;
 bool Engine::runEntry(QQuickView *view)
 {
     m_appLibrary.setFileName(m_bundle.appLibraryPath);
-    // Kept in the address space to the end, also when the toolkit unloads its libraries at exit:
-    // the types and resources it registered are still referred to then.
-    m_appLibrary.setLoadHints(QLibrary::PreventUnloadHint);
     if (!m_appLibrary.load()) {
         qCritical().noquote() << "❌ Engine: cannot load the app library:" << m_appLibrary.errorString();
         return false;
@@ -160,12 +157,6 @@ ViewController::~ViewController()
     // The view and the application's objects in it go before the engine that ran the entry.
     if (m_engine)
         m_engine->m_view = nullptr;
-    if (m_view) {
-        // The screens go while their window still draws: one more frame frees what their items
-        // left to the scene graph (textures, nodes), which a window that goes with them leaks.
-        m_view->setSource(QUrl());
-        (void)m_view->grabWindow();
-    }
     m_view.reset();
     m_engine.reset();
 }
