@@ -137,6 +137,24 @@ class TestAIAssistantPage : public QObject {
         }
     }
 
+    // The assistant opened on a chat of `questions` long answers, taller than its list.
+    void openLongChat(int questions)
+    {
+        putSettings(settings(true));
+        signIn();
+        server->setReply(200, "application/json",
+                         completion(QStringLiteral("Une longue réponse qui prend de la place. ").repeated(12)));
+        openAssistant();
+        QQuickItem *list = find("assistantMessages");
+        QVERIFY(list);
+        for (int i = 0; i < questions; ++i) {
+            type(QStringLiteral("Question %1").arg(i));
+            pressEnter();
+            QTRY_COMPARE(bubbles().size(), 3 + 2 * i);
+        }
+        QVERIFY(list->property("contentHeight").toDouble() > list->height());
+    }
+
 private slots:
     void init()
     {
@@ -427,18 +445,10 @@ private slots:
 
     void theListScrollsToTheNewestMessage()
     {
-        putSettings(settings(true));
-        signIn();
-        server->setReply(200, "application/json",
-                         completion(QStringLiteral("Une longue réponse qui prend de la place. ").repeated(12)));
-        openAssistant();
+        openLongChat(4);
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *list = find("assistantMessages");
-        for (int i = 0; i < 4; ++i) {
-            type(QStringLiteral("Question %1").arg(i));
-            pressEnter();
-            QTRY_COMPARE(bubbles().size(), 3 + 2 * i);
-        }
-        QVERIFY(list->property("contentHeight").toDouble() > list->height());
         QTRY_VERIFY(list->property("atYEnd").toBool());
     }
 
@@ -446,18 +456,10 @@ private slots:
     // the banner above it takes its place.
     void anErrorInALongChatEndsInSight()
     {
-        putSettings(settings(true));
-        signIn();
-        server->setReply(200, "application/json",
-                         completion(QStringLiteral("Une longue réponse qui prend de la place. ").repeated(12)));
-        openAssistant();
+        openLongChat(3);
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *list = find("assistantMessages");
-        for (int i = 0; i < 3; ++i) {
-            type(QStringLiteral("Question %1").arg(i));
-            pressEnter();
-            QTRY_COMPARE(bubbles().size(), 3 + 2 * i);
-        }
-        QVERIFY(list->property("contentHeight").toDouble() > list->height());
         server->setReply(500, "application/json", R"({"error":{"message":"down"}})");
         type(QStringLiteral("Et alors ?"));
         pressEnter();
