@@ -64,7 +64,7 @@ void PropertiesPageState::subscribe()
     m_leases.clear();
     m_tenants.clear();
     m_sideListDenied = false;
-    m_cards.setRows(std::vector<PropertyCardRow>());
+    m_cards.setRows(std::vector<PropertyView>());
     m_resultCount = 0;
     ++m_buildCount;
     const QString owner = uid();
@@ -116,7 +116,7 @@ void PropertiesPageState::onSideListError(std::exception_ptr error, bool &denied
 void PropertiesPageState::rebuildCards()
 {
     m_rebuildSoon.cancel();
-    std::vector<PropertyCardRow> cards;
+    std::vector<PropertyView> cards;
     m_resultCount = 0;
     if (m_properties && !m_propertiesFailed) {
         const auto kept = property_rules::filterProperties(*m_properties, m_statusFilter, m_typeFilter, m_searchText);
@@ -126,7 +126,7 @@ void PropertiesPageState::rebuildCards()
         const property_rules::CardLookup lookup(m_leases, m_tenants);
         if (!m_sideListDenied)
             for (const Value &p : kept)
-                cards.push_back(PropertyCardRow::of(property_rules::propertyView(p, lookup, language(), currency(), now)));
+                cards.push_back(property_rules::propertyView(p, lookup, language(), currency(), now));
     }
     m_cards.setRows(std::move(cards));
     emit listChanged();

@@ -16,61 +16,6 @@
 #include <optional>
 #include <vector>
 
-// A property's card, keyed by the property's id: the part of its view the list shows.
-struct PropertyCardRow {
-    Q_GADGET
-    Q_PROPERTY(QString rowKey MEMBER rowKey)
-    Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(QString typeIcon MEMBER typeIcon)
-    Q_PROPERTY(QString typeLabel MEMBER typeLabel)
-    Q_PROPERTY(bool occupied MEMBER occupied)
-    Q_PROPERTY(QString statusText MEMBER statusText)
-    Q_PROPERTY(QString firstImage MEMBER firstImage)
-    Q_PROPERTY(QString roomsText MEMBER roomsText)
-    Q_PROPERTY(QString areaText MEMBER areaText)
-    Q_PROPERTY(QString rentText MEMBER rentText)
-    Q_PROPERTY(bool showTenant MEMBER showTenant)
-    Q_PROPERTY(QString tenantName MEMBER tenantName)
-    Q_PROPERTY(bool showDue MEMBER showDue)
-    Q_PROPERTY(QString dueText MEMBER dueText)
-    Q_PROPERTY(QString dueKind MEMBER dueKind)
-public:
-    QString rowKey;
-    QString title;
-    QString typeIcon;
-    QString typeLabel;
-    bool occupied = false;
-    QString statusText;
-    QString firstImage;
-    QString roomsText;
-    QString areaText;
-    QString rentText;
-    bool showTenant = false;
-    QString tenantName;
-    bool showDue = false;
-    QString dueText;
-    QString dueKind;
-    static PropertyCardRow of(const PropertyView &view)
-    {
-        return {.rowKey = view.id,
-                .title = view.title,
-                .typeIcon = view.typeIcon,
-                .typeLabel = view.typeLabel,
-                .occupied = view.occupied,
-                .statusText = view.statusText,
-                .firstImage = view.firstImage,
-                .roomsText = view.roomsText,
-                .areaText = view.areaText,
-                .rentText = view.rentText,
-                .showTenant = view.showTenant,
-                .tenantName = view.tenantName,
-                .showDue = view.showDue,
-                .dueText = view.dueText,
-                .dueKind = view.dueKind};
-    }
-    bool operator==(const PropertyCardRow &) const = default;
-};
-
 // The properties tab: the landlord's properties live, with search, status chips and a type filter.
 class PropertiesPageState : public ScreenState {
     Q_OBJECT
@@ -105,7 +50,7 @@ public:
     bool loading() const { return m_loading; }
     bool showFilters() const;
     bool showEmpty() const;
-    QList<PropertyCardRow> cards() const { return m_cards.rowList(); }
+    QList<PropertyView> cards() const { return m_cards.rowList(); }
     InPlaceListModel *cardsModel() { return &m_cards; }
     int resultCount() const { return m_resultCount; }
     QList<ChoiceRow> typeOptions() const;
@@ -149,6 +94,6 @@ private:
     int m_buildCount = 0;
     // The three lists often arrive in one go: the cards are built once for all of them.
     NextTurnCall m_rebuildSoon{this, [this] { rebuildCards(); }};
-    RowModel<PropertyCardRow> m_cards{this};
+    RowModel<PropertyView> m_cards{this};
     RowModel<ChoiceRow> m_typeOptions{this};
 };

@@ -186,7 +186,7 @@ PropertyView propertyView(const Value &property, const CardLookup &lookup, const
                                  : fallbackCurrency;
 
     PropertyView v{
-        .id = value::textOf(property, "id"),
+        .rowKey = value::textOf(property, "id"),
         .title = title,
         .address = value::textOf(property, "address"),
         .addressLine = value::textOf(property, "address") + QStringLiteral(", ") + value::textOf(property, "city")

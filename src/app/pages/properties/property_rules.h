@@ -17,7 +17,7 @@
 struct PropertyView {
     Q_GADGET
     QML_VALUE_TYPE(propertyView)
-    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString rowKey MEMBER rowKey)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString address MEMBER address)
     Q_PROPERTY(QString addressLine MEMBER addressLine)
@@ -37,7 +37,8 @@ struct PropertyView {
     // "overdue", "today", "soon", or empty without a due box.
     Q_PROPERTY(QString dueKind MEMBER dueKind)
 public:
-    QString id;
+    // The property's id: its key in the properties list, whose cards are these views.
+    QString rowKey;
     QString title;
     QString address;
     QString addressLine;
