@@ -334,17 +334,22 @@ public:
         return cppMember(object, node->type, parts, at);
     }
 
+    // Each part a property of the object or value (a gadget) the part before it gives.
     Roles cppMember(QObject *object, const QString &type, const QStringList &parts, int at)
     {
         QVariant value;
+        QVariant gadget; // when the part before gave a value, not an object
         for (int i = at; i < parts.size(); ++i) {
-            const int index = object->metaObject()->indexOfProperty(parts.at(i).toLatin1().constData());
+            const QMetaObject *meta = gadget.isValid() ? gadget.metaType().metaObject() : object->metaObject();
+            const int index = meta->indexOfProperty(parts.at(i).toLatin1().constData());
             if (index < 0)
-                return {Roles::Unknown, {}, QStringLiteral("%1 has no property \"%2\"").arg(type, parts.at(i))};
-            value = object->metaObject()->property(index).read(object);
+                return {Roles::Unknown, {}, QStringLiteral("%1 has no property \"%2\"").arg(type, parts.mid(at, i - at + 1).join(QLatin1Char('.')))};
+            value = gadget.isValid() ? meta->property(index).readOnGadget(gadget.constData()) : meta->property(index).read(object);
             if (i < parts.size() - 1) {
-                object = value.value<QObject *>();
-                if (!object)
+                gadget = QVariant();
+                if (value.metaType().flags() & QMetaType::IsGadget)
+                    gadget = value;
+                else if (!(object = value.value<QObject *>()))
                     return {Roles::Unknown, {}, QStringLiteral("%1.%2 is null").arg(type, parts.at(i))};
             }
         }

@@ -16,7 +16,7 @@ AppScaffold {
         propertyId: page.propertyId
     }
     readonly property alias screenState: screenState
-    readonly property var view: screenState.view
+    readonly property propertyView view: screenState.view
     readonly property bool shown: screenState.signedIn && !screenState.loading && !screenState.notFound
 
     function tr(key) { return Texts.t("PropertiesTranslations", screenState.language, key) }
@@ -77,13 +77,15 @@ AppScaffold {
                         id: photoPager
                         objectName: "photoPager"
                         anchors.fill: parent
-                        visible: (page.view.images || []).length > 0
+                        visible: page.view.images.length > 0
                         clip: true
                         Repeater {
-                            model: page.view.images || []
+                            model: page.view.images
                             delegate: Rectangle {
                                 id: photoPage
                                 required property string modelData
+                                // Typed, so that the linter checks the fields read off it below.
+                                readonly property propertyView view: page.view // qmllint disable unqualified
                                 objectName: "photoPage"
                                 color: AppTheme.accentFaint
                                 AppImage {
@@ -103,7 +105,7 @@ AppScaffold {
                                 PropertyIcon {
                                     anchors.centerIn: parent
                                     visible: photo.status === Image.Error
-                                    name: page.view.typeIcon || "apartment" // qmllint disable unqualified
+                                    name: photoPage.view.typeIcon || "apartment"
                                     size: 72
                                     color: AppTheme.accentAmber
                                 }
@@ -131,14 +133,14 @@ AppScaffold {
                     AppText {
                         objectName: "detailTitle"
                         Layout.fillWidth: true
-                        text: page.view.title || ""
+                        text: page.view.title
                         textStyle: "headlineSmall"
                         font.weight: Font.Bold
                     }
                     PropertyStatusBadge {
                         objectName: "detailStatus"
-                        occupied: page.view.occupied === true
-                        text: page.view.statusText || ""
+                        occupied: page.view.occupied
+                        text: page.view.statusText
                     }
                 }
 
@@ -147,7 +149,7 @@ AppScaffold {
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
-                    text: page.view.addressLine || ""
+                    text: page.view.addressLine
                     color: Theme.current.secondaryText
                 }
 
@@ -212,25 +214,25 @@ AppScaffold {
                 PropertyInfoBox {
                     objectName: "detailTenantBox"
                     valueObjectName: "detailTenant"
-                    visible: page.view.showTenant === true
+                    visible: page.view.showTenant
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
                     icon: "person"
                     label: page.tr("currentTenant")
-                    value: page.view.tenantName || ""
+                    value: page.view.tenantName
                 }
                 PropertyInfoBox {
                     objectName: "detailDueBox"
                     valueObjectName: "detailDueText"
-                    visible: page.view.showDue === true
+                    visible: page.view.showDue
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
                     icon: "calendar_today"
                     label: page.tr("nextPayment")
-                    value: page.view.dueText || ""
-                    tone: PropertyDueColors.tone(page.view.dueKind || "")
+                    value: page.view.dueText
+                    tone: PropertyDueColors.tone(page.view.dueKind)
                 }
 
                 ColumnLayout {
