@@ -142,24 +142,24 @@ AppScaffold {
                             AppText { text: page.tr("contractDetails"); font.weight: Font.Bold }
                         }
                         RowLayout {
-                            visible: screenState.details.hasProperty === true
+                            visible: screenState.details.hasProperty
                             AppIcon { name: "home"; color: Theme.current.secondaryText; size: 16 }
-                            AppText { Layout.fillWidth: true; text: page.tr("property") + ": " + (screenState.details.propertyTitle ?? "") }
+                            AppText { Layout.fillWidth: true; text: page.tr("property") + ": " + screenState.details.propertyTitle }
                         }
                         AppText {
-                            visible: screenState.details.hasProperty === true && (screenState.details.address ?? "") !== ""
+                            visible: screenState.details.hasProperty && screenState.details.address !== ""
                             Layout.leftMargin: 22
-                            text: screenState.details.address ?? ""
+                            text: screenState.details.address
                             color: Theme.current.secondaryText
                         }
                         RowLayout {
-                            visible: screenState.details.hasTenant === true
+                            visible: screenState.details.hasTenant
                             AppIcon { name: "person"; color: Theme.current.secondaryText; size: 16 }
-                            AppText { Layout.fillWidth: true; text: page.tr("tenant") + ": " + (screenState.details.tenantName ?? "") }
+                            AppText { Layout.fillWidth: true; text: page.tr("tenant") + ": " + screenState.details.tenantName }
                         }
                         Rectangle {
                             objectName: "periodInfoBox"
-                            visible: (screenState.details.periodInfo ?? "") !== ""
+                            visible: screenState.details.periodInfo !== ""
                             Layout.fillWidth: true
                             implicitHeight: periodInfoRow.implicitHeight + 16
                             radius: 8
@@ -173,7 +173,7 @@ AppScaffold {
                                 AppText {
                                     objectName: "periodInfoText"
                                     Layout.fillWidth: true
-                                    text: screenState.details.periodInfo ?? ""
+                                    text: screenState.details.periodInfo
                                 }
                             }
                         }

@@ -257,20 +257,20 @@ int AddEditPaymentPageState::contractIndex() const
     return -1;
 }
 
-QVariantMap AddEditPaymentPageState::details() const
+PaymentLeaseDetails AddEditPaymentPageState::details() const
 {
-    QVariantMap card{{"visible", false}};
+    PaymentLeaseDetails card;
     if (!m_selectedContractId)
         return card;
-    card["visible"] = true;
+    card.visible = true;
     const ContractModel *contract = contractById(*m_selectedContractId);
     const Details d = m_contractDetails.value(*m_selectedContractId);
-    card["hasProperty"] = d.property.has_value();
-    card["hasTenant"] = d.tenant.has_value();
-    card["propertyTitle"] = d.property ? value::textOf(*d.property, "title") : QString();
-    card["address"] = d.property ? value::textOf(*d.property, "address") : QString();
-    card["tenantName"] = d.tenant ? value::textOf(*d.tenant, "fullName") : QString();
-    card["periodInfo"] = contract ? payments::periodInfoText(m_selectedPeriod, contract->dueDay(), language()) : QString();
+    card.hasProperty = d.property.has_value();
+    card.hasTenant = d.tenant.has_value();
+    card.propertyTitle = d.property ? value::textOf(*d.property, "title") : QString();
+    card.address = d.property ? value::textOf(*d.property, "address") : QString();
+    card.tenantName = d.tenant ? value::textOf(*d.tenant, "fullName") : QString();
+    card.periodInfo = contract ? payments::periodInfoText(m_selectedPeriod, contract->dueDay(), language()) : QString();
     return card;
 }
 

@@ -13,6 +13,28 @@
 #include <optional>
 #include <vector>
 
+// The chosen lease's card on the form: its property and tenant, and the period the payment is for.
+struct PaymentLeaseDetails {
+    Q_GADGET
+    QML_VALUE_TYPE(paymentLeaseDetails)
+    // A lease is chosen.
+    Q_PROPERTY(bool visible MEMBER visible)
+    Q_PROPERTY(bool hasProperty MEMBER hasProperty)
+    Q_PROPERTY(QString propertyTitle MEMBER propertyTitle)
+    Q_PROPERTY(QString address MEMBER address)
+    Q_PROPERTY(bool hasTenant MEMBER hasTenant)
+    Q_PROPERTY(QString tenantName MEMBER tenantName)
+    Q_PROPERTY(QString periodInfo MEMBER periodInfo)
+public:
+    bool visible = false;
+    bool hasProperty = false;
+    QString propertyTitle;
+    QString address;
+    bool hasTenant = false;
+    QString tenantName;
+    QString periodInfo;
+};
+
 // Records a rent payment against one of the landlord's active leases, or edits or deletes one.
 class AddEditPaymentPageState : public ScreenState {
     Q_OBJECT
@@ -27,8 +49,7 @@ class AddEditPaymentPageState : public ScreenState {
     Q_PROPERTY(QVariantList contracts READ contracts NOTIFY formChanged)
     Q_PROPERTY(int contractIndex READ contractIndex NOTIFY formChanged)
     Q_PROPERTY(QString selectedContractId READ selectedContractId NOTIFY formChanged)
-    // "visible", "hasProperty", "propertyTitle", "address", "hasTenant", "tenantName", "periodInfo".
-    Q_PROPERTY(QVariant details READ detailsValue NOTIFY formChanged)
+    Q_PROPERTY(PaymentLeaseDetails details READ details NOTIFY formChanged)
     Q_PROPERTY(QString duplicateWarning READ duplicateWarning NOTIFY formChanged)
     Q_PROPERTY(QString selectedPeriod READ selectedPeriod NOTIFY formChanged)
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY formChanged)
@@ -62,8 +83,7 @@ public:
     QVariantList contracts() const;
     int contractIndex() const;
     QString selectedContractId() const { return m_selectedContractId.value_or(QString()); }
-    QVariantMap details() const;
-    QVariant detailsValue() const { return details(); }
+    PaymentLeaseDetails details() const;
     QString duplicateWarning() const { return m_duplicateWarning.value_or(QString()); }
     QString selectedPeriod() const { return m_selectedPeriod.value_or(QString()); }
     QString amountText() const { return m_amountText; }

@@ -265,8 +265,8 @@ private slots:
         QCOMPARE(form->selectedContractId(), QStringLiteral("c1"));
         QCOMPARE(form->selectedPeriod(), QStringLiteral("2025-03"));
         QCOMPARE(form->amountText(), QStringLiteral("750"));
-        QCOMPARE(form->details().value("propertyTitle").toString(), QStringLiteral("Studio"));
-        QCOMPARE(form->details().value("periodInfo").toString(),
+        QCOMPARE(form->details().propertyTitle, QStringLiteral("Studio"));
+        QCOMPARE(form->details().periodInfo,
                  QStringLiteral("Ce paiement est enregistré pour la période du 01/03/2025 au 31/03/2025. Le prochain "
                                 "paiement sera attendu le 05/04/2025."));
         // Due on the 5th, seen on the 10th: this month must be paid, in red with the warning icon.
