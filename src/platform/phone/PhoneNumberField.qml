@@ -22,8 +22,8 @@ ColumnLayout {
     // The form refused the number: the message shows whatever the length check says.
     property bool invalid: false
 
-    readonly property var country: PhoneNumbers.country(countryCode)
-    readonly property string dialCode: "+" + (country.dialCode !== undefined ? country.dialCode : "")
+    readonly property phoneCountry country: PhoneNumbers.country(countryCode)
+    readonly property string dialCode: "+" + country.dialCode
     readonly property bool lengthValid: !lengthCheck || PhoneNumbers.fitsLength(countryCode, input.text)
     // The accessibility table's text in the window's language, which comes through a control's
     // locale: the field lives outside the screens too, where no language setting is read.
@@ -62,7 +62,7 @@ ColumnLayout {
             padding: 8
             // Named by what it chooses and what it shows; Enter opens the list as Space does.
             Accessible.name: field.nameIn(this, "phoneCountry")
-                             + ": " + (field.country.name !== undefined ? field.country.name + " " : "") + field.dialCode
+                             + ": " + (field.country.name !== "" ? field.country.name + " " : "") + field.dialCode
             Accessible.onPressAction: clicked()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
@@ -70,7 +70,7 @@ ColumnLayout {
                 spacing: 6
                 AppImage {
                     objectName: "phoneCountryFlag"
-                    source: field.country.flag !== undefined ? field.country.flag : ""
+                    source: field.country.flag
                     sourceSize.width: 24
                     sourceSize.height: 18
                     Layout.preferredWidth: 24

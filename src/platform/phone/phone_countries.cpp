@@ -228,8 +228,8 @@ QString PhoneCountryModel::codeAt(int row) const
     return row >= 0 && row < m_rows.size() ? m_rows[row]->code : QString();
 }
 
-QVariantMap PhoneNumbers::country(const QString &code) const
+PhoneCountry PhoneNumbers::country(const QString &code) const
 {
     const PhoneCountry *c = phone::country(code);
-    return c ? row_model::mapOf(PhoneCountry::staticMetaObject, c) : QVariantMap();
+    return c ? *c : PhoneCountry{};
 }

@@ -12,6 +12,7 @@
 // flag and the national-number lengths its numbers may have.
 struct PhoneCountry {
     Q_GADGET
+    QML_VALUE_TYPE(phoneCountry)
     Q_PROPERTY(QString code MEMBER code)
     Q_PROPERTY(QString dialCode MEMBER dialCode)
     Q_PROPERTY(QString name MEMBER name)
@@ -85,8 +86,8 @@ class PhoneNumbers : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    // Keys code, dialCode, name, flag, minLength, maxLength; empty for an unknown code.
-    Q_INVOKABLE QVariantMap country(const QString &code) const;
+    // The country of a two-letter code; for an unknown code, one whose fields are all empty.
+    Q_INVOKABLE PhoneCountry country(const QString &code) const;
     Q_INVOKABLE bool fitsLength(const QString &code, const QString &nationalNumber) const
     {
         return phone::fitsLength(code, nationalNumber);
