@@ -1,6 +1,6 @@
 // Every list delegate of the application's views takes only roles its model declares: each
-// `required property` of a delegate is checked against the roles of the model its view is given,
-// whether or not a list has rows in any test. The views are read as text; a model that a screen's
+// `required property` of a delegate, and each `model.<role>` a delegate reads, is checked against
+// the roles of the model its view is given, whether or not a list has rows in any test. The views are read as text; a model that a screen's
 // state gives is asked for its roles on a state made for the purpose.
 #include "providers/provider_container.h"
 #include "support/session_fixture.h"
@@ -585,6 +585,19 @@ void collectWholeDelegates(Views &views, const QString &where, const Node *deleg
     }
 }
 
+// The roles a delegate that takes `model` reads through it (`model.text`), in its one-line bindings
+// and those of the objects in it.
+void collectModelReads(const Node *node, const QString &rootId, QStringList &out)
+{
+    for (const QString &binding : node->bindings)
+        for (const QString &name : readsOf(binding, QStringLiteral("model"), rootId))
+            if (!out.contains(name))
+                out << name;
+    for (const auto &child : node->children)
+        if (child->slot != QLatin1String("delegate"))
+            collectModelReads(child.get(), rootId, out);
+}
+
 void collectChecks(Views &views, const File &file, const Node *node, std::vector<Check> &out,
                    std::vector<WholeDelegate> &whole)
 {
@@ -595,7 +608,9 @@ void collectChecks(Views &views, const File &file, const Node *node, std::vector
     if (kViewTypes.contains(node->type) || hasDelegate) {
         const Node *delegate = delegateOf(file, node);
         if (delegate) {
-            const QStringList required = requiredOf(views, delegate);
+            QStringList required = requiredOf(views, delegate);
+            if (required.contains(QStringLiteral("model")))
+                collectModelReads(delegate, delegate->id, required);
             Check check{file.name + QStringLiteral(": ") + node->type +
                             (node->id.isEmpty() && node->bindings.value(QStringLiteral("objectName")).isEmpty()
                                  ? QString()
