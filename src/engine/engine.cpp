@@ -157,6 +157,14 @@ ViewController::~ViewController()
     // The view and the application's objects in it go before the engine that ran the entry.
     if (m_engine)
         m_engine->m_view = nullptr;
+    if (m_view) {
+        // The screens go while their window still draws: the images only they showed leave the
+        // cache, and one more frame frees the textures and nodes they left to the scene graph,
+        // which a window that goes with them would keep to the end.
+        m_view->setSource(QUrl());
+        m_view->releaseResources();
+        (void)m_view->grabWindow();
+    }
     m_view.reset();
     m_engine.reset();
 }
