@@ -9,11 +9,6 @@
 
 CardReads::CardReads(Reader reader, std::function<void()> onRead) : m_reader(std::move(reader)), m_onRead(std::move(onRead)) {}
 
-CardReads::~CardReads()
-{
-    *m_alive = false;
-}
-
 const CardReads::Result &CardReads::request(const QString &collection, const QString &id)
 {
     const QString key = collection + QLatin1Char('/') + id;
@@ -42,9 +37,8 @@ void CardReads::schedulePump()
     if (m_build->pumpPosted)
         return;
     m_build->pumpPosted = true;
-    std::weak_ptr<bool> alive = m_alive;
-    postToLoop([this, alive] {
-        if (auto a = alive.lock(); a && *a)
+    postToLoop([this, alive = m_lifetime.alive()] {
+        if (alive)
             pump();
     });
 }
@@ -66,7 +60,7 @@ void CardReads::pump()
 
 QCoro::Task<> CardReads::run(std::shared_ptr<Build> build, std::vector<Key> keys)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const Alive alive = m_lifetime.alive();
     std::vector<Result> results(keys.size());
     bool read = false;
     try {
@@ -78,7 +72,7 @@ QCoro::Task<> CardReads::run(std::shared_ptr<Build> build, std::vector<Key> keys
     } catch (...) {
     }
     --build->inFlight;
-    if (!*alive || build != m_build)
+    if (!alive || build != m_build)
         co_return;
     if (!read && keys.size() > 1) {
         // Refused as a whole: each on its own, so that only the ones refused fail.
@@ -302,9 +296,8 @@ void PaymentListModel::scheduleRefresh()
     if (m_refreshPosted)
         return;
     m_refreshPosted = true;
-    std::weak_ptr<bool> alive = m_alive;
-    postToLoop([this, alive] {
-        if (!alive.lock())
+    postToLoop([this, alive = m_lifetime.alive()] {
+        if (!alive)
             return;
         m_refreshPosted = false;
         if (rowCount() > int(m_unpaid.size()))
@@ -317,10 +310,9 @@ void PaymentListModel::postDrop() const
     if (m_dropPosted)
         return;
     m_dropPosted = true;
-    std::weak_ptr<bool> alive = m_alive;
     auto *self = const_cast<PaymentListModel *>(this);
-    postToLoop([self, alive] {
-        if (alive.lock())
+    postToLoop([self, alive = m_lifetime.alive()] {
+        if (alive)
             self->dropUnreadable();
     });
 }

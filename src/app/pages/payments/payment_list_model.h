@@ -2,6 +2,7 @@
 
 #include "platform/lists/in_place_list_model.h"
 #include "models/payment_model.h"
+#include "platform/async/lifetime.h"
 #include "platform/firebase/firestore.h"
 #include "platform/value.h"
 
@@ -35,7 +36,6 @@ public:
     // `onRead` runs on the event loop after each read of the current build.
     CardReads(Reader reader, std::function<void()> onRead);
     CardReads(const CardReads &) = delete;
-    ~CardReads();
 
     // The read of that document, queued unless done or asked for already in this build.
     const Result &request(const QString &collection, const QString &id);
@@ -57,7 +57,7 @@ private:
     Reader m_reader;
     std::function<void()> m_onRead;
     std::shared_ptr<Build> m_build = std::make_shared<Build>();
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Lifetime m_lifetime;
 };
 
 // What a card of the payments list shows: an unpaid rent of a lease ("unpaid", by contractId and
@@ -164,5 +164,5 @@ private:
     // The card last asked for, until the rows change: a delegate reads each of its roles in turn.
     mutable int m_shownRow = -1;
     mutable PaymentCard m_shown;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Lifetime m_lifetime;
 };

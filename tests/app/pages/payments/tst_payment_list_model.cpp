@@ -288,6 +288,48 @@ private slots:
         QCOMPARE(int(r.reads.size()), 2);
     }
 
+    // The list goes (its screen closed) with its calls still posted or its reads under way: nothing
+    // of it runs afterwards. A read it asked for starts no later, one under way ends unheard, and
+    // an unreadable row found before it went is not dropped from a model that is gone.
+    void aGoneListHearsNothing_data()
+    {
+        QTest::addColumn<bool>("wholeModel");
+        QTest::addColumn<bool>("readsStarted");
+        QTest::newRow("reads, gone before they start") << false << false;
+        QTest::newRow("reads, gone while they run") << false << true;
+        QTest::newRow("model, gone before its reads and its drop") << true << false;
+        QTest::newRow("model, gone while its reads run") << true << true;
+    }
+    void aGoneListHearsNothing()
+    {
+        QFETCH(bool, wholeModel);
+        QFETCH(bool, readsStarted);
+        ControlledReader r;
+        int heard = 0;
+        std::unique_ptr<CardReads> reads;
+        std::unique_ptr<PaymentListModel> model;
+        if (wholeModel) {
+            model = std::make_unique<PaymentListModel>(cardOf, r.reader());
+            model->show({}, snapshotOf({"a:t1:p1", "b:damaged", "c:t2:p2"}), true);
+            QCOMPARE(model->cards().size(), 2); // asks for the reads, and finds b unreadable
+        } else {
+            reads = std::make_unique<CardReads>(r.reader(), [&] { ++heard; });
+            reads->request("tenants", "t1");
+            reads->request("properties", "p1");
+        }
+        if (readsStarted) {
+            settle();
+            QCOMPARE(r.open(), 1);
+        }
+        reads.reset();
+        model.reset();
+        for (const auto &read : r.reads)
+            read->complete({{"tenants/t1", Value{{"name", "Ana"}}}});
+        settle();
+        QCOMPARE(int(r.reads.size()), readsStarted ? 1 : 0);
+        QCOMPARE(heard, 0);
+    }
+
     // Rows are decoded when shown and no sooner; a card completes once its own two reads are in,
     // whatever the other cards wait for.
     void rowsAreBuiltWhenShown()
