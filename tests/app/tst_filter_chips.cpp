@@ -1,3 +1,4 @@
+#include "app/shell/filter_chips.h"
 #include "support/view_harness.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
@@ -7,17 +8,21 @@
 #include <QTest>
 
 namespace {
-// Four chips, the second with a Material icon and the third with drawn path data, and an item
-// after them.
+// A row of chips with an item after them; its chips are given as a state gives them.
 const char *kRow = "import QtQuick\nimport Zelvo512\n"
                    "FilterChips {\n"
-                   "  chips: [ { key: \"all\", label: \"Tous les biens\" },\n"
-                   "           { key: \"paid\", label: \"Payés ce mois\", icon: \"payment\" },\n"
-                   "           { key: \"drawn\", label: \"Vacants\", iconPath: \"M2 2h20v20H2z\" },\n"
-                   "           { key: \"late\", label: \"En retard de paiement\" } ]\n"
                    "  selectedKey: \"all\"\n"
                    "  Rectangle { objectName: \"after\"; width: 60; height: 36 }\n"
                    "}\n";
+
+// Four chips, the second with a Material icon and the third with drawn path data.
+QList<FilterChip> fourChips()
+{
+    return {{.key = "all", .label = "Tous les biens"},
+            {.key = "paid", .label = "Payés ce mois", .iconName = "payment"},
+            {.key = "drawn", .label = "Vacants", .iconPath = "M2 2h20v20H2z"},
+            {.key = "late", .label = "En retard de paiement"}};
+}
 
 QColor over(const QColor &top, const QColor &under)
 {
@@ -55,7 +60,8 @@ private slots:
         harness = std::make_unique<ViewHarness>();
         QQmlComponent component(&harness->engine());
         component.setData(kRow, QUrl());
-        row.reset(qobject_cast<QQuickItem *>(component.create()));
+        // Given as a state's property is bound: as the row is made.
+        row.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"chips", QVariant::fromValue(fourChips())}})));
         QVERIFY2(row, qPrintable(component.errorString()));
         row->setParentItem(harness->window().contentItem());
         row->setWidth(harness->window().width());
@@ -155,20 +161,16 @@ private slots:
         }
     }
 
-    // The chips as a state hands them out, maps with or without either kind of icon: each chip
-    // shows its own, and a new list (another language, an icon given or taken) changes the chips
-    // where they stand.
-    void chipsTakeWhatTheirMapsHold()
+    // The chips as a state hands them out, with or without either kind of icon: each chip shows its
+    // own, and a new list (another language, an icon given or taken) changes the chips where they
+    // stand.
+    void chipsTakeWhatTheirStateGives()
     {
-        const auto chipMap = [](const char *key, const char *label, const char *field = nullptr, const char *icon = nullptr) {
-            QVariantMap m{{"key", QString::fromLatin1(key)}, {"label", QString::fromUtf8(label)}};
-            if (field)
-                m.insert(QString::fromLatin1(field), QString::fromLatin1(icon));
-            return m;
-        };
         row->setProperty("showCheck", false);
-        row->setProperty("chips", QVariantList{chipMap("all", "Tous"), chipMap("paid", "Payés", "icon", "payment"),
-                                               chipMap("drawn", "Vacants", "iconPath", "M2 2h20v20H2z")});
+        row->setProperty("chips", QVariant::fromValue(QList<FilterChip>{
+                                      {.key = "all", .label = "Tous"},
+                                      {.key = "paid", .label = "Payés", .iconName = "payment"},
+                                      {.key = "drawn", .label = "Vacants", .iconPath = "M2 2h20v20H2z"}}));
         QTRY_VERIFY(chip("drawn") && chip("drawn")->width() > 0 && !chip("late"));
         const auto shows = [](QQuickItem *c, const char *label, const QString &fontIcon, const QString &path) {
             QCOMPARE(part(c, "chipLabel")->property("text").toString(), QString::fromUtf8(label));
@@ -183,25 +185,29 @@ private slots:
         shows(chip("drawn"), "Vacants", {}, QStringLiteral("M2 2h20v20H2z"));
 
         QQuickItem *const paid = chip("paid");
-        row->setProperty("chips", QVariantList{chipMap("all", "All", "icon", "home"), chipMap("paid", "Paid"),
-                                               chipMap("drawn", "Vacant", "iconPath", "M4 4h16v16H4z")});
+        row->setProperty("chips", QVariant::fromValue(QList<FilterChip>{
+                                      {.key = "all", .label = "All", .iconName = "home"},
+                                      {.key = "paid", .label = "Paid"},
+                                      {.key = "drawn", .label = "Vacant", .iconPath = "M4 4h16v16H4z"}}));
         QCOMPARE(chip("paid"), paid);
         shows(chip("all"), "All", QStringLiteral("home"), {});
         shows(chip("paid"), "Paid", {}, {});
         shows(chip("drawn"), "Vacant", {}, QStringLiteral("M4 4h16v16H4z"));
     }
 
-    // A chip without its key or label (a misspelt field) is a warning, not a blank chip.
-    void aChipWithoutAKeyOrLabelWarns_data()
+    // Chips written in a view would name their fields where nothing checks them (a misspelt
+    // "lable" made a blank chip): they are refused with a warning, and the row shows none of them.
+    void chipsWrittenInAViewAreRefused_data()
     {
-        QTest::addColumn<QByteArray>("chip");
+        QTest::addColumn<QByteArray>("chips");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("no label") << QByteArray("{ key: \"all\", lable: \"Tous\" }") << "row 0 has no field label";
-        QTest::newRow("no key") << QByteArray("{ kye: \"all\", label: \"Tous\", icon: \"home\" }") << "row 0 has no field key";
+        QTest::newRow("maps") << QByteArray("[ { key: \"all\", label: \"Tous\" } ]") << "row 0 is a QVariantMap, not a FilterChip";
+        QTest::newRow("texts") << QByteArray("[ \"all\", \"paid\" ]") << "row 0 is a QString, not a FilterChip";
+        QTest::newRow("a text") << QByteArray("\"all\"") << "the rows are a QString, not a list of FilterChip";
     }
-    void aChipWithoutAKeyOrLabelWarns()
+    void chipsWrittenInAViewAreRefused()
     {
-        QFETCH(QByteArray, chip);
+        QFETCH(QByteArray, chips);
         QFETCH(QString, warning);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -212,10 +218,13 @@ private slots:
                 warnings << e.toString();
         });
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Zelvo512\nFilterChips { chips: [ " + chip + " ] }\n", QUrl());
-        std::unique_ptr<QObject> chips(component.create());
-        QVERIFY2(chips, qPrintable(component.errorString()));
+        component.setData("import QtQuick\nimport Zelvo512\nFilterChips { chips: " + chips + " }\n", QUrl());
+        std::unique_ptr<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
         QVERIFY2(!warnings.filter(warning).isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QList<QQuickItem *> shown;
+        collectItems(qobject_cast<QQuickItem *>(made.get()), QStringLiteral("filterChip_all"), shown);
+        QVERIFY(shown.isEmpty());
     }
 
     // Every label reads at 4.5:1 on its chip, filled or tinted, selected or not, in both themes.

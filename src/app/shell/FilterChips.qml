@@ -7,8 +7,7 @@ import Zelvo512
 // be deselected.
 Flickable {
     id: row
-    // Maps of "key" and "label", and an icon shown before the label: "icon", a Material icon's name,
-    // or "iconPath", SVG path data on a 24 × 24 grid.
+    // The chips, a list of FilterChip values that a screen's state gives.
     property var chips: []
     property string selectedKey: ""
     // Chips are named objectNamePrefix + key.
@@ -38,13 +37,9 @@ Flickable {
     interactive: !wraps
     clip: true
 
-    // The button has an `icon` of its own: the font icon's role is named apart.
-    ViewRows {
-        id: chipRows
-        fields: ["key", "label", "fontIcon", "iconPath"]
-        sourceFields: ({ fontIcon: "icon" })
-        defaults: ({ fontIcon: "", iconPath: "" })
-        rows: row.chips
+    // The chips as the delegates take them.
+    readonly property FilterChipRows chipRows: FilterChipRows {
+        chips: row.chips
     }
 
     Row {
@@ -55,7 +50,7 @@ Flickable {
         spacing: 8
 
         Repeater {
-            model: row.wraps ? null : chipRows
+            model: row.wraps ? null : row.chipRows
             delegate: chip
         }
     }
@@ -68,7 +63,7 @@ Flickable {
         spacing: 8
 
         Repeater {
-            model: row.wraps ? chipRows : null
+            model: row.wraps ? row.chipRows : null
             delegate: chip
         }
     }
@@ -79,7 +74,7 @@ Flickable {
             id: button
             required property string key
             required property string label
-            required property string fontIcon
+            required property string iconName
             required property string iconPath
             readonly property var host: row // qmllint disable unqualified
             readonly property bool selected: key === host.selectedKey
@@ -122,8 +117,8 @@ Flickable {
                 AppIcon {
                     objectName: "chipIcon"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: button.fontIcon !== "" || (button.iconPath === "" && button.selected && button.host.showCheck)
-                    name: button.fontIcon !== "" ? button.fontIcon : "check"
+                    visible: button.iconName !== "" || (button.iconPath === "" && button.selected && button.host.showCheck)
+                    name: button.iconName !== "" ? button.iconName : "check"
                     size: 16
                     color: button.iconInk
                 }

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-// A choice of a chip row or a sheet: its key, its label and an icon's name ("" for none).
+// A choice of a sheet: its key, its label and an icon's name ("" for none).
 struct ChoiceRow {
     Q_GADGET
     Q_PROPERTY(QString key MEMBER key)

@@ -35,12 +35,11 @@ ActivityPageState::ActivityPageState(QObject *parent) : ScreenState(parent)
     connect(this, &ScreenState::currencyChanged, this, &ActivityPageState::rebuildCards);
 }
 
-QVariantList ActivityPageState::filters() const
+QList<FilterChip> ActivityPageState::filters() const
 {
-    QVariantList out;
+    QList<FilterChip> out;
     for (size_t i = 0; i < std::size(kFilterKeys); ++i)
-        out.append(QVariantMap{{"key", QString::fromLatin1(kFilterKeys[i])},
-                               {"label", t(QString::fromLatin1(kFilterLabels[i]))}});
+        out.append({.key = QString::fromLatin1(kFilterKeys[i]), .label = t(QString::fromLatin1(kFilterLabels[i]))});
     return out;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "activity_feed.h"
-#include "platform/lists/row_model.h"
+#include "app/shell/filter_chips.h"
 #include "app/shell/screen_state.h"
+#include "platform/lists/row_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -17,7 +18,7 @@ class ActivityPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
-    Q_PROPERTY(QVariantList filters READ filters NOTIFY languageChanged)
+    Q_PROPERTY(QList<FilterChip> filters READ filters NOTIFY languageChanged)
     // No list delivered yet since the page opened.
     Q_PROPERTY(bool loading READ loading NOTIFY feedChanged)
     // The delivered list is empty.
@@ -31,7 +32,7 @@ public:
     explicit ActivityPageState(QObject *parent = nullptr);
 
     QString selectedFilter() const { return m_selectedFilter; }
-    QVariantList filters() const;
+    QList<FilterChip> filters() const;
     bool loading() const { return !m_delivered; }
     bool empty() const { return m_delivered && m_entries.empty(); }
     const std::vector<activity::Card> &cards() const { return m_cards.rows(); }

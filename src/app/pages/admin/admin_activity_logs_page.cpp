@@ -2,14 +2,13 @@
 
 #include "translate/admin/admin_translations.h"
 
-QVariantList AdminActivityLogsPageState::chips() const
+QList<FilterChip> AdminActivityLogsPageState::chips() const
 {
     const std::pair<const char *, const char *> chips[] = {
         {"all", "filterAll"}, {"login", "logLogin"}, {"create", "logCreate"}, {"update", "logUpdate"}, {"delete", "logDelete"}};
-    QVariantList out;
+    QList<FilterChip> out;
     for (const auto &[key, label] : chips)
-        out.append(QVariantMap{{"key", QString::fromLatin1(key)},
-                               {"label", AdminConsoleTranslations::text(QString::fromLatin1(label))}});
+        out.append({.key = QString::fromLatin1(key), .label = AdminConsoleTranslations::text(QString::fromLatin1(label))});
     return out;
 }
 

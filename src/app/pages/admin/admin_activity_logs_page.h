@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/filter_chips.h"
 #include "app/shell/screen_state.h"
 
 #include <QVariantList>
@@ -10,12 +11,12 @@ class AdminActivityLogsPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString selectedLogType READ selectedLogType NOTIFY selectedLogTypeChanged)
-    Q_PROPERTY(QVariantList chips READ chips CONSTANT)
+    Q_PROPERTY(QList<FilterChip> chips READ chips CONSTANT)
 public:
     using ScreenState::ScreenState;
 
     QString selectedLogType() const { return m_selectedLogType; }
-    QVariantList chips() const;
+    QList<FilterChip> chips() const;
     Q_INVOKABLE void selectLogType(const QString &key);
 
 signals:

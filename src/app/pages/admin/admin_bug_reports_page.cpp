@@ -62,16 +62,16 @@ AdminBugReportsPageState::AdminBugReportsPageState(QObject *parent) : AdminSearc
 
 Stream<std::vector<Value>> AdminBugReportsPageState::openStream() { return firestore().getAllBugReportsStream(); }
 
-QVariantList AdminBugReportsPageState::statusFilters() const
+QList<FilterChip> AdminBugReportsPageState::statusFilters() const
 {
     const std::pair<const char *, const char *> chips[] = {{"all", "chipAll"},
                                                            {"pending", "statusPending"},
                                                            {"in_progress", "statusInProgress"},
                                                            {"resolved", "chipResolved"},
                                                            {"closed", "chipClosed"}};
-    QVariantList out;
+    QList<FilterChip> out;
     for (const auto &[key, label] : chips)
-        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", frenchText(label)}});
+        out.append({.key = QString::fromLatin1(key), .label = frenchText(label)});
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/pages/admin/admin_live_list.h"
 #include "app/pages/admin/admin_rows.h"
+#include "app/shell/filter_chips.h"
 #include "platform/lists/row_model.h"
 
 #include <QCoro/QCoroTask>
@@ -60,7 +61,7 @@ class AdminBugReportsPageState : public AdminSearchListState {
     QML_ELEMENT
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY listChanged)
     Q_PROPERTY(QString selectedStatus READ selectedStatus NOTIFY listChanged)
-    Q_PROPERTY(QVariantList statusFilters READ statusFilters CONSTANT)
+    Q_PROPERTY(QList<FilterChip> statusFilters READ statusFilters CONSTANT)
     // The cards (statusColor "orange", "blue", "green" or "grey"; updatedLine empty unless updated
     // after its creation), changed in place by each list.
     Q_PROPERTY(InPlaceListModel *reports READ reportsModel CONSTANT)
@@ -74,7 +75,7 @@ class AdminBugReportsPageState : public AdminSearchListState {
 public:
     explicit AdminBugReportsPageState(QObject *parent = nullptr);
 
-    QVariantList statusFilters() const;
+    QList<FilterChip> statusFilters() const;
     QList<BugReportCard> reports() const;
     InPlaceListModel *reportsModel() { return &m_cards; }
     QString errorText() const { return listError(); }

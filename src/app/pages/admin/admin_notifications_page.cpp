@@ -97,14 +97,14 @@ QString AdminNotificationsPageState::templatesStatus() const
     return records()->empty() ? QStringLiteral("empty") : QStringLiteral("list");
 }
 
-QVariantList AdminNotificationsPageState::templateFilters() const
+QList<FilterChip> AdminNotificationsPageState::templateFilters() const
 {
     const std::pair<const char *, const char *> chips[] = {{"all", "chipAll"},           {"payment", "chipPayment"},
                                                            {"contract", "chipContract"}, {"reminder", "chipReminder"},
                                                            {"system", "chipSystem"},     {"admin", "chipAdmin"}};
-    QVariantList out;
+    QList<FilterChip> out;
     for (const auto &[key, label] : chips)
-        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", frenchText(label)}});
+        out.append({.key = QString::fromLatin1(key), .label = frenchText(label)});
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pages/admin/admin_live_list.h"
+#include "app/shell/filter_chips.h"
 #include "platform/lists/row_model.h"
 #include "platform/value.h"
 
@@ -44,8 +45,8 @@ class AdminNotificationsPageState : public AdminLiveListState {
     // "loading", "error", "empty" (no template at all) or "list".
     Q_PROPERTY(QString templatesStatus READ templatesStatus NOTIFY templatesChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY templatesChanged)
-    // The filter chips: "key" and "label".
-    Q_PROPERTY(QVariantList templateFilters READ templateFilters CONSTANT)
+    // The filter chips, in order.
+    Q_PROPERTY(QList<FilterChip> templateFilters READ templateFilters CONSTANT)
     // The cards the filter keeps (their previews in French, English and Turkish), changed in place by
     // each list.
     Q_PROPERTY(InPlaceListModel *templates READ templatesModel CONSTANT)
@@ -72,7 +73,7 @@ public:
     bool isSeeding() const { return m_isSeeding; }
     QString templatesStatus() const;
     QString errorText() const { return listError(); }
-    QVariantList templateFilters() const;
+    QList<FilterChip> templateFilters() const;
     QList<TemplateCard> templates() const;
     InPlaceListModel *templatesModel() { return &m_cards; }
     static QStringList previewLabels();

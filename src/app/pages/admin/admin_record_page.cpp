@@ -93,11 +93,11 @@ QString AdminRecordPageState::emptyText() const
     return tx(m_searchQuery.isEmpty() ? m_texts.empty : m_texts.emptyFound);
 }
 
-QVariantList AdminRecordPageState::filters() const
+QList<FilterChip> AdminRecordPageState::filters() const
 {
-    QVariantList out;
+    QList<FilterChip> out;
     for (const auto &[key, label] : m_texts.chips)
-        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", tx(label)}});
+        out.append({.key = QString::fromLatin1(key), .label = tx(label)});
     return out;
 }
 

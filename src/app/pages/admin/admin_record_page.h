@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pages/admin/admin_rows.h"
+#include "app/shell/filter_chips.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/stream.h"
 #include "platform/async/subscription.h"
@@ -103,8 +104,8 @@ class AdminRecordPageState : public ScreenState {
     Q_PROPERTY(QString emptyIcon READ emptyIcon CONSTANT)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
-    // Maps of "key" and "label", in order.
-    Q_PROPERTY(QVariantList filters READ filters CONSTANT)
+    // The chips, in order.
+    Q_PROPERTY(QList<FilterChip> filters READ filters CONSTANT)
     Q_PROPERTY(AdminRecordsModel *records READ records CONSTANT)
     // "Erreur: " and the stream's failure; empty while it delivers.
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
@@ -133,7 +134,7 @@ public:
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &query);
     QString selectedFilter() const { return m_selectedFilter; }
-    QVariantList filters() const;
+    QList<FilterChip> filters() const;
     AdminRecordsModel *records() { return &m_model; }
     QString errorText() const { return m_errorText; }
     QString emptyText() const;

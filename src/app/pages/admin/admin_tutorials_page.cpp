@@ -15,6 +15,9 @@ const char *const kDateFormat = "dd/MM/yyyy";
 
 QString frenchText(const char *key) { return AdminContentTranslations::text(QString::fromLatin1(key)); }
 
+// The tutorials' languages: code, text key.
+const std::pair<const char *, const char *> kLanguages[] = {{"fr", "french"}, {"en", "english"}, {"tr", "turkish"}};
+
 QString languageLabel(const std::optional<QString> &code)
 {
     const QString c = code.value_or(QStringLiteral("fr"));
@@ -49,24 +52,26 @@ void AdminTutorialsPageState::selectLanguage(const QString &language)
     emit listChanged();
 }
 
-QVariantList AdminTutorialsPageState::statusFilters() const
+QList<FilterChip> AdminTutorialsPageState::statusFilters() const
 {
-    return {QVariantMap{{"key", "all"}, {"label", frenchText("chipAll")}},
-            QVariantMap{{"key", "published"}, {"label", frenchText("published")}},
-            QVariantMap{{"key", "unpublished"}, {"label", frenchText("unpublished")}}};
+    return {{.key = "all", .label = frenchText("chipAll")},
+            {.key = "published", .label = frenchText("published")},
+            {.key = "unpublished", .label = frenchText("unpublished")}};
 }
 
 QVariantList AdminTutorialsPageState::languageOptions() const
 {
-    return {QVariantMap{{"key", "fr"}, {"label", frenchText("french")}},
-            QVariantMap{{"key", "en"}, {"label", frenchText("english")}},
-            QVariantMap{{"key", "tr"}, {"label", frenchText("turkish")}}};
+    QVariantList out;
+    for (const auto &[code, label] : kLanguages)
+        out.append(QVariantMap{{"key", QString::fromLatin1(code)}, {"label", frenchText(label)}});
+    return out;
 }
 
-QVariantList AdminTutorialsPageState::languageFilters() const
+QList<FilterChip> AdminTutorialsPageState::languageFilters() const
 {
-    QVariantList out{QVariantMap{{"key", "all"}, {"label", frenchText("allLanguages")}}};
-    out.append(languageOptions());
+    QList<FilterChip> out{{.key = "all", .label = frenchText("allLanguages")}};
+    for (const auto &[code, label] : kLanguages)
+        out.append({.key = QString::fromLatin1(code), .label = frenchText(label)});
     return out;
 }
 

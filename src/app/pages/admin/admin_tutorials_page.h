@@ -2,6 +2,7 @@
 
 #include "app/pages/admin/admin_live_list.h"
 #include "app/pages/admin/admin_rows.h"
+#include "app/shell/filter_chips.h"
 #include "platform/lists/row_model.h"
 
 #include <QCoro/QCoroTask>
@@ -43,8 +44,8 @@ class AdminTutorialsPageState : public AdminSearchListState {
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY listChanged)
     Q_PROPERTY(QString selectedStatus READ selectedStatus NOTIFY listChanged)
     Q_PROPERTY(QString selectedLanguage READ selectedLanguage NOTIFY listChanged)
-    Q_PROPERTY(QVariantList statusFilters READ statusFilters CONSTANT)
-    Q_PROPERTY(QVariantList languageFilters READ languageFilters CONSTANT)
+    Q_PROPERTY(QList<FilterChip> statusFilters READ statusFilters CONSTANT)
+    Q_PROPERTY(QList<FilterChip> languageFilters READ languageFilters CONSTANT)
     // The dialog's language choice: "key" and "label".
     Q_PROPERTY(QVariantList languageOptions READ languageOptions CONSTANT)
     // The cards, changed in place by each list.
@@ -59,8 +60,8 @@ public:
     explicit AdminTutorialsPageState(QObject *parent = nullptr);
 
     QString selectedLanguage() const { return m_selectedLanguage; }
-    QVariantList statusFilters() const;
-    QVariantList languageFilters() const;
+    QList<FilterChip> statusFilters() const;
+    QList<FilterChip> languageFilters() const;
     QVariantList languageOptions() const;
     QList<AdminTutorialCard> tutorials() const;
     InPlaceListModel *tutorialsModel() { return &m_cards; }

@@ -101,13 +101,13 @@ std::vector<Value> AdminUsersPageState::filterUsers(const std::vector<Value> &us
     return out;
 }
 
-QVariantList AdminUsersPageState::filters() const
+QList<FilterChip> AdminUsersPageState::filters() const
 {
-    QVariantList out;
+    QList<FilterChip> out;
     const std::pair<const char *, const char *> chips[] = {
         {"all", "filterAll"}, {"active", "filterActive"}, {"admin", "filterAdmin"}, {"banned", "filterBanned"}};
     for (const auto &[key, label] : chips)
-        out.append(QVariantMap{{"key", QString::fromLatin1(key)}, {"label", tx(label)}});
+        out.append({.key = QString::fromLatin1(key), .label = tx(label)});
     return out;
 }
 

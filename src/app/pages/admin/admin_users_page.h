@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pages/admin/admin_rows.h"
+#include "app/shell/filter_chips.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/subscription.h"
 #include "platform/lists/row_model.h"
@@ -47,7 +48,7 @@ class AdminUsersPageState : public ScreenState {
     QML_ELEMENT
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
-    Q_PROPERTY(QVariantList filters READ filters CONSTANT)
+    Q_PROPERTY(QList<FilterChip> filters READ filters CONSTANT)
     // The cards, as filtered by the page, changed in place by each new list.
     Q_PROPERTY(InPlaceListModel *users READ users CONSTANT)
     // The stream's failure, "Erreur: " and its text; empty while it delivers.
@@ -66,7 +67,7 @@ public:
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &query);
     QString selectedFilter() const { return m_selectedFilter; }
-    QVariantList filters() const;
+    QList<FilterChip> filters() const;
     InPlaceListModel *users() { return &m_model; }
     QString errorText() const { return m_errorText; }
     QString emptyText() const;

@@ -148,11 +148,11 @@ void ContractsPageState::setFilter(const QString &key)
     rebuild();
 }
 
-QVariantList ContractsPageState::chips() const
+QList<FilterChip> ContractsPageState::chips() const
 {
-    QVariantList out;
+    QList<FilterChip> out;
     for (int i = 0; i < kFilterKeys.size(); ++i)
-        out.append(QVariantMap{{"key", kFilterKeys[i]}, {"label", t(kChipKeys[i])}});
+        out.append({.key = kFilterKeys[i], .label = t(kChipKeys[i])});
     return out;
 }
 

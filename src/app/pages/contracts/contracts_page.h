@@ -1,10 +1,11 @@
 #pragma once
 
-#include "platform/lists/row_model.h"
+#include "app/shell/filter_chips.h"
 #include "contracts_screen_state.h"
 #include "models/contract_model.h"
 #include "platform/async/event_loop.h"
 #include "platform/async/subscription.h"
+#include "platform/lists/row_model.h"
 #include "platform/value.h"
 
 #include <QColor>
@@ -68,7 +69,7 @@ class ContractsPageState : public ContractsScreenState {
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
     // {key, label} in order; changes with the language only, so that a chip is not rebuilt
     // under the tap that chose it (the view marks the one equal to `filter`).
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
+    Q_PROPERTY(QList<FilterChip> chips READ chips NOTIFY chipsChanged)
     // A ContractCardRow per lease shown.
     // Changed in place, so that the list keeps its place.
     Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
@@ -81,7 +82,7 @@ public:
     void setSearch(const QString &text);
     bool loading() const { return m_waiting; }
     QString emptyTitle() const { return m_emptyTitle; }
-    QVariantList chips() const;
+    QList<FilterChip> chips() const;
     QList<ContractCardRow> cards() const { return m_cards.rowList(); }
     InPlaceListModel *cardsModel() { return &m_cards; }
     bool refreshing() const { return m_refreshing; }

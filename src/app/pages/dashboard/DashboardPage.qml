@@ -297,8 +297,7 @@ Item {
                 Layout.bottomMargin: 16
                 sideMargin: 0
                 objectNamePrefix: "periodChip_"
-                chips: [ { key: "all", label: page.tr("filterAll") }, { key: "week", label: page.tr("filterWeek") },
-                         { key: "month", label: page.tr("filterMonth") }, { key: "year", label: page.tr("filterYear") } ]
+                chips: screenState.periodChips
                 selectedKey: screenState.selectedPeriodChip
                 onChosen: key => screenState.selectPeriodChip(key)
             }

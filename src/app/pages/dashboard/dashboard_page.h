@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/filter_chips.h"
 #include "platform/lists/row_model.h"
 #include "app/shell/screen_state.h"
 #include "dashboard_sections.h"
@@ -29,6 +30,7 @@ class DashboardPageState : public ScreenState {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY viewChanged)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY viewChanged)
     Q_PROPERTY(QString selectedPeriodChip READ selectedPeriodChip NOTIFY selectedPeriodChipChanged)
+    Q_PROPERTY(QList<FilterChip> periodChips READ periodChips NOTIFY languageChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY figuresChanged)
     // The sections' rows, each a role a delegate declares; changed in place at each drawing.
     Q_PROPERTY(InPlaceListModel *statCards READ statCardsModel CONSTANT)
@@ -62,6 +64,11 @@ public:
     bool isLoading() const { return m_isLoading; }
     bool isRefreshing() const { return m_isRefreshing; }
     QString selectedPeriodChip() const { return m_selectedPeriodChip; }
+    QList<FilterChip> periodChips() const
+    {
+        return chipsOf({{"all", "filterAll"}, {"week", "filterWeek"}, {"month", "filterMonth"}, {"year", "filterYear"}},
+                       [this](const QString &key) { return t(key); });
+    }
     QString displayName() const;
     int lateCount() const;
     QString chartTotal() const { return m_chart.total; }

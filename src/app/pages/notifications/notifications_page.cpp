@@ -23,15 +23,15 @@ NotificationsPageState::NotificationsPageState(QObject *parent) : ScreenState(pa
     connect(this, &ScreenState::languageChanged, this, &NotificationsPageState::rebuild);
 }
 
-QVariantList NotificationsPageState::filters() const
+QList<FilterChip> NotificationsPageState::filters() const
 {
-    QVariantList out;
+    QList<FilterChip> out;
     for (size_t i = 0; i < std::size(kFilterKeys); ++i) {
         // The "system" chip reads the same in every language.
         const QString label = kFilterLabels[i]
                                   ? t(QString::fromLatin1(kFilterLabels[i]))
                                   : QStringLiteral("Système");
-        out.append(QVariantMap{{"key", QString::fromLatin1(kFilterKeys[i])}, {"label", label}});
+        out.append({.key = QString::fromLatin1(kFilterKeys[i]), .label = label});
     }
     return out;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/lists/row_model.h"
 #include "app/pages/notifications/notification_cards.h"
+#include "app/shell/filter_chips.h"
 #include "app/shell/screen_state.h"
 #include "platform/async/subscription.h"
+#include "platform/lists/row_model.h"
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
@@ -17,7 +18,7 @@ class NotificationsPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
-    Q_PROPERTY(QVariantList filters READ filters NOTIFY languageChanged)
+    Q_PROPERTY(QList<FilterChip> filters READ filters NOTIFY languageChanged)
     // "loading" (no list yet), "error" or "list".
     Q_PROPERTY(QString status READ status NOTIFY listChanged)
     // "Erreur: " and the stream's failure.
@@ -29,7 +30,7 @@ public:
     explicit NotificationsPageState(QObject *parent = nullptr);
 
     QString selectedFilter() const { return m_selectedFilter; }
-    QVariantList filters() const;
+    QList<FilterChip> filters() const;
     QString status() const { return m_status; }
     QString errorText() const { return m_errorText; }
     QList<notifications::Card> cards() const { return m_cards.rowList(); }

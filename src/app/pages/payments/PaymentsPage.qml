@@ -53,8 +53,7 @@ AppScaffold {
             sideMargin: 0
             objectNamePrefix: "paymentChip_"
             tabStops: true
-            chips: [ { key: "all", label: page.tr("filterAll") }, { key: "paid", label: page.tr("filterPaid") },
-                     { key: "pending", label: page.tr("filterPending") }, { key: "late", label: page.tr("filterLate") } ]
+            chips: screenState.chips
             selectedKey: screenState.filter
             onChosen: key => screenState.setFilter(key)
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/filter_chips.h"
 #include "app/shell/screen_state.h"
 #include "payment_list_model.h"
 #include "models/payment_model.h"
@@ -18,6 +19,7 @@ class PaymentsPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString filter READ filter NOTIFY viewChanged)
+    Q_PROPERTY(QList<FilterChip> chips READ chips NOTIFY languageChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
     // The empty state's text ("noPaymentsFound", or the load error); empty while cards show.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY viewChanged)
@@ -28,6 +30,11 @@ public:
     explicit PaymentsPageState(QObject *parent = nullptr);
 
     QString filter() const { return m_filter; }
+    QList<FilterChip> chips() const
+    {
+        return chipsOf({{"all", "filterAll"}, {"paid", "filterPaid"}, {"pending", "filterPending"}, {"late", "filterLate"}},
+                       [this](const QString &key) { return t(key); });
+    }
     bool loading() const { return m_loading; }
     QString emptyText() const { return m_emptyText; }
     // Every card, each built now; `kind` is "paid" or "unpaid".

@@ -41,7 +41,7 @@ Item {
                 wraps: true
                 tabStops: true
                 objectNamePrefix: "reportBugCategory_"
-                chips: screenState.categories.rows
+                chips: screenState.categories
                 selectedKey: screenState.category
                 onChosen: key => screenState.category = key
             }

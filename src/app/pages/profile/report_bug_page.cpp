@@ -20,10 +20,6 @@ ReportBugPageState::ReportBugPageState(QObject *parent) : ScreenState(parent)
 {
     setTextTable(QStringLiteral("ReportBugTranslations"));
     connect(this, &ScreenState::languageChanged, this, &ReportBugPageState::validationChanged);
-    // Filled now, so that the view has the rows from its first frame, and again in each language.
-    const auto fillCategories = [this] { m_categories.setRows(categories()); };
-    connect(this, &ScreenState::languageChanged, this, fillCategories);
-    fillCategories();
 }
 
 void ReportBugPageState::setCategory(const QString &key)
@@ -37,11 +33,11 @@ void ReportBugPageState::setCategory(const QString &key)
     }
 }
 
-QList<ChoiceRow> ReportBugPageState::categories() const
+QList<FilterChip> ReportBugPageState::categories() const
 {
-    QList<ChoiceRow> out;
+    QList<FilterChip> out;
     for (const auto &[key, label] : kCategories)
-        out.append(ChoiceRow{QString::fromLatin1(key), t(QString::fromLatin1(label)), {}});
+        out.append({.key = QString::fromLatin1(key), .label = t(QString::fromLatin1(label))});
     return out;
 }
 

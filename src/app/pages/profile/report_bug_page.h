@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/choice_rows.h"
+#include "app/shell/filter_chips.h"
 #include "platform/lists/row_model.h"
 #include "app/shell/screen_state.h"
 
@@ -15,7 +15,7 @@ class ReportBugPageState : public ScreenState {
     QML_ELEMENT
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
     // The four chips in order.
-    Q_PROPERTY(InPlaceListModel *categories READ categoriesModel CONSTANT)
+    Q_PROPERTY(QList<FilterChip> categories READ categories NOTIFY languageChanged)
     Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY textsChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY textsChanged)
     // The fields' messages after a submit ("" when the field passes).
@@ -27,8 +27,7 @@ public:
 
     QString category() const { return m_category; }
     void setCategory(const QString &key);
-    QList<ChoiceRow> categories() const;
-    InPlaceListModel *categoriesModel() { return &m_categories; }
+    QList<FilterChip> categories() const;
     QString subject() const { return m_subject; }
     void setSubject(const QString &text);
     QString description() const { return m_description; }
@@ -62,5 +61,4 @@ private:
     bool m_submitting = false;
     // Set once the report is stored: one form stores one report.
     bool m_sent = false;
-    RowModel<ChoiceRow> m_categories{this};
 };

@@ -83,11 +83,7 @@ AppScaffold {
                 objectNamePrefix: "statusChip_"
                 showCheck: false
                 selectedBorderWidth: 2
-                chips: [
-                    { key: "all", label: page.tr("filterAll"), iconPath: PropertyIcons.path("all") },
-                    { key: "occupied", label: page.tr("filterOccupied"), iconPath: PropertyIcons.path("checkCircle") },
-                    { key: "vacant", label: page.tr("filterVacant"), iconPath: PropertyIcons.path("circle") }
-                ]
+                chips: screenState.statusChips
                 selectedKey: screenState.statusFilter
                 onChosen: key => screenState.statusFilter = key
 

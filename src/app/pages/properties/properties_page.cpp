@@ -3,6 +3,7 @@
 #include "app/shell/navigator.h"
 #include "platform/async/clock.h"
 #include "platform/exception.h"
+#include "property_icons.h"
 #include "property_rules.h"
 #include "services/firestore_service.h"
 
@@ -141,6 +142,14 @@ bool PropertiesPageState::showEmpty() const
 {
     // Records that cannot be read yet are not no records.
     return !m_loading && !recordsUnreadable() && (!showFilters() || m_cards.count() == 0);
+}
+
+QList<FilterChip> PropertiesPageState::statusChips() const
+{
+    return {{.key = "all", .label = t(QStringLiteral("filterAll")), .iconPath = PropertyIcons::path(QStringLiteral("all"))},
+            {.key = "occupied", .label = t(QStringLiteral("filterOccupied")),
+             .iconPath = PropertyIcons::path(QStringLiteral("checkCircle"))},
+            {.key = "vacant", .label = t(QStringLiteral("filterVacant")), .iconPath = PropertyIcons::path(QStringLiteral("circle"))}};
 }
 
 QList<ChoiceRow> PropertiesPageState::typeOptions() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/choice_rows.h"
+#include "app/shell/filter_chips.h"
 #include "platform/lists/row_model.h"
 #include "app/shell/screen_state.h"
 #include "models/contract_model.h"
@@ -23,6 +24,7 @@ class PropertiesPageState : public ScreenState {
     Q_PROPERTY(QString statusFilter READ statusFilter WRITE setStatusFilter NOTIFY filtersChanged)
     Q_PROPERTY(QString typeFilter READ typeFilter WRITE setTypeFilter NOTIFY filtersChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
+    Q_PROPERTY(QList<FilterChip> statusChips READ statusChips NOTIFY languageChanged)
     // The properties list has not delivered since the last (re)build.
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
     // The chips and the results line are shown (the list delivered at least one property).
@@ -46,6 +48,7 @@ public:
     void setStatusFilter(const QString &key);
     void setTypeFilter(const QString &key);
     void setSearchText(const QString &text);
+    QList<FilterChip> statusChips() const;
 
     bool loading() const { return m_loading; }
     bool showFilters() const;

@@ -58,8 +58,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 40
             sideMargin: 0
-            chips: [ { key: "all", label: page.tr("filterAll") }, { key: "upToDate", label: page.tr("filterUpToDate") },
-                     { key: "late", label: page.tr("filterLate") } ]
+            chips: screenState.chips
             selectedKey: screenState.filter
             onChosen: key => screenState.filter = key
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/filter_chips.h"
 #include "platform/lists/row_model.h"
 #include "app/shell/screen_state.h"
 #include "platform/value.h"
@@ -51,6 +52,7 @@ class TenantsPageState : public ScreenState {
     Q_PROPERTY(bool loading READ loading NOTIFY tenantsChanged)
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY tenantsChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY tenantsChanged)
+    Q_PROPERTY(QList<FilterChip> chips READ chips NOTIFY languageChanged)
     // A TenantCard per tenant left after filter and search.
     // Changed in place, so that the list keeps its place.
     Q_PROPERTY(InPlaceListModel *cards READ cardsModel CONSTANT)
@@ -62,6 +64,11 @@ public:
     bool loading() const { return m_loading; }
     QString filter() const { return m_filter; }
     void setFilter(const QString &filter);
+    QList<FilterChip> chips() const
+    {
+        return chipsOf({{"all", "filterAll"}, {"upToDate", "filterUpToDate"}, {"late", "filterLate"}},
+                       [this](const QString &key) { return t(key); });
+    }
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
     QList<TenantCard> cards() const;

@@ -73,7 +73,7 @@ AppScaffold {
             Layout.preferredHeight: 52
             objectNamePrefix: "vaultFilter_"
             tabStops: true
-            chips: vault.filters.rows
+            chips: vault.filters
             selectedKey: vault.selectedFilter
             onChosen: key => vault.selectFilter(key)
         }

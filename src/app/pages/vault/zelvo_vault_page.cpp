@@ -36,10 +36,6 @@ ZelvoVaultPageState::ZelvoVaultPageState(QObject *parent) : ScreenState(parent)
 {
     setTextTable(QStringLiteral("ZelvoVaultTranslations"));
     connect(this, &ScreenState::languageChanged, this, &ZelvoVaultPageState::rebuildCards);
-    // Filled now, so that the view has the rows from its first frame, and again in each language.
-    const auto fillFilters = [this] { m_filters.setRows(filters()); };
-    connect(this, &ScreenState::languageChanged, this, fillFilters);
-    fillFilters();
 }
 
 ZelvoVaultPageState::~ZelvoVaultPageState() = default;
@@ -52,12 +48,12 @@ void ZelvoVaultPageState::start()
 
 QString ZelvoVaultPageState::text(const QString &key) const { return t(key); }
 
-QList<ChoiceRow> ZelvoVaultPageState::filters() const
+QList<FilterChip> ZelvoVaultPageState::filters() const
 {
-    QList<ChoiceRow> out;
+    QList<FilterChip> out;
     for (size_t i = 0; i < std::size(kFilterKeys); ++i)
-        out.append(ChoiceRow{QString::fromLatin1(kFilterKeys[i]), text(QString::fromLatin1(kFilterLabels[i])),
-                             QString::fromLatin1(kFilterIcons[i])});
+        out.append({.key = QString::fromLatin1(kFilterKeys[i]), .label = text(QString::fromLatin1(kFilterLabels[i])),
+                    .iconName = QString::fromLatin1(kFilterIcons[i])});
     return out;
 }
 

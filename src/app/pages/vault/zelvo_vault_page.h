@@ -2,7 +2,7 @@
 
 #include "platform/async/stream.h"
 #include "platform/value.h"
-#include "app/shell/choice_rows.h"
+#include "app/shell/filter_chips.h"
 #include "platform/lists/row_model.h"
 #include "app/shell/screen_state.h"
 
@@ -43,7 +43,7 @@ class ZelvoVaultPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString selectedFilter READ selectedFilter NOTIFY selectedFilterChanged)
-    Q_PROPERTY(InPlaceListModel *filters READ filtersModel CONSTANT)
+    Q_PROPERTY(QList<FilterChip> filters READ filters NOTIFY languageChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
     // A VaultCard per document; changed in place by each snapshot.
     Q_PROPERTY(InPlaceListModel *documents READ documentsModel CONSTANT)
@@ -54,8 +54,7 @@ public:
     ~ZelvoVaultPageState() override;
 
     QString selectedFilter() const { return m_selectedFilter; }
-    QList<ChoiceRow> filters() const;
-    InPlaceListModel *filtersModel() { return &m_filters; }
+    QList<FilterChip> filters() const;
     bool loading() const { return m_loading; }
     InPlaceListModel *documentsModel() { return &m_cards; }
     const std::vector<VaultCard> &documents() const { return m_cards.rows(); }
@@ -108,5 +107,4 @@ private:
     QString m_listError;
     QHash<QString, QString> m_propertyTitles;
     RowModel<VaultCard> m_cards{this};
-    RowModel<ChoiceRow> m_filters{this};
 };

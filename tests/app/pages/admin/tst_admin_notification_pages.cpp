@@ -43,7 +43,7 @@ private slots:
         QTRY_COMPARE(card(0).typeLine, QStringLiteral("Type: Ödeme"));
         // The Turkish title is missing: the French one.
         QCOMPARE(card(0).title, QStringLiteral("Titre Loyer reçu"));
-        QCOMPARE(state->templateFilters().at(3).toMap().value("label").toString(), QStringLiteral("Rappels"));
+        QCOMPARE(state->templateFilters().at(3).label, QStringLiteral("Rappels"));
 
         // Expanded: three previews in their order, each language's texts under its name.
         QVERIFY(f->click(QStringLiteral("adminTemplateCard_pay")));
