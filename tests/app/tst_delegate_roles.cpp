@@ -298,8 +298,6 @@ public:
     {
         const QString name = parts.at(at);
         const bool last = at == parts.size() - 1;
-        if (node->slot == QLatin1String("model") && node->type == QLatin1String("ViewRows"))
-            return viewRows(file, node);
         for (const auto &child : node->children) {
             if (child->slot != name)
                 continue;
@@ -362,11 +360,9 @@ public:
         return {Roles::Plain, {}, type};
     }
 
-    // What an object given as a model is: a ViewRows, a ListModel, or a C++ model of the module.
+    // What an object given as a model is: a ListModel, or a C++ model of the module.
     Roles objectRoles(const File &file, const Node *node)
     {
-        if (node->type == QLatin1String("ViewRows"))
-            return viewRows(file, node);
         if (node->type == QLatin1String("ListModel")) {
             // Its elements' properties; a ListModel filled from code is not known.
             Roles roles{Roles::Named, {}, QStringLiteral("ListModel in ") + file.name};
@@ -405,16 +401,6 @@ public:
         if (!model)
             return {Roles::Unknown, {}, QStringLiteral("%1.%2() gives no model").arg(singleton, method)};
         return namedRoles(model, singleton + QLatin1Char('.') + method);
-    }
-
-    Roles viewRows(const File &file, const Node *node)
-    {
-        Roles roles{Roles::Named, {}, QStringLiteral("ViewRows in ") + file.name};
-        static const QRegularExpression name(QStringLiteral("\"(\\w+)\""));
-        auto it = name.globalMatch(node->bindings.value(QStringLiteral("fields")));
-        while (it.hasNext())
-            roles.names.insert(it.next().captured(1));
-        return roles;
     }
 
     // Every use of the component `file` with `parts.first()` given: the roles that all of them
@@ -620,10 +606,7 @@ void collectChecks(Views &views, const File &file, const Node *node, std::vector
             for (const auto &child : node->children)
                 if (child->slot == QLatin1String("model"))
                     inlineModel = child.get();
-            if (inlineModel && inlineModel->type == QLatin1String("ViewRows")) {
-                check.roles = views.viewRows(file, inlineModel);
-                check.model = QStringLiteral("ViewRows");
-            } else if (inlineModel) {
+            if (inlineModel) {
                 check.roles = views.objectRoles(file, inlineModel);
                 check.model = inlineModel->type;
             } else if (!check.model.isEmpty()) {

@@ -19,13 +19,11 @@ class InPlaceListModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("Given by a screen's state")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    // The rows as plain maps, for a view that takes maps (the chip row); empty where the rows are
-    // not values of their own.
-    Q_PROPERTY(QVariantList rows READ rowMaps NOTIFY rowsChanged)
 public:
     using QAbstractListModel::QAbstractListModel;
 
     int count() const { return rowCount(); }
+    // The rows as plain maps, for a test to read; empty where the rows are not values of their own.
     virtual QVariantList rowMaps() const { return {}; }
 
     // Above this many runs of removed, inserted and moved rows, one reset is cheaper than the edit.

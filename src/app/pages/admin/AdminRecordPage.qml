@@ -264,7 +264,7 @@ Item {
                                 }
                             }
                             Repeater {
-                                model: ViewRows { fields: ["parts"]; rows: frame.lines }
+                                model: RecordCardLines { lines: frame.lines }
                                 delegate: RowLayout {
                                     id: cardLine
                                     required property var parts
@@ -272,7 +272,7 @@ Item {
                                     spacing: 12
                                     Repeater {
                                         id: lineParts
-                                        model: ViewRows { fields: ["icon", "text"]; rows: cardLine.parts }
+                                        model: RecordLineParts { parts: cardLine.parts }
                                         delegate: RowLayout {
                                             id: linePart
                                             required property string icon

@@ -29,6 +29,47 @@ struct RecordKeys {
 
 class AdminRecordPageState;
 
+// A part of a record card's line: an icon's name ("" for none) and a text.
+struct RecordLinePart {
+    Q_GADGET
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString text MEMBER text)
+public:
+    QString icon;
+    QString text;
+    int place = 0; // in its line, which knows it by it
+    bool operator==(const RecordLinePart &) const = default;
+};
+
+// A line of a record card: its parts side by side.
+struct RecordLine {
+    Q_GADGET
+    Q_PROPERTY(QList<RecordLinePart> parts MEMBER parts)
+public:
+    QList<RecordLinePart> parts;
+    int place = 0; // on its card, which knows it by it
+    bool operator==(const RecordLine &) const = default;
+};
+
+// A card's lines as its delegate shows them: a model the delegate makes and owns, so that a card
+// made only when shown needs no model kept for it.
+class RecordCardLines : public RowModel<RecordLine> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant lines READ rowsValue WRITE setRowsFrom NOTIFY rowsChanged)
+public:
+    using RowModel<RecordLine>::RowModel;
+};
+
+// A card line's parts, as its delegate shows them.
+class RecordLineParts : public RowModel<RecordLinePart> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant parts READ rowsValue WRITE setRowsFrom NOTIFY rowsChanged)
+public:
+    using RowModel<RecordLinePart>::RowModel;
+};
+
 // A card of a record page; a field a page's cards do not have stays empty.
 struct AdminRecordCard {
     Q_GADGET
@@ -43,7 +84,7 @@ struct AdminRecordCard {
     Q_PROPERTY(bool badgeBelow MEMBER badgeBelow)
     Q_PROPERTY(QString badgeExtra MEMBER badgeExtra)
     Q_PROPERTY(bool alert MEMBER alert)
-    Q_PROPERTY(QVariantList lines MEMBER lines)
+    Q_PROPERTY(QList<RecordLine> lines MEMBER lines)
     Q_PROPERTY(QString sideLabel MEMBER sideLabel)
     Q_PROPERTY(QString sideValue MEMBER sideValue)
 public:
@@ -58,7 +99,7 @@ public:
     bool badgeBelow = false; // the badge under the title, not beside it
     QString badgeExtra; // a text beside a badge below
     bool alert = false; // a red frame
-    QVariantList lines; // lines of "parts" ("icon", "text"), side by side
+    QList<RecordLine> lines;
     QString sideLabel;
     QString sideValue;
 };

@@ -20,17 +20,14 @@ namespace {
 QString na() { return tx("notAvailable"); }
 
 // One part of a card's line: an optional icon and a text.
-QVariantMap part(const QString &text, const char *icon = "")
+RecordLinePart part(const QString &text, const char *icon = "")
 {
-    return {{"icon", QString::fromLatin1(icon)}, {"text", text}};
+    return {.icon = QString::fromLatin1(icon), .text = text};
 }
 // A line of a card: its parts side by side.
-QVariantMap line(std::initializer_list<QVariantMap> parts)
+RecordLine line(std::initializer_list<RecordLinePart> parts)
 {
-    QVariantList out;
-    for (const QVariantMap &p : parts)
-        out.append(p);
-    return {{"parts", out}};
+    return {.parts = QList<RecordLinePart>(parts)};
 }
 
 // A searched text lower-cased; most are ASCII and lower-case already, and are shared as they are.
@@ -257,11 +254,11 @@ void AdminTenantsPageState::setTenants(SharedRecords tenants)
 AdminRecordCard AdminTenantsPageState::cardOf(size_t record) const
 {
     const Value &t = m_tenants.at(record).data();
-    QVariantList lines{line({part(textOr(t, "phone", QString()), "phone")})};
+    QList<RecordLine> lines{line({part(textOr(t, "phone", QString()), "phone")})};
     const QString email = textOr(t, "email", QString());
     if (!email.isEmpty())
-        lines.append(QVariant(line({part(email, "email")})));
-    lines.append(QVariant(line({part(tx("createdOn") + dateText(value::wholeAt(t, "createdAt")))})));
+        lines.append(line({part(email, "email")}));
+    lines.append(line({part(tx("createdOn") + dateText(value::wholeAt(t, "createdAt")))}));
     const bool lease = hasLease(t);
     AdminRecordCard card;
     card.picture = textOr(t, "profilePhotoUrl", QString());

@@ -135,9 +135,9 @@ QVariantMap cardOf(AdminRecordPageState *state, const QString &id)
 QStringList lineTexts(const QVariantMap &card)
 {
     QStringList out;
-    for (const QVariant &line : card.value("lines").toList())
-        for (const QVariant &part : line.toMap().value("parts").toList())
-            out << part.toMap().value("text").toString();
+    for (const RecordLine &line : card.value("lines").value<QList<RecordLine>>())
+        for (const RecordLinePart &part : line.parts)
+            out << part.text;
     return out;
 }
 
