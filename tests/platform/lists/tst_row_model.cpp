@@ -32,6 +32,16 @@ public:
     bool operator==(const KeyedChoice &) const = default;
 };
 
+// A row with no key of its own: known by its place.
+struct PlacedRow {
+    Q_GADGET
+    Q_PROPERTY(QString text MEMBER text)
+public:
+    QString text;
+    int place = 0;
+    bool operator==(const PlacedRow &) const = default;
+};
+
 namespace {
 
 std::vector<TextRow> rowsOf(const QString &keys, const QString &version = QStringLiteral("1"))
@@ -131,7 +141,7 @@ private slots:
     }
 
     // Each property of the row's gadget is a role of its name, and nothing else is; the rows read
-    // as maps of the same names (for a view that takes maps).
+    // as maps of the same names (for a test).
     void theGadgetsPropertiesAreTheRoles()
     {
         RowModel<TextRow> model;
@@ -172,6 +182,46 @@ private slots:
         QCOMPARE(inserts.count(), 0);
         QCOMPARE(b.row(), 0);
         QCOMPARE(model.roleNames().size(), 2);
+    }
+
+    // Rows without a key of their own, as a view hands on a state's list of them, are known by
+    // their place: a changed text is changed where it stands, a longer or shorter list grows or
+    // shrinks at its end.
+    void rowsWithoutAKeyAreKnownByTheirPlace()
+    {
+        RowModel<PlacedRow> model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto listOf = [](const QString &texts) {
+            QList<PlacedRow> rows;
+            for (const QString &text : texts.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                rows.append({text});
+            return QVariant::fromValue(rows);
+        };
+        const auto textsOf = [&model] {
+            QStringList texts;
+            for (int i = 0; i < model.rowCount(); ++i)
+                texts << model.index(i).data(roleOf(model, "text")).toString();
+            return texts.join(QLatin1Char(' '));
+        };
+        model.setRowsFrom(listOf(QStringLiteral("a b c")));
+        QCOMPARE(model.roleNames().size(), 1);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.setRowsFrom(listOf(QStringLiteral("a x")));
+        QCOMPARE(textsOf(), QStringLiteral("a x"));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(removals.count(), 1);
+        QCOMPARE(removals.first().at(1).toInt(), 2);
+        model.setRowsFrom(listOf(QStringLiteral("a x y")));
+        QCOMPARE(textsOf(), QStringLiteral("a x y"));
+        QCOMPARE(inserts.count(), 1);
+        QCOMPARE(inserts.first().at(1).toInt(), 2);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(moves.count() + resets.count(), 0);
     }
 
     // A delegate declares the fields it takes: they arrive typed, and a name the rows do not have
