@@ -96,6 +96,13 @@ void AppKeyboard::setUpSuite()
 
 void AppKeyboard::tearDownSuite() { fb::local::SessionVault::setDefaultKeychainForTesting(nullptr); }
 
+void AppKeyboard::languageRows()
+{
+    QTest::addColumn<QString>("row");
+    for (const char *row : {"fr", "en", "tr"})
+        QTest::addRow("%s", row) << QString::fromLatin1(row);
+}
+
 void AppKeyboard::start(const QString &row, const QTemporaryDir &dir)
 {
     language = row;

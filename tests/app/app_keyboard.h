@@ -22,6 +22,8 @@ public:
     // Sets the suite's keychain and fonts up, and back.
     static void setUpSuite();
     static void tearDownSuite();
+    // A test's rows: one per language, its "row" column the language.
+    static void languageRows();
     // The application shown in `row`'s language on a crawler's data folder made in `dir`, its file
     // dialog answering with "bail-signé.pdf"; the test has failed when it could not.
     void start(const QString &row, const QTemporaryDir &dir);

@@ -388,12 +388,7 @@ class TestAppKeyboardForms : public QObject, AppKeyboard {
 private slots:
     void initTestCase() { setUpSuite(); }
 
-    void formsByKeys_data()
-    {
-        QTest::addColumn<QString>("row");
-        for (const char *row : {"fr", "en", "tr"})
-            QTest::addRow("%s", row) << QString::fromLatin1(row);
-    }
+    void formsByKeys_data() { languageRows(); }
 
     // Each task in turn, on one application: the lease is made of the property and the tenant the
     // forms before it saved.

@@ -66,12 +66,7 @@ class TestAppKeyboardWalk : public QObject, AppKeyboard {
 private slots:
     void initTestCase() { setUpSuite(); }
 
-    void keysAloneAndScreenReader_data()
-    {
-        QTest::addColumn<QString>("row");
-        for (const char *row : {"fr", "en", "tr"})
-            QTest::addRow("%s", row) << QString::fromLatin1(row);
-    }
+    void keysAloneAndScreenReader_data() { languageRows(); }
 
     void keysAloneAndScreenReader()
     {
