@@ -5,10 +5,12 @@ import Zelvo512
 
 // A drop-down list in the current theme: the field filled like the input fields, and a popup on
 // the surface colour whose entries are drawn in the theme's text colour (the style's own popup
-// stays white in the dark theme). Entries are plain text. An entry may carry smaller lines under
-// its text (`detailRoles`, coloured by `detailColor`, the first one after `detailIcon`'s icon) and
-// be disabled (`disabledRole`: dimmed, not chosen). Options are named "<box>_option_<index>", or by
-// the entry's `keyRole` value when one is set.
+// stays white in the dark theme). Entries are plain text. The options are a list model of typed
+// rows whose roles `textRole`, `valueRole` and the others name, or a list of plain values (no
+// roles named). An entry may carry smaller lines under its text (`detailRoles`, coloured by
+// `detailColor`, the first one after `detailIcon`'s icon) and be disabled (`disabledRole`: dimmed,
+// not chosen). Options are named "<box>_option_<index>", or by the entry's `keyRole` value when one
+// is set.
 ComboBox {
     id: control
 
@@ -22,7 +24,10 @@ ComboBox {
     // entry => name of an icon shown before the first detail line, or "".
     property var detailIcon: entry => ""
 
-    function roleOf(entry, role) { return entry && typeof entry === "object" && role !== "" ? entry[role] : undefined }
+    // An entry is the `model` its delegate is given: its roles by name, or a plain value's
+    // `modelData`.
+    function roleOf(entry, role) { return role !== "" ? entry[role] : undefined }
+    function textOf(entry) { return control.textRole !== "" ? entry[control.textRole] : entry.modelData }
 
     Material.theme: Theme.current.dark ? Material.Dark : Material.Light
     Material.background: Theme.current.input.fill
@@ -63,24 +68,22 @@ ComboBox {
     // qmllint disable unqualified
     delegate: ItemDelegate {
         id: entry
-        required property var modelData
+        required property var model
         required property int index
-        readonly property bool off: control.roleOf(modelData, control.disabledRole) === true
+        readonly property bool off: control.roleOf(entry.model, control.disabledRole) === true
         objectName: control.objectName + "_option_"
-                    + (control.keyRole !== "" ? control.roleOf(modelData, control.keyRole) : index)
+                    + (control.keyRole !== "" ? control.roleOf(entry.model, control.keyRole) : index)
         width: ListView.view ? ListView.view.width : control.width
         enabled: !off
         highlighted: control.highlightedIndex === index
         // Named by the text it shows.
-        Accessible.name: typeof entry.modelData === "object" && control.textRole !== ""
-                         ? entry.modelData[control.textRole] : entry.modelData
+        Accessible.name: control.textOf(entry.model)
         contentItem: Column {
             spacing: 2
             Text {
                 objectName: "comboEntryText"
                 width: parent.width
-                text: typeof entry.modelData === "object" && control.textRole !== ""
-                      ? entry.modelData[control.textRole] : entry.modelData
+                text: control.textOf(entry.model)
                 textFormat: Text.PlainText
                 color: entry.off ? Theme.current.secondaryText : Theme.current.text
                 font: control.font
@@ -93,9 +96,9 @@ ComboBox {
                 DetailLine {
                     required property string modelData
                     required property int index
-                    text: control.roleOf(entry.modelData, modelData) ?? ""
-                    icon: index === 0 ? control.detailIcon(entry.modelData) : ""
-                    tone: control.detailColor(entry.modelData, modelData)
+                    text: control.roleOf(entry.model, modelData) ?? ""
+                    icon: index === 0 ? control.detailIcon(entry.model) : ""
+                    tone: control.detailColor(entry.model, modelData)
                     family: control.font.family
                     italic: control.detailItalic
                     visible: text !== ""

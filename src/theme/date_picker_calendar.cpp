@@ -62,9 +62,9 @@ QStringList DatePickerCalendar::weekdays() const
     return names;
 }
 
-QVariantList DatePickerCalendar::years() const
+QList<int> DatePickerCalendar::years() const
 {
-    QVariantList list;
+    QList<int> list;
     for (int y = m_last.year(); y >= m_first.year(); --y)
         list.append(y);
     return list;

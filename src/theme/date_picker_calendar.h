@@ -40,7 +40,7 @@ class DatePickerCalendar : public RowModel<DatePickerDay> {
     Q_PROPERTY(bool canShowPrevious READ canShowPrevious NOTIFY changed)
     Q_PROPERTY(bool canShowNext READ canShowNext NOTIFY changed)
     Q_PROPERTY(QStringList weekdays READ weekdays NOTIFY changed)
-    Q_PROPERTY(QVariantList years READ years NOTIFY changed)
+    Q_PROPERTY(QList<int> years READ years NOTIFY changed)
 public:
     // Six weeks: the most that a month's days and the blanks before its 1st can span.
     static constexpr int kCells = 42;
@@ -61,7 +61,7 @@ public:
     // Narrow names in the language's locale, from the first day of the week.
     QStringList weekdays() const;
     // From the last day's year down to the first day's.
-    QVariantList years() const;
+    QList<int> years() const;
     // The week starts on Monday in every language, as the forms have always shown it.
     static Qt::DayOfWeek firstDayOfWeek() { return Qt::Monday; }
 

@@ -204,9 +204,9 @@ private slots:
     {
         DatePickerCalendar calendar;
         calendar.showRange(QStringLiteral("2020-01-01"), QStringLiteral("2024-05-05"), QStringLiteral("2025-03-10"));
-        QCOMPARE(calendar.years(), (QVariantList{2025, 2024, 2023, 2022, 2021, 2020}));
+        QCOMPARE(calendar.years(), (QList<int>{2025, 2024, 2023, 2022, 2021, 2020}));
         calendar.showRange(QStringLiteral("2025-03-01"), QStringLiteral("2025-03-05"), QStringLiteral("2025-03-10"));
-        QCOMPARE(calendar.years(), QVariantList{2025});
+        QCOMPARE(calendar.years(), QList<int>{2025});
     }
 
     // The month's title and the weekdays, Monday first, in the interface language.

@@ -380,8 +380,8 @@ Item {
                         objectName: "adminSendTemplateChoice"
                         Layout.fillWidth: true
                         model: screenState.sendTemplates
-                        textRole: "name"
-                        valueRole: "id"
+                        textRole: "label"
+                        valueRole: "key"
                         currentIndex: -1
                         // Shows the state's choice, none after every reload.
                         function sync() { currentIndex = indexOfValue(screenState.selectedTemplateId) }

@@ -72,6 +72,10 @@ AdminNotificationsPageState::AdminNotificationsPageState(QObject *parent) : Admi
         if (m_selectedTab == 1)
             reloadSendTab();
     });
+    const auto fillTypeOptions = [this] { m_typeOptions.setRows(typeOptions()); };
+    connect(this, &ScreenState::languageChanged, this, fillTypeOptions);
+    fillTypeOptions();
+    connect(this, &AdminNotificationsPageState::sendChanged, this, [this] { m_sendTemplateRows.setRows(sendTemplates()); });
 }
 
 Stream<std::vector<Value>> AdminNotificationsPageState::openStream()
@@ -156,11 +160,11 @@ QString AdminNotificationsPageState::filterEmptyText() const
     return frenchText("noTemplateOfType") + QStringLiteral(" \"") + m_selectedTemplateType + QLatin1Char('"');
 }
 
-QVariantList AdminNotificationsPageState::typeOptions() const
+QList<ChoiceRow> AdminNotificationsPageState::typeOptions() const
 {
-    QVariantList out;
+    QList<ChoiceRow> out;
     for (const char *type : kTypes)
-        out.append(QVariantMap{{"key", QString::fromLatin1(type)}, {"label", typeText(language(), QString::fromLatin1(type))}});
+        out.append(ChoiceRow{QString::fromLatin1(type), typeText(language(), QString::fromLatin1(type)), {}});
     return out;
 }
 
@@ -345,11 +349,11 @@ QCoro::Task<> AdminNotificationsPageState::loadSendTab(int generation)
     emit sendChanged();
 }
 
-QVariantList AdminNotificationsPageState::sendTemplates() const
+QList<ChoiceRow> AdminNotificationsPageState::sendTemplates() const
 {
-    QVariantList out;
+    QList<ChoiceRow> out;
     for (const Value &templ : m_sendTemplates)
-        out.append(QVariantMap{{"id", idOf(templ)}, {"name", value::textOf(templ, "name")}});
+        out.append(ChoiceRow{idOf(templ), value::textOf(templ, "name"), {}});
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "app/pages/admin/admin_live_list.h"
 #include "app/shell/filter_chips.h"
 #include "platform/lists/row_model.h"
+#include "app/shell/choice_rows.h"
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
@@ -55,12 +56,12 @@ class AdminNotificationsPageState : public AdminLiveListState {
     // Aucun template de type "<key>", for a filter that keeps nothing.
     Q_PROPERTY(QString filterEmptyText READ filterEmptyText NOTIFY templatesChanged)
     // The dialog's type choice: "key" and "label", in the dialog's order.
-    Q_PROPERTY(QVariantList typeOptions READ typeOptions NOTIFY languageChanged)
+    Q_PROPERTY(InPlaceListModel *typeOptions READ typeOptionsModel CONSTANT)
 
     // Send tab.
     Q_PROPERTY(bool sendLoading READ sendLoading NOTIFY sendChanged)
-    // "id" and "name" of every template read, in the order read.
-    Q_PROPERTY(QVariantList sendTemplates READ sendTemplates NOTIFY sendChanged)
+    // Every template read, keyed by its id and labelled by its name, in the order read.
+    Q_PROPERTY(InPlaceListModel *sendTemplates READ sendTemplatesModel CONSTANT)
     Q_PROPERTY(QString selectedTemplateId READ selectedTemplateId NOTIFY sendChanged)
     Q_PROPERTY(QString targetGroup READ targetGroup NOTIFY sendChanged)
     Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
@@ -78,10 +79,12 @@ public:
     InPlaceListModel *templatesModel() { return &m_cards; }
     static QStringList previewLabels();
     QString filterEmptyText() const;
-    QVariantList typeOptions() const;
+    QList<ChoiceRow> typeOptions() const;
+    InPlaceListModel *typeOptionsModel() { return &m_typeOptions; }
 
     bool sendLoading() const { return m_sendLoading; }
-    QVariantList sendTemplates() const;
+    QList<ChoiceRow> sendTemplates() const;
+    InPlaceListModel *sendTemplatesModel() { return &m_sendTemplateRows; }
     QString selectedTemplateId() const { return m_selectedTemplateId; }
     QString targetGroup() const { return m_targetGroup; }
     bool sending() const { return m_sending; }
@@ -155,4 +158,6 @@ private:
     bool m_sending = false;
     QString m_sendingText;
     RowModel<TemplateCard> m_cards{this};
+    RowModel<ChoiceRow> m_typeOptions{this};
+    RowModel<ChoiceRow> m_sendTemplateRows{this};
 };

@@ -42,6 +42,7 @@ QString shownOrNA(const std::optional<QString> &v) { return v.value_or(frenchTex
 AdminTutorialsPageState::AdminTutorialsPageState(QObject *parent) : AdminSearchListState(parent)
 {
     connect(this, &AdminTutorialsPageState::listChanged, this, [this] { m_cards.setRows(tutorials()); });
+    m_languageOptions.setRows(languageOptions());
 }
 
 Stream<std::vector<Value>> AdminTutorialsPageState::openStream() { return firestore().getTutorialsStream(); }
@@ -59,11 +60,11 @@ QList<FilterChip> AdminTutorialsPageState::statusFilters() const
             {.key = "unpublished", .label = frenchText("unpublished")}};
 }
 
-QVariantList AdminTutorialsPageState::languageOptions() const
+QList<ChoiceRow> AdminTutorialsPageState::languageOptions()
 {
-    QVariantList out;
+    QList<ChoiceRow> out;
     for (const auto &[code, label] : kLanguages)
-        out.append(QVariantMap{{"key", QString::fromLatin1(code)}, {"label", frenchText(label)}});
+        out.append(ChoiceRow{QString::fromLatin1(code), frenchText(label), {}});
     return out;
 }
 

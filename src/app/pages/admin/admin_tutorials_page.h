@@ -4,6 +4,7 @@
 #include "app/pages/admin/admin_rows.h"
 #include "app/shell/filter_chips.h"
 #include "platform/lists/row_model.h"
+#include "app/shell/choice_rows.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantList>
@@ -47,7 +48,7 @@ class AdminTutorialsPageState : public AdminSearchListState {
     Q_PROPERTY(QList<FilterChip> statusFilters READ statusFilters CONSTANT)
     Q_PROPERTY(QList<FilterChip> languageFilters READ languageFilters CONSTANT)
     // The dialog's language choice: "key" and "label".
-    Q_PROPERTY(QVariantList languageOptions READ languageOptions CONSTANT)
+    Q_PROPERTY(InPlaceListModel *languageOptions READ languageOptionsModel CONSTANT)
     // The cards, changed in place by each list.
     Q_PROPERTY(InPlaceListModel *tutorials READ tutorialsModel CONSTANT)
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
@@ -62,7 +63,8 @@ public:
     QString selectedLanguage() const { return m_selectedLanguage; }
     QList<FilterChip> statusFilters() const;
     QList<FilterChip> languageFilters() const;
-    QVariantList languageOptions() const;
+    static QList<ChoiceRow> languageOptions();
+    InPlaceListModel *languageOptionsModel() { return &m_languageOptions; }
     QList<AdminTutorialCard> tutorials() const;
     InPlaceListModel *tutorialsModel() { return &m_cards; }
     QString errorText() const { return listError(); }
@@ -107,6 +109,7 @@ private:
     QString m_selectedLanguage = QStringLiteral("all");
     QString m_detailsId;
     RowModel<AdminDetailRow> m_detailsRows{this};
+    RowModel<ChoiceRow> m_languageOptions{this};
     QString m_videoUrlError;
     bool m_dialogOpen = false;
     RowModel<AdminTutorialCard> m_cards{this};

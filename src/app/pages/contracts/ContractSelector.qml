@@ -2,13 +2,13 @@ import QtQuick
 import QtQuick.Layouts
 import Zelvo512
 
-// A labelled choice among entries {label, disabled, line1, line2}; a disabled entry shows why
-// under its text and cannot be chosen.
+// A labelled choice among the entries of a list model of ContractChoice rows; a disabled entry
+// shows why under its text and cannot be chosen.
 ColumnLayout {
     id: selector
     property string label: ""
     property string icon: ""
-    property var options: []
+    property InPlaceListModel options
     property int currentIndex: 0
     property string boxObjectName: ""
     signal chosen(int index)
@@ -37,8 +37,5 @@ ColumnLayout {
             selector.chosen(index)
             currentIndex = Qt.binding(() => selector.currentIndex)
         }
-        // A new list (a change of language, the occupied entries read) puts the box back on its
-        // first entry without touching the binding: the chosen entry is shown again.
-        onModelChanged: currentIndex = Qt.binding(() => selector.currentIndex)
     }
 }

@@ -50,6 +50,13 @@ QString replaced(QString text, const QString &placeholder, const QString &value)
 AddEditContractPageState::AddEditContractPageState(QObject *parent) : ContractsScreenState(parent)
 {
     connect(this, &ScreenState::languageChanged, this, &AddEditContractPageState::optionsChanged);
+    const auto fillOptions = [this] {
+        m_propertyOptions.setRows(propertyOptions());
+        m_tenantOptions.setRows(tenantOptions());
+    };
+    connect(this, &AddEditContractPageState::optionsChanged, this, fillOptions);
+    fillOptions();
+    m_currencyOptions.setRows(currencyOptions());
 }
 
 void AddEditContractPageState::setContractId(const QString &id)
@@ -211,79 +218,72 @@ QCoro::Task<> AddEditContractPageState::_loadContract()
 
 // --- options ----------------------------------------------------------------------------------
 
-QVariantList AddEditContractPageState::propertyOptions() const
+QList<ContractChoice> AddEditContractPageState::propertyOptions() const
 {
-    QVariantList out{QVariantMap{{"value", QString()}, {"label", t(QStringLiteral("selectPropertyHint"))},
-                                 {"disabled", false}, {"line1", QString()}, {"line2", QString()}}};
+    QList<ContractChoice> out{ContractChoice{.label = t(QStringLiteral("selectPropertyHint"))}};
     for (const Value &p : m_properties) {
         const QString id = value::textOf(p, "id");
         if (id.isEmpty())
             continue;
         const auto occupant = m_occupiedProperties.constFind(id);
         const bool taken = occupant != m_occupiedProperties.constEnd();
-        out.append(QVariantMap{
-            {"value", id},
-            {"label", propertyName(p, QString())},
-            {"disabled", taken},
-            {"line1", taken ? replaced(t(QStringLiteral("propertyOccupiedBy")), QStringLiteral("{tenant}"), *occupant)
-                            : QString()},
-            {"line2", QString()}});
+        out.append(ContractChoice{
+            .value = id,
+            .label = propertyName(p, QString()),
+            .disabled = taken,
+            .line1 = taken ? replaced(t(QStringLiteral("propertyOccupiedBy")), QStringLiteral("{tenant}"), *occupant) : QString()});
     }
     return out;
 }
 
-QVariantList AddEditContractPageState::tenantOptions() const
+QList<ContractChoice> AddEditContractPageState::tenantOptions() const
 {
-    QVariantList out{QVariantMap{{"value", QString()}, {"label", t(QStringLiteral("selectTenantHint"))},
-                                 {"disabled", false}, {"line1", QString()}, {"line2", QString()}}};
+    QList<ContractChoice> out{ContractChoice{.label = t(QStringLiteral("selectTenantHint"))}};
     for (const Value &tenant : m_tenants) {
         const QString id = value::textOf(tenant, "id");
         if (id.isEmpty())
             continue;
         const auto assignment = m_assignedTenants.constFind(id);
         const bool taken = assignment != m_assignedTenants.constEnd();
-        out.append(QVariantMap{
-            {"value", id},
-            {"label", value::textOf(tenant, "fullName")},
-            {"disabled", taken},
-            {"line1", taken ? replaced(t(QStringLiteral("tenantAssignedTo")), QStringLiteral("{property}"),
-                                       assignment->value("propertyTitle").toString())
-                            : QString()},
-            {"line2", taken ? replaced(t(QStringLiteral("withOwner")), QStringLiteral("{owner}"),
-                                       assignment->value("ownerName").toString())
-                            : QString()}});
+        out.append(ContractChoice{
+            .value = id,
+            .label = value::textOf(tenant, "fullName"),
+            .disabled = taken,
+            .line1 = taken ? replaced(t(QStringLiteral("tenantAssignedTo")), QStringLiteral("{property}"),
+                                      assignment->value("propertyTitle").toString())
+                           : QString(),
+            .line2 = taken ? replaced(t(QStringLiteral("withOwner")), QStringLiteral("{owner}"),
+                                      assignment->value("ownerName").toString())
+                           : QString()});
     }
     return out;
 }
 
 int AddEditContractPageState::propertyIndex() const
 {
-    const QVariantList options = propertyOptions();
+    const QList<ContractChoice> options = propertyOptions();
     for (int i = 1; i < options.size(); ++i)
-        if (m_selectedPropertyId && options[i].toMap().value("value").toString() == *m_selectedPropertyId)
+        if (m_selectedPropertyId && options[i].value == *m_selectedPropertyId)
             return i;
     return 0;
 }
 
 int AddEditContractPageState::tenantIndex() const
 {
-    const QVariantList options = tenantOptions();
+    const QList<ContractChoice> options = tenantOptions();
     for (int i = 1; i < options.size(); ++i)
-        if (m_selectedTenantId && options[i].toMap().value("value").toString() == *m_selectedTenantId)
+        if (m_selectedTenantId && options[i].value == *m_selectedTenantId)
             return i;
     return 0;
 }
 
-QVariantList AddEditContractPageState::currencyOptions() const
+QList<ContractChoice> AddEditContractPageState::currencyOptions()
 {
-    QVariantList out;
+    QList<ContractChoice> out;
     for (const CurrencyEntry &c : kCurrencies)
-        out.append(QVariantMap{{"value", QString::fromUtf8(c.code)},
-                               {"label", QString::fromUtf8(c.code) + QStringLiteral(" (") + QString::fromUtf8(c.symbol)
-                                             + QStringLiteral(")")},
-                               {"disabled", false},
-                               {"line1", QString()},
-                               {"line2", QString()}});
+        out.append(ContractChoice{.value = QString::fromUtf8(c.code),
+                                  .label = QString::fromUtf8(c.code) + QStringLiteral(" (") + QString::fromUtf8(c.symbol)
+                                           + QStringLiteral(")")});
     return out;
 }
 
@@ -299,15 +299,15 @@ int AddEditContractPageState::currencyIndex() const
 
 void AddEditContractPageState::chooseProperty(int index)
 {
-    const QVariantList options = propertyOptions();
+    const QList<ContractChoice> options = propertyOptions();
     if (index < 0 || index >= options.size())
         return;
-    const QVariantMap option = options[index].toMap();
-    if (option.value("disabled").toBool()) {
+    const ContractChoice &option = options[index];
+    if (option.disabled) {
         emit fieldsChanged();
         return;
     }
-    const QString id = option.value("value").toString();
+    const QString id = option.value;
     _chooseProperty(id.isEmpty() ? std::nullopt : std::optional(id));
 }
 
@@ -337,12 +337,12 @@ QCoro::Task<> AddEditContractPageState::_chooseProperty(std::optional<QString> p
 
 void AddEditContractPageState::chooseTenant(int index)
 {
-    const QVariantList options = tenantOptions();
+    const QList<ContractChoice> options = tenantOptions();
     if (index < 0 || index >= options.size())
         return;
-    const QVariantMap option = options[index].toMap();
-    if (!option.value("disabled").toBool()) {
-        const QString id = option.value("value").toString();
+    const ContractChoice &option = options[index];
+    if (!option.disabled) {
+        const QString id = option.value;
         m_selectedTenantId = id.isEmpty() ? std::nullopt : std::optional(id);
     }
     emit fieldsChanged();

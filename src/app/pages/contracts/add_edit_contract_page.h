@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts_screen_state.h"
+#include "platform/lists/row_model.h"
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
@@ -12,6 +13,25 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
+
+// An entry of the lease form's choices, keyed by its value ("" for the hint entry): a disabled one
+// cannot be chosen and says why on its lines.
+struct ContractChoice {
+    Q_GADGET
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(bool disabled MEMBER disabled)
+    Q_PROPERTY(QString line1 MEMBER line1)
+    Q_PROPERTY(QString line2 MEMBER line2)
+public:
+    QString value;
+    QString label;
+    bool disabled = false;
+    QString line1;
+    QString line2;
+    static QString keyOf(const ContractChoice &choice) { return choice.value; }
+    bool operator==(const ContractChoice &) const = default;
+};
 
 // The four-page lease form: property and tenant; rent, currency and dates; deposit and due day;
 // reminders and notes. Creates a lease, or edits the one named by `contractId`.
@@ -26,13 +46,13 @@ class AddEditContractPageState : public ContractsScreenState {
     Q_PROPERTY(QString monthlyRent READ monthlyRent WRITE setMonthlyRent NOTIFY fieldsChanged)
     Q_PROPERTY(QString deposit READ deposit WRITE setDeposit NOTIFY fieldsChanged)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY fieldsChanged)
-    // {value, label, disabled, line1, line2}: the hint entry first, then the records.
-    Q_PROPERTY(QVariantList propertyOptions READ propertyOptions NOTIFY optionsChanged)
-    Q_PROPERTY(QVariantList tenantOptions READ tenantOptions NOTIFY optionsChanged)
+    // The hint entry first, then the records.
+    Q_PROPERTY(InPlaceListModel *propertyOptions READ propertyOptionsModel CONSTANT)
+    Q_PROPERTY(InPlaceListModel *tenantOptions READ tenantOptionsModel CONSTANT)
     Q_PROPERTY(int propertyIndex READ propertyIndex NOTIFY fieldsChanged)
     Q_PROPERTY(int tenantIndex READ tenantIndex NOTIFY fieldsChanged)
-    // {value, label}: "EUR (€)" …
-    Q_PROPERTY(QVariantList currencyOptions READ currencyOptions CONSTANT)
+    // "EUR (€)" …, keyed by the code.
+    Q_PROPERTY(InPlaceListModel *currencyOptions READ currencyOptionsModel CONSTANT)
     Q_PROPERTY(int currencyIndex READ currencyIndex NOTIFY fieldsChanged)
     Q_PROPERTY(QString selectedCurrency READ selectedCurrency NOTIFY fieldsChanged)
     // "dd/MM/yyyy", empty when none.
@@ -60,11 +80,14 @@ public:
     void setDeposit(const QString &text);
     QString notes() const { return m_notes; }
     void setNotes(const QString &text);
-    QVariantList propertyOptions() const;
-    QVariantList tenantOptions() const;
+    QList<ContractChoice> propertyOptions() const;
+    InPlaceListModel *propertyOptionsModel() { return &m_propertyOptions; }
+    QList<ContractChoice> tenantOptions() const;
+    InPlaceListModel *tenantOptionsModel() { return &m_tenantOptions; }
     int propertyIndex() const;
     int tenantIndex() const;
-    QVariantList currencyOptions() const;
+    static QList<ContractChoice> currencyOptions();
+    InPlaceListModel *currencyOptionsModel() { return &m_currencyOptions; }
     int currencyIndex() const;
     QString selectedCurrency() const { return m_selectedCurrency.value_or(QString()); }
     QString startDateText() const;
@@ -135,4 +158,7 @@ private:
     std::optional<double> m_propertyMonthlyRent;
     bool m_isSaving = false;
     bool m_isLoading = true;
+    RowModel<ContractChoice> m_propertyOptions{this};
+    RowModel<ContractChoice> m_tenantOptions{this};
+    RowModel<ContractChoice> m_currencyOptions{this};
 };

@@ -82,12 +82,13 @@ AppScaffold {
                     }
                     // The name and its status in the status colour, each as plain text; the
                     // name is elided first.
-                    readonly property var currentEntry: currentIndex >= 0 ? screenState.contracts[currentIndex] : null
+                    readonly property bool chosen: currentIndex >= 0
+                    readonly property paymentContractChoice currentEntry: screenState.selectedContract
                     contentItem: RowLayout {
                         spacing: 6
                         AppIcon {
                             Layout.leftMargin: 12
-                            visible: contractBox.currentEntry !== null && contractBox.currentEntry.overdue
+                            visible: contractBox.chosen && contractBox.currentEntry.overdue
                             name: "warning"
                             color: AppTheme.lateRed
                             size: 18
@@ -96,20 +97,20 @@ AppScaffold {
                             objectName: "contractBoxText"
                             Layout.fillWidth: true
                             Layout.maximumWidth: implicitWidth
-                            leftPadding: contractBox.currentEntry !== null && contractBox.currentEntry.overdue ? 0 : 12
+                            leftPadding: contractBox.chosen && contractBox.currentEntry.overdue ? 0 : 12
                             elide: Text.ElideRight
                             wrapMode: Text.NoWrap
                             maximumLineCount: 1
-                            text: contractBox.currentEntry === null ? page.tr("selectContractHint") : contractBox.currentEntry.name
-                            color: contractBox.currentEntry === null ? Theme.current.secondaryText : Theme.current.text
+                            text: contractBox.chosen ? contractBox.currentEntry.name : page.tr("selectContractHint")
+                            color: contractBox.chosen ? Theme.current.text : Theme.current.secondaryText
                         }
                         AppText {
                             objectName: "contractBoxStatus"
                             Layout.minimumWidth: implicitWidth
-                            visible: contractBox.currentEntry !== null
+                            visible: contractBox.chosen
                             wrapMode: Text.NoWrap
-                            text: contractBox.currentEntry === null ? "" : "• " + contractBox.currentEntry.status
-                            color: contractBox.currentEntry === null ? "transparent" : page.statusColor(contractBox.currentEntry.statusKind, 0.6)
+                            text: contractBox.chosen ? "• " + contractBox.currentEntry.status : ""
+                            color: contractBox.chosen ? page.statusColor(contractBox.currentEntry.statusKind, 0.6) : "transparent"
                         }
                         Item { Layout.fillWidth: true }
                     }
@@ -308,7 +309,7 @@ AppScaffold {
                     Layout.fillWidth: true
                     model: screenState.methodOptions
                     textRole: "label"
-                    keyRole: "value"
+                    keyRole: "key"
                     currentIndex: screenState.methodIndex
                     displayText: currentIndex < 0 ? page.tr("paymentMethod") : currentText
                     onActivated: index => {

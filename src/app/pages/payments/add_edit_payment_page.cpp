@@ -37,6 +37,13 @@ AddEditPaymentPageState::AddEditPaymentPageState(QObject *parent) : ScreenState(
 {
     setTextTable(QStringLiteral("PaymentsTranslations"));
     connect(this, &ScreenState::languageChanged, this, &AddEditPaymentPageState::formChanged);
+    // The boxes' rows follow the form before its bindings do.
+    const auto fillChoices = [this] {
+        m_contractChoices.setRows(contracts());
+        m_methodOptions.setRows(methodOptions());
+    };
+    connect(this, &AddEditPaymentPageState::formChanged, this, fillChoices);
+    fillChoices();
 }
 
 void AddEditPaymentPageState::setPaymentId(const QString &id)
@@ -228,23 +235,30 @@ QString AddEditPaymentPageState::contractName(const ContractModel &contract) con
     return text;
 }
 
-QVariantList AddEditPaymentPageState::contracts() const
+QList<PaymentContractChoice> AddEditPaymentPageState::contracts() const
 {
-    QVariantList list;
+    QList<PaymentContractChoice> list;
     const QDate today = Clock::now().date();
     for (const ContractModel &c : m_contracts) {
         const payments::LeaseStatus status =
             payments::contractStatus(m_paidPeriodsByContract, c.id(), c.dueDay(), m_selectedPeriod, today);
-        list.append(QVariantMap{
-            {"id", c.id()},
-            {"name", contractName(c)},
-            {"status", payments::contractStatusSubtitle(m_paidPeriodsByContract, c.id(), c.dueDay(), m_selectedPeriod,
-                                                         today, language())},
-            {"statusKind", statusKindOf(status)},
-            {"overdue", status == payments::LeaseStatus::Overdue},
+        list.append(PaymentContractChoice{
+            .id = c.id(),
+            .name = contractName(c),
+            .status = payments::contractStatusSubtitle(m_paidPeriodsByContract, c.id(), c.dueDay(), m_selectedPeriod,
+                                                        today, language()),
+            .statusKind = statusKindOf(status),
+            .overdue = status == payments::LeaseStatus::Overdue,
         });
     }
     return list;
+}
+
+PaymentContractChoice AddEditPaymentPageState::selectedContract() const
+{
+    const int index = contractIndex();
+    const QList<PaymentContractChoice> all = contracts();
+    return index >= 0 && index < all.size() ? all[index] : PaymentContractChoice{};
 }
 
 int AddEditPaymentPageState::contractIndex() const
@@ -333,9 +347,9 @@ QCoro::Task<> AddEditPaymentPageState::_checkDuplicatePayment()
     }
 }
 
-QVariantList AddEditPaymentPageState::yearOptions() const
+QList<int> AddEditPaymentPageState::yearOptions() const
 {
-    QVariantList years;
+    QList<int> years;
     const int year = Clock::now().date().year();
     for (int i = 0; i < 5; ++i)
         years.append(year - i);
@@ -375,11 +389,11 @@ QString AddEditPaymentPageState::paymentDateText() const
     return m_paymentDate ? payments::shownDate(m_paymentDate->date()) : QString();
 }
 
-QVariantList AddEditPaymentPageState::methodOptions() const
+QList<ChoiceRow> AddEditPaymentPageState::methodOptions() const
 {
-    QVariantList options;
+    QList<ChoiceRow> options;
     for (const QString &method : payments::paymentMethods())
-        options.append(QVariantMap{{"value", method}, {"label", t(method)}});
+        options.append(ChoiceRow{method, t(method), {}});
     return options;
 }
 

@@ -2,8 +2,10 @@
 
 #include "payment_rules.h"
 
+#include "app/shell/choice_rows.h"
 #include "app/shell/screen_state.h"
 #include "models/contract_model.h"
+#include "platform/lists/row_model.h"
 #include "platform/value.h"
 
 #include <QCoro/QCoroTask>
@@ -12,6 +14,26 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
+
+// An active lease as the lease box offers it: its name, and its status for the selected period
+// ("paid", "overdue", "muted" or "soon") in words and as a kind.
+struct PaymentContractChoice {
+    Q_GADGET
+    QML_VALUE_TYPE(paymentContractChoice)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(QString statusKind MEMBER statusKind)
+    Q_PROPERTY(bool overdue MEMBER overdue)
+public:
+    QString id;
+    QString name;
+    QString status;
+    QString statusKind;
+    bool overdue = false;
+    static QString keyOf(const PaymentContractChoice &choice) { return choice.id; }
+    bool operator==(const PaymentContractChoice &) const = default;
+};
 
 // The chosen lease's card on the form: its property and tenant, and the period the payment is for.
 struct PaymentLeaseDetails {
@@ -45,9 +67,10 @@ class AddEditPaymentPageState : public ScreenState {
     Q_PROPERTY(bool editing READ editing NOTIFY argumentsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY formChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY formChanged)
-    // One map per active lease: "id", "name", "status", "overdue", "listColor", "closedColor".
-    Q_PROPERTY(QVariantList contracts READ contracts NOTIFY formChanged)
+    // The active leases; the chosen one's index (-1 for none) and row (empty for none).
+    Q_PROPERTY(InPlaceListModel *contracts READ contractsModel CONSTANT)
     Q_PROPERTY(int contractIndex READ contractIndex NOTIFY formChanged)
+    Q_PROPERTY(PaymentContractChoice selectedContract READ selectedContract NOTIFY formChanged)
     Q_PROPERTY(QString selectedContractId READ selectedContractId NOTIFY formChanged)
     Q_PROPERTY(PaymentLeaseDetails details READ details NOTIFY formChanged)
     Q_PROPERTY(QString duplicateWarning READ duplicateWarning NOTIFY formChanged)
@@ -55,14 +78,15 @@ class AddEditPaymentPageState : public ScreenState {
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY formChanged)
     Q_PROPERTY(QString paymentDateText READ paymentDateText NOTIFY formChanged)
     Q_PROPERTY(int methodIndex READ methodIndex NOTIFY formChanged)
-    Q_PROPERTY(QVariantList methodOptions READ methodOptions NOTIFY formChanged)
+    // Keyed by the method's value.
+    Q_PROPERTY(InPlaceListModel *methodOptions READ methodOptionsModel CONSTANT)
     Q_PROPERTY(QString notesText READ notesText WRITE setNotesText NOTIFY formChanged)
     // Validator messages, set by a save.
     Q_PROPERTY(QString contractError READ contractError NOTIFY formChanged)
     Q_PROPERTY(QString amountError READ amountErrorText NOTIFY formChanged)
     Q_PROPERTY(QString methodError READ methodError NOTIFY formChanged)
     // The period dialog: this year and the four before it; the French month names.
-    Q_PROPERTY(QVariantList yearOptions READ yearOptions NOTIFY formChanged)
+    Q_PROPERTY(QList<int> yearOptions READ yearOptions NOTIFY formChanged)
     Q_PROPERTY(QStringList monthNames READ monthNames CONSTANT)
     // The date picker: where it opens, and its last day (today).
     Q_PROPERTY(QString pickerDate READ pickerDate NOTIFY formChanged)
@@ -80,8 +104,10 @@ public:
 
     bool loading() const { return m_isLoading; }
     bool saving() const { return m_isSaving; }
-    QVariantList contracts() const;
+    QList<PaymentContractChoice> contracts() const;
+    InPlaceListModel *contractsModel() { return &m_contractChoices; }
     int contractIndex() const;
+    PaymentContractChoice selectedContract() const;
     QString selectedContractId() const { return m_selectedContractId.value_or(QString()); }
     PaymentLeaseDetails details() const;
     QString duplicateWarning() const { return m_duplicateWarning.value_or(QString()); }
@@ -90,13 +116,14 @@ public:
     void setAmountText(const QString &text);
     QString paymentDateText() const;
     int methodIndex() const;
-    QVariantList methodOptions() const;
+    QList<ChoiceRow> methodOptions() const;
+    InPlaceListModel *methodOptionsModel() { return &m_methodOptions; }
     QString notesText() const { return m_notesText; }
     void setNotesText(const QString &text);
     QString contractError() const { return m_contractError; }
     QString amountErrorText() const { return m_amountError; }
     QString methodError() const { return m_methodError; }
-    QVariantList yearOptions() const;
+    QList<int> yearOptions() const;
     QStringList monthNames() const { return payments::frenchMonthNames(); }
     // "yyyy-MM-dd".
     QString pickerDate() const;
@@ -168,4 +195,6 @@ private:
     QString m_contractError;
     QString m_amountError;
     QString m_methodError;
+    RowModel<PaymentContractChoice> m_contractChoices{this};
+    RowModel<ChoiceRow> m_methodOptions{this};
 };

@@ -244,8 +244,8 @@ AppScaffold {
                     objectName: "editProfileCountry"
                     Layout.fillWidth: true
                     model: screenState.countries
-                    textRole: "name"
-                    valueRole: "code"
+                    textRole: "label"
+                    valueRole: "key"
                     currentIndex: countryBox.indexOfValue(screenState.country)
                     displayText: screenState.country === "" ? page.tr("countryHint")
                                                             : screenState.countryName(screenState.country, screenState.language)
@@ -269,16 +269,11 @@ AppScaffold {
                     id: languageBox
                     objectName: "editProfileLanguage"
                     Layout.fillWidth: true
-                    model: [
-                        { code: "fr", name: "Français" },
-                        { code: "tr", name: "Türkçe" },
-                        { code: "en", name: "English" }
-                    ]
-                    textRole: "name"
-                    valueRole: "code"
+                    model: screenState.languageOptions
+                    textRole: "label"
+                    valueRole: "key"
                     currentIndex: languageBox.indexOfValue(screenState.chosenLanguage)
-                    displayText: screenState.chosenLanguage === "" ? page.tr("languageHint")
-                                 : ({ fr: "Français", tr: "Türkçe", en: "English" })[screenState.chosenLanguage]
+                    displayText: screenState.chosenLanguage === "" ? page.tr("languageHint") : currentText
                     onActivated: index => screenState.selectLanguage(languageBox.valueAt(index))
                     KeyNavigation.tab: currencyBox
                 }

@@ -52,6 +52,10 @@ std::optional<QString> preferenceAt(const std::optional<Value> &doc, const char 
 EditProfilePageState::EditProfilePageState(QObject *parent) : ScreenState(parent)
 {
     setTextTable(QStringLiteral("EditProfileTranslations"));
+    m_languageOptions.setRows(languageOptions());
+    const auto fillCountries = [this] { m_countries.setRows(countries()); };
+    fillCountries();
+    connect(this, &ScreenState::languageChanged, this, fillCountries);
 }
 
 void EditProfilePageState::setVerificationInterval(int ms) { verificationInterval() = ms; }
@@ -88,12 +92,19 @@ void EditProfilePageState::setCountry(const QString &code)
     emit formChanged();
 }
 
-QVariantList EditProfilePageState::countries() const
+QList<ChoiceRow> EditProfilePageState::countries() const
 {
-    QVariantList out;
+    QList<ChoiceRow> out;
     for (const QString &code : residenceCountries())
-        out.append(QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("name"), getCountryName(code, language())}});
+        out.append(ChoiceRow{code, getCountryName(code, language()), {}});
     return out;
+}
+
+QList<ChoiceRow> EditProfilePageState::languageOptions()
+{
+    return {ChoiceRow{QStringLiteral("fr"), QStringLiteral("Français"), {}},
+            ChoiceRow{QStringLiteral("tr"), QStringLiteral("Türkçe"), {}},
+            ChoiceRow{QStringLiteral("en"), QStringLiteral("English"), {}}};
 }
 
 QString EditProfilePageState::photoSource() const

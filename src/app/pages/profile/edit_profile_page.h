@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/pages/profile/profile_phone.h"
+#include "app/shell/choice_rows.h"
 #include "app/shell/screen_state.h"
 #include "platform/desktop/file_dialog.h"
+#include "platform/lists/row_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantList>
@@ -31,8 +33,10 @@ class EditProfilePageState : public ScreenState {
     Q_PROPERTY(bool phoneInvalid READ phoneInvalid NOTIFY formChanged)
     // The residence country ("" when none of the list).
     Q_PROPERTY(QString country READ country WRITE setCountry NOTIFY formChanged)
-    // The ten residence countries in order, each {code, name} in the current language.
-    Q_PROPERTY(QVariantList countries READ countries NOTIFY languageChanged)
+    // The ten residence countries in order, keyed by their code, named in the current language.
+    Q_PROPERTY(InPlaceListModel *countries READ countriesModel CONSTANT)
+    // The three languages, keyed by their code, each named in its own language.
+    Q_PROPERTY(InPlaceListModel *languageOptions READ languageOptionsModel CONSTANT)
     Q_PROPERTY(QString chosenLanguage READ chosenLanguage NOTIFY formChanged)
     Q_PROPERTY(QString chosenCurrency READ chosenCurrency NOTIFY formChanged)
     // What the photo shows: the picked file, else the stored photo, else nothing.
@@ -57,7 +61,10 @@ public:
     bool phoneInvalid() const { return m_phoneInvalid; }
     QString country() const { return m_country.value_or(QString()); }
     void setCountry(const QString &code);
-    QVariantList countries() const;
+    QList<ChoiceRow> countries() const;
+    InPlaceListModel *countriesModel() { return &m_countries; }
+    static QList<ChoiceRow> languageOptions();
+    InPlaceListModel *languageOptionsModel() { return &m_languageOptions; }
     QString chosenLanguage() const { return m_language.value_or(QString()); }
     QString chosenCurrency() const { return m_currency.value_or(QString()); }
     QString photoSource() const;
@@ -138,4 +145,6 @@ private:
     bool m_isSaving = false;
     bool m_isLoading = true;
     FileDialog m_fileDialog;
+    RowModel<ChoiceRow> m_countries{this};
+    RowModel<ChoiceRow> m_languageOptions{this};
 };

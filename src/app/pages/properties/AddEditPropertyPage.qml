@@ -149,12 +149,13 @@ AppScaffold {
                         objectName: "countryField"
                         Layout.fillWidth: true
                         model: screenState.countries
-                        textRole: "name"
+                        textRole: "label"
+                        valueRole: "key"
                         currentIndex: screenState.countryIndex
                         displayText: currentIndex < 0 ? (screenState.selectedCountry !== "" ? screenState.selectedCountry
                                                                                            : page.tr("countryRequired"))
                                                       : currentText
-                        onActivated: index => screenState.selectedCountry = screenState.countries[index].code
+                        onActivated: index => screenState.selectedCountry = countryBox.valueAt(index)
                     }
                 }
             }

@@ -164,6 +164,7 @@ AddEditPropertyPageState::AddEditPropertyPageState(QObject *parent) : ScreenStat
     const auto fillTypeOptions = [this] { m_typeOptions.setRows(typeOptions()); };
     connect(this, &ScreenState::languageChanged, this, fillTypeOptions);
     fillTypeOptions();
+    m_countries.setRows(countries());
 }
 
 void AddEditPropertyPageState::setPropertyId(const QString &id)
@@ -251,12 +252,11 @@ void AddEditPropertyPageState::fillFrom(const Value &record)
     emit photosChanged();
 }
 
-QVariantList AddEditPropertyPageState::countries() const
+QList<ChoiceRow> AddEditPropertyPageState::countries()
 {
-    QVariantList out;
+    QList<ChoiceRow> out;
     for (const Country &c : kCountries)
-        out.append(QVariantMap{{QStringLiteral("code"), QString::fromLatin1(c.code)},
-                               {QStringLiteral("name"), QString::fromLatin1(c.name)}});
+        out.append(ChoiceRow{QString::fromLatin1(c.code), QString::fromLatin1(c.name), {}});
     return out;
 }
 

@@ -35,8 +35,8 @@ class AddEditPropertyPageState : public ScreenState {
     Q_PROPERTY(QString notes MEMBER m_notes NOTIFY fieldsChanged)
     Q_PROPERTY(QString selectedCountry MEMBER m_selectedCountry NOTIFY fieldsChanged)
     Q_PROPERTY(QString selectedType MEMBER m_selectedType NOTIFY fieldsChanged)
-    // {code, name} of the eleven countries, in display order.
-    Q_PROPERTY(QVariantList countries READ countries CONSTANT)
+    // The eleven countries, keyed by their code, in display order.
+    Q_PROPERTY(InPlaceListModel *countries READ countriesModel CONSTANT)
     // The index of the selected country in `countries`; -1 when none (or a code not in the table).
     Q_PROPERTY(int countryIndex READ countryIndex NOTIFY fieldsChanged)
     // The sixteen types.
@@ -57,7 +57,8 @@ public:
     int stepCount() const { return kStepCount; }
     bool loading() const { return m_loading; }
     bool saving() const { return m_saving; }
-    QVariantList countries() const;
+    static QList<ChoiceRow> countries();
+    InPlaceListModel *countriesModel() { return &m_countries; }
     int countryIndex() const;
     QList<ChoiceRow> typeOptions() const;
     InPlaceListModel *typeOptionsModel() { return &m_typeOptions; }
@@ -123,4 +124,5 @@ private:
     QStringList m_temporaryObjects;
     FileDialog m_fileDialog;
     RowModel<ChoiceRow> m_typeOptions{this};
+    RowModel<ChoiceRow> m_countries{this};
 };

@@ -38,6 +38,9 @@ AddEditTenantPageState::AddEditTenantPageState(QObject *parent) : ScreenState(pa
     setTextTable(QStringLiteral("TenantsTranslations"));
     connect(this, &ScreenState::languageChanged, this, &AddEditTenantPageState::propertiesChanged);
     connect(this, &AddEditTenantPageState::propertiesChanged, this, [this] { m_propertyOptions.setRows(propertyOptions()); });
+    const auto fillIdTypeOptions = [this] { m_idTypeOptions.setRows(idTypeOptions()); };
+    connect(this, &ScreenState::languageChanged, this, fillIdTypeOptions);
+    fillIdTypeOptions();
 }
 
 void AddEditTenantPageState::setTenantId(const QString &id)
@@ -187,12 +190,12 @@ QCoro::Task<> AddEditTenantPageState::_checkPropertyAssignment(std::optional<QSt
     emit propertiesChanged();
 }
 
-QVariantList AddEditTenantPageState::idTypeOptions() const
+QList<ChoiceRow> AddEditTenantPageState::idTypeOptions() const
 {
-    QVariantList options;
+    QList<ChoiceRow> options;
     for (const char *type : kIdTypes) {
         const QString value = QString::fromLatin1(type);
-        options.append(QVariantMap{{"value", value}, {"label", t(tenants::idTypeLabelKey(value))}});
+        options.append(ChoiceRow{value, t(tenants::idTypeLabelKey(value)), {}});
     }
     return options;
 }

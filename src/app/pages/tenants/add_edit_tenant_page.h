@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/lists/row_model.h"
+#include "app/shell/choice_rows.h"
 #include "app/shell/screen_state.h"
 #include "app/shell/snack_bar_messenger.h"
 #include "platform/desktop/file_dialog.h"
@@ -47,8 +48,8 @@ class AddEditTenantPageState : public ScreenState {
     Q_PROPERTY(QString idNumber MEMBER m_idNumber NOTIFY fieldsChanged)
     Q_PROPERTY(QString nationality MEMBER m_nationality NOTIFY fieldsChanged)
     Q_PROPERTY(QString notes MEMBER m_notes NOTIFY fieldsChanged)
-    // {value, label} of the three identity types; `idTypeIndex` -1 while none is chosen.
-    Q_PROPERTY(QVariantList idTypeOptions READ idTypeOptions NOTIFY languageChanged)
+    // The three identity types, keyed by their value; `idTypeIndex` -1 while none is chosen.
+    Q_PROPERTY(InPlaceListModel *idTypeOptions READ idTypeOptionsModel CONSTANT)
     Q_PROPERTY(int idTypeIndex READ idTypeIndex NOTIFY fieldsChanged)
     Q_PROPERTY(bool hasIdType READ hasIdType NOTIFY fieldsChanged)
     // "noProperty" first, then the landlord's properties.
@@ -71,7 +72,8 @@ public:
     int stepCount() const { return kStepCount; }
     bool loading() const { return m_loading; }
     bool saving() const { return m_saving; }
-    QVariantList idTypeOptions() const;
+    QList<ChoiceRow> idTypeOptions() const;
+    InPlaceListModel *idTypeOptionsModel() { return &m_idTypeOptions; }
     int idTypeIndex() const;
     bool hasIdType() const { return m_idType.has_value(); }
     QList<TenantPropertyOption> propertyOptions() const;
@@ -138,6 +140,7 @@ private:
     std::vector<Value> m_properties;
     QHash<QString, QString> m_assignments;
     RowModel<TenantPropertyOption> m_propertyOptions{this};
+    RowModel<ChoiceRow> m_idTypeOptions{this};
     std::optional<QString> m_assignmentWarning;
     QString m_leasePropertyId;
     // The active lease could not be read: the stored property stays, even when it is none.

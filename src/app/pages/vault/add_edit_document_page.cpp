@@ -32,6 +32,12 @@ AddEditDocumentPageState::AddEditDocumentPageState(QObject *parent) : ScreenStat
     setTextTable(QStringLiteral("ZelvoVaultTranslations"));
     connect(this, &ScreenState::languageChanged, this, &AddEditDocumentPageState::propertiesChanged);
     connect(this, &ScreenState::languageChanged, this, &AddEditDocumentPageState::validationChanged);
+    const auto fillTypeChoices = [this] { m_typeChoices.setRows(typeChoices()); };
+    const auto fillPropertyChoices = [this] { m_propertyChoices.setRows(propertyChoices()); };
+    connect(this, &ScreenState::languageChanged, this, fillTypeChoices);
+    connect(this, &AddEditDocumentPageState::propertiesChanged, this, fillPropertyChoices);
+    fillTypeChoices();
+    fillPropertyChoices();
 }
 
 AddEditDocumentPageState::~AddEditDocumentPageState() = default;
@@ -89,11 +95,11 @@ void AddEditDocumentPageState::setNotes(const QString &notes)
     }
 }
 
-QVariantList AddEditDocumentPageState::typeChoices() const
+QList<ChoiceRow> AddEditDocumentPageState::typeChoices() const
 {
-    QVariantList out;
+    QList<ChoiceRow> out;
     for (const char *type : kTypes)
-        out.append(QVariantMap{{"value", QString::fromLatin1(type)}, {"label", text(QString::fromLatin1(type))}});
+        out.append(ChoiceRow{QString::fromLatin1(type), text(QString::fromLatin1(type)), {}});
     return out;
 }
 
@@ -113,11 +119,11 @@ void AddEditDocumentPageState::selectType(int index)
     emit selectionChanged();
 }
 
-QVariantList AddEditDocumentPageState::propertyChoices() const
+QList<ChoiceRow> AddEditDocumentPageState::propertyChoices() const
 {
-    QVariantList out{QVariantMap{{"id", QString()}, {"label", text("noProperty")}}};
+    QList<ChoiceRow> out{ChoiceRow{QString(), text("noProperty"), {}}};
     for (const auto &[id, title] : m_properties)
-        out.append(QVariantMap{{"id", id}, {"label", title}});
+        out.append(ChoiceRow{id, title, {}});
     return out;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/value.h"
+#include "app/shell/choice_rows.h"
 #include "app/shell/screen_state.h"
+#include "platform/lists/row_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -26,13 +28,13 @@ class AddEditDocumentPageState : public ScreenState {
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY notesChanged)
-    // {value, label} of the four types; the selected one's index, -1 for none.
-    Q_PROPERTY(QVariantList typeChoices READ typeChoices NOTIFY languageChanged)
+    // The four types, keyed by their value; the selected one's index, -1 for none.
+    Q_PROPERTY(InPlaceListModel *typeChoices READ typeChoicesModel CONSTANT)
     Q_PROPERTY(int typeIndex READ typeIndex NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedType READ selectedType NOTIFY selectionChanged)
-    // {id, label}: "no property" (id "") first, then the owner's properties; the selected one's
-    // index, -1 for an id that is not in the list.
-    Q_PROPERTY(QVariantList propertyChoices READ propertyChoices NOTIFY propertiesChanged)
+    // Keyed by the property's id: "no property" (key "") first, then the owner's properties; the
+    // selected one's index, -1 for an id that is not in the list.
+    Q_PROPERTY(InPlaceListModel *propertyChoices READ propertyChoicesModel CONSTANT)
     Q_PROPERTY(int propertyIndex READ propertyIndex NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedPropertyId READ selectedPropertyId NOTIFY selectionChanged)
     Q_PROPERTY(bool hasPickedFile READ hasPickedFile NOTIFY pickedChanged)
@@ -55,10 +57,12 @@ public:
     void setName(const QString &name);
     QString notes() const { return m_notes; }
     void setNotes(const QString &notes);
-    QVariantList typeChoices() const;
+    QList<ChoiceRow> typeChoices() const;
+    InPlaceListModel *typeChoicesModel() { return &m_typeChoices; }
     int typeIndex() const;
     QString selectedType() const { return m_selectedType; }
-    QVariantList propertyChoices() const;
+    QList<ChoiceRow> propertyChoices() const;
+    InPlaceListModel *propertyChoicesModel() { return &m_propertyChoices; }
     int propertyIndex() const;
     QString selectedPropertyId() const { return m_selectedPropertyId; }
     bool hasPickedFile() const { return !m_pickedFile.isEmpty(); }
@@ -119,4 +123,6 @@ private:
     QString m_typeError;
     // {id, title} of the owner's properties, in the order read.
     std::vector<std::pair<QString, QString>> m_properties;
+    RowModel<ChoiceRow> m_typeChoices{this};
+    RowModel<ChoiceRow> m_propertyChoices{this};
 };

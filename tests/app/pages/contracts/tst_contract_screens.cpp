@@ -30,10 +30,10 @@ QStringList keysOf(const Value &map)
     return keys;
 }
 
-int optionIndex(const QVariantList &options, const QString &value)
+int optionIndex(const QList<ContractChoice> &options, const QString &value)
 {
     for (int i = 0; i < options.size(); ++i)
-        if (options[i].toMap().value("value").toString() == value)
+        if (options[i].value == value)
             return i;
     return -1;
 }
@@ -207,15 +207,15 @@ private slots:
         QCOMPARE(state->selectedCurrency(), QStringLiteral("EUR"));
 
         // The occupied property is listed, disabled, with its occupant.
-        const QVariantList properties = state->propertyOptions();
+        const QList<ContractChoice> properties = state->propertyOptions();
         QCOMPARE(properties.size(), 3);
-        const QVariantMap villa = properties[optionIndex(properties, "p2")].toMap();
-        QVERIFY(villa["disabled"].toBool());
-        QCOMPARE(villa["line1"].toString(), QStringLiteral("Déjà occupé par Jean Martin"));
-        const QVariantMap jean = state->tenantOptions()[optionIndex(state->tenantOptions(), "t2")].toMap();
-        QVERIFY(jean["disabled"].toBool());
-        QCOMPARE(jean["line1"].toString(), QStringLiteral("Déjà assigné à: Villa Azur"));
-        QCOMPARE(jean["line2"].toString(), QStringLiteral("Avec le propriétaire: Marie Dupont"));
+        const ContractChoice villa = properties[optionIndex(properties, "p2")];
+        QVERIFY(villa.disabled);
+        QCOMPARE(villa.line1, QStringLiteral("Déjà occupé par Jean Martin"));
+        const ContractChoice jean = state->tenantOptions()[optionIndex(state->tenantOptions(), "t2")];
+        QVERIFY(jean.disabled);
+        QCOMPARE(jean.line1, QStringLiteral("Déjà assigné à: Villa Azur"));
+        QCOMPARE(jean.line2, QStringLiteral("Avec le propriétaire: Marie Dupont"));
         state->chooseProperty(optionIndex(properties, "p2"));
         QCOMPARE(state->propertyIndex(), 0);
 
@@ -496,7 +496,7 @@ private slots:
         QCOMPARE(state->selectedCurrency(), QStringLiteral("USD"));
         QCOMPARE(state->endDateText(), QStringLiteral("01/01/2026"));
         // The lease's own property and tenant are free for it.
-        QVERIFY(!state->propertyOptions()[state->propertyIndex()].toMap()["disabled"].toBool());
+        QVERIFY(!state->propertyOptions()[state->propertyIndex()].disabled);
         for (int i = 0; i < 3; ++i)
             state->_nextStep();
         QCOMPARE(state->currentStep(), 3);

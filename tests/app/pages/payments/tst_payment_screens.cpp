@@ -270,9 +270,9 @@ private slots:
                  QStringLiteral("Ce paiement est enregistré pour la période du 01/03/2025 au 31/03/2025. Le prochain "
                                 "paiement sera attendu le 05/04/2025."));
         // Due on the 5th, seen on the 10th: this month must be paid, in red with the warning icon.
-        const QVariantMap c1 = form->contracts().at(1).toMap();
-        QCOMPARE(c1.value("status").toString(), QStringLiteral("Doit être payé pour cette période"));
-        QCOMPARE(c1.value("overdue").toBool(), true);
+        const PaymentContractChoice c1 = form->contracts().at(1);
+        QCOMPARE(c1.status, QStringLiteral("Doit être payé pour cette période"));
+        QCOMPARE(c1.overdue, true);
     }
 
     void thePaidViewFollowsNewPayments()
@@ -381,7 +381,7 @@ private slots:
         QTRY_VERIFY(find(QStringLiteral("duplicateWarning"))->isVisible());
         // One warning sign: the icon's.
         QCOMPARE(find(QStringLiteral("duplicateWarningText"))->property("text").toString(), warning.mid(3));
-        QCOMPARE(form->contracts().first().toMap().value("status").toString(), QStringLiteral("Payé pour cette période"));
+        QCOMPARE(form->contracts().first().status, QStringLiteral("Payé pour cette période"));
         form->selectMethod(0);
         ViewHarness::click(find(QStringLiteral("savePaymentButton")));
         QTRY_VERIFY(f->messenger().isVisible());
@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(closed->property("textFormat").toInt(), int(Qt::PlainText));
         QQuickItem *status = find(QStringLiteral("contractBoxStatus"));
         QVERIFY(status);
-        QVERIFY(status->property("text").toString().endsWith(form->contracts().first().toMap().value("status").toString()));
+        QVERIFY(status->property("text").toString().endsWith(form->contracts().first().status));
 
         ViewHarness::click(find(QStringLiteral("contractBox")));
         QQuickItem *entry = nullptr;

@@ -129,8 +129,8 @@ private slots:
         waitForTask(fx.store()->collection(QStringLiteral("properties")).doc(QStringLiteral("p1")).set(property));
         openForm();
         QTRY_COMPARE(form()->propertyChoices().size(), 2);
-        QCOMPARE(form()->propertyChoices().at(0).toMap().value("label").toString(), QStringLiteral("Aucun bien"));
-        QCOMPARE(form()->propertyChoices().at(1).toMap().value("label").toString(), QStringLiteral("Propriété sans nom"));
+        QCOMPARE(form()->propertyChoices().at(0).label, QStringLiteral("Aucun bien"));
+        QCOMPARE(form()->propertyChoices().at(1).label, QStringLiteral("Propriété sans nom"));
         pick(QStringLiteral("Quittance.JPG"), "jpeg bytes");
         QCOMPARE(textOf(fx.find("documentFileName")), QStringLiteral("Quittance.JPG"));
         fill(QStringLiteral("Quittance de mars"), 2);
