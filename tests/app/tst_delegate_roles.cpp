@@ -1,7 +1,10 @@
 // Every list delegate of the application's views takes only roles its model declares: each
 // `required property` of a delegate, and each `model.<role>` a delegate reads, is checked against
-// the roles of the model its view is given, whether or not a list has rows in any test. The views are read as text; a model that a screen's
-// state gives is asked for its roles on a state made for the purpose.
+// the roles of the model its view is given, whether or not a list has rows in any test. So is every
+// role a drop-down list names (textRole, valueRole, keyRole, disabledRole, detailRoles), reads of an
+// entry in its functions (detailColor, detailIcon), and every field read of a typed value it holds
+// (currentEntry). The views are read as text; a model that a screen's state gives is asked for its
+// roles on a state made for the purpose.
 #include "providers/provider_container.h"
 #include "support/session_fixture.h"
 
@@ -37,6 +40,7 @@ struct Node {
 struct File {
     QString name; // the component's type name
     QString path;
+    QString text;
     std::unique_ptr<Node> root;
     QHash<QString, Node *> ids;
 };
@@ -204,6 +208,7 @@ struct Roles {
     enum Kind { Named, Plain, Unknown } kind = Unknown;
     QSet<QString> names; // with Named
     QString from;        // where they come from, for the failure text; why, with Unknown
+    bool value = false;  // Named: the fields of a typed value (a gadget), not a model's roles
 };
 
 class Views {
@@ -224,7 +229,8 @@ public:
             File parsed;
             parsed.path = path;
             parsed.name = QFileInfo(path).baseName();
-            parsed.root = Reader(QString::fromUtf8(file.readAll())).read();
+            parsed.text = QString::fromUtf8(file.readAll());
+            parsed.root = Reader(parsed.text).read();
             if (!parsed.root)
                 continue;
             collectIds(parsed.root.get(), parsed.ids);
@@ -356,6 +362,12 @@ public:
             for (const QByteArray &role : model->roleNames())
                 roles.names.insert(QString::fromUtf8(role));
             return roles;
+        }
+        if (const QMetaObject *meta = value.metaType().metaObject(); meta && (value.metaType().flags() & QMetaType::IsGadget)) {
+            Roles fields{Roles::Named, {}, type + QLatin1Char('.') + parts.mid(at).join(QLatin1Char('.')) + QStringLiteral(" (a value)"), true};
+            for (int i = 0; i < meta->propertyCount(); ++i)
+                fields.names.insert(QString::fromLatin1(meta->property(i).name()));
+            return fields;
         }
         return {Roles::Plain, {}, type};
     }
@@ -623,6 +635,93 @@ void collectChecks(Views &views, const File &file, const Node *node, std::vector
         collectChecks(views, file, child.get(), out, whole);
 }
 
+// Whether `type` is a ComboBox, or a component made of one (AppComboBox).
+bool isComboBox(Views &views, QString type)
+{
+    for (int guard = 0; guard < 8; ++guard) {
+        if (type == QLatin1String("ComboBox"))
+            return true;
+        const auto found = views.files().find(type);
+        if (found == views.files().end())
+            return false;
+        type = found->second.root->type;
+    }
+    return false;
+}
+
+// A drop-down list: the roles of its options' model, and the names it reads of an entry, each with
+// the binding that reads it.
+struct ComboCheck {
+    QString where;
+    QString model;
+    Roles roles;
+    std::vector<std::pair<QString, QString>> names; // (role, "textRole")
+    QStringList unread;                             // bindings whose names the check cannot read
+    // A typed value the box holds (currentEntry), its fields and the fields read of it.
+    struct Held {
+        QString property;
+        Roles fields;
+        QStringList read;
+    };
+    std::vector<Held> held;
+};
+
+void collectComboChecks(Views &views, const File &file, const Node *node, std::vector<ComboCheck> &out)
+{
+    if (isComboBox(views, node->type) && node->bindings.contains(QStringLiteral("model"))) {
+        const QString model = node->bindings.value(QStringLiteral("model"));
+        ComboCheck check{file.name + QStringLiteral(": ") + node->type + QLatin1Char(' ')
+                             + (node->id.isEmpty() ? node->bindings.value(QStringLiteral("objectName")) : node->id),
+                         model, views.rolesOf(file, node, model), {}, {}, {}};
+        static const QRegularExpression text(QStringLiteral("^\"(\\w*)\"$"));
+        for (const char *role : {"textRole", "valueRole", "keyRole", "disabledRole"}) {
+            const QString binding = QString::fromLatin1(role);
+            if (!node->bindings.contains(binding))
+                continue;
+            const auto m = text.match(node->bindings.value(binding));
+            if (!m.hasMatch())
+                check.unread << binding;
+            else if (!m.captured(1).isEmpty())
+                check.names.emplace_back(m.captured(1), binding);
+        }
+        if (const QString list = node->bindings.value(QStringLiteral("detailRoles")); !list.isEmpty()) {
+            static const QRegularExpression texts(QStringLiteral("^\\[\\s*(\"\\w+\"\\s*,?\\s*)*\\]$"));
+            static const QRegularExpression one(QStringLiteral("\"(\\w+)\""));
+            if (!texts.match(list).hasMatch())
+                check.unread << QStringLiteral("detailRoles");
+            for (auto it = one.globalMatch(list); it.hasNext();)
+                check.names.emplace_back(it.next().captured(1), QStringLiteral("detailRoles"));
+        }
+        // (entry, role) => …: what the function reads of its entry.
+        static const QRegularExpression arrow(QStringLiteral("^(?:\\(\\s*(\\w+)[^)]*\\)|(\\w+))\\s*=>(.*)$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        for (const char *function : {"detailColor", "detailIcon"}) {
+            const QString binding = QString::fromLatin1(function);
+            if (!node->bindings.contains(binding))
+                continue;
+            const auto m = arrow.match(node->bindings.value(binding));
+            if (!m.hasMatch()) {
+                check.unread << binding;
+                continue;
+            }
+            const QString entry = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+            for (const QString &name : readsOf(m.captured(3), entry, QString()))
+                check.names.emplace_back(name, binding);
+        }
+        // A property of the box whose value is typed: the fields the file reads of it.
+        for (auto it = node->propertyTypes.cbegin(); it != node->propertyTypes.cend(); ++it) {
+            if (!node->bindings.contains(it.key()))
+                continue;
+            Roles fields = views.rolesOf(file, node, node->bindings.value(it.key()));
+            if (fields.kind == Roles::Named && fields.value)
+                check.held.push_back({it.key(), fields, readsOf(file.text, it.key(), node->id)});
+        }
+        out.push_back(check);
+    }
+    for (const auto &child : node->children)
+        collectComboChecks(views, file, child.get(), out);
+}
+
 } // namespace
 
 class TestDelegateRoles : public QObject {
@@ -634,6 +733,18 @@ private slots:
         QVERIFY2(m_views->files().size() > 20, "the views were not found");
         for (auto &[name, file] : m_views->files())
             collectChecks(*m_views, file, file.root.get(), m_checks, m_whole);
+        for (auto &[name, file] : m_views->files())
+            collectComboChecks(*m_views, file, file.root.get(), m_combos);
+        // The lease box of the payment form names its entries' roles in its functions, and reads
+        // the chosen lease it holds.
+        QVERIFY2(std::any_of(m_combos.begin(), m_combos.end(),
+                             [](const ComboCheck &c) {
+                                 return c.where.startsWith(QLatin1String("AddEditPaymentPage: AppComboBox contractBox"))
+                                     && std::count_if(c.names.begin(), c.names.end(),
+                                                      [](const auto &n) { return n.first == QLatin1String("statusKind"); })
+                                     && c.held.size() == 1 && !c.held.front().read.isEmpty();
+                             }),
+                 "the payment form's lease box was not read");
         // The payments list hands its rows whole to the paid and unpaid cards.
         QVERIFY2(std::any_of(m_whole.begin(), m_whole.end(),
                              [](const WholeDelegate &w) {
@@ -657,7 +768,7 @@ private slots:
         const Check &c = m_checks[size_t(check)];
         QVERIFY2(c.roles.kind != Roles::Unknown,
                  qPrintable(QStringLiteral("the roles of \"%1\" are not known: %2").arg(c.model, c.roles.from)));
-        if (c.roles.kind == Roles::Plain) {
+        if (c.roles.kind == Roles::Plain || c.roles.value) {
             // A list of values or a number: its delegates take index and modelData.
             static const QSet<QString> plain{QStringLiteral("index"), QStringLiteral("modelData"), QStringLiteral("model")};
             QStringList other;
@@ -700,10 +811,53 @@ private slots:
                                                    .arg(w.component, w.property, missing.join(QLatin1Char(',')), w.where)));
     }
 
+    void everyNameADropDownReadsIsARole_data()
+    {
+        QTest::addColumn<int>("combo");
+        for (int i = 0; i < int(m_combos.size()); ++i)
+            QTest::newRow(qPrintable(m_combos[size_t(i)].where + QStringLiteral(" #") + QString::number(i))) << i;
+    }
+
+    // A role a drop-down list names that its options do not have reads as nothing: an entry
+    // without its text, a box whose value is undefined, a detail line or a disabled state never
+    // shown. So does a field of the entry it holds that the entry's type does not declare.
+    void everyNameADropDownReadsIsARole()
+    {
+        QFETCH(int, combo);
+        const ComboCheck &c = m_combos[size_t(combo)];
+        QVERIFY2(c.unread.isEmpty(), qPrintable(QStringLiteral("%1: %2 not a text the check can read")
+                                                    .arg(c.where, c.unread.join(QLatin1Char(',')))));
+        QVERIFY2(c.roles.kind != Roles::Unknown,
+                 qPrintable(QStringLiteral("the roles of \"%1\" are not known: %2").arg(c.model, c.roles.from)));
+        QStringList missing;
+        if (c.roles.kind == Roles::Plain || c.roles.value) {
+            // A list of plain values: an entry is its value, it has no roles to name.
+            for (const auto &[name, binding] : c.names)
+                missing << binding + QLatin1Char(' ') + name;
+            QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 (model %2: a list of values) names %3")
+                                                       .arg(c.where, c.model, missing.join(QLatin1Char(',')))));
+        }
+        for (const auto &[name, binding] : c.names)
+            if (!c.roles.names.contains(name))
+                missing << binding + QLatin1Char(' ') + name;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 (model %2, roles of %3: %4) has no role %5")
+                                                   .arg(c.where, c.model, c.roles.from,
+                                                        QStringList(c.roles.names.begin(), c.roles.names.end()).join(QLatin1Char(',')),
+                                                        missing.join(QLatin1Char(',')))));
+        for (const ComboCheck::Held &held : c.held) {
+            for (const QString &name : held.read)
+                if (!held.fields.names.contains(name))
+                    missing << name;
+            QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 reads %2.%3, which %4 does not have")
+                                                       .arg(c.where, held.property, missing.join(QLatin1Char(',')), held.fields.from)));
+        }
+    }
+
     void cleanupTestCase() { m_views.reset(); }
 
 private:
     std::unique_ptr<Views> m_views;
+    std::vector<ComboCheck> m_combos;
     std::vector<Check> m_checks;
     std::vector<WholeDelegate> m_whole;
 };
