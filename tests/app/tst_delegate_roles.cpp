@@ -176,7 +176,8 @@ private:
         static const QRegularExpression requiredProperty(QStringLiteral("^required\\s+property\\s+([\\w<>.]+)\\s+(\\w+)$"));
         static const QRegularExpression property(
             QStringLiteral("^(?:readonly\\s+|default\\s+)*property\\s+([\\w<>.]+)\\s+(\\w+)\\s*(?::\\s*(.*))?$"));
-        static const QRegularExpression binding(QStringLiteral("^([\\w.]+)\\s*:\\s*(.+)$"));
+        // A value may run over lines: a list written out in the view.
+        static const QRegularExpression binding(QStringLiteral("^([\\w.]+)\\s*:\\s*(.+)$"), QRegularExpression::DotMatchesEverythingOption);
         if (const auto m = requiredProperty.match(line); m.hasMatch()) {
             node->required << m.captured(2);
             node->propertyTypes.insert(m.captured(2), m.captured(1));
