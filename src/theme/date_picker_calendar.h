@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // A cell of the date picker's grid: a blank has day 0 and is neither selectable nor chosen.

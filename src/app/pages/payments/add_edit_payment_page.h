@@ -10,7 +10,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>

@@ -7,7 +7,6 @@
 #include "platform/lists/row_model.h"
 
 #include <QCoro/QCoroTask>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 

@@ -8,7 +8,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 

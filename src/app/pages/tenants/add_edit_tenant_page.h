@@ -9,7 +9,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
